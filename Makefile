@@ -1,0 +1,38 @@
+# Two commands do everything on a fresh Debian machine:
+#   make run    install what is missing, build, and start the game on the bundled data
+#   make test   the same set-up, then every test headless (sanitizer build)
+# Also: make build, make bench, make clean.
+
+JOBS        ?= $(shell nproc)
+RUN_DIR     := build/release
+TEST_DIR    := build/test
+BENCH_DIR   := build/bench
+CMAKE_GEN   := -G Ninja
+
+.PHONY: deps build run test bench clean
+
+deps:
+	@bash tools/install-deps.sh
+
+$(RUN_DIR)/build.ninja: | deps
+	cmake -S . -B $(RUN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRVAN_BUILD_TESTS=OFF
+
+build: deps $(RUN_DIR)/build.ninja
+	cmake --build $(RUN_DIR) -j $(JOBS)
+
+run: build
+	cd $(RUN_DIR)/game && ./lyrvan
+
+test: deps
+	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
+		ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLYRVAN_BUILD_TESTS=OFF -DLYRVAN_BUILD_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@echo "Benchmarks are in $(BENCH_DIR)/bench/"
+
+clean:
+	rm -rf build

@@ -1,0 +1,18 @@
+# Every third-party library the build uses, found once here.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+  libavformat libavcodec libavutil libswscale libswresample)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
+find_package(Threads REQUIRED)
+if(LYRVAN_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(LYRVAN_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,52 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# lyrvan_library(NAME <target> [DEPS <targets...>])
+# One static library from the .cpp files of the calling folder (not its subfolders).
+function(lyrvan_library)
+  cmake_parse_arguments(L "" "NAME" "DEPS;SOURCES" ${ARGN})
+  if(NOT L_SOURCES)
+    file(GLOB L_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(${L_NAME} STATIC ${L_SOURCES})
+  target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+endfunction()
+
+# lyrvan_test(NAME <exe> [SOURCES ...] [LIBS ...] [LABELS ...])
+# One GoogleTest executable; every test in it becomes its own CTest test.
+# Tests run headless: SDL's dummy audio driver, a private per-user folder.
+function(lyrvan_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(NOT T_SOURCES)
+    file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lyrvan_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE
+    LYRVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    LYRVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    LYRVAN_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    LYRVAN_STAGE_DIR="${LYRVAN_STAGE_DIR}")
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES
+      LABELS "${T_LABELS}"
+      TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${T_NAME};ASAN_OPTIONS=detect_leaks=0;${T_ENV}")
+endfunction()
+
+# lyrvan_bench(NAME <exe> SOURCES ... LIBS ...)
+function(lyrvan_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_compile_definitions(${B_NAME} PRIVATE
+    LYRVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LYRVAN_STAGE_DIR="${LYRVAN_STAGE_DIR}")
+endfunction()

@@ -1,0 +1,41 @@
+// Process-level services: the program's own path, folders, processors, locale,
+// and the process list used to refuse a second running copy.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Absolute path of the running executable (UTF-8), "" when it cannot be read.
+std::string GetExecutablePath();
+bool SetCurrentFolder(const std::string& path);
+
+// Processors this process may run on (affinity-aware), at least 1.
+uint32_t GetProcessorCount();
+
+// The user's message locale from LC_ALL, LC_MESSAGES or LANG (first one set and
+// not empty), e.g. "pl_PL.UTF-8"; "" when none is set.
+std::string GetUserLocale();
+
+// Base of the per-user data folders: $XDG_DATA_HOME when absolute, else
+// $HOME/.local/share, else the password database's home + "/.local/share".
+// No trailing "/"; "" when no home can be found.
+std::string GetUserDataBase();
+
+// Creates one folder (mode 0700); true when it exists afterwards.
+bool MakeFolder(const std::string& path);
+
+struct ProcessEntry {
+  int pid = 0;
+  std::string exeName;  // bare file name of the executable
+  bool zombie = false;
+};
+
+// Every process visible under procRoot ("/proc" normally). The executable name
+// comes from the "exe" link, or from "comm" when the link cannot be read.
+std::vector<ProcessEntry> ListProcesses(const std::string& procRoot = "/proc");
+int GetCurrentProcessId();
+
+}  // namespace platform
