@@ -25,7 +25,7 @@ class FakeTimeSource final : public TimeSource {
 
   // Moves counter, tick count and coarse timer forward together.
   void AdvanceMicros(int64_t micros) {
-    counter += micros * frequency / 1000000;
+    counter += static_cast<int64_t>(static_cast<__int128>(micros) * frequency / 1000000);
     accumulatedMicros_ += micros;
     uint32_t wholeMs = static_cast<uint32_t>(accumulatedMicros_ / 1000);
     accumulatedMicros_ %= 1000;

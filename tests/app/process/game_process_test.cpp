@@ -1,0 +1,110 @@
+// The built game as a process: its window, SIGTERM, and a refused second copy.
+// Needs a display (make test runs everything under xvfb-run).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kGame = std::string(LYRVAN_STAGE_DIR) + "/lyrvan";
+
+// Starts a program with the current environment plus `set`, minus `unset`;
+// stdout goes to outFile when given.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& set,
+            const std::vector<std::string>& unset, const std::string& outFile = "") {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool drop = false;
+    for (const std::string& name : unset) drop |= entry.rfind(name + "=", 0) == 0;
+    for (const std::string& kv : set) drop |= entry.rfind(kv.substr(0, kv.find('=') + 1), 0) == 0;
+    if (!drop) env.push_back(entry);
+  }
+  env.insert(env.end(), set.begin(), set.end());
+  std::vector<char*> envp, args;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvCopy = argv;
+  for (std::string& a : argvCopy) args.push_back(a.data());
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outFile.empty())
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// Exit status, or -1 when the process did not end within the time.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+bool WindowExists() {
+  pid_t pid = Spawn({"/usr/bin/xdotool", "search", "--name", "^Brisel Lyrvan$"}, {}, {}, "/dev/null");
+  return pid > 0 && WaitFor(pid, std::chrono::seconds(5)) == 0;
+}
+
+TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+  ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
+  testing_support::TempDir home, secondHome;
+  const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                        "XDG_DATA_HOME=" + home.path(), "LANG=en_US.UTF-8"};
+  pid_t game = Spawn({kGame}, env, {"LC_ALL", "LC_MESSAGES"}, home.File("first.out"));
+  ASSERT_GT(game, 0);
+
+  bool shown = false;
+  for (int i = 0; i < 300 && !shown; ++i) {
+    shown = WindowExists();
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(shown) << "no window titled \"Brisel Lyrvan\"";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int early = WaitFor(game, std::chrono::milliseconds(1));
+  ASSERT_EQ(early, -1) << "the game ended by itself";
+
+  // A second copy, with no display to show its box on, prints the message and
+  // leaves without touching the per-user folder.
+  pid_t second = Spawn({kGame},
+                       {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                        "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
+                       {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("second.out"));
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(WaitFor(second, std::chrono::seconds(20)), 0);
+  std::string secondOut = home.Read("second.out");
+  EXPECT_NE(secondOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos)
+      << secondOut;
+  EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
+
+  kill(game, SIGTERM);
+  EXPECT_EQ(WaitFor(game, std::chrono::seconds(20)), 0);
+}
+
+}  // namespace
