@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "platform/audio_output.h"
 #include "platform/shell.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -140,34 +141,22 @@ class SdlShellPlatform final : public ShellPlatform {
     return keys[SDL_SCANCODE_F4] && (keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT]);
   }
 
+  // The game's one output device is the mixer's (platform/audio_output.h).
   SoundDeviceResult OpenSoundDevice() override {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::printf("SDL audio start-up failed: %s\n", SDL_GetError());
-      return SoundDeviceResult::NoDevice;
+    switch (OpenAudioOutputDevice()) {
+      case AudioDeviceOpenResult::Ok:
+        sdl::g_audioDevice = AudioOutputDeviceId();
+        return SoundDeviceResult::Ok;
+      case AudioDeviceOpenResult::NoDevice: return SoundDeviceResult::NoDevice;
+      case AudioDeviceOpenResult::Busy: return SoundDeviceResult::Busy;
+      case AudioDeviceOpenResult::Failed: break;
     }
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 512;
-    want.callback = SilentCallback;
-    SDL_AudioSpec have{};
-    sdl::g_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (sdl::g_audioDevice == 0) {
-      std::printf("SDL audio device open failed: %s\n", SDL_GetError());
-      // A listed device that will not open is held by someone else; no device at all is a missing driver.
-      return SDL_GetNumAudioDevices(0) > 0 ? SoundDeviceResult::Busy : SoundDeviceResult::NoDevice;
-    }
-    SDL_PauseAudioDevice(sdl::g_audioDevice, 0);
-    return SoundDeviceResult::Ok;
+    return SoundDeviceResult::Failed;
   }
 
   void CloseSoundDevice() override {
-    if (sdl::g_audioDevice) {
-      SDL_CloseAudioDevice(sdl::g_audioDevice);
-      sdl::g_audioDevice = 0;
-    }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    CloseAudioOutputDevice();
+    sdl::g_audioDevice = 0;
   }
 };
 
