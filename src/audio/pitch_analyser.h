@@ -1,0 +1,56 @@
+// One singing player's pitch: each frame the player's microphone block runs
+// through decimation (to 2756.25 Hz), a 256-sample sliding window and automatic
+// gain, then the spectrum and the peak picker. Main thread, once per frame.
+//
+// The microphone comes from GetMicFactory()->GetMic(player); with no factory, or
+// no microphone at that index, the analyser sees silence.
+#pragma once
+
+#include <memory>
+
+#include "audio/pitch_detector.h"
+
+namespace Audio {
+class NewMic;
+class AudioSource;
+class AutoGainSource;
+}  // namespace Audio
+
+class PitchAnalyser {
+ public:
+  static constexpr unsigned kWindow = 256;             // samples
+  static constexpr float kStepPerHz = 0.00036281178f;  // 16 / 44100: decimation step per Hz of input
+
+  explicit PitchAnalyser(int player);
+  ~PitchAnalyser();
+  PitchAnalyser(const PitchAnalyser&) = delete;
+  PitchAnalyser& operator=(const PitchAnalyser&) = delete;
+
+  // Once per frame: the target note's frequency (the hold pitch after an onset),
+  // with the program's frame delta. Then pushes the profile's microphone volume to
+  // the microphone.
+  void Update(float targetHz);
+  // The same with an explicit frame delta (headless harnesses, tests).
+  void UpdateWithDelta(float targetHz, float dt);
+
+  // The last detected frequency as a fractional MIDI note, rounded up to a tenth.
+  float GetMidiNote() const;
+  float GetFrequency() const { return lastHz_; }
+  float GetTarget() const { return target_; }
+  int GetPlayer() const { return player_; }
+  const float* GetSpectrum() const { return spectrum_.get(); }
+  const Audio::AutoGainSource& GetAutoGain() const { return *autoGain_; }
+
+ private:
+  void Analyse(float dt);
+
+  std::unique_ptr<float[]> spectrum_;  // kWindow magnitudes
+  std::unique_ptr<float[]> samples_;   // kWindow samples
+  std::unique_ptr<Audio::SuperSimplePDA> detector_;
+  Audio::NewMic* mic_;  // not owned
+  std::unique_ptr<Audio::AudioSource> chain_;
+  Audio::AutoGainSource* autoGain_;  // the chain's head, owned by chain_
+  float lastHz_ = 0.0f;
+  float target_ = 0.0f;
+  int player_;
+};
