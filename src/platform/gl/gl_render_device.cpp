@@ -1,0 +1,410 @@
+// The drawing device over OpenGL 3.3 core. Triangles are collected in one CPU
+// batch and sent with a single glDrawArrays when the state under them changes.
+#include "platform/gl/gl_render_device.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::gl {
+namespace {
+
+constexpr GLenum kMaxAnisotropyExt = 0x84FF;      // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+constexpr GLenum kTextureMaxAnisotropyExt = 0x84FE;  // GL_TEXTURE_MAX_ANISOTROPY_EXT
+
+// Clip depth arrives in the 0..w range; GL wants -w..w.
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec2 aUv;
+out vec4 vColour;
+out vec2 vUv;
+void main() {
+  gl_Position = vec4(aPosition.x, aPosition.y, 2.0 * aPosition.z - aPosition.w, aPosition.w);
+  vColour = aColour;
+  vUv = aUv;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec4 vColour;
+in vec2 vUv;
+out vec4 oColour;
+void main() { oColour = texture(uTexture, vUv) * vColour; }
+)";
+
+GLuint Compile(GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[512] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::printf("Shader compile failed: %s\n", log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLenum GlFactor(int factor) {
+  switch (factor) {
+    case kBlendZero: return GL_ZERO;
+    case kBlendOne: return GL_ONE;
+    case kBlendSrcAlpha: return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha: return GL_DST_ALPHA;
+    case kBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    default: return GL_ONE;
+  }
+}
+
+}  // namespace
+
+GlRenderDevice::GlRenderDevice(SDL_Window* window, SDL_GLContext context, bool ownsWindow)
+    : window_(window), context_(context), ownsWindow_(ownsWindow) {}
+
+GlRenderDevice::~GlRenderDevice() {
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, context_);
+    for (GLuint name : textures_)
+      if (name) glDeleteTextures(1, &name);
+    ReleaseTarget();
+    if (white_) glDeleteTextures(1, &white_);
+    if (sampler_) glDeleteSamplers(1, &sampler_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (program_) glDeleteProgram(program_);
+    SDL_GL_DeleteContext(context_);
+  }
+  if (ownsWindow_ && window_) SDL_DestroyWindow(window_);
+}
+
+bool GlRenderDevice::Init() {
+  if (epoxy_gl_version() < 33) {
+    std::printf("OpenGL 3.3 is not available (version %d)\n", epoxy_gl_version());
+    return false;
+  }
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vs || !fs) return false;
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    std::printf("Shader link failed\n");
+    return false;
+  }
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const GLsizei stride = sizeof(RenderVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RenderVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(RenderVertex, r)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RenderVertex, u)));
+
+  GLint maxSize = 2048;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  caps_.maxTextureWidth = caps_.maxTextureHeight = maxSize;
+  caps_.pow2TexturesOnly = false;
+  caps_.anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                     epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  caps_.maxAnisotropy = 1.0f;
+  if (caps_.anisotropy) glGetFloatv(kMaxAnisotropyExt, &caps_.maxAnisotropy);
+
+  glGenSamplers(1, &sampler_);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindSampler(0, sampler_);
+
+  const uint8_t whiteTexel[4] = {255, 255, 255, 255};
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGenTextures(1, &white_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whiteTexel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+
+  // Plain 2D: no depth, stencil, culling or multisampling; depth is clamped,
+  // never clipped.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_MULTISAMPLE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_CLAMP);
+  glDepthMask(GL_FALSE);
+  blend_ = 0;
+  texture_ = 0;
+  return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderDevice::ReleaseTarget() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (fboColour_) glDeleteRenderbuffers(1, &fboColour_);
+  fbo_ = fboColour_ = 0;
+}
+
+bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
+  Flush();
+  int drawableW = 0, drawableH = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
+  if (width <= 0 || height <= 0) {
+    width = drawableW;
+    height = drawableH;
+  }
+  if (width <= 0 || height <= 0) return false;
+  ReleaseTarget();
+  width_ = width;
+  height_ = height;
+  if (offscreen || width != drawableW || height != drawableH) {
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &fboColour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, fboColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColour_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      std::printf("Offscreen back buffer %dx%d could not be made\n", width, height);
+      ReleaseTarget();
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return false;
+    }
+  }
+  BindTarget();
+  viewport_ = Viewport{0, 0, width, height};
+  ApplyViewport();
+  scissorEnabled_ = false;
+  glDisable(GL_SCISSOR_TEST);
+  Clear(0xFF000000u);
+  return true;
+}
+
+void GlRenderDevice::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+
+void GlRenderDevice::Flush() {
+  if (batch_.empty()) return;
+  const size_t bytes = batch_.size() * sizeof(RenderVertex);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  if (bytes > vboBytes_) {
+    vboBytes_ = std::max(bytes, static_cast<size_t>(64 * 1024));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan the old storage so the driver need not wait for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+  batch_.clear();
+  ++drawCalls_;
+}
+
+void GlRenderDevice::BeginScene() {
+  drawCalls_ = 0;
+  BindTarget();
+}
+
+void GlRenderDevice::EndScene() { Flush(); }
+
+void GlRenderDevice::Present() {
+  Flush();
+  if (!window_) return;
+  if (fbo_) {
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, drawableW, drawableH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (scissorEnabled_) glEnable(GL_SCISSOR_TEST);
+    BindTarget();
+  }
+  SDL_GL_SwapWindow(window_);
+}
+
+// Clears the viewport's rectangle, as the game's frame expects, whatever the
+// scissor says; the alpha written is 1 so destination alpha reads as opaque.
+void GlRenderDevice::Clear(uint32_t argb) {
+  Flush();
+  const int glY = height_ - viewport_.y - viewport_.height;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewport_.x, glY, std::max(0, viewport_.width), std::max(0, viewport_.height));
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  ApplyScissor();
+}
+
+void GlRenderDevice::ApplyViewport() {
+  glViewport(viewport_.x, height_ - viewport_.y - viewport_.height, viewport_.width, viewport_.height);
+}
+
+void GlRenderDevice::ApplyScissor() {
+  if (!scissorEnabled_) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  const int w = std::max(0, scissor_.right - scissor_.left);
+  const int h = std::max(0, scissor_.bottom - scissor_.top);
+  glScissor(scissor_.left, height_ - scissor_.bottom, w, h);
+}
+
+void GlRenderDevice::SetViewport(const Viewport& v) {
+  if (v.x == viewport_.x && v.y == viewport_.y && v.width == viewport_.width && v.height == viewport_.height) return;
+  Flush();
+  viewport_ = v;
+  ApplyViewport();
+}
+
+void GlRenderDevice::SetScissor(bool enabled, const ScissorRect& r) {
+  if (enabled == scissorEnabled_ &&
+      (!enabled || (r.left == scissor_.left && r.top == scissor_.top && r.right == scissor_.right &&
+                    r.bottom == scissor_.bottom)))
+    return;
+  Flush();
+  scissorEnabled_ = enabled;
+  scissor_ = r;
+  ApplyScissor();
+}
+
+void GlRenderDevice::SetBlendMode(int mode) {
+  const BlendFactors now = BlendFactorsForMode(blend_);
+  const BlendFactors next = BlendFactorsForMode(mode);
+  blend_ = mode;
+  if (now.enabled == next.enabled && now.source == next.source && now.destination == next.destination) return;
+  Flush();
+  if (next.enabled) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GlFactor(next.source), GlFactor(next.destination));
+  } else {
+    glDisable(GL_BLEND);
+  }
+}
+
+GLuint GlRenderDevice::GlName(RenderTextureId texture) const {
+  if (texture == 0 || texture > textures_.size()) return white_;
+  GLuint name = textures_[texture - 1];
+  return name ? name : white_;
+}
+
+void GlRenderDevice::SetTexture(RenderTextureId texture) {
+  if (GlName(texture) == GlName(texture_)) {
+    texture_ = texture;
+    return;
+  }
+  Flush();
+  texture_ = texture;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, GlName(texture));
+}
+
+void GlRenderDevice::SetSamplerState(const SamplerState& state) {
+  Flush();
+  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, state.mipmapping ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (caps_.anisotropy) {
+    const float a = std::clamp(state.maxAnisotropy, 1.0f, caps_.maxAnisotropy);
+    glSamplerParameterf(sampler_, kTextureMaxAnisotropyExt, a);
+  }
+}
+
+void GlRenderDevice::DrawTriangles(const RenderVertex* vertices, size_t count) {
+  batch_.insert(batch_.end(), vertices, vertices + count);
+}
+
+RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) {
+  if (width <= 0 || height <= 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return 0;
+  Flush();
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, name);
+  if (format == TexelFormat::R8) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+  glBindTexture(GL_TEXTURE_2D, GlName(texture_));
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &name);
+    return 0;
+  }
+  for (size_t i = 0; i < textures_.size(); ++i) {
+    if (textures_[i] == 0) {
+      textures_[i] = name;
+      textureMipped_[i] = format == TexelFormat::Rgba8;
+      return static_cast<RenderTextureId>(i + 1);
+    }
+  }
+  textures_.push_back(name);
+  textureMipped_.push_back(format == TexelFormat::Rgba8);
+  return static_cast<RenderTextureId>(textures_.size());
+}
+
+void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int width, int height,
+                                   const uint8_t* texels) {
+  if (texture == 0 || texture > textures_.size() || !textures_[texture - 1]) return;
+  Flush();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_[texture - 1]);
+  GLint internal = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+  const GLenum format = internal == GL_R8 ? GL_RED : GL_RGBA;
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, texels);
+  if (textureMipped_[texture - 1]) glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, GlName(texture_));
+}
+
+void GlRenderDevice::DestroyTexture(RenderTextureId texture) {
+  if (texture == 0 || texture > textures_.size() || !textures_[texture - 1]) return;
+  Flush();
+  GLuint name = textures_[texture - 1];
+  glDeleteTextures(1, &name);
+  textures_[texture - 1] = 0;
+  if (texture == texture_) {
+    texture_ = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white_);
+  }
+}
+
+bool GlRenderDevice::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) {
+  if (width <= 0 || height <= 0) return false;
+  Flush();
+  glFinish();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  if (!fbo_) glReadBuffer(GL_BACK);
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+  glReadPixels(x, height_ - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  rgba->resize(rows.size());
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int row = 0; row < height; ++row)
+    std::memcpy(rgba->data() + row * stride, rows.data() + (height - 1 - row) * stride, stride);
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace platform::gl

@@ -1,0 +1,84 @@
+// Internal to the platform layer: the drawing device over an OpenGL 3.3 core
+// context. The context must be current on the main thread whenever the device
+// is used.
+#pragma once
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "platform/render_device.h"
+
+namespace platform::gl {
+
+class GlRenderDevice final : public RenderDevice {
+ public:
+  // The window is where Present shows the back buffer (may be hidden). The
+  // device deletes the context, and the window when it owns it.
+  GlRenderDevice(SDL_Window* window, SDL_GLContext context, bool ownsWindow);
+  ~GlRenderDevice() override;
+
+  // Compiles the program and makes the fixed state; false when GL is unusable.
+  bool Init();
+  // Sets the back-buffer size. When it differs from the window's drawable
+  // size, or offscreen is asked for, drawing goes to an offscreen target that
+  // Present scales onto the window.
+  bool SetBackBuffer(int width, int height, bool offscreen);
+
+  RenderCaps Caps() const override { return caps_; }
+  int BackBufferWidth() const override { return width_; }
+  int BackBufferHeight() const override { return height_; }
+  void BeginScene() override;
+  void EndScene() override;
+  void Present() override;
+  void Clear(uint32_t argb) override;
+  void SetViewport(const Viewport& viewport) override;
+  Viewport GetViewport() const override { return viewport_; }
+  void SetScissor(bool enabled, const ScissorRect& rect) override;
+  void SetBlendMode(int mode) override;
+  void SetTexture(RenderTextureId texture) override;
+  void SetSamplerState(const SamplerState& state) override;
+  void DrawTriangles(const RenderVertex* vertices, size_t count) override;
+  RenderTextureId CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) override;
+  void UpdateTexture(RenderTextureId texture, int x, int y, int width, int height, const uint8_t* texels) override;
+  void DestroyTexture(RenderTextureId texture) override;
+  uint32_t DrawCallsThisScene() const override { return drawCalls_; }
+  bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) override;
+
+ private:
+  void Flush();
+  void ApplyViewport();
+  void ApplyScissor();
+  void BindTarget();
+  void ReleaseTarget();
+  GLuint GlName(RenderTextureId texture) const;
+
+  SDL_Window* window_;
+  SDL_GLContext context_;
+  bool ownsWindow_;
+  RenderCaps caps_;
+
+  GLuint program_ = 0;
+  GLuint vao_ = 0;
+  GLuint vbo_ = 0;
+  GLuint sampler_ = 0;
+  GLuint white_ = 0;
+  GLuint fbo_ = 0;
+  GLuint fboColour_ = 0;
+  size_t vboBytes_ = 0;
+
+  int width_ = 0;
+  int height_ = 0;
+  Viewport viewport_;
+  bool scissorEnabled_ = false;
+  ScissorRect scissor_;
+  int blend_ = 0;
+  RenderTextureId texture_ = 0;
+  std::vector<GLuint> textures_;  // RenderTextureId - 1 -> GL name (0 = free slot)
+  std::vector<uint8_t> textureMipped_;
+  std::vector<RenderVertex> batch_;
+  uint32_t drawCalls_ = 0;
+};
+
+}  // namespace platform::gl

@@ -1,0 +1,487 @@
+// The 2D layer's module state and its free functions.
+#include "render/renderer2d.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "render/matrix_stack.h"
+#include "render/texture_file.h"
+
+namespace {
+
+void* DefaultImageAlloc(size_t bytes) { return std::calloc(1, bytes ? bytes : 1); }
+void DefaultImageFree(void* block) { std::free(block); }
+void* DefaultRecordAlloc(size_t bytes) { return ::operator new(bytes); }
+void DefaultRecordFree(void* block) { ::operator delete(block); }
+
+struct Layer {
+  platform::RenderDevice* device = nullptr;
+  uint32_t screenWidth = 800;
+  uint32_t screenHeight = 600;
+  uint32_t maxTextureWidth = 256;
+  uint32_t maxTextureHeight = 256;
+  bool pow2Only = true;
+  int mipFilter = 1;  // point
+  bool mipmapping = false;
+  float anisotropy = 1.0f;
+  uint32_t samplerCount = 3;
+  bool useShaders = false;
+  uint32_t clearColour = 0xFF000000u;
+
+  int blendMode = 0;
+  const TextureHandle* boundTexture = nullptr;
+
+  int matrixMode = 0;
+  bool stacksCreated = false;
+  MatrixStack stacks[4];
+  // What was last sent to the device: drawing uses these, not the stacks' tops.
+  Matrix4 projection = Matrix4::Identity();
+  Matrix4 view = Matrix4::Identity();
+  Matrix4 world = Matrix4::Identity();
+  Matrix4 combined = Matrix4::Identity();
+  bool combinedDirty = false;
+
+  uint32_t drawColour = 0xFFFFFFFFu;
+  uint8_t quadColour[4] = {255, 255, 255, 255};  // r, g, b, a as the vertices carry it
+
+  TextureHandle* white = nullptr;
+  uint32_t frameCount = 0;
+  CursorLayout cursor;
+
+  RendererAllocFn imageAlloc = DefaultImageAlloc;
+  RendererFreeFn imageFree = DefaultImageFree;
+  RendererAllocFn recordAlloc = DefaultRecordAlloc;
+  RendererFreeFn recordFree = DefaultRecordFree;
+};
+
+Layer& L() {
+  static Layer layer;
+  return layer;
+}
+
+void SendProjection(const Matrix4& m) {
+  L().projection = m;
+  L().combinedDirty = true;
+}
+
+void SendSampler() {
+  Layer& l = L();
+  if (!l.device) return;
+  platform::SamplerState state;
+  state.maxAnisotropy = l.anisotropy;
+  state.mipmapping = l.mipmapping && l.mipFilter != 0;
+  l.device->SetSamplerState(state);
+}
+
+MatrixStack& Current() {
+  int mode = L().matrixMode;
+  if (mode < 0 || mode > 3) mode = 0;
+  return L().stacks[mode];
+}
+
+}  // namespace
+
+// --- Set-up and state -------------------------------------------------------
+
+void SetRendererMemoryHooks(RendererAllocFn allocate, RendererFreeFn release) {
+  L().imageAlloc = allocate ? allocate : DefaultImageAlloc;
+  L().imageFree = release ? release : DefaultImageFree;
+}
+
+void SetRendererObjectHooks(RendererAllocFn allocate, RendererFreeFn release) {
+  L().recordAlloc = allocate ? allocate : DefaultRecordAlloc;
+  L().recordFree = release ? release : DefaultRecordFree;
+}
+
+void SetRenderDevice(platform::RenderDevice* device) {
+  L().device = device;
+  L().boundTexture = nullptr;
+}
+platform::RenderDevice* GetRenderDevice() { return L().device; }
+
+void SetScreenSize(uint32_t width, uint32_t height) {
+  L().screenWidth = width;
+  L().screenHeight = height;
+}
+uint32_t GetScreenWidth() { return L().screenWidth; }
+uint32_t GetScreenHeight() { return L().screenHeight; }
+
+bool IsWideScreen() {
+  const Layer& l = L();
+  if (l.screenWidth == 0) return false;
+  return static_cast<float>(l.screenHeight) / static_cast<float>(l.screenWidth) < kWideScreenRatio;
+}
+
+void SetMaxTextureSize(uint32_t width, uint32_t height) {
+  L().maxTextureWidth = width;
+  L().maxTextureHeight = height;
+}
+void SetPow2TexturesOnly(bool only) { L().pow2Only = only; }
+bool GetPow2TexturesOnly() { return L().pow2Only; }
+void SetMipFilterType(int filter) { L().mipFilter = filter; }
+
+void SetMipmapping(bool on) {
+  L().mipmapping = on;
+  SendSampler();
+}
+
+void SetMaxAnisotropy(float anisotropy) {
+  L().anisotropy = anisotropy < 1.0f ? 1.0f : anisotropy;
+  SendSampler();
+}
+
+void SetSamplerCount(uint32_t count) { L().samplerCount = count; }
+uint32_t GetSamplerCount() { return L().samplerCount; }
+void SetUseShaders(bool use) { L().useShaders = use; }
+bool GetUseShaders() { return L().useShaders; }
+// The device has one fixed program; nothing else is ever set.
+void ResetShaders() {}
+void SetClearColour(uint32_t argb) { L().clearColour = argb; }
+
+void InitRenderer2D() {
+  Layer& l = L();
+  for (MatrixStack& stack : l.stacks) stack = MatrixStack();
+  l.stacksCreated = true;
+  l.matrixMode = kMatrixWorld;
+  SendProjection(l.stacks[kMatrixProjection].Top());
+  ApplyTransforms();
+  SetDrawColour(l.drawColour);
+}
+
+void ReleaseRenderer2D() {
+  Layer& l = L();
+  for (MatrixStack& stack : l.stacks) stack = MatrixStack();
+  l.stacksCreated = false;
+}
+
+void InitRenderResources() {
+  SetRendererMemoryHooks(nullptr, nullptr);
+  SetRendererObjectHooks(nullptr, nullptr);
+  InitRenderer2D();
+  SetViewport(0, 0, static_cast<int>(GetScreenWidth()), static_cast<int>(GetScreenHeight()));
+  SetScreenProjection(IsWideScreen());
+  SetMipmapping(false);
+}
+
+void SetScreenProjection(bool wide) {
+  const int previous = GetMatrixMode();
+  SetMatrixMode(kMatrixProjection);
+  LoadIdentityMatrix();
+  if (wide)
+    SetOrthographic(0.0f, kLayoutWidth, kLayoutHeight, 0.0f, 1.0f, -1.0f);
+  else
+    SetOrthographic(kLayout43Left, kLayout43Right, kLayoutHeight, 0.0f, 1.0f, -1.0f);
+  SetMatrixMode(previous);
+  ApplyTransforms();
+  CursorLayout& c = L().cursor;
+  if (wide) {
+    c.width = kLayoutWidth;
+    c.height = kLayoutHeight;
+    c.xOffset = 0.0f;
+  } else {
+    c.width = kLayout43Right - kLayout43Left;
+    c.height = kLayoutHeight;
+    c.xOffset = kLayout43Left;
+  }
+}
+
+CursorLayout GetCursorLayout() { return L().cursor; }
+
+// --- Matrices ---------------------------------------------------------------
+
+void SetMatrixMode(int mode) { L().matrixMode = mode; }
+int GetMatrixMode() { return L().matrixMode; }
+void PushMatrix() { Current().Push(); }
+
+void PopMatrix() {
+  Current().Pop();
+  if (L().matrixMode == kMatrixProjection) SendProjection(L().stacks[kMatrixProjection].Top());
+  ApplyTransforms();
+}
+
+void LoadIdentityMatrix() { Current().LoadIdentity(); }
+void TranslateMatrix(float x, float y, float z) { Current().TranslateLocal(x, y, z); }
+void ScaleMatrix(float x, float y, float z) { Current().ScaleLocal(x, y, z); }
+void RotateMatrixX(float degrees) { Current().RotateXLocal(GameDegreesToRadians(degrees)); }
+void RotateMatrixY(float degrees) { Current().RotateYLocal(GameDegreesToRadians(degrees)); }
+void RotateMatrixZ(float degrees) { Current().RotateZLocal(GameDegreesToRadians(degrees)); }
+
+void ApplyTransforms() {
+  Layer& l = L();
+  l.view = l.stacks[kMatrixView].Top();
+  l.world = l.stacks[kMatrixWorld].Top();
+  l.combinedDirty = true;
+}
+
+// Both projections go into the projection stack and that stack's top is what
+// the device gets, whichever mode is current: sending the current mode's top
+// would hand a world matrix to the projection when a caller forgot the mode.
+void SetOrthographic(float left, float right, float bottom, float top, float nearZ, float farZ) {
+  MatrixStack& p = L().stacks[kMatrixProjection];
+  p.LoadMatrix(Matrix4::OrthoOffCenterRH(left, right, bottom, top, nearZ, farZ));
+  SendProjection(p.Top());
+}
+
+void SetPerspective(float fieldOfViewDegrees, float aspect, float nearZ, float farZ) {
+  MatrixStack& p = L().stacks[kMatrixProjection];
+  p.LoadMatrix(Matrix4::PerspectiveFovRH(GameDegreesToRadians(fieldOfViewDegrees), aspect, nearZ, farZ));
+  SendProjection(p.Top());
+}
+
+void GetMatrix(int mode, float out[16]) {
+  if (mode < 0 || mode > 3) mode = 0;
+  std::memcpy(out, L().stacks[mode].Top().m, sizeof(float) * 16);
+}
+
+// --- Frame ------------------------------------------------------------------
+
+void BeginScene() {
+  if (L().device) L().device->BeginScene();
+}
+void EndScene() {
+  if (L().device) L().device->EndScene();
+}
+void ClearScreen() {
+  if (L().device) L().device->Clear(L().clearColour);
+}
+void PresentFrame() {
+  if (L().device) L().device->Present();
+}
+void CountFrame() { ++L().frameCount; }
+uint32_t GetFrameCount() { return L().frameCount; }
+
+void SetViewport(int x, int y, int width, int height) {
+  if (L().device) L().device->SetViewport(platform::Viewport{x, y, width, height});
+}
+
+void SetScissorNormalised(float left, float right, float top, float bottom) {
+  const float w = static_cast<float>(L().screenWidth);
+  const float h = static_cast<float>(L().screenHeight);
+  platform::ScissorRect rect;
+  rect.left = static_cast<int>(left * w);
+  rect.top = static_cast<int>(top * h);
+  rect.right = static_cast<int>(right * w);
+  rect.bottom = static_cast<int>(bottom * h);
+  if (L().device) L().device->SetScissor(true, rect);
+}
+
+void DisableScissor() {
+  if (L().device) L().device->SetScissor(false, platform::ScissorRect{});
+}
+
+// --- Drawing ----------------------------------------------------------------
+
+void SetBlendMode(int mode) {
+  Layer& l = L();
+  if (mode == l.blendMode) return;
+  l.blendMode = mode;
+  if (l.device) l.device->SetBlendMode(mode);
+}
+int GetBlendMode() { return L().blendMode; }
+
+void SetDrawColour(uint32_t colour) {
+  Layer& l = L();
+  l.drawColour = colour;
+  l.quadColour[0] = static_cast<uint8_t>(colour >> 24);
+  l.quadColour[1] = static_cast<uint8_t>(colour >> 16);
+  l.quadColour[2] = static_cast<uint8_t>(colour >> 8);
+  l.quadColour[3] = static_cast<uint8_t>(colour);
+}
+uint32_t GetDrawColour() { return L().drawColour; }
+
+uint32_t ModulateDrawColour(uint32_t colour) {
+  const uint32_t previous = L().drawColour;
+  const float kInv255 = 0.003921569f;
+  uint32_t result = 0;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const float a = static_cast<float>((previous >> shift) & 0xFFu);
+    const float b = static_cast<float>((colour >> shift) & 0xFFu);
+    const float product = (a * kInv255) * (b * kInv255) * 255.0f;
+    result |= (static_cast<uint32_t>(product) & 0xFFu) << shift;
+  }
+  SetDrawColour(result);
+  return previous;
+}
+
+void BindTexture(const TextureHandle* handle) {
+  Layer& l = L();
+  if (!handle) {
+    if (l.device) l.device->SetTexture(0);
+    l.boundTexture = nullptr;
+    return;
+  }
+  if (handle == l.boundTexture) return;
+  if (l.device) l.device->SetTexture(handle->texture);
+  l.boundTexture = handle;
+}
+
+void EmitQuad(float x, float y, float z, float w, float h, float ua, float va, float ub, float vb) {
+  Layer& l = L();
+  if (!l.device) return;
+  if (l.combinedDirty) {
+    l.combined = l.world * l.view * l.projection;
+    l.combinedDirty = false;
+  }
+  const float corners[6][4] = {
+      {x, y + h, ua, vb}, {x, y, ua, va},         {x + w, y + h, ub, vb},
+      {x, y, ua, va},     {x + w, y, ub, va},     {x + w, y + h, ub, vb},
+  };
+  platform::RenderVertex vertices[6];
+  for (int i = 0; i < 6; ++i) {
+    float clip[4];
+    l.combined.TransformPoint(corners[i][0], corners[i][1], z, clip);
+    platform::RenderVertex& v = vertices[i];
+    v.x = clip[0];
+    v.y = clip[1];
+    v.z = clip[2];
+    v.w = clip[3];
+    v.r = l.quadColour[0];
+    v.g = l.quadColour[1];
+    v.b = l.quadColour[2];
+    v.a = l.quadColour[3];
+    v.u = corners[i][2];
+    v.v = corners[i][3];
+  }
+  l.device->DrawTriangles(vertices, 6);
+}
+
+void DrawSolidRect(float x, float y, float z, float width, float height) {
+  BindTexture(L().white);
+  EmitQuad(x, y, z, width, height, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+void DrawQuad(float x, float y, float z, float width, float height) {
+  EmitQuad(x, y, z, width, height, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+void DrawSprite(float x, float y, float z, float width, float height) {
+  EmitQuad(x, y, z, width, height, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+void DrawQuadUV(float x, float y, float z, float width, float height, float ua, float va, float ub, float vb) {
+  EmitQuad(x, y, z, width, height, ua, va, ub, vb);
+}
+void DrawSpriteCentred(float centreX, float centreY, float z, float width, float height) {
+  EmitQuad(centreX - width * 0.5f, centreY - height * 0.5f, z, width, height, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+void DrawQuadCentred(float centreX, float centreY, float z, float width, float height) {
+  EmitQuad(centreX - width * 0.5f, centreY - height * 0.5f, z, width, height, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+// --- Textures ---------------------------------------------------------------
+
+uint32_t FloorPowerOfTwo(uint32_t n) {
+  if (n == 0) return 0;
+  uint32_t p = 1;
+  while (p <= n / 2) p <<= 1;
+  return p;
+}
+
+void RequestedTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width, uint32_t* height) {
+  const Layer& l = L();
+  uint32_t w = imageWidth, h = imageHeight;
+  if (l.pow2Only) {
+    w = FloorPowerOfTwo(w);
+    h = FloorPowerOfTwo(h);
+  }
+  if (w > l.maxTextureWidth) w = l.maxTextureWidth;
+  if (h > l.maxTextureHeight) h = l.maxTextureHeight;
+  *width = w;
+  *height = h;
+}
+
+TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size) {
+  Layer& l = L();
+  platform::ImageInfo image;
+  if (!bytes || size == 0 || !platform::ReadImageInfo(bytes, size, &image)) return nullptr;
+
+  auto* info = new TextureImageInfo;
+  info->width = static_cast<uint32_t>(image.width);
+  info->height = static_cast<uint32_t>(image.height);
+  info->channels = static_cast<uint32_t>(image.channels);
+
+  void* block = l.recordAlloc(sizeof(TextureHandle));
+  if (!block) {
+    delete info;
+    return nullptr;
+  }
+  auto* handle = new (block) TextureHandle;
+  handle->info = info;
+
+  uint32_t w = 0, h = 0;
+  RequestedTextureSize(info->width, info->height, &w, &h);
+  std::vector<uint8_t> rgba;
+  if (!l.device || w == 0 || h == 0 || !platform::DecodeImageRgba(bytes, size, &image, &rgba)) {
+    // The handle stays, without a texture: it draws as no texture.
+    return handle;
+  }
+  const uint8_t* texels = rgba.data();
+  std::vector<uint8_t> resized;
+  if (w != info->width || h != info->height) {
+    resized.resize(static_cast<size_t>(w) * h * 4);
+    platform::ResizeRgba(rgba.data(), image.width, image.height, resized.data(), static_cast<int>(w),
+                         static_cast<int>(h));
+    texels = resized.data();
+  }
+  handle->texture = l.device->CreateTexture(static_cast<int>(w), static_cast<int>(h),
+                                            platform::TexelFormat::Rgba8, texels);
+  if (handle->texture) {
+    handle->textureWidth = w;
+    handle->textureHeight = h;
+  }
+  return handle;
+}
+
+TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size) {
+  if (!bytes || size == 0) return nullptr;
+  Layer& l = L();
+  void* copy = l.imageAlloc(size);
+  if (!copy) return nullptr;
+  std::memcpy(copy, bytes, size);
+  TextureHandle* handle = CreateTextureFromMemory(static_cast<const uint8_t*>(copy), size);
+  // The pixels are decoded already; the copy is not needed past this point.
+  l.imageFree(copy);
+  return handle;
+}
+
+TextureHandle* LoadTexture(const char* fileName) {
+  std::vector<uint8_t> bytes;
+  if (!fileName || !ReadTextureFile(fileName, &bytes)) return nullptr;
+  return CreateTextureFromMemory(bytes.data(), bytes.size());
+}
+
+// Releasing the bound texture forgets the bind: a new handle allocated at the
+// same address must reach the device when it is bound.
+void ReleaseTexture(TextureHandle* handle) {
+  if (!handle) return;
+  Layer& l = L();
+  if (l.boundTexture == handle) {
+    if (l.device) l.device->SetTexture(0);
+    l.boundTexture = nullptr;
+  }
+  delete handle->info;
+  handle->info = nullptr;
+  if (handle->texture && l.device) l.device->DestroyTexture(handle->texture);
+  handle->~TextureHandle();
+  l.recordFree(handle);
+}
+
+uint32_t GetTextureWidth(const TextureHandle* handle) {
+  return handle && handle->info ? handle->info->width : 0;
+}
+uint32_t GetTextureHeight(const TextureHandle* handle) {
+  return handle && handle->info ? handle->info->height : 0;
+}
+void GetTextureSize(uint32_t* width, uint32_t* height, const TextureHandle* handle) {
+  if (width) *width = GetTextureWidth(handle);
+  if (height) *height = GetTextureHeight(handle);
+}
+
+void SetWhiteTexture(TextureHandle* handle) { L().white = handle; }
+TextureHandle* GetWhiteTexture() { return L().white; }
+
+void ReleaseWhiteTexture() {
+  TextureHandle* white = L().white;
+  L().white = nullptr;
+  ReleaseTexture(white);
+}

@@ -1,0 +1,170 @@
+// The immediate-mode 2D drawing layer: free functions over one module state.
+//
+// Everything the game draws goes through here: four matrix stacks, a cached
+// blend mode and bound texture, one current draw colour and the one six-vertex
+// quad every rectangle is emitted with. Screens draw in a layout space of
+// 1707 x 960 units, origin top left, y down; a wide back buffer (height/width
+// below 0.7) shows all of it, any other only x 213.5 to 1493.5.
+//
+// Vertices are transformed on the CPU by projection x view x world when a quad
+// is emitted, so matrix changes never split the device's batches.
+//
+// Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/render_device.h"
+
+// What is known of a texture's source image file.
+struct TextureImageInfo {
+  uint32_t width = 0;   // of the image in the file
+  uint32_t height = 0;
+  uint32_t depth = 1;
+  uint32_t mipLevels = 1;
+  uint32_t channels = 0;
+};
+
+// Made only by this layer; owned by the caller and freed with ReleaseTexture.
+// Width and height reported for a handle are the source image's, even when the
+// texture itself was made smaller.
+struct TextureHandle {
+  platform::RenderTextureId texture = 0;  // 0 when the texture could not be created
+  TextureImageInfo* info = nullptr;       // owned by the handle
+  uint32_t textureWidth = 0;              // the size actually created
+  uint32_t textureHeight = 0;
+};
+
+// Layout space.
+constexpr float kLayoutWidth = 1707.0f;
+constexpr float kLayoutHeight = 960.0f;
+constexpr float kLayout43Left = 213.5f;
+constexpr float kLayout43Right = 1493.5f;
+// A back buffer is wide when height / width is below this.
+constexpr float kWideScreenRatio = 0.7f;
+
+// Blend modes (see platform/render_device.h for the factors).
+enum BlendMode : int {
+  kBlendOpaque = 0,
+  kBlendAlpha = 1,
+  kBlendAdditive = 2,
+  kBlendAdditive2 = 3,
+  kBlendReplace = 4,
+  kBlendThroughDestAlpha = 5,
+  kBlendMaskedByDestAlpha = 6,
+};
+
+// Matrix modes: 0 is a spare stack nothing draws with.
+enum MatrixMode : int { kMatrixSpare = 0, kMatrixProjection = 1, kMatrixView = 2, kMatrixWorld = 3 };
+
+// Memory hooks: image bytes copied into the layer, and TextureHandle records.
+using RendererAllocFn = void* (*)(size_t bytes);
+using RendererFreeFn = void (*)(void* block);
+
+// --- Set-up and state -------------------------------------------------------
+void SetRendererMemoryHooks(RendererAllocFn allocate, RendererFreeFn release);
+void SetRendererObjectHooks(RendererAllocFn allocate, RendererFreeFn release);
+// Not owned; null detaches the layer from any device (drawing then does nothing).
+void SetRenderDevice(platform::RenderDevice* device);
+platform::RenderDevice* GetRenderDevice();
+void SetScreenSize(uint32_t width, uint32_t height);
+uint32_t GetScreenWidth();
+uint32_t GetScreenHeight();
+bool IsWideScreen();
+void SetMaxTextureSize(uint32_t width, uint32_t height);
+void SetPow2TexturesOnly(bool only);
+bool GetPow2TexturesOnly();
+// Mip filtering: 0 none, anything else linear between levels.
+void SetMipFilterType(int filter);
+void SetMipmapping(bool on);
+// Anisotropy the device's sampler uses (the display side sets it by quality).
+void SetMaxAnisotropy(float anisotropy);
+void SetSamplerCount(uint32_t count);
+uint32_t GetSamplerCount();
+void SetUseShaders(bool use);
+bool GetUseShaders();
+void ResetShaders();
+void SetClearColour(uint32_t argb);
+
+void InitRenderer2D();
+void ReleaseRenderer2D();
+// Start-up step: hooks, InitRenderer2D, viewport to the whole back buffer,
+// layout projection, mipmapping off.
+void InitRenderResources();
+void SetScreenProjection(bool wide);
+
+// The cursor's layout scale and x offset set by the last SetScreenProjection
+// (1707 x 960 at 0 when wide, 1280 x 960 at 213.5 otherwise).
+struct CursorLayout {
+  float width = kLayoutWidth;
+  float height = kLayoutHeight;
+  float xOffset = 0.0f;
+};
+CursorLayout GetCursorLayout();
+
+// --- Matrices ---------------------------------------------------------------
+void SetMatrixMode(int mode);
+int GetMatrixMode();
+void PushMatrix();
+void PopMatrix();
+void LoadIdentityMatrix();
+void TranslateMatrix(float x, float y, float z);
+void ScaleMatrix(float x, float y, float z);
+void RotateMatrixX(float degrees);
+void RotateMatrixY(float degrees);
+void RotateMatrixZ(float degrees);
+void ApplyTransforms();
+void SetOrthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
+void SetPerspective(float fieldOfViewDegrees, float aspect, float nearZ, float farZ);
+// The top of a stack, row-major with row vectors (v' = v x M).
+void GetMatrix(int mode, float out[16]);
+
+// --- Frame ------------------------------------------------------------------
+void BeginScene();
+void EndScene();
+void ClearScreen();
+void PresentFrame();
+void CountFrame();
+uint32_t GetFrameCount();
+void SetViewport(int x, int y, int width, int height);
+void SetScissorNormalised(float left, float right, float top, float bottom);
+// Turns the scissor test off (the layer's own state after a reset).
+void DisableScissor();
+
+// --- Drawing ----------------------------------------------------------------
+void SetBlendMode(int mode);
+int GetBlendMode();
+// Colours are 0xRRGGBBAA.
+void SetDrawColour(uint32_t colour);
+uint32_t GetDrawColour();
+// Multiplies every channel of the draw colour by colour's; returns the previous one.
+uint32_t ModulateDrawColour(uint32_t colour);
+void BindTexture(const TextureHandle* handle);
+void DrawSolidRect(float x, float y, float z, float width, float height);
+void DrawQuad(float x, float y, float z, float width, float height);
+void DrawSprite(float x, float y, float z, float width, float height);
+void DrawQuadUV(float x, float y, float z, float width, float height, float ua, float va, float ub, float vb);
+void DrawSpriteCentred(float centreX, float centreY, float z, float width, float height);
+void DrawQuadCentred(float centreX, float centreY, float z, float width, float height);
+void EmitQuad(float x, float y, float z, float width, float height, float ua, float va, float ub, float vb);
+
+// --- Textures ---------------------------------------------------------------
+// Null when the bytes are no image this layer reads. The bytes are decoded at
+// once; the caller keeps its buffer.
+TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size);
+TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size);
+// Through the file layer (archive, then loose files). Null when missing or unreadable.
+TextureHandle* LoadTexture(const char* fileName);
+// Frees the handle with its info and texture; null does nothing.
+void ReleaseTexture(TextureHandle* handle);
+uint32_t GetTextureWidth(const TextureHandle* handle);
+uint32_t GetTextureHeight(const TextureHandle* handle);
+void GetTextureSize(uint32_t* width, uint32_t* height, const TextureHandle* handle);
+// Takes ownership of the handle.
+void SetWhiteTexture(TextureHandle* handle);
+TextureHandle* GetWhiteTexture();
+void ReleaseWhiteTexture();
+uint32_t FloorPowerOfTwo(uint32_t n);
+// The size a texture is created at for an image of this size under the current limits.
+void RequestedTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width, uint32_t* height);
