@@ -1,0 +1,309 @@
+#include "data/save_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/shell.h"
+
+namespace {
+
+// Operation codes, one per request kind.
+enum Operation : int {
+  kOpWrite = 3,
+  kOpRead = 4,
+  kOpDelete = 5,
+  kOpExists = 6,
+  kOpVerify = 7,
+  kOpNothing = 8,
+};
+
+const char kSaveFileName[] = "file.sav";
+const char kChecksumFileName[] = "checksum";
+// Written first and renamed over the real files only once complete, so a
+// failed or interrupted save never touches the previous one.
+const char kTempSuffix[] = ".tmp";
+
+struct SaveState {
+  std::string folder;
+  std::vector<uint8_t> buffer;  // kSaveBlockSize bytes while initialised
+  int kind = kSaveRequestNoOp;
+  SaveRequestCallback callback = nullptr;
+  void* context = nullptr;
+  uint8_t* data = nullptr;
+  size_t dataSize = 0;
+  uint32_t storedChecksum = 0;
+  SaveStatusCallback statusCallback = nullptr;
+  void* statusContext = nullptr;
+  SaveBlockOwner* owner = nullptr;
+};
+
+SaveState& State() {
+  static SaveState state;
+  return state;
+}
+
+const std::array<uint32_t, 256>& CrcTable() {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i << 24;
+      for (int bit = 0; bit < 8; ++bit) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : (c << 1);
+      t[i] = c;
+    }
+    return t;
+  }();
+  return table;
+}
+
+std::string PathOf(const char* name) { return State().folder + name; }
+
+// A directory or device named "file.sav" is no save.
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Writes bytes to path + ".tmp", flushed to the disk; false on any failure,
+// with the temporary file removed.
+bool WriteTempFile(const std::string& path, const uint8_t* bytes, size_t size) {
+  const std::string temp = path + kTempSuffix;
+  FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) return false;
+  bool ok = size == 0 || std::fwrite(bytes, 1, size, file) == size;
+  ok = (std::fflush(file) == 0) && ok;
+  ok = (fsync(fileno(file)) == 0 || errno == EINVAL) && ok;  // EINVAL: not syncable (a pipe, a device)
+  ok = (std::fclose(file) == 0) && ok;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+// Makes the renames themselves durable.
+void SyncFolder() {
+  const std::string folder = State().folder.empty() ? "." : State().folder;
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+void PutLe32(uint8_t* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t GetLe32(const uint8_t* in) {
+  return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}
+
+bool ChecksumMatches() {
+  SaveState& s = State();
+  if (!s.data) return false;
+  return Crc32(s.data, static_cast<long>(s.dataSize)) == s.storedChecksum;
+}
+
+int Write() {
+  SaveState& s = State();
+  if (!s.data) return kSaveResultWriteFailed;
+  const std::string savePath = PathOf(kSaveFileName);
+  const std::string sumPath = PathOf(kChecksumFileName);
+  const uint32_t crc = Crc32(s.data, static_cast<long>(s.dataSize));
+  uint8_t sumBytes[4];
+  PutLe32(sumBytes, crc);
+  // Both files are complete on disk before either replaces its old copy.
+  if (!WriteTempFile(savePath, s.data, s.dataSize)) return kSaveResultWriteFailed;
+  if (!WriteTempFile(sumPath, sumBytes, sizeof sumBytes)) {
+    unlink((savePath + kTempSuffix).c_str());
+    return kSaveResultWriteFailed;
+  }
+  if (std::rename((savePath + kTempSuffix).c_str(), savePath.c_str()) != 0) {
+    unlink((savePath + kTempSuffix).c_str());
+    unlink((sumPath + kTempSuffix).c_str());
+    return kSaveResultWriteFailed;
+  }
+  s.storedChecksum = crc;
+  if (std::rename((sumPath + kTempSuffix).c_str(), sumPath.c_str()) != 0) {
+    unlink((sumPath + kTempSuffix).c_str());
+    return kSaveResultWriteFailed;
+  }
+  SyncFolder();
+  return kSaveResultOk;
+}
+
+int Read() {
+  SaveState& s = State();
+  const std::string savePath = PathOf(kSaveFileName);
+  if (!s.data || !IsRegularFile(savePath)) return kSaveResultReadFailed;
+  FILE* file = std::fopen(savePath.c_str(), "rb");
+  if (!file) return kSaveResultReadFailed;
+  // Bytes beyond the block are not read.
+  const size_t got = std::fread(s.data, 1, s.dataSize, file);
+  std::fclose(file);
+  if (got != s.dataSize) return kSaveResultReadFailed;
+  FILE* sum = std::fopen(PathOf(kChecksumFileName).c_str(), "rb");
+  if (!sum) return kSaveResultReadFailed;
+  uint8_t sumBytes[4];
+  const size_t sumGot = std::fread(sumBytes, 1, sizeof sumBytes, sum);
+  std::fclose(sum);
+  if (sumGot != sizeof sumBytes) return kSaveResultReadFailed;
+  s.storedChecksum = GetLe32(sumBytes);
+  return ChecksumMatches() ? kSaveResultOk : kSaveResultReadFailed;
+}
+
+int Delete() {
+  const std::string savePath = PathOf(kSaveFileName);
+  if (!IsRegularFile(savePath)) return kSaveResultWriteFailed;
+  // A save that cannot be removed would be found again, so say so.
+  if (unlink(savePath.c_str()) != 0) return kSaveResultWriteFailed;
+  const std::string sumPath = PathOf(kChecksumFileName);
+  if (!IsRegularFile(sumPath)) return kSaveResultWriteFailed;
+  if (unlink(sumPath.c_str()) != 0) return kSaveResultWriteFailed;
+  return kSaveResultOk;
+}
+
+int Exists() { return IsRegularFile(PathOf(kSaveFileName)) ? kSaveResultOk : kSaveResultNoSave; }
+
+void IgnoreReply(void*, int) {}
+
+}  // namespace
+
+// Internal steps of a request, named as the rest of the save layer knows them.
+namespace SaveFile {
+
+void Complete(int result, int detail);
+
+void Execute(int operation) {
+  int result = kSaveResultOk;
+  switch (operation) {
+    case kOpWrite: result = Write(); break;
+    case kOpRead: result = Read(); break;
+    case kOpDelete: result = Delete(); break;
+    case kOpExists: result = Exists(); break;
+    case kOpVerify: result = ChecksumMatches() ? kSaveResultOk : kSaveResultReadFailed; break;
+    default: result = kSaveResultOk; break;
+  }
+  Complete(result, 0);
+}
+
+void RunRequest() {
+  switch (State().kind) {
+    case kSaveRequestSave: Execute(kOpWrite); break;
+    case kSaveRequestExists: Execute(kOpExists); break;
+    case kSaveRequestLoad: Execute(kOpRead); break;
+    case kSaveRequestDelete: Execute(kOpDelete); break;
+    case kSaveRequestVerify: Execute(kOpVerify); break;
+    default: Execute(kOpNothing); break;
+  }
+}
+
+}  // namespace SaveFile
+
+namespace {
+
+void SaveRequestCompleted(void* context, int result, int detail) {
+  SaveState& s = State();
+  if (s.kind == kSaveRequestLoad && result == kSaveResultOk && s.owner && s.buffer.size() == kSaveBlockSize) {
+    std::memcpy(s.owner->GetSaveBlock(), s.buffer.data(), kSaveBlockSize);
+    s.owner->OnLoaded();
+  }
+  if (s.callback) s.callback(context, result, detail);
+}
+
+void Request(int kind, SaveRequestCallback callback, void* context, uint8_t* data, size_t size) {
+  SaveState& s = State();
+  s.kind = kind;
+  s.callback = callback;
+  s.context = context;
+  s.data = data;
+  s.dataSize = size;
+  SaveFile::RunRequest();
+}
+
+uint8_t* BufferOrNull() {
+  SaveState& s = State();
+  return s.buffer.size() == kSaveBlockSize ? s.buffer.data() : nullptr;
+}
+
+}  // namespace
+
+void SaveFile::Complete(int result, int detail) {
+  SaveState& s = State();
+  if (s.statusCallback) s.statusCallback(s.statusContext, 0, 0, 0, 0, 0, IgnoreReply);
+  SaveRequestCompleted(s.context, result, detail);
+}
+
+uint32_t Crc32(const void* data, long length) {
+  if (length < 1 || !data) return 0;
+  const auto& table = CrcTable();
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  uint32_t crc = 0;
+  for (long i = 0; i < length; ++i) crc = (crc << 8) ^ table[(bytes[i] ^ (crc >> 24)) & 0xFF];
+  return crc;
+}
+
+void SetSaveBlockOwner(SaveBlockOwner* owner) { State().owner = owner; }
+
+void InitSaveSystem() { InitSaveSystemInFolder(GetUserDataFolder()); }
+
+void InitSaveSystemInFolder(const std::string& folder) {
+  SaveState& s = State();
+  s.folder = folder;
+  s.buffer.assign(kSaveBlockSize, 0);
+  s.data = nullptr;
+  s.dataSize = 0;
+  s.storedChecksum = 0;
+}
+
+void ShutdownSaveSystem() {
+  SaveState& s = State();
+  s.buffer.clear();
+  s.buffer.shrink_to_fit();
+  s.data = nullptr;
+  s.dataSize = 0;
+}
+
+void SaveProfile(SaveRequestCallback callback, void* context) {
+  SaveState& s = State();
+  uint8_t* buffer = BufferOrNull();
+  if (s.owner && buffer) {
+    s.owner->PackTables();
+    std::memcpy(buffer, s.owner->GetSaveBlock(), kSaveBlockSize);
+  } else {
+    buffer = nullptr;  // nothing to save: the write reports failure
+  }
+  Request(kSaveRequestSave, callback, context, buffer, buffer ? kSaveBlockSize : 0);
+}
+
+void RequestCheckSaveExists(SaveRequestCallback callback, void* context) {
+  Request(kSaveRequestExists, callback, context, nullptr, 0);
+}
+
+void RequestLoadProfile(SaveRequestCallback callback, void* context) {
+  uint8_t* buffer = BufferOrNull();
+  Request(kSaveRequestLoad, callback, context, buffer, buffer ? kSaveBlockSize : 0);
+}
+
+void RequestDeleteSave(SaveRequestCallback callback, void* context) {
+  Request(kSaveRequestDelete, callback, context, nullptr, 0);
+}
+
+void RequestSaveNoOp(SaveRequestCallback callback, void* context) {
+  SaveState& s = State();
+  Request(kSaveRequestNoOp, callback, context, s.data, s.dataSize);
+}
+
+void RequestVerifySave(SaveRequestCallback callback, void* context) {
+  Request(kSaveRequestVerify, callback, context, nullptr, kSaveBlockSize);
+}
+
+void SetSaveStatusCallback(SaveStatusCallback callback, void* context) {
+  State().statusCallback = callback;
+  State().statusContext = context;
+}
+
+uint32_t GetStoredChecksum() { return State().storedChecksum; }

@@ -1,0 +1,308 @@
+#include "data/save_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// Stands in for the player profile: a block with a recognisable pattern and
+// counters for the two hooks.
+class FakeOwner : public SaveBlockOwner {
+ public:
+  FakeOwner() : block(kSaveBlockSize) { Fill(1); }
+  void Fill(uint8_t seed) {
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 31 + seed + (i >> 11));
+  }
+  uint8_t* GetSaveBlock() override { return block.data(); }
+  void PackTables() override { ++packs; }
+  void OnLoaded() override { ++loads; }
+  std::vector<uint8_t> block;
+  int packs = 0;
+  int loads = 0;
+};
+
+struct Callbacks {
+  std::vector<std::string> order;
+  int result = -1;
+  int detail = -1;
+  int statusCalls = 0;
+  int statusArgs[5] = {-1, -1, -1, -1, -1};
+};
+
+void OnDone(void* context, int result, int detail) {
+  auto* c = static_cast<Callbacks*>(context);
+  c->order.push_back("caller");
+  c->result = result;
+  c->detail = detail;
+}
+
+void OnStatus(void* context, int message, int value, int b1, int b2, int b3, SaveStatusReply reply) {
+  auto* c = static_cast<Callbacks*>(context);
+  c->order.push_back("status");
+  ++c->statusCalls;
+  int args[5] = {message, value, b1, b2, b3};
+  std::memcpy(c->statusArgs, args, sizeof args);
+  ASSERT_NE(reply, nullptr);
+  reply(context, 0);  // must be harmless
+}
+
+using RequestFn = void (*)(SaveRequestCallback, void*);
+
+int RunRequest(RequestFn request) {
+  Callbacks c;
+  request(OnDone, &c);
+  EXPECT_EQ(c.detail, 0);
+  return c.result;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class SaveFileTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    folder = dir.path() + "/";
+    InitSaveSystemInFolder(folder);
+    SetSaveBlockOwner(&owner);
+    SetSaveStatusCallback(nullptr, nullptr);
+  }
+  void TearDown() override {
+    SetSaveBlockOwner(nullptr);
+    SetSaveStatusCallback(nullptr, nullptr);
+    ShutdownSaveSystem();
+  }
+  std::string Path(const char* name) const { return folder + name; }
+
+  TempDir dir;
+  std::string folder;
+  FakeOwner owner;
+};
+
+TEST(SaveCrc, KnownValues) {
+  struct Case {
+    std::string bytes;
+    uint32_t crc;
+  } cases[] = {
+      {"abc", 0x2C17398Cu},
+      {"123456789", 0x89A1897Fu},
+      {std::string(16, '\0'), 0u},  // initial value 0: leading zeros change nothing
+      {"", 0u},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Crc32(c.bytes.data(), long(c.bytes.size())), c.crc) << c.bytes;
+  EXPECT_EQ(Crc32("abc", -1), 0u);
+}
+
+// Each case prepares the folder, then runs one request and checks its result
+// and what the profile ended with.
+TEST_F(SaveFileTest, RequestTable) {
+  struct Case {
+    const char* name;
+    std::function<void(SaveFileTest&)> prepare;
+    RequestFn request;
+    int expected;
+    bool profileReplaced;  // the loaded block reached the owner
+  } cases[] = {
+      {"save then load", [](SaveFileTest&) {}, RequestLoadProfile, 0, true},
+      {"one byte of file.sav changed",
+       [](SaveFileTest& t) {
+         std::string bytes = ReadAll(t.Path("file.sav"));
+         bytes[200000] ^= 0x40;
+         WriteAll(t.Path("file.sav"), bytes);
+       },
+       RequestLoadProfile, 7, false},
+      {"checksum missing: exists", [](SaveFileTest& t) { unlink(t.Path("checksum").c_str()); },
+       RequestCheckSaveExists, 0, false},
+      {"checksum missing: load", [](SaveFileTest& t) { unlink(t.Path("checksum").c_str()); }, RequestLoadProfile,
+       7, false},
+      {"checksum short", [](SaveFileTest& t) { WriteAll(t.Path("checksum"), "ab"); }, RequestLoadProfile, 7, false},
+      {"file.sav short",
+       [](SaveFileTest& t) { WriteAll(t.Path("file.sav"), ReadAll(t.Path("file.sav")).substr(0, 1000)); },
+       RequestLoadProfile, 7, false},
+      {"file.sav longer: extra bytes ignored",
+       [](SaveFileTest& t) { WriteAll(t.Path("file.sav"), ReadAll(t.Path("file.sav")) + "tail"); },
+       RequestLoadProfile, 0, true},
+      {"no file.sav: exists", [](SaveFileTest& t) { unlink(t.Path("file.sav").c_str()); }, RequestCheckSaveExists,
+       1, false},
+      {"a folder named file.sav is no save",
+       [](SaveFileTest& t) {
+         unlink(t.Path("file.sav").c_str());
+         mkdir(t.Path("file.sav").c_str(), 0755);
+       },
+       RequestCheckSaveExists, 1, false},
+      {"delete both", [](SaveFileTest&) {}, RequestDeleteSave, 0, false},
+      {"delete without file.sav", [](SaveFileTest& t) { unlink(t.Path("file.sav").c_str()); }, RequestDeleteSave, 5,
+       false},
+      {"delete without checksum", [](SaveFileTest& t) { unlink(t.Path("checksum").c_str()); }, RequestDeleteSave, 5,
+       false},
+      {"verify with a good save", [](SaveFileTest&) {}, RequestVerifySave, 7, false},
+      {"verify after a load", [](SaveFileTest&) { RunRequest(RequestLoadProfile); }, RequestVerifySave, 7, false},
+      {"no-op", [](SaveFileTest&) {}, RequestSaveNoOp, 0, false},
+      {"stale temporary file from a crashed save",
+       [](SaveFileTest& t) { WriteAll(t.Path("file.sav.tmp"), "half written"); }, RequestLoadProfile, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(Path("file.sav.tmp").c_str());
+    rmdir(Path("file.sav").c_str());
+    owner.Fill(3);
+    ASSERT_EQ(RunRequest(SaveProfile), 0);
+    const std::vector<uint8_t> saved = owner.block;
+    c.prepare(*this);
+    owner.Fill(9);  // the profile changed since the save
+    const std::vector<uint8_t> before = owner.block;
+    const int loadsBefore = owner.loads;
+    EXPECT_EQ(RunRequest(c.request), c.expected);
+    if (c.profileReplaced) {
+      EXPECT_TRUE(owner.block == saved);
+      EXPECT_EQ(owner.loads, loadsBefore + 1);
+    } else {
+      EXPECT_TRUE(owner.block == before);
+      EXPECT_EQ(owner.loads, loadsBefore);
+    }
+  }
+}
+
+TEST_F(SaveFileTest, SaveWritesBlockAndLittleEndianChecksum) {
+  Callbacks c;
+  SaveProfile(OnDone, &c);
+  ASSERT_EQ(c.result, 0);
+  EXPECT_EQ(owner.packs, 1);
+  const std::string file = ReadAll(Path("file.sav"));
+  ASSERT_EQ(file.size(), kSaveBlockSize);
+  EXPECT_EQ(0, std::memcmp(file.data(), owner.block.data(), kSaveBlockSize));
+  const std::string sum = ReadAll(Path("checksum"));
+  ASSERT_EQ(sum.size(), 4u);
+  const uint32_t crc = Crc32(owner.block.data(), long(kSaveBlockSize));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(uint8_t(sum[i]), uint8_t(crc >> (8 * i)));
+  EXPECT_EQ(GetStoredChecksum(), crc);
+  EXPECT_FALSE(access(Path("file.sav.tmp").c_str(), F_OK) == 0);
+  EXPECT_FALSE(access(Path("checksum.tmp").c_str(), F_OK) == 0);
+}
+
+TEST_F(SaveFileTest, DeleteWithoutSaveLeavesChecksumAlone) {
+  ASSERT_EQ(RunRequest(SaveProfile), 0);
+  unlink(Path("file.sav").c_str());
+  EXPECT_EQ(RunRequest(RequestDeleteSave), 5);
+  EXPECT_EQ(access(Path("checksum").c_str(), F_OK), 0);
+  // With only the checksum gone, delete still removes file.sav.
+  ASSERT_EQ(RunRequest(SaveProfile), 0);
+  unlink(Path("checksum").c_str());
+  EXPECT_EQ(RunRequest(RequestDeleteSave), 5);
+  EXPECT_NE(access(Path("file.sav").c_str(), F_OK), 0);
+}
+
+TEST_F(SaveFileTest, StatusCallbackRunsOnceBeforeCaller) {
+  RequestFn requests[] = {SaveProfile,       RequestCheckSaveExists, RequestLoadProfile,
+                          RequestDeleteSave, RequestSaveNoOp,        RequestVerifySave};
+  for (RequestFn request : requests) {
+    Callbacks c;
+    SetSaveStatusCallback(OnStatus, &c);
+    request(OnDone, &c);
+    EXPECT_EQ(c.order, (std::vector<std::string>{"status", "caller"}));
+    for (int arg : c.statusArgs) EXPECT_EQ(arg, 0);
+    SetSaveStatusCallback(nullptr, nullptr);
+    Callbacks alone;
+    request(OnDone, &alone);
+    EXPECT_EQ(alone.order, std::vector<std::string>{"caller"});
+  }
+  // No caller callback at all is fine.
+  RequestCheckSaveExists(nullptr, nullptr);
+}
+
+// A disk that fills up mid-write: the temporary file lands on /dev/full.
+TEST_F(SaveFileTest, FailedWriteReportsFiveAndKeepsOldSave) {
+  owner.Fill(4);
+  ASSERT_EQ(RunRequest(SaveProfile), 0);
+  const std::vector<uint8_t> good = owner.block;
+  const std::string oldFile = ReadAll(Path("file.sav"));
+  ASSERT_EQ(symlink("/dev/full", Path("file.sav.tmp").c_str()), 0);
+  owner.Fill(8);
+  EXPECT_EQ(RunRequest(SaveProfile), 5);
+  unlink(Path("file.sav.tmp").c_str());
+  EXPECT_EQ(ReadAll(Path("file.sav")), oldFile);
+  EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
+  EXPECT_TRUE(owner.block == good);
+}
+
+// The checksum's write fails after file.sav's temporary copy was complete:
+// neither real file may change.
+TEST_F(SaveFileTest, FailedChecksumWriteKeepsOldPair) {
+  owner.Fill(4);
+  ASSERT_EQ(RunRequest(SaveProfile), 0);
+  const std::vector<uint8_t> good = owner.block;
+  ASSERT_EQ(symlink("/dev/full", Path("checksum.tmp").c_str()), 0);
+  owner.Fill(8);
+  EXPECT_EQ(RunRequest(SaveProfile), 5);
+  unlink(Path("checksum.tmp").c_str());
+  EXPECT_NE(access(Path("file.sav.tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
+  EXPECT_TRUE(owner.block == good);
+}
+
+TEST_F(SaveFileTest, UnwritableFolderReportsFive) {
+  // A folder that cannot be created, even by an all-powerful user.
+  TempDir other;
+  ASSERT_TRUE(other.Write("plainfile", "x"));
+  InitSaveSystemInFolder(other.path() + "/plainfile/");
+  EXPECT_EQ(RunRequest(SaveProfile), 5);
+  EXPECT_EQ(RunRequest(RequestCheckSaveExists), 1);
+  EXPECT_EQ(RunRequest(RequestLoadProfile), 7);
+}
+
+TEST_F(SaveFileTest, ReadOnlyFolderReportsFiveAndKeepsOldSave) {
+  owner.Fill(4);
+  ASSERT_EQ(RunRequest(SaveProfile), 0);
+  const std::vector<uint8_t> good = owner.block;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  if (access(dir.path().c_str(), W_OK) == 0) {
+    chmod(dir.path().c_str(), 0755);
+    GTEST_SKIP() << "this user can write to read-only folders";
+  }
+  owner.Fill(8);
+  const int result = RunRequest(SaveProfile);
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(result, 5);
+  EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
+  EXPECT_TRUE(owner.block == good);
+}
+
+TEST_F(SaveFileTest, SaveWithoutOwnerFails) {
+  SetSaveBlockOwner(nullptr);
+  EXPECT_EQ(RunRequest(SaveProfile), 5);
+  EXPECT_NE(access(Path("file.sav").c_str(), F_OK), 0);
+}
+
+TEST(SaveFileUserFolder, InitUsesPerUserFolder) {
+  TempDir home;
+  testing_support::SetEnv("XDG_DATA_HOME", home.path());
+  InitSaveSystem();
+  FakeOwner owner;
+  SetSaveBlockOwner(&owner);
+  EXPECT_EQ(RunRequest(SaveProfile), 0);
+  SetSaveBlockOwner(nullptr);
+  ShutdownSaveSystem();
+  const std::string folder = GetUserDataFolder();
+  EXPECT_EQ(folder.rfind(home.path(), 0), 0u) << folder;
+  EXPECT_EQ(access((folder + "file.sav").c_str(), F_OK), 0);
+}
+
+}  // namespace
