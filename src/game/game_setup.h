@@ -1,0 +1,100 @@
+// The records that carry a game between the screens: what is about to be played
+// (GameSetup), one player's result (ScoreRecord), both results (GameResults) and
+// the two joined (GameRecord).
+//
+// Copy construction copies every field. Assignment deliberately leaves some
+// fields of the target alone: the academy and gig-mode actions assign their
+// stored set-ups over the current one while team play's block and the gig flag
+// must survive, and a result assigned over another keeps its round score.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The rules of a session as the screens choose them.
+enum class GameMode : int {
+  kSolo = 0,
+  kVersus = 1,
+  kDuet = 2,
+  kAcademyLesson = 3,
+  kDuetOneMicrophone = 4,
+  kTeamVersus = 5,
+  kTeamDuet = 6,
+};
+
+// How the scoring session treats the players (a number space distinct from the
+// game mode).
+enum class ScoringMode : int {
+  kNormal = 0,
+  kAlternatingPages = 1,  // one microphone shared by a duet
+  kSharedTotal = 2,       // each duet part earns from half the score total
+};
+
+ScoringMode ScoringModeForGameMode(int gameMode);
+// Modes whose two singers each need their own microphone.
+bool GameModeNeedsTwoMicrophones(int gameMode);
+
+struct GameSetup {
+  GameSetup() = default;
+  GameSetup(const GameSetup& other) = default;
+  // Leaves the gig flag, the three name arrays and the team-play block alone.
+  GameSetup& operator=(const GameSetup& other);
+
+  int playerCount = 0;
+  std::string trackFile[2];  // note-track file per player
+  std::string videoFile;
+  std::string extraText;  // travels with the record; nothing reads it
+  std::string songId;     // decimal id of the song
+  uint8_t challenge = 0;
+  uint8_t autoplay = 0;  // every active note counts as sung exactly
+  uint8_t attract = 0;
+  uint8_t gig = 0;
+  std::string teamNames[2];
+  std::string currentSingerNames[2];
+  std::string teamMemberNames[8];  // team 0's four, then team 1's four
+  int currentSinger[2] = {0, 0};
+  int teamSize[2] = {0, 0};
+  int academyTitleStringId = 0;
+  int academyPartStringId = 0;
+  int gameMode = 0;
+  int difficulty[2] = {0, 0};  // 0 easy, 1 medium, 2 hard
+};
+
+class ScoreRecord {
+ public:
+  ScoreRecord() = default;
+  ScoreRecord(const ScoreRecord& other) = default;
+  // Copies the total, the parts and both strings; keeps this record's round score.
+  ScoreRecord& operator=(const ScoreRecord& other);
+
+  float GetTotal() const { return total_; }
+  void SetTotal(float total) { total_ = total; }
+  // The four parts: points earned at 1x, 2x, 3x and 4x.
+  float* GetParts() { return parts_; }
+  const float* GetParts() const { return parts_; }
+  void SetComponents(const float parts[4]);
+  const std::string& GetSongId() const { return songId_; }
+  void SetSongId(const std::string& songId) { songId_ = songId; }
+  const std::string& GetText() const { return text_; }
+  int GetRoundScore() const { return roundScore_; }
+  void SetRoundScore(int score) { roundScore_ = score; }
+  // The ordering of score lists.
+  bool IsLess(const ScoreRecord& other) const { return total_ < other.total_; }
+
+ private:
+  float total_ = 0.0f;
+  float parts_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  std::string text_;  // nothing sets or reads it
+  std::string songId_;
+  int roundScore_ = 0;
+};
+
+struct GameResults {
+  ScoreRecord player[2];
+  std::string text;  // nothing sets or reads it
+};
+
+struct GameRecord {
+  GameSetup setup;
+  GameResults results;
+};
