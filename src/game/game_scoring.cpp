@@ -1,0 +1,393 @@
+#include "game/game_scoring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/clock.h"
+
+namespace {
+
+const char* const kGeneralSettingsFile = "game/settings/general.lua";
+const char* const kDifficultySettingsFiles[3] = {
+    "game/settings/easy.lua", "game/settings/medium.lua", "game/settings/hard.lua"};
+constexpr int kTopThreshold = 100000;  // above any page percentage
+const std::vector<scoring::Page> kNoPages;
+
+class ProgramFrameTimer : public FrameTimer {
+ public:
+  float GetFrameDelta() override { return ::GetFrameDelta(); }
+};
+
+}  // namespace
+
+GameScoring& GameScoring::Get() {
+  // Lives until the process ends.
+  static GameScoring* instance = new GameScoring();
+  return *instance;
+}
+
+const GameSetup& GameScoring::Setup() const {
+  return deps_.setup != nullptr ? *deps_.setup : defaultSetup_;
+}
+
+float GameScoring::ReadFrameDelta() {
+  if (deps_.frameTimer != nullptr) return deps_.frameTimer->GetFrameDelta();
+  static ProgramFrameTimer programTimer;
+  return programTimer.GetFrameDelta();
+}
+
+void GameScoring::ResetSessionSettings() {
+  // Each song starts from the defaults, so a key missing from the general file
+  // cannot inherit the previous song's difficulty values.
+  scoreTotal_ = kDefaultScoreTotal;
+  damping_ = kDefaultDamping;
+  for (int& level : multiplierLevel_) level = 0;
+}
+
+void GameScoring::FreePlayers() {
+  players_.clear();
+  playerDone_.clear();
+}
+
+void GameScoring::ReadSettings(PlayerScorer& scorer, int difficulty) {
+  ScoreSettings values;
+  values.lenience = scorer.GetLenienceValue();
+  values.scoreTotal = scoreTotal_;
+  values.damping = damping_;
+  for (int k = 0; k < 3; ++k) {
+    values.multiplierLevel[k] = multiplierLevel_[k];
+    values.pagesForMultiplier[k] = 0;
+  }
+  if (deps_.settings != nullptr) {
+    deps_.settings->Read(kGeneralSettingsFile, values);
+    if (difficulty >= 0 && difficulty <= 2) {
+      deps_.settings->Read(kDifficultySettingsFiles[difficulty], values);
+    }
+  }
+  scorer.SetLenience(values.lenience);
+  scorer.GetAccumulator().SetPageThresholds(values.pagesForMultiplier[0],
+                                            values.pagesForMultiplier[1],
+                                            values.pagesForMultiplier[2]);
+  scoreTotal_ = values.scoreTotal;
+  damping_ = values.damping;
+  for (int k = 0; k < 3; ++k) multiplierLevel_[k] = values.multiplierLevel[k];
+}
+
+void GameScoring::Init(int playerCount, const std::string trackFiles[2], SongClock* clock,
+                       ScoringMode mode) {
+  clock_ = 0.0f;
+  mode_ = mode;
+  video_ = clock;
+  playerCount = std::clamp(playerCount, 0, kMaxPlayers);
+  playerCount_ = playerCount;
+  finished_ = 0;
+  const bool halve = mode == ScoringMode::kSharedTotal;
+  FreePlayers();
+  ResetSessionSettings();
+  alternation_ = AlternationState();
+
+  const GameSetup& setup = Setup();
+  for (int i = 0; i < playerCount; ++i) {
+    std::unique_ptr<PitchSource> pitch;
+    if (deps_.pitchFactory) pitch = deps_.pitchFactory(i);
+    auto scorer = std::make_unique<PlayerScorer>(i, std::move(pitch));
+    ReadSettings(*scorer, setup.difficulty[i]);
+    scorer->SetScoreTotal(scoreTotal_);
+    scorer->LoadTrack(trackFiles != nullptr ? trackFiles[i] : std::string(), halve,
+                      deps_.trackLoader);
+    players_.push_back(std::move(scorer));
+    // A player without pages has nothing to sing and is done at once.
+    playerDone_.push_back(players_.back()->GetPages().empty() ? 1 : 0);
+  }
+  if (std::all_of(playerDone_.begin(), playerDone_.end(), [](uint8_t d) { return d != 0; })) {
+    finished_ = 1;
+  }
+
+  if (mode == ScoringMode::kAlternatingPages && !players_.empty()) {
+    const auto& pages = players_[0]->GetPages();
+    alternation_.nextSinger = pages.empty() ? -1 : pages[0].microphone - 1;
+    UpdateAlternation();
+  }
+}
+
+void GameScoring::End() {
+  FreePlayers();
+  finished_ = 1;
+}
+
+void GameScoring::Update() {
+  const float frameDelta = ReadFrameDelta();
+  UpdatePlayers(frameDelta);
+  for (auto& player : players_) {
+    player->FeedPitch(GetActiveNoteMidi(*player));
+    TestPitchHit(*player, frameDelta);
+  }
+}
+
+void GameScoring::UpdatePlayers(float frameDelta) {
+  if (video_ != nullptr && video_->IsAvailable()) {
+    const double t = video_->GetTime();
+    clock_ = (t > 0.0) ? static_cast<float>(t) : 0.0f;  // NaN and -1 become 0
+  } else {
+    // A missing or unplayable video would otherwise hold the song still for
+    // good: keep time from the frames instead.
+    clock_ += frameDelta;
+  }
+  const bool academy = Setup().gameMode == static_cast<int>(GameMode::kAcademyLesson);
+  for (size_t i = 0; i < players_.size(); ++i) {
+    if (playerDone_[i]) continue;
+    if (!academy) UpdateMultiplier(*players_[i]);
+    UpdatePlayer(static_cast<int>(i));
+  }
+}
+
+void GameScoring::UpdatePlayer(int i) {
+  PlayerScorer& scorer = *players_[i];
+  const auto& pages = scorer.GetPages();
+  const uint32_t pageIndex = scorer.GetPageIndex();
+  const scoring::Page* page = scorer.GetCurrentPage();
+  if (page == nullptr || page->notes.empty()) {
+    // Nothing to sing on this page: move on at once.
+    EndPage(i);
+  } else {
+    uint32_t noteIndex = std::min<uint32_t>(scorer.GetNoteIndex(),
+                                            static_cast<uint32_t>(page->notes.size() - 1));
+    const scoring::Note& note = page->notes[noteIndex];
+    const float lastEnd = page->notes.back().end;
+    bool canEnd;
+    if (pageIndex + 1 < pages.size()) {
+      // Let the last note ring on for half the pause before the next page,
+      // up to a second.
+      float gap = (pages[pageIndex + 1].GetStartTime() - lastEnd) * 0.5f;
+      gap = std::clamp(gap, 0.0f, kMaxPageEndDelay);
+      canEnd = clock_ >= lastEnd + gap;
+    } else {
+      // The last page ends when its last note does, so that note is scored.
+      canEnd = clock_ >= lastEnd;
+    }
+    if (note.end <= clock_) {
+      if (noteIndex + 1 < page->notes.size()) {
+        ++noteIndex;
+        scorer.SetNoteIndex(noteIndex);
+      }
+      if (noteIndex + 1 == page->notes.size() && canEnd) EndPage(i);
+    }
+  }
+  if (Setup().gameMode == static_cast<int>(GameMode::kDuetOneMicrophone)) UpdateAlternation();
+}
+
+void GameScoring::EndPage(int i) {
+  PlayerScorer& scorer = *players_[i];
+  ScoreAccumulator& accumulator = scorer.GetAccumulator();
+  const uint32_t pageIndex = scorer.GetPageIndex();
+  const size_t pageCount = scorer.GetPages().size();
+  scorer.SetPageCounted(false);
+  scorer.SetPageEvaluated(false);
+  bool empty = true;
+  const float percent = scorer.GetPagePercentage(&empty);
+  if (!empty) accumulator.AddPageScore(static_cast<int>(pageIndex), percent);
+  if (pageIndex + 1 >= pageCount - 1 || pageCount == 0) {
+    // Entering the last page (or leaving it): the bonus is banked and the
+    // last page cannot raise the multiplier any more.
+    scorer.SetPageEvaluated(true);
+    accumulator.BankAndReset();
+  }
+  if (pageIndex + 1 < pageCount) {
+    scorer.SetPageIndex(pageIndex + 1);
+    scorer.SetPageMicrophone(static_cast<uint32_t>(scorer.GetPages()[pageIndex + 1].microphone));
+  } else {
+    playerDone_[i] = 1;
+    // The song ends when every player has passed the last page, so a shorter
+    // duet part does not cut the other singer off.
+    if (std::all_of(playerDone_.begin(), playerDone_.end(), [](uint8_t d) { return d != 0; })) {
+      finished_ = 1;
+    }
+  }
+  scorer.SetNoteIndex(0);
+}
+
+void GameScoring::UpdateMultiplier(PlayerScorer& scorer) {
+  bool empty = true;
+  const float percent = scorer.GetPagePercentage(&empty);
+  if (empty) return;
+  const scoring::Page* page = scorer.GetCurrentPage();
+  const float pageEnd = page->GetEndTime();
+  ScoreAccumulator& accumulator = scorer.GetAccumulator();
+  const int level = accumulator.GetLevel();
+  const float lower = level == 1 ? 0.0f : static_cast<float>(multiplierLevel_[level - 2]);
+  const float upper = level == 4 ? static_cast<float>(kTopThreshold)
+                                 : static_cast<float>(multiplierLevel_[level - 1]);
+  if (percent >= upper) {
+    if (!scorer.IsPageCounted() && !scorer.IsPageEvaluated()) {
+      accumulator.CountPageAtLevel();
+      scorer.SetPageCounted(true);
+    }
+    return;
+  }
+  if (clock_ <= pageEnd) return;
+  if (percent < lower) {
+    accumulator.ResetPageCount();
+    accumulator.BankAndReset();
+    scorer.SetPageEvaluated(true);
+  } else {
+    accumulator.ResetPageCount();
+  }
+}
+
+void GameScoring::TestPitchHit(PlayerScorer& scorer, float frameDelta) {
+  const scoring::Note* note = GetActiveNote(scorer);
+  if (note == nullptr) {
+    scorer.GetHitTracker().RecordHit(clock_, false, nullptr, nullptr);
+    return;
+  }
+  const bool hit = IsPitchHit(scorer.GetSungPitch(), note->midi, scorer.GetLenienceValue(),
+                              Setup().autoplay != 0);
+  if (hit) scorer.GetAccumulator().AddPoints(frameDelta);
+  const scoring::Page* page = scorer.GetCurrentPage();
+  const scoring::NoteBarRect rect = scoring::ComputeNoteBar(
+      *note, page->GetStartTime(), page->GetDuration(), deps_.laneWidth);
+  scorer.GetHitTracker().RecordHit(clock_, hit, note, &rect);
+}
+
+void GameScoring::UpdateAlternation() {
+  if (players_.empty()) return;
+  const PlayerScorer& first = *players_[0];
+  const auto& pages = first.GetPages();
+  const uint32_t current = first.GetPageIndex();
+  if (current >= pages.size()) return;
+  const scoring::Page& page = pages[current];
+  if (page.microphone != alternation_.nextSinger + 1) return;
+  alternation_.runStart = page.GetStartTime();
+  for (size_t j = current; j < pages.size(); ++j) {
+    if (pages[j].microphone != page.microphone) {
+      alternation_.nextRunStart = pages[j].GetStartTime();
+      alternation_.nextSinger = pages[j].microphone - 1;
+      return;
+    }
+  }
+  alternation_.nextSinger = -1;
+  alternation_.nextRunStart = pages.back().GetEndTime();
+}
+
+PlayerScorer* GameScoring::GetPlayer(int i) {
+  if (i < 0 || i >= static_cast<int>(players_.size())) return nullptr;
+  return players_[i].get();
+}
+
+const std::vector<scoring::Page>& GameScoring::GetPlayerPages(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  return scorer != nullptr ? scorer->GetPages() : kNoPages;
+}
+
+uint32_t GameScoring::GetPlayerPageIndex(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  return scorer != nullptr ? scorer->GetPageIndex() : 0;
+}
+
+PitchSource* GameScoring::GetPitchSource(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  return scorer != nullptr ? scorer->GetPitchSource() : nullptr;
+}
+
+float GameScoring::GetLenience(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  return scorer != nullptr ? scorer->GetLenienceValue() : 0.0f;
+}
+
+int GameScoring::GetTotalScore(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  return scorer != nullptr ? scorer->GetAccumulator().GetTotal() : 0;
+}
+
+int GameScoring::GetPendingBonus(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  return scorer != nullptr ? scorer->GetAccumulator().GetPending() : 0;
+}
+
+int GameScoring::GetMultiplierLevel(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  return scorer != nullptr ? scorer->GetAccumulator().GetLevel() : 1;
+}
+
+void GameScoring::GetScoreBreakdown(int i, float out[4]) {
+  PlayerScorer* scorer = GetPlayer(i);
+  if (scorer == nullptr) {
+    for (int k = 0; k < 4; ++k) out[k] = 0.0f;
+    return;
+  }
+  scorer->GetAccumulator().GetParts(out);
+}
+
+const scoring::Note* GameScoring::GetActiveNote(const PlayerScorer& scorer) const {
+  const scoring::Page* page = scorer.GetCurrentPage();
+  if (page == nullptr || scorer.GetNoteIndex() >= page->notes.size()) return nullptr;
+  const scoring::Note& note = page->notes[scorer.GetNoteIndex()];
+  if (clock_ > note.start && clock_ < note.end && note.midi != scoring::kMarkerNote) return &note;
+  return nullptr;
+}
+
+int GameScoring::GetActiveNoteMidi(const PlayerScorer& scorer) const {
+  const scoring::Note* note = GetActiveNote(scorer);
+  return note != nullptr ? note->midi : 0;
+}
+
+int GameScoring::GetPlayerActiveNoteMidi(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  return scorer != nullptr ? GetActiveNoteMidi(*scorer) : 0;
+}
+
+float GameScoring::GetDisplayPitch(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  if (scorer == nullptr) return 0.0f;
+  if (Setup().autoplay) return static_cast<float>(GetActiveNoteMidi(*scorer));
+  return scorer->GetSungPitch();
+}
+
+float GameScoring::GetNotePosition(int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  if (scorer == nullptr) return 0.0f;
+  const float index = static_cast<float>(scorer->GetNoteIndex());
+  const scoring::Page* page = scorer->GetCurrentPage();
+  if (page == nullptr || scorer->GetNoteIndex() >= page->notes.size()) return index;
+  const scoring::Note& note = page->notes[scorer->GetNoteIndex()];
+  if (clock_ <= note.start) return index;
+  if (clock_ >= note.end) return index + 1.0f;
+  return index + (clock_ - note.start) / (note.end - note.start);
+}
+
+bool GameScoring::IsPageDue(int i, int page) {
+  const auto& pages = GetPlayerPages(i);
+  if (page < 0 || page >= static_cast<int>(pages.size())) return false;
+  return clock_ >= pages[page].GetStartTime() - pageLeadTime_;
+}
+
+bool GameScoring::IsNextPageClose(int i, int page) {
+  const auto& pages = GetPlayerPages(i);
+  if (page < 0 || page + 1 >= static_cast<int>(pages.size())) return false;
+  return pages[page + 1].GetStartTime() - pages[page].GetEndTime() < pageLeadTime_;
+}
+
+uint32_t GameScoring::GetFirstPlayerMicrophone() {
+  PlayerScorer* scorer = GetPlayer(0);
+  return scorer != nullptr ? scorer->GetPageMicrophone() : 1;
+}
+
+void GameScoring::GetAlternationState(float* start, float* next, int* singer) const {
+  if (start != nullptr) *start = alternation_.runStart;
+  if (next != nullptr) *next = alternation_.nextRunStart;
+  if (singer != nullptr) *singer = alternation_.nextSinger;
+}
+
+void GameScoring::GetPageHitSegments(std::vector<HitSegment>& out, int i) {
+  PlayerScorer* scorer = GetPlayer(i);
+  if (scorer == nullptr) return;
+  const scoring::Page* page = scorer->GetCurrentPage();
+  if (page == nullptr) return;
+  scorer->GetHitTracker().CollectSegments(out, page->GetStartTime(), page->GetEndTime());
+}
+
+int GameScoring::GetMultiplierThreshold(int level) const {
+  if (level < 2 || level > 4) return 0;
+  return multiplierLevel_[level - 2];
+}

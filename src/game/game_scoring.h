@@ -1,0 +1,112 @@
+// Scores one song for its players: keeps the song clock, moves each player
+// through the pages and notes of the track, tests the sung pitch against the
+// active note, awards points for on-pitch time, scores every page and moves
+// each player's multiplier from the page percentages.
+//
+// Everything it reads from outside (song clock, frame delta, pitch chains,
+// settings files, note tracks, lane width, game set-up) is injected, so a whole
+// song can be scored headless and faster than real time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game_setup.h"
+#include "game/player_scorer.h"
+#include "game/score_sources.h"
+
+struct ScoringDependencies {
+  const GameSetup* setup = nullptr;  // not owned; null plays with a default set-up
+  FrameTimer* frameTimer = nullptr;  // not owned; null uses the program's frame timer
+  PitchSourceFactory pitchFactory;   // empty: players have no pitch chain
+  ScoreSettingsReader* settings = nullptr;  // not owned; null keeps the defaults
+  TrackLoader trackLoader;
+  // Width of player 1's note lane in layout units; the note bars' width sets
+  // how close to a note's ends a hit snaps.
+  float laneWidth = 1400.0f;
+};
+
+class GameScoring {
+ public:
+  static constexpr unsigned kDefaultScoreTotal = 1000000;
+  static constexpr float kPageLeadTime = 3.0f;  // seconds a page shows before it starts
+  static constexpr float kDefaultDamping = 1.0f;
+  static constexpr float kMaxPageEndDelay = 1.0f;  // seconds after a page's last note
+  static constexpr double kVideoEndedTime = 1000000.0;
+  static constexpr int kMaxPlayers = 2;
+
+  struct AlternationState {
+    float runStart = 0.0f;
+    float nextRunStart = 0.0f;
+    int nextSinger = -1;  // microphone - 1; -1 when nobody takes over
+  };
+
+  static GameScoring& Get();
+
+  void SetDependencies(const ScoringDependencies& dependencies) { deps_ = dependencies; }
+  const ScoringDependencies& GetDependencies() const { return deps_; }
+
+  // clock is not owned and may be null (then time comes from the frame delta).
+  void Init(int playerCount, const std::string trackFiles[2], SongClock* clock, ScoringMode mode);
+  void Update();
+  bool IsFinished() const { return finished_ != 0; }
+  void End();
+  void ResetTime() { clock_ = 0.0f; }
+  float GetTime() const { return clock_; }
+
+  ScoringMode GetMode() const { return mode_; }
+  int GetPlayerCount() const { return static_cast<int>(players_.size()); }
+  PlayerScorer* GetPlayer(int i);
+  const std::vector<scoring::Page>& GetPlayerPages(int i);
+  uint32_t GetPlayerPageIndex(int i);
+  PitchSource* GetPitchSource(int i);
+  float GetLenience(int i);
+  int GetTotalScore(int i);
+  int GetPendingBonus(int i);
+  int GetMultiplierLevel(int i);
+  void GetScoreBreakdown(int i, float out[4]);
+  const scoring::Note* GetActiveNote(const PlayerScorer& scorer) const;
+  int GetActiveNoteMidi(const PlayerScorer& scorer) const;
+  int GetPlayerActiveNoteMidi(int i);
+  float GetDisplayPitch(int i);
+  float GetNotePosition(int i);
+  bool IsPageDue(int i, int page);
+  bool IsNextPageClose(int i, int page);
+  uint32_t GetFirstPlayerMicrophone();
+  void GetAlternationState(float* start, float* next, int* singer) const;
+  void GetPageHitSegments(std::vector<HitSegment>& out, int i);
+
+  float GetDamping() const { return damping_; }
+  unsigned GetScoreTotalSetting() const { return scoreTotal_; }
+  int GetMultiplierThreshold(int level) const;  // level 2..4
+
+ private:
+  void FreePlayers();
+  void ResetSessionSettings();
+  void ReadSettings(PlayerScorer& scorer, int difficulty);
+  void UpdatePlayers(float frameDelta);
+  void UpdatePlayer(int i);
+  void EndPage(int i);
+  void UpdateMultiplier(PlayerScorer& scorer);
+  void TestPitchHit(PlayerScorer& scorer, float frameDelta);
+  void UpdateAlternation();
+  const GameSetup& Setup() const;
+  float ReadFrameDelta();
+
+  ScoringMode mode_ = ScoringMode::kNormal;
+  unsigned scoreTotal_ = kDefaultScoreTotal;
+  float clock_ = 0.0f;
+  float pageLeadTime_ = kPageLeadTime;
+  uint8_t finished_ = 0;
+  int playerCount_ = 0;
+  std::vector<std::unique_ptr<PlayerScorer>> players_;
+  std::vector<uint8_t> playerDone_;  // past the last page
+  SongClock* video_ = nullptr;
+  float damping_ = kDefaultDamping;
+  int multiplierLevel_[3] = {0, 0, 0};  // for 2x, 3x and 4x
+  AlternationState alternation_;
+  ScoringDependencies deps_;
+  GameSetup defaultSetup_;
+};

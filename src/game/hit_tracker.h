@@ -1,0 +1,50 @@
+// Records, frame by frame, the sung pitch and whether the active note was hit,
+// and joins consecutive hits on one note into segments of on-pitch time. The
+// segments score the pages and draw the hit bars.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/score_track.h"
+
+struct HitSegment {
+  uint8_t midi = 0;
+  uint8_t zero = 0;
+  float start = 0.0f;  // seconds of song time
+  float end = 0.0f;
+  uint8_t startSnapped = 0;  // starts exactly at the note's start
+  uint8_t endSnapped = 0;    // ends exactly at the note's end
+};
+
+class HitTracker {
+ public:
+  // Room for a 90-minute song at 60 frames per second without growing.
+  static constexpr size_t kReservedFrames = 324000;
+  static constexpr size_t kReservedSegments = 162000;
+  static constexpr float kMinSnapTolerance = 0.05f;  // seconds
+  static constexpr float kNarrowBarWidth = 44.0f;    // layout units
+  static constexpr float kSnapBarUnits = 28.0f;      // layout units of bar that snap
+
+  HitTracker();
+
+  void RecordPitch(float pitch) { sungPitches_.push_back(pitch); }
+  // t is the song clock; note and rect are null when no note is active.
+  void RecordHit(float t, bool hit, const scoring::Note* note, const scoring::NoteBarRect* rect);
+  // On-pitch seconds of the segments that start within the page.
+  float GetOnPitchTime(const scoring::Page& page) const;
+  void CollectSegments(std::vector<HitSegment>& out, float from, float to) const;
+
+  const std::vector<float>& GetSungPitches() const { return sungPitches_; }
+  const std::vector<uint32_t>& GetFrameNotes() const { return frameNotes_; }
+  const std::vector<HitSegment>& GetSegments() const { return segments_; }
+
+ private:
+  std::vector<float> sungPitches_;
+  std::vector<uint32_t> frameNotes_;
+  std::vector<HitSegment> segments_;
+  scoring::Note lastNote_;
+  // Segment starts only go back when the song clock does (a restart); until
+  // then lookups may search instead of scanning.
+  bool startsInOrder_ = true;
+};

@@ -1,0 +1,96 @@
+// One singing player for the length of one song: the player's note track, pitch
+// chain, hit tracker and score accumulator, and the progress through the pages.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/hit_tracker.h"
+#include "game/score_accumulator.h"
+#include "game/score_sources.h"
+#include "game/score_track.h"
+
+class PlayerScorer {
+ public:
+  static constexpr int kDropoutFrames = 5;  // frames without pitch before it counts as none
+  static constexpr float kLowestUsableHz = 27.5f;   // MIDI note 21
+  static constexpr float kHighestUsableHz = 11839.822f;  // MIDI note 126
+  static constexpr unsigned kDefaultScoreTotal = 1000000;
+
+  // pitch is owned from here on; it may be null (no pitch is ever sung).
+  PlayerScorer(int playerIndex, std::unique_ptr<PitchSource> pitch);
+  ~PlayerScorer();
+
+  // Loads the track and sets the points per second from the score total (half
+  // of it when halve is set). A missing track leaves no pages.
+  bool LoadTrack(const std::string& file, bool halve, const TrackLoader& loader);
+  // For tracks built in memory.
+  void SetTrack(scoring::Track track, bool halve);
+
+  void FeedPitch(int targetMidi);
+  void UpdateSungPitch();
+
+  int GetPlayerIndex() const { return playerIndex_; }
+  scoring::Track& GetTrack() { return *track_; }
+  const std::vector<scoring::Page>& GetPages() const { return track_->pages; }
+  uint32_t GetPageIndex() const { return pageIndex_; }
+  void SetPageIndex(uint32_t index) { pageIndex_ = index; }
+  uint32_t GetNoteIndex() const { return noteIndex_; }
+  void SetNoteIndex(uint32_t index) { noteIndex_ = index; }
+  // Null past the last page or when the track has none.
+  const scoring::Page* GetCurrentPage() const;
+  float GetLenienceValue() const { return lenience_; }
+  void SetLenience(float lenience) { lenience_ = lenience; }
+  float GetSungPitch() const { return sungPitch_; }
+  bool IsPageEvaluated() const { return pageEvaluated_ != 0; }
+  void SetPageEvaluated(bool set) { pageEvaluated_ = set ? 1 : 0; }
+  bool IsPageCounted() const { return pageCounted_ != 0; }
+  void SetPageCounted(bool set) { pageCounted_ = set ? 1 : 0; }
+  uint32_t GetPageMicrophone() const { return pageMicrophone_; }
+  void SetPageMicrophone(uint32_t microphone);
+  bool HasMicrophoneChanged() const { return microphoneChanged_ != 0; }
+  void ClearMicrophoneChanged() { microphoneChanged_ = 0; }
+  unsigned GetScoreTotal() const { return scoreTotal_; }
+  void SetScoreTotal(unsigned total) { scoreTotal_ = total; }
+  // Percentage of the current page's sung time hit so far; empty is set when
+  // the page has nothing to sing.
+  float GetPagePercentage(bool* empty) const;
+  // Past the last page: nothing more to sing.
+  bool IsDone() const { return pageIndex_ >= track_->pages.size(); }
+
+  PitchSource* GetPitchSource() { return pitch_.get(); }
+  HitTracker& GetHitTracker() { return *tracker_; }
+  const HitTracker& GetHitTracker() const { return *tracker_; }
+  ScoreAccumulator& GetAccumulator() { return *accumulator_; }
+  const ScoreAccumulator& GetAccumulator() const { return *accumulator_; }
+
+ private:
+  void ComputePointsPerSecond(bool halve);
+
+  int playerIndex_;
+  std::unique_ptr<scoring::Track> track_;
+  std::unique_ptr<PitchSource> pitch_;
+  std::unique_ptr<HitTracker> tracker_;
+  std::unique_ptr<ScoreAccumulator> accumulator_;
+  uint32_t pageIndex_ = 0;
+  uint32_t noteIndex_ = 0;
+  float lenience_ = 0.0f;
+  float sungPitch_ = 0.0f;
+  uint8_t pageCounted_ = 0;
+  uint8_t pageEvaluated_ = 0;
+  int invalidPitchFrames_ = 0;
+  float lastGoodPitch_ = 0.0f;
+  float lastGoodHz_ = 0.0f;
+  unsigned scoreTotal_ = kDefaultScoreTotal;
+  uint32_t pageMicrophone_ = 1;
+  uint8_t microphoneChanged_ = 0;
+};
+
+// The frequency of a MIDI note (A4 = 69 = 440 Hz).
+float MidiNoteFrequency(int midi);
+
+// The hit test of one frame: the sung pitch folded by octaves to within a
+// tritone of the target, then compared with the lenience. The marker note and
+// "no pitch" never hit; autoplay sings the target exactly.
+bool IsPitchHit(float sung, int target, float lenience, bool autoplay);

@@ -1,0 +1,45 @@
+// Turns on-pitch time into points, split by the multiplier level at which they
+// were earned, and keeps the page percentages for the multiplier and averages.
+//
+// At 1x points go straight into the total; at 2x and above they wait in the
+// pending sum, which is banked when the multiplier drops or the song ends, so a
+// run of good pages can still be lost to the total's display only by banking.
+#pragma once
+
+class ScoreAccumulator {
+ public:
+  static constexpr int kMaxLevel = 4;
+  static constexpr int kWindowPages = 5;  // pages per group of the window average
+
+  void SetPointsPerSecond(float pointsPerSecond) { pointsPerSecond_ = pointsPerSecond; }
+  float GetPointsPerSecond() const { return pointsPerSecond_; }
+  void AddPoints(float seconds);
+  int GetTotal() const { return static_cast<int>(total_); }
+  int GetPending() const { return static_cast<int>(pending_); }
+  float GetTotalValue() const { return total_; }
+  float GetPendingValue() const { return pending_; }
+  void GetParts(float out[4]) const;
+  void BankAndReset();
+  void SetPageThresholds(int pages2x, int pages3x, int pages4x);
+  void ResetPageCount() { pagesAtLevel_ = 0; }
+  int GetLevel() const { return level_; }
+  int GetPagesAtLevel() const { return pagesAtLevel_; }
+  void AddPageScore(int pageIndex, float percent);
+  float GetWindowAverage() const;
+  float GetAverage() const;
+  int GetPageCount() const { return pageCount_; }
+  void CountPageAtLevel();
+
+ private:
+  float parts_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float pointsPerSecond_ = 0.0f;
+  float total_ = 0.0f;
+  float pending_ = 0.0f;
+  int level_ = 1;
+  int pagesAtLevel_ = 0;
+  int pagesNeeded_[3] = {0, 0, 0};  // for 2x, 3x and 4x
+  float windowSum_ = 0.0f;
+  float windowCount_ = 0.0f;
+  int pageCount_ = 0;
+  float allPagesSum_ = 0.0f;
+};

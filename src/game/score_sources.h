@@ -1,0 +1,61 @@
+// What the scoring session reads from the rest of the game, as interfaces, so
+// a whole song can be scored with no device, no files and no real time.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/score_track.h"
+
+// The song clock: the music video's play position.
+class SongClock {
+ public:
+  virtual ~SongClock() = default;
+  // False when there is no video or it cannot be played (missing file, no
+  // decoder); the session then keeps time from the frame delta.
+  virtual bool IsAvailable() const = 0;
+  // Seconds; -1 before the first frame, 1,000,000 after the last.
+  virtual double GetTime() = 0;
+};
+
+// Seconds of the frame just ended.
+class FrameTimer {
+ public:
+  virtual ~FrameTimer() = default;
+  virtual float GetFrameDelta() = 0;
+};
+
+// One player's pitch chain.
+class PitchSource {
+ public:
+  virtual ~PitchSource() = default;
+  // Once per frame with the frequency of the note to be sung (440 Hz without).
+  virtual void Update(float targetHz) = 0;
+  // The frequency found this frame, in Hz.
+  virtual float GetLastFrequency() const = 0;
+  // That frequency as a fractional MIDI note; 0 when none.
+  virtual float GetMidiNote() const = 0;
+};
+
+using PitchSourceFactory = std::function<std::unique_ptr<PitchSource>(int player)>;
+
+// Values of a settings file; a file sets only the keys it holds.
+struct ScoreSettings {
+  float lenience = 0.0f;  // semitones
+  unsigned scoreTotal = 1000000;
+  float damping = 1.0f;
+  int multiplierLevel[3] = {0, 0, 0};  // page percentages for 2x, 3x and 4x
+  int pagesForMultiplier[3] = {0, 0, 0};
+};
+
+class ScoreSettingsReader {
+ public:
+  virtual ~ScoreSettingsReader() = default;
+  // Reads the table "settings" of the file over values; false when the file or
+  // the table is missing (values unchanged).
+  virtual bool Read(const std::string& path, ScoreSettings& values) = 0;
+};
+
+// Fills track with the note track of the file; false when it cannot be read.
+using TrackLoader = std::function<bool(const std::string& path, scoring::Track& track)>;
