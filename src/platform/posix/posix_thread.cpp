@@ -114,8 +114,12 @@ bool CurrentThreadName(char* out, size_t outBytes) {
   return pthread_getname_np(pthread_self(), out, outBytes) == 0;
 }
 
+// The owner is tracked here so an unlock by another thread is refused before it
+// reaches pthreads, which leaves such an unlock undefined for some mutex kinds.
 struct NativeMutex {
   pthread_mutex_t mutex;
+  std::atomic<pthread_t> owner{0};
+  uint32_t depth = 0;  // written by the owner only
 };
 
 NativeMutex* CreateRecursiveMutex() {
@@ -133,9 +137,18 @@ NativeMutex* CreateRecursiveMutex() {
   return mutex;
 }
 
-bool LockMutex(NativeMutex* mutex) { return mutex != nullptr && pthread_mutex_lock(&mutex->mutex) == 0; }
+bool LockMutex(NativeMutex* mutex) {
+  if (mutex == nullptr || pthread_mutex_lock(&mutex->mutex) != 0) return false;
+  if (mutex->depth++ == 0) mutex->owner.store(pthread_self(), std::memory_order_relaxed);
+  return true;
+}
 
-bool UnlockMutex(NativeMutex* mutex) { return mutex != nullptr && pthread_mutex_unlock(&mutex->mutex) == 0; }
+bool UnlockMutex(NativeMutex* mutex) {
+  if (mutex == nullptr) return false;
+  if (!pthread_equal(mutex->owner.load(std::memory_order_relaxed), pthread_self())) return false;
+  if (--mutex->depth == 0) mutex->owner.store(0, std::memory_order_relaxed);
+  return pthread_mutex_unlock(&mutex->mutex) == 0;
+}
 
 void DestroyMutex(NativeMutex* mutex) {
   if (mutex == nullptr) return;
