@@ -1,0 +1,18 @@
+// Reads a recording for the pitch tool: a WAV file (16-bit PCM, 44100 Hz, mono
+// or stereo, stereo mixed to mono) or raw signed 16-bit little-endian mono
+// 44100 Hz samples when the name ends in ".raw".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pitchtool {
+
+// Parses a whole file's bytes. On failure returns false and says why in *error.
+bool ParseWav(const std::vector<uint8_t>& bytes, std::vector<int16_t>* mono, std::string* error);
+bool ParseRaw(const std::vector<uint8_t>& bytes, std::vector<int16_t>* mono, std::string* error);
+// Reads the file and picks the format by its name.
+bool LoadRecording(const std::string& path, std::vector<int16_t>* mono, std::string* error);
+
+}  // namespace pitchtool
