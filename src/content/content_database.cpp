@@ -1,0 +1,230 @@
+#include "content/content_database.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// TinyXML gives null for a missing attribute; the catalogue treats it as "".
+const char* Attr(const TiXmlElement* element, const char* name) {
+  const char* value = element->Attribute(name);
+  return value ? value : "";
+}
+
+// Calls visit for every child element of table named record, in order.
+template <typename Visit>
+void ForEachRecord(const TiXmlElement* table, const char* record, Visit visit) {
+  if (!table) return;
+  for (const TiXmlElement* e = table->FirstChildElement(record); e; e = e->NextSiblingElement(record)) visit(e);
+}
+
+template <typename Record>
+const Record* FindById(const std::vector<Record>& records, const std::string& id) {
+  for (const Record& r : records)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+ContentDatabase* g_database = nullptr;
+
+}  // namespace
+
+int SongNumber(const Song& song) { return std::atoi(song.id.c_str()); }
+
+bool ContentDatabase::LoadFromText(const std::string& xml) {
+  Clear();
+  TiXmlDocument document;
+  document.Parse(xml.c_str());
+  if (document.Error()) {
+    std::printf("content database: cannot parse the catalogue (%s, line %d)\n", document.ErrorDesc(),
+                document.ErrorRow());
+    return false;
+  }
+  const TiXmlElement* root = document.FirstChildElement();
+  if (!root) {
+    std::printf("content database: the catalogue has no root element\n");
+    return false;
+  }
+  LoadMainTables(root);
+  return true;
+}
+
+void ContentDatabase::Clear() {
+  artists_.clear();
+  songData_.clear();
+  avs_.clear();
+  songs_.clear();
+  groups_.clear();
+  frontendSkins_.clear();
+  gameSkins_.clear();
+  leaderboards_.clear();
+  attractSongs_.clear();
+  gameName_.clear();
+  defaultFrontendSkin_.clear();
+  gameSkin_.clear();
+}
+
+void ContentDatabase::LoadMainTables(const TiXmlElement* root) {
+  if (!root) return;
+  LoadTables(root);
+  LoadSettings(root->FirstChildElement("Game_settings"));
+  LoadAttractSongs(root->FirstChildElement("AttractModeSong_table"));
+  LoadLeaderboards(root->FirstChildElement("Leaderboard_table"));
+}
+
+// Songs resolve artists, videos and song data, and groups resolve songs, so
+// the order matters.
+void ContentDatabase::LoadTables(const TiXmlElement* root) {
+  if (!root) return;
+  LoadArtists(root->FirstChildElement("Artist_table"));
+  LoadSongData(root->FirstChildElement("SongData_table"));
+  LoadAVs(root->FirstChildElement("AV_table"));
+  LoadSongs(root->FirstChildElement("Song_table"));
+  LoadGroups(root->FirstChildElement("SongGroup_table"));
+  LoadFrontendSkins(root->FirstChildElement("Frontend_skins"));
+  LoadGameSkins(root->FirstChildElement("Game_skins"));
+}
+
+void ContentDatabase::LoadArtists(const TiXmlElement* table) {
+  ForEachRecord(table, "Artist", [this](const TiXmlElement* e) {
+    Artist artist;
+    artist.id = Attr(e, "id");
+    if (HasArtist(artist.id)) return;  // the first of an id wins
+    artist.name = Attr(e, "name");
+    artist.female = std::string(Attr(e, "gender")) != "male";
+    artists_.push_back(artist);
+  });
+}
+
+void ContentDatabase::LoadSongData(const TiXmlElement* table) {
+  ForEachRecord(table, "SongData", [this](const TiXmlElement* e) {
+    songData_.push_back({Attr(e, "id"), Attr(e, "name"), Attr(e, "filename")});
+  });
+}
+
+void ContentDatabase::LoadAVs(const TiXmlElement* table) {
+  ForEachRecord(table, "AV", [this](const TiXmlElement* e) {
+    avs_.push_back({Attr(e, "id"), Attr(e, "video_filename"), Attr(e, "thumb_filename")});
+  });
+}
+
+void ContentDatabase::LoadSongs(const TiXmlElement* table) {
+  ForEachRecord(table, "Song", [this](const TiXmlElement* e) {
+    auto song = std::make_unique<Song>();
+    song->id = Attr(e, "id");
+    song->name = Attr(e, "name");
+    song->av = FindAV(Attr(e, "av_id"));
+    song->artist = FindArtist(Attr(e, "artist_id"));
+    song->lenience = static_cast<float>(std::atof(Attr(e, "lenience")));
+    ForEachRecord(e, "SongData", [this, &song](const TiXmlElement* part) {
+      const std::string which = Attr(part, "part");
+      int index = kSongPartSolo;  // any other value counts as solo
+      if (which == "part1") index = kSongPartOne;
+      if (which == "part2") index = kSongPartTwo;
+      song->parts[index] = FindSongData(Attr(part, "id"));
+    });
+    songs_.push_back(std::move(song));
+  });
+}
+
+void ContentDatabase::LoadGroups(const TiXmlElement* table) {
+  ForEachRecord(table, "Group", [this](const TiXmlElement* e) {
+    SongGroup group;
+    group.id = Attr(e, "id");
+    group.name = Attr(e, "name");
+    ForEachRecord(e, "Song", [this, &group](const TiXmlElement* s) { group.songs.push_back(FindSong(Attr(s, "id"))); });
+    groups_.push_back(std::move(group));
+  });
+}
+
+void ContentDatabase::LoadFrontendSkins(const TiXmlElement* table) {
+  ForEachRecord(table, "Skin", [this](const TiXmlElement* e) {
+    frontendSkins_.push_back(
+        {Attr(e, "id"), Attr(e, "root"), Attr(e, "name"), Attr(e, "icon"), Attr(e, "banner")});
+  });
+}
+
+void ContentDatabase::LoadGameSkins(const TiXmlElement* table) {
+  ForEachRecord(table, "Skin", [this](const TiXmlElement* e) { gameSkins_.push_back(Attr(e, "id")); });
+}
+
+void ContentDatabase::LoadSettings(const TiXmlElement* table) {
+  ForEachRecord(table, "Setting", [this](const TiXmlElement* e) {
+    const std::string name = Attr(e, "name");
+    const char* value = Attr(e, "value");
+    if (name == "game_name") gameName_ = value;
+    if (name == "frontend_Skin") defaultFrontendSkin_ = value;
+    if (name == "game_skin") gameSkin_ = value;
+  });
+}
+
+namespace {
+
+// The attract mode replays a song's solo track; a song without one cannot be
+// offered.
+bool CanReplay(const Song& song) {
+  return song.parts[kSongPartSolo] && !song.parts[kSongPartSolo]->filename.empty();
+}
+
+}  // namespace
+
+void ContentDatabase::LoadAttractSongs(const TiXmlElement* table) {
+  ForEachRecord(table, "Song", [this](const TiXmlElement* e) {
+    const std::string id = Attr(e, "id");
+    for (const auto& song : songs_)
+      if (song->id == id && CanReplay(*song)) attractSongs_.push_back(song->id);
+  });
+  if (!attractSongs_.empty()) return;
+  for (const auto& song : songs_)
+    if (SongNumber(*song) < kFirstAcademySongNumber && CanReplay(*song)) attractSongs_.push_back(song->id);
+}
+
+void ContentDatabase::LoadLeaderboards(const TiXmlElement* table) {
+  if (!table) return;
+  ForEachRecord(table, "Mappings", [this](const TiXmlElement* mappings) {
+    ForEachRecord(mappings, "Map", [this](const TiXmlElement* e) {
+      leaderboards_.emplace(Attr(e, "song"), Attr(e, "leaderboard"));  // the first of a song wins
+    });
+  });
+}
+
+const Artist* ContentDatabase::FindArtist(const std::string& id) const { return FindById(artists_, id); }
+const AV* ContentDatabase::FindAV(const std::string& id) const { return FindById(avs_, id); }
+const SongData* ContentDatabase::FindSongData(const std::string& id) const { return FindById(songData_, id); }
+const Skin* ContentDatabase::FindSkin(const std::string& id) const { return FindById(frontendSkins_, id); }
+
+const Song* ContentDatabase::FindSong(const std::string& id) const {
+  for (const auto& song : songs_)
+    if (song->id == id) return song.get();
+  return nullptr;
+}
+
+const Song* ContentDatabase::GetSong(int index) const {
+  if (index < 0 || index >= GetSongCount()) return nullptr;
+  return songs_[static_cast<size_t>(index)].get();
+}
+
+int ContentDatabase::GetSongIndex(const Song* song) const {
+  for (size_t i = 0; i < songs_.size(); ++i)
+    if (songs_[i].get() == song) return static_cast<int>(i);
+  return -1;
+}
+
+std::string ContentDatabase::GetLeaderboard(const std::string& songId) const {
+  auto it = leaderboards_.find(songId);
+  return it == leaderboards_.end() ? std::string() : it->second;
+}
+
+ContentDatabase* GetContentDatabase() { return g_database; }
+void SetContentDatabase(ContentDatabase* database) { g_database = database; }
+
+bool IsSongForOtherLanguage(const Song& song, int language) {
+  const int number = SongNumber(song);
+  if (number < kFirstLanguageSongNumber) return false;
+  if (number >= kFirstAcademySongNumber) return true;  // whatever the language index
+  const int offset = number - kFirstLanguageSongNumber;
+  const int first = kLanguageSongsPerLanguage * language;
+  return !(offset >= first && offset <= first + kLanguageSongsPerLanguage - 1);
+}

@@ -1,0 +1,159 @@
+#include "content/song_track.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* Attr(const TiXmlElement* element, const char* name) {
+  const char* value = element->Attribute(name);
+  return value ? value : "";
+}
+
+int MicrophoneOf(const char* value) {
+  if (std::strcmp(value, "player1") == 0) return kPageMicPlayer1;
+  if (std::strcmp(value, "player2") == 0) return kPageMicPlayer2;
+  if (std::strcmp(value, "both") == 0) return kPageMicBoth;
+  return kPageMicNone;
+}
+
+// Reads one note; false when it must be refused: a time that is not a finite
+// number would keep the song from ever ending, and a pitch the note table
+// does not know cannot be scored.
+bool ReadNote(const TiXmlElement* e, const std::string& name, int pageId, SongNote& note, std::string& syllable) {
+  note.midi_note = static_cast<uint8_t>(std::atoi(Attr(e, "midi_note")));
+  note.special = std::atoi(Attr(e, "special")) != 0;
+  const double start = std::atof(Attr(e, "start"));
+  const double end = std::atof(Attr(e, "end"));
+  note.flag0 = true;
+  note.flag1 = true;
+  if (note.midi_note == kMarkerNote) {
+    if (!std::isfinite(start) || std::fabs(start) > 1e7) {
+      std::printf("note track %s: page %d: marker time \"%s\" refused\n", name.c_str(), pageId, Attr(e, "start"));
+      return false;
+    }
+    note.end = static_cast<float>(start);
+    note.start = static_cast<float>(start) - kMarkerLength;
+    syllable.clear();
+    return true;
+  }
+  if (note.midi_note < kLowestTableNote || note.midi_note > kHighestTableNote) {
+    std::printf("note track %s: page %d: note %d is outside the note table, refused\n", name.c_str(), pageId,
+                note.midi_note);
+    return false;
+  }
+  // Times beyond a float's range would turn infinite once narrowed.
+  if (!std::isfinite(start) || !std::isfinite(end) || std::fabs(start) > 1e7 || std::fabs(end) > 1e7) {
+    std::printf("note track %s: page %d: note time \"%s\" to \"%s\" refused\n", name.c_str(), pageId,
+                Attr(e, "start"), Attr(e, "end"));
+    return false;
+  }
+  note.start = static_cast<float>(start);
+  note.end = static_cast<float>(end);
+  const char* text = e->GetText();
+  syllable = text ? text : "";
+  return true;
+}
+
+}  // namespace
+
+void SongPage::UpdatePitchRange() {
+  if (notes.empty()) {
+    lowest = 37;
+    highest = 70;
+    return;
+  }
+  lowest = highest = notes.front().midi_note;
+  for (size_t i = 1; i < notes.size(); ++i) {
+    const int n = notes[i].midi_note;
+    if (n < lowest)
+      lowest = n;
+    else if (n > highest)
+      highest = n;
+  }
+}
+
+void SongTrack::UpdatePitchRange() {
+  for (const SongPage& page : pages) {
+    if (page.lowest != kMarkerNote && page.lowest < lowest) lowest = page.lowest;
+    if (page.highest > highest) highest = page.highest;
+  }
+  lowest -= 1;
+  highest += 1;
+}
+
+void LoadSongTrackFromRoot(const TiXmlElement* root, const std::string& name, SongTrack& track) {
+  track.pages.clear();
+  if (!root) return;
+  const TiXmlElement* pages = root->FirstChildElement("Pages");
+  if (!pages) return;
+  // Every child element is a page and every child of "Notes" a note,
+  // whatever their names.
+  for (const TiXmlElement* p = pages->FirstChildElement(); p; p = p->NextSiblingElement()) {
+    SongPage page;
+    page.id = std::atoi(Attr(p, "id"));
+    page.spoken = std::atoi(Attr(p, "spoken")) != 0;
+    page.microphone = MicrophoneOf(Attr(p, "microphone"));
+    if (const TiXmlElement* notes = p->FirstChildElement("Notes")) {
+      for (const TiXmlElement* n = notes->FirstChildElement(); n; n = n->NextSiblingElement()) {
+        SongNote note;
+        std::string syllable;
+        if (!ReadNote(n, name, page.id, note, syllable)) continue;
+        page.notes.push_back(note);
+        page.syllables.push_back(std::move(syllable));
+      }
+    }
+    page.UpdatePitchRange();
+    track.pages.push_back(std::move(page));
+  }
+}
+
+bool LoadSongTrackFromText(const std::string& xml, const std::string& name, SongTrack& track) {
+  track.pages.clear();
+  TiXmlDocument document;
+  document.Parse(xml.c_str());
+  if (document.Error()) {
+    std::printf("note track %s: cannot parse (%s, line %d)\n", name.c_str(), document.ErrorDesc(),
+                document.ErrorRow());
+    return false;
+  }
+  const TiXmlElement* root = document.FirstChildElement();
+  if (!root) {
+    std::printf("note track %s: no root element\n", name.c_str());
+    return false;
+  }
+  LoadSongTrackFromRoot(root, name, track);
+  return true;
+}
+
+NoteBarRect ComputeNoteBarGeometry(const NoteLane& lane, const SongNote& note, float pageStart, float pageDuration,
+                                   int lowest, int highest, int laneIndex, float pitchMargin) {
+  NoteBarRect rect;
+  rect.flag0 = note.flag0;
+  rect.flag1 = note.flag1;
+  switch (laneIndex) {
+    case 1: rect.height = 54.0f; break;
+    case 2: rect.height = 44.0f; break;
+    default: rect.height = 64.0f; break;
+  }
+  if (!(pageDuration > 0.0f) || !std::isfinite(pageDuration)) {
+    rect.y = kNoteBarOffScreenY;
+    return rect;
+  }
+  const float w = 0.9f * lane.width;
+  const float h = lane.height;
+  const float s = 1.0f / pageDuration;
+  rect.x = (note.start - pageStart) * s * w - kNoteBarOverhang;
+  rect.width = (note.end - note.start) * s * w + 2.0f * kNoteBarOverhang;
+  const int lo = static_cast<int>(static_cast<float>(lowest) - pitchMargin);
+  const int hi = static_cast<int>(static_cast<float>(highest) + pitchMargin);
+  if (lowest <= note.midi_note && note.midi_note <= highest && hi != lo)
+    rect.y = h - (h / static_cast<float>(hi - lo)) * static_cast<float>(note.midi_note - lo);
+  else
+    rect.y = kNoteBarOffScreenY;
+  return rect;
+}
