@@ -1,0 +1,399 @@
+// The 2D layer over the recording device: layout mapping, textures, colour,
+// transforms and the state caches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "../png_fixture.h"
+#include "platform/fake/fake_render.h"
+#include "render/renderer2d.h"
+
+namespace {
+
+using platform::FakeRenderDevice;
+using render_testing::SolidPng;
+
+class Draw2D : public ::testing::Test {
+ protected:
+  void SetUp() override { Attach(1280, 720); }
+  void TearDown() override {
+    ReleaseWhiteTexture();
+    SetRenderDevice(nullptr);
+  }
+
+  void Attach(int width, int height) {
+    device_ = std::make_unique<FakeRenderDevice>(width, height);
+    SetRenderDevice(device_.get());
+    SetScreenSize(width, height);
+    SetMaxTextureSize(4096, 4096);
+    SetPow2TexturesOnly(false);
+    SetBlendMode(0);
+    InitRenderResources();
+    SetDrawColour(0xFFFFFFFFu);
+  }
+
+  const FakeRenderDevice::Draw& LastDraw() { return device_->draws.back(); }
+
+  int CountCalls(const std::string& prefix) {
+    int n = 0;
+    for (const std::string& c : device_->calls) n += c.rfind(prefix, 0) == 0;
+    return n;
+  }
+
+  std::unique_ptr<FakeRenderDevice> device_;
+};
+
+// --- Layout projection ---------------------------------------------------------
+
+struct ProjectionCase {
+  uint32_t width, height;
+  bool wide;
+  float left, right;  // layout x at clip -1 and +1
+  CursorLayout cursor;
+};
+
+TEST_F(Draw2D, LayoutSpaceMapsOntoTheBackBufferByItsShape) {
+  const ProjectionCase cases[] = {
+      {1024, 768, false, 213.5f, 1493.5f, {1280.0f, 960.0f, 213.5f}},
+      {1280, 720, true, 0.0f, 1707.0f, {1707.0f, 960.0f, 0.0f}},
+      {1280, 1024, false, 213.5f, 1493.5f, {1280.0f, 960.0f, 213.5f}},
+      {1680, 1050, true, 0.0f, 1707.0f, {1707.0f, 960.0f, 0.0f}},
+  };
+  for (const ProjectionCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    SetScreenSize(c.width, c.height);
+    EXPECT_EQ(IsWideScreen(), c.wide);
+    SetScreenProjection(IsWideScreen());
+    EXPECT_EQ(GetMatrixMode(), kMatrixWorld) << "the previous mode comes back";
+    EmitQuad(c.left, 0.0f, 0.0f, c.right - c.left, 960.0f, 0, 0, 1, 1);
+    const auto& v = LastDraw().vertices;
+    ASSERT_EQ(v.size(), 6u);
+    // Vertex 0 is the bottom-left corner, vertex 4 the top-right one.
+    EXPECT_NEAR(v[0].x / v[0].w, -1.0f, 1e-5f);
+    EXPECT_NEAR(v[0].y / v[0].w, -1.0f, 1e-5f);
+    EXPECT_NEAR(v[4].x / v[4].w, 1.0f, 1e-5f);
+    EXPECT_NEAR(v[4].y / v[4].w, 1.0f, 1e-5f);
+    // Depth stays inside the 0..w range the device expects.
+    EXPECT_GE(v[0].z, 0.0f);
+    EXPECT_LE(v[0].z, v[0].w);
+    const CursorLayout cursor = GetCursorLayout();
+    EXPECT_FLOAT_EQ(cursor.width, c.cursor.width);
+    EXPECT_FLOAT_EQ(cursor.height, c.cursor.height);
+    EXPECT_FLOAT_EQ(cursor.xOffset, c.cursor.xOffset);
+  }
+}
+
+TEST_F(Draw2D, ScissorIsTheTruncatedFractionOfTheBackBuffer) {
+  SetScreenSize(1024, 768);
+  SetScissorNormalised(0.0f, 1.0f, 0.0f, 1.0f);
+  EXPECT_EQ(device_->calls.back(), "SetScissor 0 0 1024 768");
+  SetScissorNormalised(0.5f, 0.999f, 0.25f, 0.7f);
+  EXPECT_EQ(device_->calls.back(), "SetScissor 512 192 1022 537");
+  EmitQuad(0, 0, 0, 1, 1, 0, 0, 1, 1);
+  EXPECT_TRUE(LastDraw().scissorEnabled);
+}
+
+// --- The quad ------------------------------------------------------------------
+
+TEST_F(Draw2D, QuadCornersCoordinatesAndColourBytes) {
+  // An identity projection shows the layout coordinates themselves.
+  SetOrthographic(-1.0f, 1.0f, -1.0f, 1.0f, 0.0f, 1.0f);
+  SetDrawColour(0x11223344u);
+  EmitQuad(0.1f, 0.2f, 0.0f, 0.3f, 0.4f, 0.25f, 0.5f, 0.75f, 1.0f);
+  const auto& v = LastDraw().vertices;
+  const float expected[6][4] = {{0.1f, 0.6f, 0.25f, 1.0f}, {0.1f, 0.2f, 0.25f, 0.5f}, {0.4f, 0.6f, 0.75f, 1.0f},
+                                {0.1f, 0.2f, 0.25f, 0.5f}, {0.4f, 0.2f, 0.75f, 0.5f}, {0.4f, 0.6f, 0.75f, 1.0f}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(v[i].x, expected[i][0], 1e-6f);
+    EXPECT_NEAR(v[i].y, expected[i][1], 1e-6f);
+    EXPECT_FLOAT_EQ(v[i].u, expected[i][2]);
+    EXPECT_FLOAT_EQ(v[i].v, expected[i][3]);
+    EXPECT_EQ(v[i].r, 0x11);
+    EXPECT_EQ(v[i].g, 0x22);
+    EXPECT_EQ(v[i].b, 0x33);
+    EXPECT_EQ(v[i].a, 0x44);
+  }
+}
+
+TEST_F(Draw2D, RectangleFormsPlaceAndTextureTheQuad) {
+  SetOrthographic(-100.0f, 100.0f, -100.0f, 100.0f, 0.0f, 1.0f);
+  SetWhiteTexture(CreateTextureFromMemory(SolidPng(1, 1, 0xFFFFFFFF).data(), SolidPng(1, 1, 0xFFFFFFFF).size()));
+  ASSERT_NE(GetWhiteTexture(), nullptr);
+
+  DrawSpriteCentred(10.0f, 20.0f, 0.0f, 8.0f, 4.0f);
+  EXPECT_NEAR(LastDraw().vertices[1].x * 100.0f, 6.0f, 1e-4f);   // top-left x
+  EXPECT_NEAR(LastDraw().vertices[1].y * 100.0f, 18.0f, 1e-4f);  // top-left y
+  EXPECT_EQ(LastDraw().texture, 0u) << "sprites draw with whatever is bound";
+
+  DrawSolidRect(0, 0, 0, 1, 1);
+  EXPECT_EQ(LastDraw().texture, GetWhiteTexture()->texture);
+  EXPECT_FLOAT_EQ(LastDraw().vertices[4].u, 1.0f);
+  EXPECT_FLOAT_EQ(LastDraw().vertices[4].v, 0.0f);
+}
+
+// --- Colour --------------------------------------------------------------------
+
+TEST_F(Draw2D, ModulationMultipliesEveryChannelPairExactly) {
+  for (uint32_t a = 0; a < 256; ++a) {
+    for (uint32_t b = 0; b < 256; ++b) {
+      const uint32_t colourA = a << 24 | a << 16 | a << 8 | a;
+      // Each channel of the second colour differs, so a mixed-up channel shows.
+      const uint32_t colourB = b << 24 | (255 - b) << 16 | b << 8 | (b ^ 0x5A);
+      SetDrawColour(colourA);
+      ASSERT_EQ(ModulateDrawColour(colourB), colourA);
+      const uint32_t got = GetDrawColour();
+      const uint32_t expected = (a * b / 255) << 24 | (a * (255 - b) / 255) << 16 | (a * b / 255) << 8 |
+                                (a * (b ^ 0x5A) / 255);
+      if (got != expected) FAIL() << "a=" << a << " b=" << b << " got " << std::hex << got << " want " << expected;
+    }
+  }
+  SetDrawColour(0xFFFFFFFFu);
+  ModulateDrawColour(0xFFFFFF80u);
+  EXPECT_EQ(GetDrawColour(), 0xFFFFFF80u);
+  SetDrawColour(0x80808080u);
+  ModulateDrawColour(0xFFFFFF80u);
+  EXPECT_EQ(GetDrawColour(), 0x80808040u);
+  EmitQuad(0, 0, 0, 1, 1, 0, 0, 1, 1);
+  EXPECT_EQ(LastDraw().vertices[0].a, 0x40) << "the modulated colour reaches the vertices";
+}
+
+// --- Transforms ----------------------------------------------------------------
+
+TEST_F(Draw2D, RotationTurnsByThreePointOneFourRadiansPer180Degrees) {
+  SetOrthographic(-1000.0f, 1000.0f, -1000.0f, 1000.0f, 0.0f, 1.0f);
+  SetMatrixMode(kMatrixWorld);
+  PushMatrix();
+  TranslateMatrix(100.0f, 0.0f, 0.0f);
+  RotateMatrixZ(180.0f);  // local: turns the point before it is moved
+  ApplyTransforms();
+  EmitQuad(100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, 1, 1);
+  const auto& v = LastDraw().vertices[1];
+  EXPECT_NEAR(v.x * 1000.0f, 100.0f + 100.0f * std::cos(3.14f), 1e-3f);
+  EXPECT_NEAR(v.y * 1000.0f, 100.0f * std::sin(3.14f), 1e-3f);
+  EXPECT_GT(v.y * 1000.0f, 0.15f) << "a true half turn would leave y at 0";
+
+  PopMatrix();
+  EmitQuad(100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, 1, 1);
+  EXPECT_NEAR(LastDraw().vertices[1].x * 1000.0f, 100.0f, 1e-3f) << "the pop restores and applies the world";
+}
+
+TEST_F(Draw2D, StackChangesReachDrawingOnlyWhenApplied) {
+  SetOrthographic(-1000.0f, 1000.0f, -1000.0f, 1000.0f, 0.0f, 1.0f);
+  SetMatrixMode(kMatrixView);
+  ScaleMatrix(2.0f, 3.0f, 1.0f);
+  EmitQuad(10.0f, 10.0f, 0, 0, 0, 0, 0, 1, 1);
+  EXPECT_NEAR(LastDraw().vertices[1].x * 1000.0f, 10.0f, 1e-3f);
+  ApplyTransforms();
+  EmitQuad(10.0f, 10.0f, 0, 0, 0, 0, 0, 1, 1);
+  EXPECT_NEAR(LastDraw().vertices[1].x * 1000.0f, 20.0f, 1e-3f);
+  EXPECT_NEAR(LastDraw().vertices[1].y * 1000.0f, 30.0f, 1e-3f);
+}
+
+TEST_F(Draw2D, ProjectionsLandOnTheProjectionStackWhateverTheMode) {
+  SetMatrixMode(kMatrixWorld);
+  SetOrthographic(0.0f, 100.0f, 100.0f, 0.0f, 1.0f, -1.0f);
+  float world[16], projection[16];
+  GetMatrix(kMatrixWorld, world);
+  GetMatrix(kMatrixProjection, projection);
+  EXPECT_FLOAT_EQ(world[0], 1.0f) << "the world matrix is untouched";
+  EXPECT_FLOAT_EQ(projection[0], 2.0f / 100.0f);
+  EmitQuad(100.0f, 0.0f, 0, 0, 0, 0, 0, 1, 1);
+  EXPECT_NEAR(LastDraw().vertices[1].x, 1.0f, 1e-5f);
+
+  SetPerspective(90.0f, 2.0f, 1.0f, 100.0f);
+  GetMatrix(kMatrixProjection, projection);
+  const float yScale = 1.0f / std::tan(0.5f * 90.0f / 180.0f * 3.14f);
+  EXPECT_NEAR(projection[5], yScale, 1e-5f);
+  EXPECT_NEAR(projection[0], yScale / 2.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(projection[11], -1.0f);
+}
+
+// --- Caches --------------------------------------------------------------------
+
+TEST_F(Draw2D, RedundantBlendAndTextureChangesNeverReachTheDevice) {
+  auto png = SolidPng(4, 4, 0xFF0000FF);
+  TextureHandle* t = CreateTextureFromMemory(png.data(), png.size());
+  device_->ClearRecord();
+  SetBlendMode(2);
+  SetBlendMode(2);
+  SetBlendMode(1);
+  BindTexture(t);
+  BindTexture(t);
+  EXPECT_EQ(CountCalls("SetBlendMode"), 2);
+  EXPECT_EQ(CountCalls("SetTexture"), 1);
+  BindTexture(nullptr);
+  BindTexture(nullptr);
+  EXPECT_EQ(CountCalls("SetTexture"), 3) << "unbinding is always sent";
+  BindTexture(t);
+  EXPECT_EQ(CountCalls("SetTexture"), 4) << "the unbind cleared the cache";
+  ReleaseTexture(t);
+}
+
+// The record allocator hands the same block out again, as a heap often does.
+alignas(64) unsigned char g_block[sizeof(TextureHandle)];
+bool g_blockInUse = false;
+void* ReuseAlloc(size_t bytes) {
+  if (g_blockInUse || bytes > sizeof g_block) return nullptr;
+  g_blockInUse = true;
+  return g_block;
+}
+void ReuseFree(void* block) {
+  if (block == g_block) g_blockInUse = false;
+}
+
+TEST_F(Draw2D, ANewTextureAtAReleasedHandlesAddressIsBound) {
+  SetRendererObjectHooks(ReuseAlloc, ReuseFree);
+  auto red = SolidPng(2, 2, 0xFF0000FF), blue = SolidPng(2, 2, 0x0000FFFF);
+  TextureHandle* first = CreateTextureFromMemory(red.data(), red.size());
+  ASSERT_NE(first, nullptr);
+  BindTexture(first);
+  ReleaseTexture(first);
+  TextureHandle* second = CreateTextureFromMemory(blue.data(), blue.size());
+  ASSERT_EQ(second, first) << "the fixture must reuse the address";
+  BindTexture(second);
+  DrawQuad(0, 0, 0, 1, 1);
+  EXPECT_EQ(LastDraw().texture, second->texture);
+  EXPECT_EQ(device_->textures.at(second->texture).texels[2], 0xFF) << "the blue texture is drawn";
+  ReleaseTexture(second);
+  EXPECT_FALSE(g_blockInUse) << "the handle record is freed with its texture";
+  SetRendererObjectHooks(nullptr, nullptr);
+}
+
+TEST(BlendModes, TableOfFactors) {
+  using namespace platform;
+  struct Case {
+    int mode;
+    BlendFactors want;
+  } cases[] = {
+      {0, {false, kBlendOne, kBlendZero}},
+      {1, {true, kBlendSrcAlpha, kBlendInvSrcAlpha}},
+      {2, {true, kBlendOne, kBlendOne}},
+      {3, {true, kBlendOne, kBlendOne}},
+      {4, {true, kBlendOne, kBlendZero}},
+      {5, {true, kBlendDestAlpha, kBlendInvDestAlpha}},
+      {6, {true, kBlendDestAlpha, kBlendZero}},
+      {9, {true, kBlendSrcAlpha, kBlendInvSrcAlpha}},
+      {-1, {true, kBlendSrcAlpha, kBlendInvSrcAlpha}},
+  };
+  for (const Case& c : cases) {
+    const BlendFactors got = BlendFactorsForMode(c.mode);
+    EXPECT_EQ(got.enabled, c.want.enabled) << c.mode;
+    EXPECT_EQ(got.source, c.want.source) << c.mode;
+    EXPECT_EQ(got.destination, c.want.destination) << c.mode;
+  }
+}
+
+// --- Textures ------------------------------------------------------------------
+
+struct SizeCase {
+  const char* name;
+  int imageWidth, imageHeight;
+  bool pow2;
+  uint32_t maxSide;
+  uint32_t wantWidth, wantHeight;
+};
+
+TEST_F(Draw2D, TexturesAreMadeAtTheRequestedSizeAndReportTheImageSize) {
+  const SizeCase cases[] = {
+      {"pow2 rounds down", 300, 200, true, 2048, 256, 128},
+      {"any size without pow2", 300, 200, false, 2048, 300, 200},
+      {"limit clamps", 4096, 64, false, 2048, 2048, 64},
+      {"pow2 then limit", 3000, 70, true, 1024, 1024, 64},
+      {"exact power of two", 256, 1, true, 2048, 256, 1},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPow2TexturesOnly(c.pow2);
+    SetMaxTextureSize(c.maxSide, c.maxSide);
+    auto png = SolidPng(c.imageWidth, c.imageHeight, 0x102030FF);
+    TextureHandle* t = CreateTextureFromMemory(png.data(), png.size());
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->texture, 0u);
+    EXPECT_EQ(device_->textures.at(t->texture).width, static_cast<int>(c.wantWidth));
+    EXPECT_EQ(device_->textures.at(t->texture).height, static_cast<int>(c.wantHeight));
+    EXPECT_EQ(device_->textures.at(t->texture).texels[0], 0x10) << "pixels survive the resize";
+    EXPECT_EQ(GetTextureWidth(t), static_cast<uint32_t>(c.imageWidth));
+    EXPECT_EQ(GetTextureHeight(t), static_cast<uint32_t>(c.imageHeight));
+    uint32_t w = 0;
+    GetTextureSize(&w, nullptr, t);
+    EXPECT_EQ(w, static_cast<uint32_t>(c.imageWidth));
+    ReleaseTexture(t);
+  }
+  EXPECT_TRUE(device_->textures.empty()) << "released textures leave the device";
+
+  SetPow2TexturesOnly(false);
+  SetMaxTextureSize(2048, 2048);
+  uint32_t w = 0, h = 0;
+  RequestedTextureSize(4096, 4096, &w, &h);
+  EXPECT_EQ(w, 2048u);
+  EXPECT_EQ(h, 2048u);
+  const uint32_t floors[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {300, 256}, {1024, 1024}, {0xFFFFFFFFu, 0x80000000u}};
+  for (const auto& f : floors) EXPECT_EQ(FloorPowerOfTwo(f[0]), f[1]) << f[0];
+}
+
+TEST_F(Draw2D, DamagedImagesGiveNoHandleOrNoTexture) {
+  const std::string text = "Display_Settings = {}";
+  EXPECT_EQ(CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size()), nullptr);
+  EXPECT_EQ(CreateTextureFromMemory(nullptr, 0), nullptr);
+  EXPECT_EQ(CreateTextureFromMemoryCopy(nullptr, 0), nullptr);
+
+  // Cut inside the pixel data: the header still reads, the pixels do not.
+  std::vector<uint8_t> pixels(64 * 64 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7919 >> 3);
+  auto png = render_testing::MakePng(64, 64, pixels);
+  png.resize(png.size() / 2);
+  TextureHandle* t = CreateTextureFromMemory(png.data(), png.size());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->texture, 0u) << "draws as no texture";
+  EXPECT_EQ(GetTextureWidth(t), 64u);
+  ReleaseTexture(t);
+
+  // Cut inside the header: nothing to know the image by.
+  png.resize(20);
+  EXPECT_EQ(CreateTextureFromMemory(png.data(), png.size()), nullptr);
+}
+
+TEST_F(Draw2D, CopiedBytesMayBeFreedByTheCaller) {
+  auto* bytes = new std::vector<uint8_t>(SolidPng(3, 5, 0xFFFFFFFF));
+  TextureHandle* t = CreateTextureFromMemoryCopy(bytes->data(), bytes->size());
+  delete bytes;
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(GetTextureHeight(t), 5u);
+  ReleaseTexture(t);
+  ReleaseTexture(nullptr);
+}
+
+TEST_F(Draw2D, TheWhiteTextureLoadsFromTheGameData) {
+  TextureHandle* white = LoadTexture(LYRVAN_SOURCE_DIR "/assets/shaders/textures/white.tex");
+  ASSERT_NE(white, nullptr);
+  ASSERT_NE(white->texture, 0u);
+  const auto& texels = device_->textures.at(white->texture).texels;
+  EXPECT_EQ(GetTextureWidth(white), 1u);
+  EXPECT_EQ(texels, (std::vector<uint8_t>{255, 255, 255, 255}));
+  SetWhiteTexture(white);
+  BindTexture(white);
+  ReleaseWhiteTexture();
+  EXPECT_EQ(GetWhiteTexture(), nullptr);
+  EXPECT_EQ(device_->texture(), 0u) << "releasing the bound white texture unbinds it";
+  EXPECT_EQ(LoadTexture("no/such/file.tex"), nullptr);
+}
+
+TEST_F(Draw2D, FrameCallsReachTheDeviceAndTheCounterCounts) {
+  device_->ClearRecord();
+  SetClearColour(0xFF102030u);
+  BeginScene();
+  ClearScreen();
+  DrawQuad(0, 0, 0, 10, 10);
+  EndScene();
+  PresentFrame();
+  CountFrame();
+  CountFrame();
+  EXPECT_EQ(GetFrameCount(), 2u);
+  const std::vector<std::string> want = {"BeginScene", "Clear ff102030", "EndScene", "Present"};
+  EXPECT_EQ(device_->calls, want);
+}
+
+}  // namespace
