@@ -1,0 +1,608 @@
+// The movie source over FFmpeg.
+//
+// Each open movie has one thread that reads the file, decodes its video into a
+// short queue of RGBA pictures and its chosen sound track into a mixer stream.
+// The sound track is the clock: the caller takes the newest picture that is due
+// at the clock, so a slow frame costs skipped pictures, never a lagging clock.
+// Pictures that are already late when decoded are not even converted.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/audio_output.h"
+#include "platform/movie_source.h"
+
+namespace platform {
+
+bool MovieFileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+namespace {
+
+constexpr size_t kPictureQueue = 6;            // decoded pictures kept ready
+constexpr size_t kMaxVideoPackets = 600;       // packets held while the sound catches up
+constexpr uint32_t kAudioAheadFrames = kAudioOutputRate / 2;   // sound decoded ahead: 0.5 s
+constexpr uint32_t kAudioRingFrames = kAudioOutputRate * 2;    // the stream's ring: 2 s
+constexpr double kMaxInterpolation = 0.05;     // seconds the clock runs on between mixer pulls
+constexpr auto kOpenWait = std::chrono::seconds(3);
+constexpr auto kDoFrameWait = std::chrono::milliseconds(8);
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class FfmpegMovieSource final : public MovieSource {
+ public:
+  explicit FfmpegMovieSource(AudioOutput* output) : output_(output) {}
+  ~FfmpegMovieSource() override { Close(); }
+
+  bool Open(const std::string& path, uint32_t soundTrack) override;
+  void Close() override;
+  bool IsOpen() const override { return format_ != nullptr; }
+  uint32_t FrameCount() const override { return frameCount_; }
+  uint32_t FrameRate() const override { return rateNum_; }
+  uint32_t FrameRateDivisor() const override { return rateDen_; }
+  uint32_t CurrentFrame() const override { return current_; }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void SetPaused(bool paused) override;
+  void Goto(uint32_t frame) override;
+  void SetVolume(uint32_t volume) override;
+  bool Wait() override;
+  bool DoFrame() override;
+  void NextFrame() override;
+  const MoviePicture& Picture() const override { return picture_; }
+  bool ReadError() const override { return readError_.load(); }
+  double ClockSeconds() const override;
+
+ private:
+  double Fps() const { return static_cast<double>(rateNum_) / rateDen_; }
+  uint32_t DueFrame() const;  // the newest frame number due at the clock
+  void StartThread();
+  void StopThread();
+  void ThreadMain();
+  bool ReadPacket();
+  void DecodeVideoPacket(AVPacket* packet);
+  void ReceiveVideoFrames();
+  void DecodeAudioPacket(AVPacket* packet);
+  void ReceiveAudioFrames();
+  void FlushPendingAudio();
+  bool WaitForFirstPicture();
+  void ResetClock(double seconds);
+
+  AudioOutput* output_;
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* video_ = nullptr;
+  AVCodecContext* audio_ = nullptr;
+  SwsContext* sws_ = nullptr;
+  SwrContext* swr_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVFrame* audioFrame_ = nullptr;
+  int videoIndex_ = -1;
+  int audioIndex_ = -1;
+  AVRational videoTimeBase_{1, 25};
+  int64_t videoStartPts_ = 0;
+  double videoStartSeconds_ = 0.0;
+  uint32_t rateNum_ = 25;
+  uint32_t rateDen_ = 1;
+  uint32_t frameCount_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+
+  // Shared with the decoding thread, under mutex_.
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;    // the thread: there is room or work
+  std::condition_variable decoded_; // the caller: a picture arrived
+  bool stop_ = false;
+  std::deque<MoviePicture> pictures_;
+  std::deque<AVPacket*> videoPackets_;
+  bool demuxEnded_ = false;
+  bool videoDrained_ = false;
+  uint32_t dropBelow_ = 1;  // pictures before a seek target are thrown away
+  double audioDropBefore_ = 0.0;
+  std::atomic<bool> readError_{false};
+  std::atomic<uint64_t> lateSkipped_{0};
+
+  // The decoding thread's own.
+  std::vector<float> pendingAudio_;  // converted sound that did not fit the ring yet
+  std::vector<float> convertBuffer_;
+
+  // The sound track's stream and the clock.
+  std::unique_ptr<AudioQueueStream> stream_;
+  AudioStreamId streamId_ = 0;
+  std::atomic<bool> paused_{true};
+  mutable std::mutex clockMutex_;
+  double clockBase_ = 0.0;          // seconds at the last reset
+  uint64_t starvedBase_ = 0;        // the stream's starved frames at the last reset
+  mutable uint64_t lastPlayed_ = 0; // interpolation between mixer pulls
+  mutable double lastPlayedAt_ = 0.0;
+  static constexpr uint64_t kNoValue = ~uint64_t{0};
+  mutable uint64_t starvedAtEnd_ = kNoValue;
+  double timerBase_ = 0.0;          // the clock without a sound track
+  double timerStartedAt_ = 0.0;
+  std::atomic<bool> audioEnded_{false};
+
+  // The caller's own.
+  uint32_t current_ = 1;
+  bool endReached_ = false;
+  MoviePicture picture_;
+};
+
+bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
+  Close();
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+  format_ = format;
+  auto fail = [this] {
+    Close();
+    return false;
+  };
+  if (avformat_find_stream_info(format_, nullptr) < 0) return fail();
+  videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (videoIndex_ < 0) return fail();
+  uint32_t audioSeen = 0;
+  audioIndex_ = -1;
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    if (format_->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    if (audioSeen++ == soundTrack) {
+      audioIndex_ = static_cast<int>(i);
+      break;
+    }
+  }
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    int index = static_cast<int>(i);
+    format_->streams[i]->discard = (index == videoIndex_ || index == audioIndex_) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  }
+
+  AVStream* vs = format_->streams[videoIndex_];
+  const AVCodec* videoCodec = avcodec_find_decoder(vs->codecpar->codec_id);
+  if (!videoCodec) return fail();
+  video_ = avcodec_alloc_context3(videoCodec);
+  if (!video_ || avcodec_parameters_to_context(video_, vs->codecpar) < 0) return fail();
+  video_->thread_count = 2;
+  if (avcodec_open2(video_, videoCodec, nullptr) < 0) return fail();
+  width_ = video_->width;
+  height_ = video_->height;
+  if (width_ <= 0 || height_ <= 0) return fail();
+
+  AVRational rate = vs->avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = vs->r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
+  rateNum_ = static_cast<uint32_t>(rate.num);
+  rateDen_ = static_cast<uint32_t>(rate.den);
+  videoTimeBase_ = vs->time_base;
+  videoStartPts_ = vs->start_time != AV_NOPTS_VALUE ? vs->start_time : 0;
+  videoStartSeconds_ = videoStartPts_ * av_q2d(videoTimeBase_);
+  if (vs->nb_frames > 0) {
+    frameCount_ = static_cast<uint32_t>(vs->nb_frames);
+  } else {
+    double seconds = 0.0;
+    if (vs->duration != AV_NOPTS_VALUE && vs->duration > 0) seconds = vs->duration * av_q2d(vs->time_base);
+    else if (format_->duration > 0) seconds = format_->duration / static_cast<double>(AV_TIME_BASE);
+    frameCount_ = static_cast<uint32_t>(std::llround(seconds * Fps()));
+  }
+  if (frameCount_ == 0) frameCount_ = 1;
+
+  if (audioIndex_ >= 0) {
+    AVStream* as = format_->streams[audioIndex_];
+    const AVCodec* audioCodec = avcodec_find_decoder(as->codecpar->codec_id);
+    bool ok = audioCodec != nullptr;
+    if (ok) {
+      audio_ = avcodec_alloc_context3(audioCodec);
+      ok = audio_ && avcodec_parameters_to_context(audio_, as->codecpar) >= 0 &&
+           avcodec_open2(audio_, audioCodec, nullptr) >= 0;
+    }
+    if (ok) {
+      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+      ok = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kAudioOutputRate, &audio_->ch_layout,
+                               audio_->sample_fmt, audio_->sample_rate, 0, nullptr) >= 0 &&
+           swr_init(swr_) >= 0;
+    }
+    if (!ok) {
+      // A movie whose sound cannot be decoded still shows its pictures.
+      printf("video %s: sound track %u cannot be decoded\n", path.c_str(), soundTrack);
+      avcodec_free_context(&audio_);
+      swr_free(&swr_);
+      audioIndex_ = -1;
+    }
+  }
+
+  frame_ = av_frame_alloc();
+  audioFrame_ = av_frame_alloc();
+  if (!frame_ || !audioFrame_) return fail();
+
+  if (audioIndex_ >= 0 && output_) {
+    stream_ = std::make_unique<AudioQueueStream>(kAudioRingFrames);
+    streamId_ = output_->AddStream(stream_.get());
+    output_->SetStreamPaused(streamId_, true);
+    output_->SetStreamGain(streamId_, 0.0f);
+  }
+  paused_ = true;
+  current_ = 1;
+  endReached_ = false;
+  picture_ = MoviePicture{};
+  dropBelow_ = 1;
+  audioDropBefore_ = 0.0;
+  readError_ = false;
+  ResetClock(0.0);
+  StartThread();
+  if (!WaitForFirstPicture()) {
+    printf("video %s: no picture could be decoded\n", path.c_str());
+    return fail();
+  }
+  return true;
+}
+
+bool FfmpegMovieSource::WaitForFirstPicture() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return decoded_.wait_for(lock, kOpenWait, [this] { return !pictures_.empty() || videoDrained_; }) &&
+         !pictures_.empty();
+}
+
+void FfmpegMovieSource::Close() {
+  StopThread();
+  if (streamId_ != 0 && output_) output_->RemoveStream(streamId_);
+  streamId_ = 0;
+  stream_.reset();
+  for (AVPacket* packet : videoPackets_) av_packet_free(&packet);
+  videoPackets_.clear();
+  pictures_.clear();
+  pendingAudio_.clear();
+  sws_freeContext(sws_);
+  sws_ = nullptr;
+  swr_free(&swr_);
+  av_frame_free(&frame_);
+  av_frame_free(&audioFrame_);
+  avcodec_free_context(&video_);
+  avcodec_free_context(&audio_);
+  if (format_) avformat_close_input(&format_);
+  format_ = nullptr;
+  videoIndex_ = audioIndex_ = -1;
+  picture_ = MoviePicture{};
+  frameCount_ = 0;
+  current_ = 1;
+}
+
+void FfmpegMovieSource::StartThread() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = false;
+    demuxEnded_ = false;
+    videoDrained_ = false;
+  }
+  audioEnded_ = audioIndex_ < 0;
+  thread_ = std::thread([this] { ThreadMain(); });
+}
+
+void FfmpegMovieSource::StopThread() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void FfmpegMovieSource::ResetClock(double seconds) {
+  std::lock_guard<std::mutex> lock(clockMutex_);
+  clockBase_ = seconds;
+  if (stream_ && output_) {
+    output_->ResetStreamClock(streamId_);
+    starvedBase_ = stream_->StarvedFrames();
+  }
+  lastPlayed_ = 0;
+  starvedAtEnd_ = kNoValue;
+  lastPlayedAt_ = SteadySeconds();
+  timerBase_ = seconds;
+  timerStartedAt_ = SteadySeconds();
+}
+
+double FfmpegMovieSource::ClockSeconds() const {
+  std::lock_guard<std::mutex> lock(clockMutex_);
+  double now = SteadySeconds();
+  bool timer = !stream_ || !output_;
+  if (timer) return timerBase_ + (paused_ ? 0.0 : now - timerStartedAt_);
+  // Frames the mixer took that held sound (a starved pull plays silence and
+  // must not move the music on), interpolated between the mixer's pulls.
+  uint64_t taken = output_->GetStreamClock(streamId_);
+  uint64_t starved = stream_->StarvedFrames() - starvedBase_;
+  if (audioEnded_ && stream_->QueuedFrames() == 0) {
+    // Past the end of the sound the clock runs on with the mixer's pulls.
+    if (starvedAtEnd_ == kNoValue) starvedAtEnd_ = starved;
+    starved = starvedAtEnd_;
+  }
+  uint64_t played = taken > starved ? taken - starved : 0;
+  if (played != lastPlayed_) {
+    lastPlayed_ = played;
+    lastPlayedAt_ = now;
+  }
+  double extra = paused_ ? 0.0 : std::min(now - lastPlayedAt_, kMaxInterpolation);
+  return clockBase_ + static_cast<double>(played) / kAudioOutputRate + extra;
+}
+
+void FfmpegMovieSource::SetPaused(bool paused) {
+  if (!IsOpen()) return;
+  {
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    double now = SteadySeconds();
+    if (paused && !paused_) timerBase_ += now - timerStartedAt_;
+    if (!paused && paused_) {
+      timerStartedAt_ = now;
+      lastPlayedAt_ = now;
+    }
+    paused_ = paused;
+  }
+  if (streamId_ != 0) output_->SetStreamPaused(streamId_, paused);
+}
+
+void FfmpegMovieSource::SetVolume(uint32_t volume) {
+  if (streamId_ != 0) {
+    output_->SetStreamGain(streamId_, static_cast<float>(std::min(volume, kMovieFullVolume)) / kMovieFullVolume);
+  }
+}
+
+uint32_t FfmpegMovieSource::DueFrame() const {
+  double t = ClockSeconds();
+  if (t < 0.0) return 1;
+  return static_cast<uint32_t>(std::floor(t * Fps() + 1e-6)) + 1;
+}
+
+bool FfmpegMovieSource::Wait() {
+  if (!IsOpen()) return true;
+  return DueFrame() < current_;
+}
+
+bool FfmpegMovieSource::DoFrame() {
+  if (!IsOpen()) return false;
+  uint32_t due = std::max(DueFrame(), current_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (pictures_.empty() && !videoDrained_) {
+    decoded_.wait_for(lock, kDoFrameWait, [this] { return !pictures_.empty() || videoDrained_; });
+  }
+  if (pictures_.empty()) {
+    if (videoDrained_) {
+      // Everything has been shown: the movie is at its end whatever its
+      // header promised.
+      endReached_ = true;
+      current_ = std::max(current_, frameCount_);
+      return true;
+    }
+    return false;
+  }
+  // Nothing new is due yet (the movie is paused or early): keep the picture.
+  if (pictures_.front().frame > due && picture_.frame != 0) return true;
+  // The newest picture that is due; older ones are late and dropped.
+  size_t take = 0;
+  while (take + 1 < pictures_.size() && pictures_[take + 1].frame <= due) ++take;
+  picture_ = std::move(pictures_[take]);
+  pictures_.erase(pictures_.begin(), pictures_.begin() + static_cast<long>(take) + 1);
+  lock.unlock();
+  wake_.notify_all();
+  return true;
+}
+
+void FfmpegMovieSource::NextFrame() {
+  if (!IsOpen()) return;
+  if (endReached_) {
+    current_ = std::max(current_, frameCount_);
+    return;
+  }
+  current_ = picture_.frame + 1;
+  if (current_ > frameCount_) current_ = frameCount_;
+}
+
+void FfmpegMovieSource::Goto(uint32_t frame) {
+  if (!IsOpen()) return;
+  if (frame < 1) frame = 1;
+  StopThread();
+  double seconds = (frame - 1) / Fps();
+  int64_t target = videoStartPts_ + av_rescale_q(static_cast<int64_t>(std::llround(seconds * AV_TIME_BASE)),
+                                                 AVRational{1, AV_TIME_BASE}, videoTimeBase_);
+  if (av_seek_frame(format_, videoIndex_, target, AVSEEK_FLAG_BACKWARD) < 0) {
+    printf("video seek to frame %u failed\n", frame);
+  }
+  avcodec_flush_buffers(video_);
+  if (audio_) avcodec_flush_buffers(audio_);
+  for (AVPacket* packet : videoPackets_) av_packet_free(&packet);
+  videoPackets_.clear();
+  pictures_.clear();
+  pendingAudio_.clear();
+  if (stream_) stream_->Clear();
+  dropBelow_ = frame;
+  audioDropBefore_ = seconds;
+  readError_ = false;
+  current_ = frame;
+  endReached_ = false;
+  picture_ = MoviePicture{};
+  ResetClock(seconds);
+  StartThread();
+  WaitForFirstPicture();
+}
+
+void FfmpegMovieSource::ThreadMain() {
+  AVPacket* packet = nullptr;
+  for (;;) {
+    FlushPendingAudio();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stop_) break;
+    bool room = pictures_.size() < kPictureQueue;
+    bool audioLow = stream_ && pendingAudio_.empty() && !demuxEnded_ && stream_->QueuedFrames() < kAudioAheadFrames;
+    if (room && !videoPackets_.empty()) {
+      packet = videoPackets_.front();
+      videoPackets_.pop_front();
+      lock.unlock();
+      DecodeVideoPacket(packet);
+      av_packet_free(&packet);
+      continue;
+    }
+    bool videoHungry = room && videoPackets_.empty();
+    if (!demuxEnded_ && (videoHungry || audioLow) && videoPackets_.size() < kMaxVideoPackets) {
+      lock.unlock();
+      if (!ReadPacket()) {
+        std::lock_guard<std::mutex> relock(mutex_);
+        demuxEnded_ = true;
+      }
+      continue;
+    }
+    if (demuxEnded_ && videoPackets_.empty() && !videoDrained_ && room) {
+      lock.unlock();
+      // Frame-threaded decoders hold their last pictures until drained.
+      DecodeVideoPacket(nullptr);
+      if (audio_) DecodeAudioPacket(nullptr);
+      audioEnded_ = true;
+      {
+        std::lock_guard<std::mutex> relock(mutex_);
+        videoDrained_ = true;
+      }
+      decoded_.notify_all();
+      continue;
+    }
+    wake_.wait_for(lock, std::chrono::milliseconds(5));
+  }
+}
+
+bool FfmpegMovieSource::ReadPacket() {
+  AVPacket* packet = av_packet_alloc();
+  int result = av_read_frame(format_, packet);
+  if (result < 0) {
+    av_packet_free(&packet);
+    if (result != AVERROR_EOF) {
+      char text[128];
+      av_strerror(result, text, sizeof text);
+      printf("video read error: %s\n", text);
+      readError_ = true;
+    }
+    return false;
+  }
+  if (packet->stream_index == videoIndex_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    videoPackets_.push_back(packet);
+    return true;
+  }
+  if (packet->stream_index == audioIndex_) DecodeAudioPacket(packet);
+  av_packet_free(&packet);
+  return true;
+}
+
+void FfmpegMovieSource::DecodeVideoPacket(AVPacket* packet) {
+  if (avcodec_send_packet(video_, packet) < 0 && packet) return;
+  ReceiveVideoFrames();
+}
+
+void FfmpegMovieSource::ReceiveVideoFrames() {
+  while (avcodec_receive_frame(video_, frame_) >= 0) {
+    int64_t pts = frame_->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) pts = frame_->pts;
+    double seconds = pts == AV_NOPTS_VALUE ? 0.0 : pts * av_q2d(videoTimeBase_) - videoStartSeconds_;
+    uint32_t number = static_cast<uint32_t>(std::max<int64_t>(0, std::llround(seconds * Fps()))) + 1;
+    uint32_t dropBelow;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      dropBelow = dropBelow_;
+    }
+    // A picture whose successor is already due will never be shown: skip the
+    // conversion. The very first picture after an open or seek is always kept.
+    bool late = !paused_ && number + 1 <= DueFrame() && number >= dropBelow && number > 1;
+    if (number < dropBelow || late) {
+      if (late) ++lateSkipped_;
+      av_frame_unref(frame_);
+      continue;
+    }
+    MoviePicture picture;
+    picture.width = frame_->width;
+    picture.height = frame_->height;
+    picture.frame = number;
+    picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
+    sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
+                                picture.width, picture.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr,
+                                nullptr);
+    if (sws_) {
+      uint8_t* planes[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
+      int strides[4] = {picture.width * 4, 0, 0, 0};
+      sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, planes, strides);
+    }
+    av_frame_unref(frame_);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pictures_.push_back(std::move(picture));
+    }
+    decoded_.notify_all();
+  }
+}
+
+void FfmpegMovieSource::DecodeAudioPacket(AVPacket* packet) {
+  if (!audio_) return;
+  if (avcodec_send_packet(audio_, packet) < 0 && packet) return;
+  ReceiveAudioFrames();
+}
+
+void FfmpegMovieSource::ReceiveAudioFrames() {
+  AVRational timeBase = format_->streams[audioIndex_]->time_base;
+  while (avcodec_receive_frame(audio_, audioFrame_) >= 0) {
+    int64_t pts = audioFrame_->best_effort_timestamp;
+    double start = pts == AV_NOPTS_VALUE ? -1.0 : pts * av_q2d(timeBase) - videoStartSeconds_;
+    int outMax = swr_get_out_samples(swr_, audioFrame_->nb_samples);
+    if (outMax <= 0) {
+      av_frame_unref(audioFrame_);
+      continue;
+    }
+    convertBuffer_.resize(static_cast<size_t>(outMax) * 2);
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(convertBuffer_.data())};
+    int got = swr_convert(swr_, out, outMax, const_cast<const uint8_t**>(audioFrame_->extended_data),
+                          audioFrame_->nb_samples);
+    av_frame_unref(audioFrame_);
+    if (got <= 0) continue;
+    size_t skip = 0;
+    if (audioDropBefore_ > 0.0 && start >= 0.0) {
+      // Sound before a seek target is dropped so the clock starts at the target.
+      double before = audioDropBefore_ - start;
+      if (before > 0.0) skip = std::min<size_t>(static_cast<size_t>(before * kAudioOutputRate), got);
+    }
+    if (skip >= static_cast<size_t>(got)) continue;
+    audioDropBefore_ = 0.0;
+    pendingAudio_.insert(pendingAudio_.end(), convertBuffer_.begin() + static_cast<long>(skip) * 2,
+                         convertBuffer_.begin() + static_cast<long>(got) * 2);
+  }
+  FlushPendingAudio();
+}
+
+void FfmpegMovieSource::FlushPendingAudio() {
+  if (pendingAudio_.empty()) return;
+  if (!stream_) {
+    pendingAudio_.clear();
+    return;
+  }
+  uint32_t frames = static_cast<uint32_t>(pendingAudio_.size() / 2);
+  uint32_t taken = stream_->Write(pendingAudio_.data(), frames);
+  pendingAudio_.erase(pendingAudio_.begin(), pendingAudio_.begin() + static_cast<long>(taken) * 2);
+}
+
+}  // namespace
+
+std::unique_ptr<MovieSource> CreateFfmpegMovieSource(AudioOutput* output) {
+  return std::make_unique<FfmpegMovieSource>(output);
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+// One open movie: a video stream decoded to RGBA pictures and, optionally, one
+// of its sound tracks played through the game's mixer.
+//
+// Frame numbers count from 1. The current frame number is the frame the next
+// DoFrame will take: 1 after opening, n + 1 once frame n has been shown and
+// NextFrame has run. Frames are due by the movie's clock, which is its sound
+// track's play position (or a timer that runs while unpaused when the movie has
+// no sound track), so the pictures follow the music and never the other way.
+//
+// Implementations: FFmpeg (ffmpeg/), with its own decoding thread per open movie;
+// a steerable fake (fake/) for tests of the video system.
+//
+// Threads: Open, Close and the rest may be called from any one thread at a time
+// (the video system serialises them); only the pictures are handed to the main
+// thread for upload.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class AudioOutput;
+
+// Full volume of a sound track.
+constexpr uint32_t kMovieFullVolume = 32768;
+
+// A decoded picture: RGBA8, rows top first, tightly packed.
+struct MoviePicture {
+  int width = 0;
+  int height = 0;
+  uint32_t frame = 0;  // its frame number (1-based); 0 = no picture yet
+  std::vector<uint8_t> rgba;
+};
+
+class MovieSource {
+ public:
+  virtual ~MovieSource() = default;
+
+  // Opens `path`, choosing sound track `soundTrack` (the k-th audio stream of
+  // the file in stream order; a file with fewer tracks plays none). The movie
+  // opens paused at frame 1 with its volume at 0. False (and nothing open) when
+  // the file cannot be read or holds no video stream.
+  virtual bool Open(const std::string& path, uint32_t soundTrack) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+
+  virtual uint32_t FrameCount() const = 0;
+  // Frames per second as a fraction; the divisor is never 0 while open.
+  virtual uint32_t FrameRate() const = 0;
+  virtual uint32_t FrameRateDivisor() const = 0;
+  virtual uint32_t CurrentFrame() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+
+  // Stops (true) or goes on with (false) both the sound and the clock.
+  virtual void SetPaused(bool paused) = 0;
+  // Continues decoding from `frame` (1-based): the current frame becomes it.
+  virtual void Goto(uint32_t frame) = 0;
+  // 0..kMovieFullVolume.
+  virtual void SetVolume(uint32_t volume) = 0;
+
+  // True while it is not yet time for the current frame.
+  virtual bool Wait() = 0;
+  // Takes the newest decoded frame that is due (dropping older, late ones) as
+  // the picture. False when no new frame could be taken (the decoder is behind).
+  virtual bool DoFrame() = 0;
+  // The current frame number becomes the taken frame's number + 1.
+  virtual void NextFrame() = 0;
+  // The last picture taken (frame 0 before the first); valid until the next
+  // DoFrame, Goto or Close.
+  virtual const MoviePicture& Picture() const = 0;
+
+  // The file could not be read further (not its normal end).
+  virtual bool ReadError() const = 0;
+  // The movie's clock in seconds from the start of the movie.
+  virtual double ClockSeconds() const = 0;
+};
+
+// Makes fresh, unopened movie sources.
+using MovieSourceFactory = std::function<std::unique_ptr<MovieSource>()>;
+
+// The FFmpeg movie source; its sound tracks play through `output` (not owned; it
+// must outlive the source). With null it plays no sound and its clock is a timer.
+std::unique_ptr<MovieSource> CreateFfmpegMovieSource(AudioOutput* output);
+
+// Whether a file or folder exists at `path` (the wait for a missing movie).
+bool MovieFileExists(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,572 @@
+#include "render/video_system.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/endpoint_notifications.h"
+#include "app/fatal_messages.h"
+#include "app/shell.h"
+#include "platform/audio_output.h"
+#include "platform/clock.h"
+#include "render/renderer2d.h"
+
+namespace {
+
+VideoSystem* g_videoSystem = nullptr;
+VideoHooks g_hooks;
+
+VideoSystemFixedFunc* Fixed(VideoSystem* system) { return static_cast<VideoSystemFixedFunc*>(system); }
+
+void CallIf(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// VideoFixedFunc
+
+VideoFixedFunc::VideoFixedFunc(VideoSystem* system) : system_(system) {}
+
+VideoFixedFunc::~VideoFixedFunc() {
+  Close();
+  FreeTexture();
+}
+
+bool VideoFixedFunc::IsOpen() const { return source_ != nullptr; }
+
+bool VideoFixedFunc::Open(const char* name, uint32_t flags) {
+  std::string newName = name ? name : "";  // may be name_ itself (a reopen)
+  if (source_) Close();
+  name_ = newName;
+  flags_ = flags;
+  flag0_ = (flags & kVideoFlagBit0) != 0;
+  flag1_ = (flags & kVideoFlagBit1) != 0;
+  loopAtEnd_ = (flags & kVideoFlagLoop) != 0;
+  noWait_ = (flags & kVideoFlagNoWait) != 0;
+  bool opened = OpenMovie();
+  noWait_ = false;
+  return opened;
+}
+
+bool VideoFixedFunc::OpenMovie() {
+  auto* system = Fixed(system_);
+  const std::string path = system->RootFolder().empty() ? name_ : system->RootFolder() + "/" + name_;
+  std::unique_ptr<platform::MovieSource> source = system->Factory()();
+  if (!source) return false;
+  // Wait only while the file is missing: a file that is there but does not open
+  // will not open on the next try either.
+  while (!source->Open(path, soundTrack_)) {
+    if (system->Hooks().fileExists(path)) {
+      printf("failed to open video %s\n", path.c_str());
+      return false;
+    }
+    if (noWait_ || IsQuitRequested()) return false;
+    // Only the drawing thread can show the prompt; elsewhere a missing file fails.
+    if (!system->OnOwnerThread()) return false;
+    if (!system->WaitForVideoFile(this, path)) return false;
+  }
+  if (reopenPending_) {
+    if (reopenFrame_ > 0) source->Goto(static_cast<uint32_t>(reopenFrame_));
+    reopenFrame_ = -1;
+    reopenPending_ = false;
+  }
+  source_ = std::move(source);
+  // The first picture, so the video shows something before it plays.
+  if (source_->DoFrame()) pictureDirty_ = true;
+  RestoreDeviceObjects();
+  source_->SetPaused(true);
+  SetVolume(1.0f);
+  fadeStep_ = kVideoFadeSteps;
+  source_->SetVolume(0);
+  dueSinceUs_ = 0;
+  return true;
+}
+
+void VideoFixedFunc::Close() {
+  if (source_) {
+    source_->Close();
+    source_.reset();
+  }
+  FreeTexture();
+  dueSinceUs_ = 0;
+}
+
+void VideoFixedFunc::FreeTexture() {
+  if (texture_ != 0) {
+    Fixed(system_)->RetireTexture(texture_);
+    texture_ = 0;
+  }
+  textureWidth_ = textureHeight_ = 0;
+}
+
+void VideoFixedFunc::ReleaseDeviceObjects() {
+  if (!source_) return;
+  FreeTexture();
+}
+
+void VideoFixedFunc::RestoreDeviceObjects() {
+  if (!source_) return;
+  pictureDirty_ = source_->Picture().frame != 0;
+  // Textures are made on the drawing thread; another thread leaves it to the
+  // next Draw.
+  if (Fixed(system_)->OnOwnerThread()) UploadPicture();
+}
+
+void VideoFixedFunc::UploadPicture() {
+  platform::RenderDevice* device = Fixed(system_)->Device();
+  if (!device || !source_ || !pictureDirty_) return;
+  const platform::MoviePicture& picture = source_->Picture();
+  if (picture.frame == 0 || picture.rgba.empty()) return;
+  if (texture_ != 0 && (textureWidth_ != picture.width || textureHeight_ != picture.height)) FreeTexture();
+  if (texture_ == 0) {
+    texture_ = device->CreateTexture(picture.width, picture.height, platform::TexelFormat::Rgba8,
+                                     picture.rgba.data());
+    if (texture_ == 0) return;
+    textureWidth_ = picture.width;
+    textureHeight_ = picture.height;
+  } else {
+    device->UpdateTexture(texture_, 0, 0, picture.width, picture.height, picture.rgba.data());
+  }
+  pictureDirty_ = false;
+  ++framesUploaded_;
+}
+
+void VideoFixedFunc::SetVolumeNow(float volume) {
+  if (!source_ || muted_) return;
+  float clamped = std::clamp(volume, 0.0f, 1.0f);
+  source_->SetVolume(static_cast<uint32_t>(clamped * platform::kMovieFullVolume));
+}
+
+void VideoFixedFunc::Play() {
+  playing_ = true;
+  if (source_) source_->SetPaused(false);
+  fadeStep_ = 0;
+  SetVolumeNow(0.0f);
+}
+
+void VideoFixedFunc::Resume() { Play(); }
+
+void VideoFixedFunc::Pause() {
+  Suspend();
+  pausedOnRequest_ = true;
+}
+
+void VideoFixedFunc::Suspend() {
+  playing_ = false;
+  if (source_) source_->SetPaused(true);
+  fadeStep_ = kVideoFadeSteps;
+  SetVolumeNow(0.0f);
+  dueSinceUs_ = 0;
+}
+
+void VideoFixedFunc::SetVolume(float volume) {
+  volume_ = volume;
+  if (fadeStep_ > kVideoFadeSteps) SetVolumeNow(volume);
+}
+
+void VideoFixedFunc::Mute() {
+  savedVolume_ = volume_;
+  SetVolumeNow(0.0f);
+  muted_ = true;
+}
+
+double VideoFixedFunc::GetTime() {
+  if (!source_) return -1.0;
+  uint32_t frame = source_->CurrentFrame();
+  if (frame >= source_->FrameCount()) return kVideoTimeAtEnd;
+  uint32_t rate = source_->FrameRate();
+  uint32_t divisor = source_->FrameRateDivisor();
+  if (rate == 0 || divisor == 0) return -kVideoTimeOffset;
+  double fps = static_cast<double>(rate) / divisor;
+  return (static_cast<double>(frame) - 1.0) / fps - kVideoTimeOffset;
+}
+
+bool VideoFixedFunc::IsFinished() { return source_ && source_->CurrentFrame() >= source_->FrameCount(); }
+
+void VideoFixedFunc::Reopen(bool play) {
+  auto* system = Fixed(system_);
+  const std::string path = system->RootFolder().empty() ? name_ : system->RootFolder() + "/" + name_;
+  if (!system->WaitForVideoFile(this, path)) {
+    Close();
+    return;
+  }
+  bool pending = reopenPending_;
+  int64_t frame = reopenFrame_;
+  Close();
+  reopenPending_ = pending;
+  reopenFrame_ = frame;
+  // The sound track stays the video's own, so the reopened movie plays it too.
+  Open(name_.c_str(), flags_);
+  reopenPending_ = false;
+  reopenFrame_ = -1;
+  if (play && source_) Play();
+}
+
+void VideoFixedFunc::Service() {
+  if (!source_) return;
+  auto* system = Fixed(system_);
+  if (system->DeviceChangePending()) {
+    system->RecoverFromFailure();
+    return;
+  }
+  if (reopenPending_) Reopen(playing_);
+  if (playing_ && fadeStep_ <= kVideoFadeSteps) {
+    ++fadeStep_;
+    SetVolumeNow(volume_ * static_cast<float>(std::min(fadeStep_, kVideoFadeSteps)) / kVideoFadeSteps);
+  }
+}
+
+void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
+  (void)fullCopy;  // every copy is whole: one texture holds the frame
+  if (!source_) return;
+  auto* system = Fixed(system_);
+  if (system->DeviceChangePending() || source_->Wait()) {
+    dueSinceUs_ = 0;
+    return;
+  }
+  if (!source_->DoFrame()) {
+    if (source_->ReadError()) {
+      if (!reopenPending_) {
+        reopenFrame_ = source_->CurrentFrame();
+        reopenPending_ = true;
+      }
+      return;
+    }
+    // A frame is due and the decoder has not delivered it: a decoder that stays
+    // stuck while the movie plays is a hang.
+    if (!playing_) return;
+    uint64_t now = system->NowUs();
+    if (dueSinceUs_ == 0) {
+      dueSinceUs_ = now == 0 ? 1 : now;
+    } else if (now - dueSinceUs_ >= kVideoHangTimeoutUs) {
+      printf("video decoder hung: %s\n", name_.c_str());
+      dueSinceUs_ = 0;
+      RaiseEndpointNotPresentCount();
+      if (system->AnyPlaying()) {
+        SetVideoThreadHung();
+        system->RecoverFromFailure();
+      }
+    }
+    return;
+  }
+  dueSinceUs_ = 0;
+  pictureDirty_ = true;
+  if (source_->ReadError() && !reopenPending_) {
+    reopenFrame_ = source_->CurrentFrame();
+    reopenPending_ = true;
+  }
+  if (source_->CurrentFrame() < source_->FrameCount() && system->AnyPlaying() && !system->DeviceChangePending()) {
+    source_->NextFrame();
+  }
+  if (source_->CurrentFrame() >= source_->FrameCount() && playing_) {
+    if (loopAtEnd_) {
+      Reopen(true);
+    } else {
+      Pause();
+    }
+  }
+}
+
+void VideoFixedFunc::Draw(float x, float y, float width, float height) {
+  if (!source_) return;
+  auto* system = Fixed(system_);
+  if (system->DeviceChangePending()) return;
+  DecodeVideoFrame(false);
+  if (!source_ || !system->OnOwnerThread()) return;
+  UploadPicture();
+  if (texture_ == 0) return;
+  TextureHandle handle;
+  handle.texture = texture_;
+  handle.textureWidth = static_cast<uint32_t>(textureWidth_);
+  handle.textureHeight = static_cast<uint32_t>(textureHeight_);
+  SetBlendMode(kBlendOpaque);
+  BindTexture(&handle);
+  SetDrawColour(0xFFFFFFFFu);
+  DrawQuadUV(x, y, 0.0f, std::trunc(width), std::trunc(height), 0.0f, 0.0f, 1.0f, 1.0f);
+  BindTexture(nullptr);
+  SetBlendMode(kBlendAlpha);
+  SetDrawColour(0xFFFFFFFFu);
+}
+
+// ---------------------------------------------------------------------------
+// VideoSystemFixedFunc
+
+VideoSystemFixedFunc::VideoSystemFixedFunc(platform::MovieSourceFactory factory, platform::RenderDevice* device,
+                                           std::string rootFolder, VideoHooks hooks)
+    : factory_(std::move(factory)), device_(device), root_(std::move(rootFolder)), hooks_(std::move(hooks)) {
+  if (!hooks_.fileExists) hooks_.fileExists = platform::MovieFileExists;
+  if (!hooks_.frameTick) hooks_.frameTick = [] { platform::SleepMilliseconds(16); };
+  if (!hooks_.failureRecovery) {
+    hooks_.failureRecovery = [] { ShowFatalErrorMessage(FatalText(FatalMessage::NoSoundDevice, UserLanguage())); };
+  }
+  if (!hooks_.nowMicroseconds) {
+    hooks_.nowMicroseconds = [] {
+      return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch())
+                                       .count());
+    };
+  }
+  owner_ = std::this_thread::get_id();
+}
+
+VideoSystemFixedFunc::~VideoSystemFixedFunc() { Shutdown(); }
+
+bool VideoSystemFixedFunc::Init() {
+  owner_ = std::this_thread::get_id();
+  notPresentSeen_ = EndpointNotPresentCount();
+  unpluggedSeen_ = EndpointUnpluggedCount();
+  return true;
+}
+
+void VideoSystemFixedFunc::Shutdown() {
+  DestroyAll();
+  FreeRetiredTextures();
+}
+
+uint64_t VideoSystemFixedFunc::NowUs() { return hooks_.nowMicroseconds(); }
+
+bool VideoSystemFixedFunc::DeviceChangePending() {
+  // Only losses count: a device plugged in must not end the game.
+  return EndpointNotPresentCount() != notPresentSeen_ || EndpointUnpluggedCount() != unpluggedSeen_;
+}
+
+void VideoSystemFixedFunc::RecoverFromFailure() {
+  static std::mutex once;
+  std::lock_guard<std::mutex> lock(once);
+  if (IsQuitRequested()) return;  // one message box is enough
+  hooks_.failureRecovery();
+  RequestQuit();
+}
+
+bool VideoSystemFixedFunc::WaitForVideoFile(VideoFixedFunc* video, const std::string& path) {
+  if (video->noWait_) return !hooks_.fileExists(path) ? false : true;
+  if (hooks_.fileExists(path)) return true;
+  if (!OnOwnerThread()) return false;
+  printf("waiting for video file %s\n", path.c_str());
+  CallIf(hooks_.pauseFrontend);
+  CallIf(hooks_.muteMonitoring);
+  float volume = video->volume_;
+  if (video->source_) video->source_->SetVolume(0);
+  bool found = false;
+  while (!IsQuitRequested()) {
+    if (hooks_.fileExists(path)) {
+      found = true;
+      break;
+    }
+    CallIf(hooks_.drawWaitPrompt);
+    hooks_.frameTick();
+    bool active = hooks_.windowActive ? hooks_.windowActive() : true;
+    if (active && hooks_.startPressed && hooks_.startPressed()) {
+      RequestQuit();
+      break;
+    }
+  }
+  video->SetVolume(volume);
+  CallIf(hooks_.restartFrameTimer);
+  if (hooks_.suppressPadInput) hooks_.suppressPadInput(kVideoWaitPadSuppression);
+  CallIf(hooks_.resumeFrontend);
+  CallIf(hooks_.unmuteMonitoring);
+  return found;
+}
+
+void VideoSystemFixedFunc::RetireTexture(platform::RenderTextureId texture) {
+  if (texture == 0) return;
+  if (OnOwnerThread() && device_) {
+    device_->DestroyTexture(texture);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(retiredMutex_);
+  retired_.push_back(texture);
+}
+
+void VideoSystemFixedFunc::FreeRetiredTextures() {
+  if (!OnOwnerThread()) return;
+  std::vector<platform::RenderTextureId> textures;
+  {
+    std::lock_guard<std::mutex> lock(retiredMutex_);
+    textures.swap(retired_);
+  }
+  if (device_) {
+    for (platform::RenderTextureId texture : textures) device_->DestroyTexture(texture);
+  }
+}
+
+void VideoSystemFixedFunc::ReleaseDeviceObjects() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (Video* video : slots_) {
+    if (video) video->ReleaseDeviceObjects();
+  }
+  FreeRetiredTextures();
+}
+
+void VideoSystemFixedFunc::RestoreDeviceObjects() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (Video* video : slots_) {
+    if (video) video->RestoreDeviceObjects();
+  }
+}
+
+Video* VideoSystemFixedFunc::Insert(std::unique_ptr<VideoFixedFunc> video) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (Video*& slot : slots_) {
+    if (!slot) {
+      slot = video.release();
+      return slot;
+    }
+  }
+  // A video in no slot would never be serviced, paused or destroyed.
+  printf("too many videos: %s refused\n", video->Name().c_str());
+  return nullptr;
+}
+
+Video* VideoSystemFixedFunc::CreateVideo(const char* name, uint32_t flags) {
+  return CreateVideoWithSoundTrack(name, flags, 0);
+}
+
+Video* VideoSystemFixedFunc::CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track) {
+  if (VideoCount() >= kMaxVideos) {
+    printf("too many videos: %s refused\n", name ? name : "");
+    return nullptr;
+  }
+  auto video = std::make_unique<VideoFixedFunc>(this);
+  video->SetSoundTrack(track);
+  // Opened outside the lock: opening reads the file and may take a while.
+  if (!video->Open(name, flags)) return nullptr;
+  return Insert(std::move(video));
+}
+
+void VideoSystemFixedFunc::DestroyVideo(Video* video) {
+  if (!video) return;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (int i = 0; i < kMaxVideos; ++i) {
+      if (slots_[i] == video) {
+        slots_[i] = nullptr;
+        wasPlaying_[i] = 0;
+      }
+    }
+  }
+  delete video;
+}
+
+void VideoSystemFixedFunc::DestroyAll() {
+  Video* videos[kMaxVideos];
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (int i = 0; i < kMaxVideos; ++i) {
+      videos[i] = slots_[i];
+      slots_[i] = nullptr;
+      wasPlaying_[i] = 0;
+    }
+    pauseCount_ = 0;
+  }
+  for (Video* video : videos) delete video;
+}
+
+Video* VideoSystemFixedFunc::Slot(int index) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return index >= 0 && index < kMaxVideos ? slots_[index] : nullptr;
+}
+
+int VideoSystemFixedFunc::VideoCount() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return static_cast<int>(std::count_if(std::begin(slots_), std::end(slots_), [](Video* v) { return v != nullptr; }));
+}
+
+bool VideoSystemFixedFunc::AnyPlaying() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return std::any_of(std::begin(slots_), std::end(slots_), [](Video* v) { return v && v->IsPlaying(); });
+}
+
+void VideoSystemFixedFunc::ServiceVideos() {
+  FreeRetiredTextures();
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (Video* video : slots_) {
+    if (video) video->Service();
+  }
+}
+
+void VideoSystemFixedFunc::PushPause() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (pauseCount_ == 0) {
+    for (int i = 0; i < kMaxVideos; ++i) {
+      Video* video = slots_[i];
+      if (video && video->IsPlaying()) {
+        video->Suspend();
+        wasPlaying_[i] = 1;
+      } else {
+        wasPlaying_[i] = 0;
+      }
+    }
+  }
+  ++pauseCount_;
+}
+
+void VideoSystemFixedFunc::PopPause() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // An unpaired resume must not wrap the count and disable every later pause.
+  if (pauseCount_ == 0) return;
+  if (--pauseCount_ != 0) return;
+  for (int i = 0; i < kMaxVideos; ++i) {
+    if (slots_[i] && wasPlaying_[i]) slots_[i]->Resume();
+  }
+}
+
+void VideoSystemFixedFunc::MuteVideos() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (Video* video : slots_) {
+    if (video) static_cast<VideoFixedFunc*>(video)->Mute();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Module functions
+
+void VideoSystem::ServiceAll() {
+  if (g_videoSystem) g_videoSystem->ServiceVideos();
+}
+
+void VideoSystem::PauseAll() {
+  if (g_videoSystem) g_videoSystem->PushPause();
+}
+
+void VideoSystem::ResumeAll() {
+  if (g_videoSystem) g_videoSystem->PopPause();
+}
+
+void VideoSystem::MuteAll() {
+  if (g_videoSystem) g_videoSystem->MuteVideos();
+}
+
+Video* VideoSystem::CreateVideoWithTrack(const char* name, uint32_t flags, uint32_t track) {
+  return g_videoSystem ? g_videoSystem->CreateVideoWithSoundTrack(name, flags, track) : nullptr;
+}
+
+VideoSystem* GetVideoSystem() { return g_videoSystem; }
+
+void SetVideoHooks(VideoHooks hooks) { g_hooks = std::move(hooks); }
+
+VideoSystem* CreateVideoSystem() {
+  platform::AudioOutput* output = &platform::TheAudioOutput();
+  return new VideoSystemFixedFunc([output] { return platform::CreateFfmpegMovieSource(output); }, GetRenderDevice(),
+                                  "", g_hooks);
+}
+
+void InitVideoSystem() {
+  SetVideoSystem(CreateVideoSystem());
+  g_videoSystem->Init();
+}
+
+void ShutdownVideoSystem() { SetVideoSystem(nullptr); }
+
+void SetVideoSystem(VideoSystem* system) {
+  VideoSystem* old = g_videoSystem;
+  g_videoSystem = system;
+  if (old) {
+    old->Shutdown();
+    delete old;
+  }
+}

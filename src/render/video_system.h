@@ -1,0 +1,266 @@
+// The video system: up to 10 videos (music videos, previews, logos, lessons and
+// the menu background), each a movie decoded by its own MovieSource, drawn into
+// a rectangle of the layout space, its sound track faded in through the game's
+// mixer, looped or stopped at its end, paused and resumed with nesting.
+//
+// Threads: the main thread services, draws and pauses; worker threads (song
+// previews) may create and destroy videos. A mutex guards the slots and every
+// video's state, and textures are only ever made, filled and freed on the
+// thread that called Init (the one that owns the drawing device).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/movie_source.h"
+#include "platform/render_device.h"
+
+// Open flags.
+constexpr uint32_t kVideoFlagBit0 = 1u << 0;
+constexpr uint32_t kVideoFlagBit1 = 1u << 1;
+constexpr uint32_t kVideoFlagLoop = 1u << 3;    // reopen and play again at the end
+constexpr uint32_t kVideoFlagNoWait = 1u << 4;  // fail at once when the file is missing
+
+constexpr int kMaxVideos = 10;
+constexpr int kVideoFadeSteps = 8;               // services for a fade-in
+constexpr double kVideoTimeOffset = 0.075;       // seconds taken off the play position
+constexpr double kVideoTimeAtEnd = 1000000.0;    // the play position once the movie has ended
+constexpr uint64_t kVideoHangTimeoutUs = 1000000;  // a due frame that never comes
+constexpr float kVideoWaitPadSuppression = 0.2f;   // seconds of ignored pad input after the wait
+
+// What the video system needs from the rest of the game. Every hook may be left
+// empty; the defaults are safe for tools and tests.
+struct VideoHooks {
+  // Default: the file system.
+  std::function<bool(const std::string& path)> fileExists;
+  // One whole frame showing the missing-file prompt (localised string 135).
+  std::function<void()> drawWaitPrompt;
+  // One tick of the main loop that runs no game frame. Default: sleep 16 ms.
+  std::function<void()> frameTick;
+  std::function<bool()> windowActive;
+  // Updates the inputs; true when Start was pressed on the first connected pad.
+  std::function<bool()> startPressed;
+  std::function<void()> pauseFrontend;
+  std::function<void()> resumeFrontend;
+  std::function<void()> muteMonitoring;
+  std::function<void()> unmuteMonitoring;
+  std::function<void()> restartFrameTimer;
+  std::function<void(float seconds)> suppressPadInput;
+  // Leaves full screen, shows the cursor and shows the fatal missing-sound-device
+  // message (which posts the quit message). Default: the fatal message only.
+  std::function<void()> failureRecovery;
+  // Monotonic microseconds (the hang watchdog). Default: the system clock.
+  std::function<uint64_t()> nowMicroseconds;
+};
+
+class VideoSystem;
+
+class Video {
+ public:
+  virtual ~Video() = default;
+  virtual bool Open(const char* name, uint32_t flags) = 0;
+  virtual void Close() = 0;
+  virtual void ReleaseDeviceObjects() = 0;
+  virtual void RestoreDeviceObjects() = 0;
+  virtual void Service() = 0;
+  virtual void Draw(float x, float y, float width, float height) = 0;
+  virtual void Play() = 0;
+  virtual void Pause() = 0;
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+  virtual void SetVolume(float volume) = 0;
+  virtual double GetTime() = 0;
+
+  bool IsPlaying() const { return playing_; }
+  bool LoopsAtEnd() const { return loopAtEnd_; }
+  bool IsPausedOnRequest() const { return pausedOnRequest_; }
+  bool Flag0() const { return flag0_; }
+  bool Flag1() const { return flag1_; }
+
+ protected:
+  bool playing_ = false;
+  bool loopAtEnd_ = true;
+  bool pausedOnRequest_ = false;
+  bool flag1_ = false;  // bit 1 of the open flags
+  bool flag0_ = false;  // bit 0 of the open flags
+};
+
+// The one kind of video (the platform word of its original name is dropped).
+class VideoFixedFunc final : public Video {
+ public:
+  // `system` is not owned and outlives the video.
+  explicit VideoFixedFunc(VideoSystem* system);
+  ~VideoFixedFunc() override;
+
+  bool Open(const char* name, uint32_t flags) override;
+  void Close() override;
+  void ReleaseDeviceObjects() override;
+  void RestoreDeviceObjects() override;
+  void Service() override;
+  void Draw(float x, float y, float width, float height) override;
+  void Play() override;
+  void Pause() override;
+  void Suspend() override;
+  void Resume() override;
+  void SetVolume(float volume) override;
+  double GetTime() override;
+
+  void Mute();
+  void SetSoundTrack(uint32_t track) { soundTrack_ = track; }
+  uint32_t SoundTrack() const { return soundTrack_; }
+  bool IsOpen() const;
+  // The movie has been shown to its end (GetTime reports kVideoTimeAtEnd).
+  bool IsFinished();
+  int FadeStep() const { return fadeStep_; }
+  float Volume() const { return volume_; }
+  bool IsMuted() const { return muted_; }
+  bool IsReopenPending() const { return reopenPending_; }
+  const std::string& Name() const { return name_; }
+  // The texture the current picture is in (0 before the first upload).
+  platform::RenderTextureId Texture() const { return texture_; }
+  // Frames whose picture reached the texture, and frames taken from the movie.
+  uint32_t FramesUploaded() const { return framesUploaded_; }
+  // The movie itself (null when none is open); for tests and measurements.
+  platform::MovieSource* Source() { return source_.get(); }
+
+ private:
+  friend class VideoSystemFixedFunc;
+  bool OpenMovie();
+  void SetVolumeNow(float volume);
+  void DecodeVideoFrame(bool fullCopy);
+  void UploadPicture();
+  void Reopen(bool play);
+  void FreeTexture();
+
+  VideoSystem* system_;
+  std::string name_;
+  uint32_t flags_ = 0;
+  uint32_t soundTrack_ = 0;
+  int fadeStep_ = 0;
+  float savedVolume_ = 0.0f;
+  float volume_ = 0.0f;
+  bool muted_ = false;
+  bool noWait_ = false;
+
+  std::unique_ptr<platform::MovieSource> source_;
+  bool reopenPending_ = false;
+  int64_t reopenFrame_ = -1;
+  bool pictureDirty_ = false;
+  platform::RenderTextureId texture_ = 0;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  uint64_t dueSinceUs_ = 0;  // when a due frame first failed to arrive (0 = none)
+  uint32_t framesUploaded_ = 0;
+};
+
+class VideoSystem {
+ public:
+  virtual ~VideoSystem() = default;
+  virtual bool Init() = 0;
+  virtual void Shutdown() = 0;
+  virtual void ReleaseDeviceObjects() = 0;
+  virtual void RestoreDeviceObjects() = 0;
+  // Null when the movie cannot be opened or all slots are taken.
+  virtual Video* CreateVideo(const char* name, uint32_t flags) = 0;
+  virtual void DestroyVideo(Video* video) = 0;
+  virtual void DestroyAll() = 0;
+
+  // Services every video in slot order (once per frame update).
+  static void ServiceAll();
+  // Nested: the first pause suspends what plays, the last resume resumes it.
+  static void PauseAll();
+  static void ResumeAll();
+  static void MuteAll();
+  static Video* CreateVideoWithTrack(const char* name, uint32_t flags, uint32_t track);
+
+  // Not static: for tests and tools that hold a system of their own.
+  virtual void ServiceVideos() = 0;
+  virtual void PushPause() = 0;
+  virtual void PopPause() = 0;
+  virtual void MuteVideos() = 0;
+  virtual Video* CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track) = 0;
+
+  uint32_t PauseCount() const { return pauseCount_; }
+
+ protected:
+  uint32_t pauseCount_ = 0;
+  Video* slots_[kMaxVideos] = {};
+  uint8_t wasPlaying_[kMaxVideos] = {};
+};
+
+// The one kind of video system (the platform word of its original name is
+// dropped).
+class VideoSystemFixedFunc final : public VideoSystem {
+ public:
+  // `device` (may be null: nothing is drawn) is not owned; `rootFolder` is where
+  // videos are found ("" = the current folder).
+  VideoSystemFixedFunc(platform::MovieSourceFactory factory, platform::RenderDevice* device,
+                       std::string rootFolder, VideoHooks hooks = {});
+  ~VideoSystemFixedFunc() override;
+
+  bool Init() override;
+  void Shutdown() override;
+  void ReleaseDeviceObjects() override;
+  void RestoreDeviceObjects() override;
+  Video* CreateVideo(const char* name, uint32_t flags) override;
+  void DestroyVideo(Video* video) override;
+  void DestroyAll() override;
+  void ServiceVideos() override;
+  void PushPause() override;
+  void PopPause() override;
+  void MuteVideos() override;
+  Video* CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track) override;
+
+  Video* Slot(int index);
+  int VideoCount();
+  bool AnyPlaying();
+  const std::string& RootFolder() const { return root_; }
+  platform::RenderDevice* Device() const { return device_; }
+  const VideoHooks& Hooks() const { return hooks_; }
+  platform::MovieSourceFactory& Factory() { return factory_; }
+  bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
+  std::recursive_mutex& Mutex() { return mutex_; }
+
+  // A lost audio device (or a hung decoder) has been seen since Init.
+  bool DeviceChangePending();
+  // Recovery, then the quit request.
+  void RecoverFromFailure();
+  // Waits while `path` is missing (see VideoHooks); false when the player quit.
+  bool WaitForVideoFile(VideoFixedFunc* video, const std::string& path);
+  // A texture to free on the owner thread (videos destroyed on other threads).
+  void RetireTexture(platform::RenderTextureId texture);
+  uint64_t NowUs();
+
+ private:
+  Video* Insert(std::unique_ptr<VideoFixedFunc> video);
+  void FreeRetiredTextures();
+
+  platform::MovieSourceFactory factory_;
+  platform::RenderDevice* device_;
+  std::string root_;
+  VideoHooks hooks_;
+  std::thread::id owner_;
+  std::recursive_mutex mutex_;
+  uint32_t notPresentSeen_ = 0;
+  uint32_t unpluggedSeen_ = 0;
+  std::mutex retiredMutex_;
+  std::vector<platform::RenderTextureId> retired_;
+};
+
+// The one global video system.
+VideoSystem* GetVideoSystem();
+// Made by CreateVideoSystem (FFmpeg movies through the game's mixer, drawn on the
+// 2D layer's device, found in the current folder), stored and initialised.
+void InitVideoSystem();
+void ShutdownVideoSystem();
+VideoSystem* CreateVideoSystem();
+// For tests and tools: installs (and takes) a system of one's own, replacing and
+// destroying any current one. Null just destroys.
+void SetVideoSystem(VideoSystem* system);
+// Hooks the system made by InitVideoSystem will use (set before InitVideoSystem).
+void SetVideoHooks(VideoHooks hooks);

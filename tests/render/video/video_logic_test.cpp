@@ -1,0 +1,348 @@
+// The video system's own logic over fake movies: play position, fade and
+// volume, nesting of pauses, the movie's end, reopening, the wait for a missing
+// file, the hang watchdog and lost audio devices.
+#include <cmath>
+
+#include "platform/shell.h"
+#include "video_fake_fixture.h"
+
+namespace {
+
+using VideoLogic = FakeVideoTest;
+
+struct TimeCase {
+  uint32_t rate, divisor, count, frame;
+  double expected;
+};
+
+TEST_F(VideoLogic, PlayPositionFollowsTheFrameNumber) {
+  const TimeCase cases[] = {
+      {25, 1, 100, 1, -0.075},
+      {25, 1, 100, 26, 0.925},
+      {25, 1, 100, 99, 98.0 / 25 - 0.075},
+      {25, 1, 100, 100, 1000000.0},  // the end
+      {25, 1, 100, 140, 1000000.0},
+      {30000, 1001, 300, 31, 30.0 * 1001 / 30000 - 0.075},
+      {0, 1, 100, 10, -0.075},  // a broken rate must not divide by zero
+  };
+  for (const TimeCase& c : cases) {
+    library.defaults.rate = c.rate;
+    library.defaults.divisor = c.divisor;
+    library.defaults.frameCount = c.count;
+    VideoFixedFunc* video = Open();
+    ASSERT_NE(video, nullptr);
+    library.Last()->current = c.frame;
+    EXPECT_NEAR(video->GetTime(), c.expected, 1e-9) << c.rate << "/" << c.divisor << " frame " << c.frame;
+    system->DestroyVideo(video);
+  }
+  VideoFixedFunc closed(system.get());
+  EXPECT_EQ(closed.GetTime(), -1.0);
+}
+
+TEST_F(VideoLogic, OpensPausedAtFrameOneWithItsVolumeDown) {
+  VideoFixedFunc* video = Open();
+  ASSERT_NE(video, nullptr);
+  auto movie = library.Last();
+  EXPECT_EQ(movie->path, "movies/song.vid");
+  EXPECT_TRUE(movie->paused);
+  EXPECT_EQ(movie->volume, 0u);
+  EXPECT_FALSE(video->IsPlaying());
+  EXPECT_TRUE(video->Flag0());
+  EXPECT_TRUE(video->Flag1());
+  EXPECT_FALSE(video->LoopsAtEnd());
+  EXPECT_NEAR(video->GetTime(), -0.075, 1e-9);
+  // The first picture is ready before anything plays.
+  EXPECT_EQ(movie->picture.frame, 1u);
+}
+
+TEST_F(VideoLogic, FadesInOverEightServicesAndCarriesAVolumeSetDuringTheFade) {
+  VideoFixedFunc* video = Open();
+  auto movie = library.Last();
+  video->Play();
+  EXPECT_FALSE(movie->paused);
+  EXPECT_EQ(movie->volume, 0u);
+  movie->volumes.clear();
+  for (int i = 0; i < 3; ++i) video->Service();
+  video->SetVolume(0.5f);  // stored only: the fade carries it
+  EXPECT_EQ(movie->volumes.size(), 3u);
+  for (int i = 0; i < 8; ++i) video->Service();
+  const std::vector<uint32_t> expected = {4096, 8192, 12288,  // full volume, steps 1-3
+                                          8192, 10240, 12288, 14336, 16384,  // half, steps 4-8
+                                          16384};                            // step 9 ends the fade
+  EXPECT_EQ(movie->volumes, expected);
+  EXPECT_EQ(video->FadeStep(), 9);
+  // After the fade a volume takes effect at once.
+  video->SetVolume(0.25f);
+  EXPECT_EQ(movie->volume, 8192u);
+  video->Service();
+  EXPECT_EQ(movie->volume, 8192u);
+
+  // Pausing silences at once and holds the volume for the next fade.
+  video->Pause();
+  EXPECT_TRUE(movie->paused);
+  EXPECT_EQ(movie->volume, 0u);
+  EXPECT_EQ(video->FadeStep(), 8);
+  EXPECT_TRUE(video->IsPausedOnRequest());
+  video->SetVolume(1.0f);
+  EXPECT_EQ(movie->volume, 0u);
+}
+
+TEST_F(VideoLogic, MuteSticks) {
+  VideoFixedFunc* video = Open();
+  auto movie = library.Last();
+  video->Play();
+  for (int i = 0; i < 9; ++i) video->Service();
+  EXPECT_EQ(movie->volume, 32768u);
+  VideoSystemFixedFunc& s = *system;
+  s.MuteVideos();
+  EXPECT_EQ(movie->volume, 0u);
+  video->SetVolume(1.0f);
+  video->Play();
+  for (int i = 0; i < 9; ++i) video->Service();
+  EXPECT_EQ(movie->volume, 0u);
+}
+
+TEST_F(VideoLogic, PausesNestAndResumeOnlyWhatWasPlaying) {
+  VideoFixedFunc* playing = Open();
+  VideoFixedFunc* paused = Open();
+  VideoFixedFunc* idle = Open();
+  playing->Play();
+  paused->Play();
+  paused->Pause();
+
+  struct Step {
+    bool pause;  // PushPause, else PopPause
+    uint32_t count;
+    bool playingPlays;
+  };
+  const Step steps[] = {
+      {true, 1, false}, {true, 2, false}, {false, 1, false}, {false, 0, true},
+      {false, 0, true},  // an unpaired resume changes nothing
+      {true, 1, false},  // and the next pause still suspends
+      {false, 0, true},
+  };
+  for (const Step& step : steps) {
+    if (step.pause) system->PushPause();
+    else system->PopPause();
+    EXPECT_EQ(system->PauseCount(), step.count);
+    EXPECT_EQ(playing->IsPlaying(), step.playingPlays);
+    EXPECT_FALSE(paused->IsPlaying());
+    EXPECT_FALSE(idle->IsPlaying());
+  }
+  // Suspending is not a pause on request.
+  EXPECT_FALSE(playing->IsPausedOnRequest());
+  system->PushPause();
+  system->DestroyAll();
+  EXPECT_EQ(system->PauseCount(), 0u);
+}
+
+TEST_F(VideoLogic, AtTheEndLoopsOrPauses) {
+  struct Case {
+    uint32_t flags;
+    bool loops;
+  };
+  for (Case c : {Case{3 | kVideoFlagLoop, true}, Case{3, false}}) {
+    library.defaults.frameCount = 50;
+    VideoFixedFunc* video = static_cast<VideoFixedFunc*>(system->CreateVideoWithSoundTrack("song.vid", c.flags, 2));
+    ASSERT_NE(video, nullptr);
+    auto first = library.Last();
+    video->Play();
+    first->current = 49;
+    video->Draw(0, 0, 100, 100);  // shows frame 49, then the frame number reaches the count
+    if (c.loops) {
+      auto second = library.Last();
+      ASSERT_NE(second, first);
+      EXPECT_FALSE(first->open);
+      EXPECT_TRUE(second->open);
+      EXPECT_EQ(second->soundTrack, 2u);
+      EXPECT_EQ(second->current, 1u);
+      EXPECT_FALSE(second->paused);
+      EXPECT_TRUE(video->IsPlaying());
+      EXPECT_NEAR(video->GetTime(), -0.075, 1e-9);
+    } else {
+      EXPECT_EQ(library.Last(), first);
+      EXPECT_TRUE(first->paused);
+      EXPECT_FALSE(video->IsPlaying());
+      EXPECT_EQ(video->GetTime(), 1000000.0);
+      EXPECT_TRUE(video->IsFinished());
+    }
+    system->DestroyVideo(video);
+  }
+}
+
+TEST_F(VideoLogic, OnlyAPlayingMovieMovesOn) {
+  VideoFixedFunc* video = Open();
+  auto movie = library.Last();
+  for (int i = 0; i < 3; ++i) video->Draw(0, 0, 10, 10);
+  EXPECT_EQ(movie->current, 1u);
+  EXPECT_EQ(movie->nextFrames, 0u);
+  video->Play();
+  video->Draw(0, 0, 10, 10);
+  EXPECT_EQ(movie->current, 2u);
+  movie->frameDue = false;  // not yet time
+  video->Draw(0, 0, 10, 10);
+  EXPECT_EQ(movie->current, 2u);
+}
+
+TEST_F(VideoLogic, AReadErrorReopensAtTheSameFrameWithTheSameTrack) {
+  VideoFixedFunc* video = static_cast<VideoFixedFunc*>(system->CreateVideoWithSoundTrack("song.vid", 3, 1));
+  auto first = library.Last();
+  video->Play();
+  first->current = 40;
+  first->readError = true;
+  video->Draw(0, 0, 10, 10);
+  EXPECT_TRUE(video->IsReopenPending());
+  EXPECT_EQ(library.Last(), first);  // it happens at the next service
+  video->Service();
+  auto second = library.Last();
+  ASSERT_NE(second, first);
+  EXPECT_FALSE(first->open);
+  EXPECT_EQ(second->soundTrack, 1u);
+  EXPECT_EQ(second->gotos, std::vector<uint32_t>{40});
+  EXPECT_TRUE(video->IsPlaying());
+  EXPECT_FALSE(second->paused);
+  EXPECT_FALSE(video->IsReopenPending());
+}
+
+TEST_F(VideoLogic, AReadErrorWithoutANewFrameAlsoReopens) {
+  VideoFixedFunc* video = Open();
+  auto first = library.Last();
+  video->Play();
+  first->current = 12;
+  first->decoderStuck = true;
+  first->readError = true;
+  video->Draw(0, 0, 10, 10);
+  video->Service();
+  EXPECT_EQ(library.Last()->gotos, std::vector<uint32_t>{12});
+  EXPECT_EQ(recoveries, 0);
+}
+
+TEST_F(VideoLogic, MissingAndDamagedFiles) {
+  // Missing with no-wait: one try, no prompt.
+  EXPECT_EQ(system->CreateVideo("gone.vid", 3 | kVideoFlagNoWait), nullptr);
+  EXPECT_EQ(library.OpenAttempts(), 1u);
+  EXPECT_EQ(prompts, 0);
+
+  // There but unopenable: one try, no prompt, no spinning.
+  library.AddFile("movies/broken.vid", false);
+  EXPECT_EQ(system->CreateVideo("broken.vid", 3), nullptr);
+  EXPECT_EQ(library.OpenAttempts(), 2u);
+  EXPECT_EQ(prompts, 0);
+  EXPECT_FALSE(IsQuitRequested());
+}
+
+TEST_F(VideoLogic, WaitsForAMissingFileUntilItAppears) {
+  pendingFile = "movies/late.vid";
+  appearAfterTicks = 3;
+  Video* video = system->CreateVideo("late.vid", 3);
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(prompts, 3);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(frontendPauses, 1);
+  EXPECT_EQ(frontendResumes, 1);
+  EXPECT_FALSE(IsQuitRequested());
+}
+
+TEST_F(VideoLogic, StartQuitsTheWait) {
+  startAfterTicks = 2;
+  EXPECT_EQ(system->CreateVideo("never.vid", 3), nullptr);
+  EXPECT_TRUE(IsQuitRequested());
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(frontendResumes, 1);
+}
+
+TEST_F(VideoLogic, TheEleventhVideoIsRefused) {
+  for (int i = 0; i < kMaxVideos; ++i) ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Open(), nullptr);
+  EXPECT_EQ(system->VideoCount(), kMaxVideos);
+  system->DestroyVideo(system->Slot(4));
+  EXPECT_NE(Open(), nullptr);
+}
+
+TEST_F(VideoLogic, AStuckDecoderWhilePlayingEndsTheGame) {
+  VideoFixedFunc* video = Open();
+  auto movie = library.Last();
+  movie->decoderStuck = true;
+  // Paused videos wait for nothing.
+  video->Draw(0, 0, 10, 10);
+  nowUs += 5 * kVideoHangTimeoutUs;
+  video->Draw(0, 0, 10, 10);
+  EXPECT_EQ(recoveries, 0);
+
+  video->Play();
+  video->Draw(0, 0, 10, 10);
+  nowUs += kVideoHangTimeoutUs - 1;
+  video->Draw(0, 0, 10, 10);
+  EXPECT_EQ(recoveries, 0);
+  EXPECT_FALSE(IsVideoThreadHung());
+  nowUs += 1;
+  video->Draw(0, 0, 10, 10);
+  EXPECT_EQ(recoveries, 1);
+  EXPECT_TRUE(IsVideoThreadHung());
+  EXPECT_TRUE(IsQuitRequested());
+  EXPECT_EQ(EndpointNotPresentCount(), 1u);
+}
+
+TEST_F(VideoLogic, AFrameThatComesInTimeResetsTheWatchdog) {
+  VideoFixedFunc* video = Open();
+  auto movie = library.Last();
+  video->Play();
+  for (int i = 0; i < 5; ++i) {
+    movie->decoderStuck = true;
+    video->Draw(0, 0, 10, 10);
+    nowUs += kVideoHangTimeoutUs / 2;
+    video->Draw(0, 0, 10, 10);
+    movie->decoderStuck = false;
+    video->Draw(0, 0, 10, 10);
+  }
+  EXPECT_EQ(recoveries, 0);
+}
+
+TEST_F(VideoLogic, LosingTheOwnOutputDeviceRecoversAndQuits) {
+  VideoFixedFunc* video = Open();
+  video->Play();
+  platform::ShellEvent event;
+  event.type = platform::ShellEventType::AudioDeviceAdded;
+  event.deviceId = 3;
+  OnAudioDeviceEvent(event);
+  event.type = platform::ShellEventType::AudioDeviceRemoved;
+  event.deviceId = 9;  // somebody else's device
+  OnAudioDeviceEvent(event);
+  system->ServiceVideos();
+  EXPECT_EQ(recoveries, 0);
+  EXPECT_FALSE(IsQuitRequested());
+
+  event.deviceId = 7;
+  OnAudioDeviceEvent(event);
+  system->ServiceVideos();
+  EXPECT_EQ(recoveries, 1);
+  EXPECT_TRUE(IsQuitRequested());
+  // Nothing is drawn once the device is gone.
+  size_t draws = device.draws.size();
+  video->Draw(0, 0, 10, 10);
+  EXPECT_EQ(device.draws.size(), draws);
+}
+
+TEST_F(VideoLogic, TexturesAreReleasedAndRestored) {
+  VideoFixedFunc* video = Open();
+  ASSERT_NE(video->Texture(), 0u);
+  EXPECT_EQ(device.textures.size(), 1u);
+  video->Draw(10, 20, 300, 200);
+  ASSERT_FALSE(device.draws.empty());
+  EXPECT_EQ(device.draws.back().texture, video->Texture());
+  EXPECT_EQ(device.draws.back().blendMode, 0);
+
+  system->ReleaseDeviceObjects();
+  EXPECT_EQ(video->Texture(), 0u);
+  EXPECT_TRUE(device.textures.empty());
+  system->RestoreDeviceObjects();
+  ASSERT_NE(video->Texture(), 0u);
+  EXPECT_EQ(device.textures.size(), 1u);
+  // The restored texture holds the current picture.
+  EXPECT_EQ(device.textures.begin()->second.texels[0], library.Last()->picture.rgba[0]);
+
+  system->DestroyVideo(video);
+  EXPECT_TRUE(device.textures.empty());
+}
+
+}  // namespace
