@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/clock.h"
+#include "game/analyser_pitch_source.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const char* const kGeneralSettingsFile = "game/settings/general.lua";
 const char* const kDifficultySettingsFiles[3] = {
     "game/settings/easy.lua", "game/settings/medium.lua", "game/settings/hard.lua"};
 constexpr int kTopThreshold = 100000;  // above any page percentage
-const std::vector<scoring::Page> kNoPages;
+const std::vector<SongPage> kNoPages;
 
 class ProgramFrameTimer : public FrameTimer {
  public:
@@ -90,7 +91,11 @@ void GameScoring::Init(int playerCount, const std::string trackFiles[2], SongClo
   const GameSetup& setup = Setup();
   for (int i = 0; i < playerCount; ++i) {
     std::unique_ptr<PitchSource> pitch;
-    if (deps_.pitchFactory) pitch = deps_.pitchFactory(i);
+    if (deps_.pitchFactory) {
+      pitch = deps_.pitchFactory(i);
+    } else {
+      pitch = std::make_unique<AnalyserPitchSource>(i, deps_.frameTimer);
+    }
     auto scorer = std::make_unique<PlayerScorer>(i, std::move(pitch));
     ReadSettings(*scorer, setup.difficulty[i]);
     scorer->SetScoreTotal(scoreTotal_);
@@ -146,14 +151,14 @@ void GameScoring::UpdatePlayer(int i) {
   PlayerScorer& scorer = *players_[i];
   const auto& pages = scorer.GetPages();
   const uint32_t pageIndex = scorer.GetPageIndex();
-  const scoring::Page* page = scorer.GetCurrentPage();
+  const SongPage* page = scorer.GetCurrentPage();
   if (page == nullptr || page->notes.empty()) {
     // Nothing to sing on this page: move on at once.
     EndPage(i);
   } else {
     uint32_t noteIndex = std::min<uint32_t>(scorer.GetNoteIndex(),
                                             static_cast<uint32_t>(page->notes.size() - 1));
-    const scoring::Note& note = page->notes[noteIndex];
+    const SongNote& note = page->notes[noteIndex];
     const float lastEnd = page->notes.back().end;
     bool canEnd;
     if (pageIndex + 1 < pages.size()) {
@@ -211,7 +216,7 @@ void GameScoring::UpdateMultiplier(PlayerScorer& scorer) {
   bool empty = true;
   const float percent = scorer.GetPagePercentage(&empty);
   if (empty) return;
-  const scoring::Page* page = scorer.GetCurrentPage();
+  const SongPage* page = scorer.GetCurrentPage();
   const float pageEnd = page->GetEndTime();
   ScoreAccumulator& accumulator = scorer.GetAccumulator();
   const int level = accumulator.GetLevel();
@@ -236,17 +241,19 @@ void GameScoring::UpdateMultiplier(PlayerScorer& scorer) {
 }
 
 void GameScoring::TestPitchHit(PlayerScorer& scorer, float frameDelta) {
-  const scoring::Note* note = GetActiveNote(scorer);
+  const SongNote* note = GetActiveNote(scorer);
   if (note == nullptr) {
     scorer.GetHitTracker().RecordHit(clock_, false, nullptr, nullptr);
     return;
   }
-  const bool hit = IsPitchHit(scorer.GetSungPitch(), note->midi, scorer.GetLenienceValue(),
+  const bool hit = IsPitchHit(scorer.GetSungPitch(), note->midi_note, scorer.GetLenienceValue(),
                               Setup().autoplay != 0);
   if (hit) scorer.GetAccumulator().AddPoints(frameDelta);
-  const scoring::Page* page = scorer.GetCurrentPage();
-  const scoring::NoteBarRect rect = scoring::ComputeNoteBar(
-      *note, page->GetStartTime(), page->GetDuration(), deps_.laneWidth);
+  const SongPage* page = scorer.GetCurrentPage();
+  const int difficulty = Setup().difficulty[scorer.GetPlayerIndex() & 1];
+  const NoteBarRect rect = ComputeNoteBarGeometry(
+      deps_.lane, *note, page->GetStartTime(), page->GetDuration(), scorer.GetTrack().lowest,
+      scorer.GetTrack().highest, difficulty, scorer.GetLenienceValue());
   scorer.GetHitTracker().RecordHit(clock_, hit, note, &rect);
 }
 
@@ -256,7 +263,7 @@ void GameScoring::UpdateAlternation() {
   const auto& pages = first.GetPages();
   const uint32_t current = first.GetPageIndex();
   if (current >= pages.size()) return;
-  const scoring::Page& page = pages[current];
+  const SongPage& page = pages[current];
   if (page.microphone != alternation_.nextSinger + 1) return;
   alternation_.runStart = page.GetStartTime();
   for (size_t j = current; j < pages.size(); ++j) {
@@ -275,7 +282,7 @@ PlayerScorer* GameScoring::GetPlayer(int i) {
   return players_[i].get();
 }
 
-const std::vector<scoring::Page>& GameScoring::GetPlayerPages(int i) {
+const std::vector<SongPage>& GameScoring::GetPlayerPages(int i) {
   PlayerScorer* scorer = GetPlayer(i);
   return scorer != nullptr ? scorer->GetPages() : kNoPages;
 }
@@ -319,17 +326,17 @@ void GameScoring::GetScoreBreakdown(int i, float out[4]) {
   scorer->GetAccumulator().GetParts(out);
 }
 
-const scoring::Note* GameScoring::GetActiveNote(const PlayerScorer& scorer) const {
-  const scoring::Page* page = scorer.GetCurrentPage();
+const SongNote* GameScoring::GetActiveNote(const PlayerScorer& scorer) const {
+  const SongPage* page = scorer.GetCurrentPage();
   if (page == nullptr || scorer.GetNoteIndex() >= page->notes.size()) return nullptr;
-  const scoring::Note& note = page->notes[scorer.GetNoteIndex()];
-  if (clock_ > note.start && clock_ < note.end && note.midi != scoring::kMarkerNote) return &note;
+  const SongNote& note = page->notes[scorer.GetNoteIndex()];
+  if (clock_ > note.start && clock_ < note.end && note.midi_note != kMarkerNote) return &note;
   return nullptr;
 }
 
 int GameScoring::GetActiveNoteMidi(const PlayerScorer& scorer) const {
-  const scoring::Note* note = GetActiveNote(scorer);
-  return note != nullptr ? note->midi : 0;
+  const SongNote* note = GetActiveNote(scorer);
+  return note != nullptr ? note->midi_note : 0;
 }
 
 int GameScoring::GetPlayerActiveNoteMidi(int i) {
@@ -348,9 +355,9 @@ float GameScoring::GetNotePosition(int i) {
   PlayerScorer* scorer = GetPlayer(i);
   if (scorer == nullptr) return 0.0f;
   const float index = static_cast<float>(scorer->GetNoteIndex());
-  const scoring::Page* page = scorer->GetCurrentPage();
+  const SongPage* page = scorer->GetCurrentPage();
   if (page == nullptr || scorer->GetNoteIndex() >= page->notes.size()) return index;
-  const scoring::Note& note = page->notes[scorer->GetNoteIndex()];
+  const SongNote& note = page->notes[scorer->GetNoteIndex()];
   if (clock_ <= note.start) return index;
   if (clock_ >= note.end) return index + 1.0f;
   return index + (clock_ - note.start) / (note.end - note.start);
@@ -382,7 +389,7 @@ void GameScoring::GetAlternationState(float* start, float* next, int* singer) co
 void GameScoring::GetPageHitSegments(std::vector<HitSegment>& out, int i) {
   PlayerScorer* scorer = GetPlayer(i);
   if (scorer == nullptr) return;
-  const scoring::Page* page = scorer->GetCurrentPage();
+  const SongPage* page = scorer->GetCurrentPage();
   if (page == nullptr) return;
   scorer->GetHitTracker().CollectSegments(out, page->GetStartTime(), page->GetEndTime());
 }

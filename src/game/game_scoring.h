@@ -17,15 +17,18 @@
 #include "game/player_scorer.h"
 #include "game/score_sources.h"
 
+constexpr float kDefaultLaneWidth = 1400.0f;  // layout units
+constexpr float kDefaultLaneHeight = 120.0f;
+
 struct ScoringDependencies {
   const GameSetup* setup = nullptr;  // not owned; null plays with a default set-up
   FrameTimer* frameTimer = nullptr;  // not owned; null uses the program's frame timer
-  PitchSourceFactory pitchFactory;   // empty: players have no pitch chain
+  PitchSourceFactory pitchFactory;   // empty: the game's pitch chain of each player
   ScoreSettingsReader* settings = nullptr;  // not owned; null keeps the defaults
   TrackLoader trackLoader;
-  // Width of player 1's note lane in layout units; the note bars' width sets
-  // how close to a note's ends a hit snaps.
-  float laneWidth = 1400.0f;
+  // Player 1's note lane in layout units; the note bars' width sets how close
+  // to a note's ends a hit snaps.
+  NoteLane lane{kDefaultLaneWidth, kDefaultLaneHeight};
 };
 
 class GameScoring {
@@ -59,7 +62,7 @@ class GameScoring {
   ScoringMode GetMode() const { return mode_; }
   int GetPlayerCount() const { return static_cast<int>(players_.size()); }
   PlayerScorer* GetPlayer(int i);
-  const std::vector<scoring::Page>& GetPlayerPages(int i);
+  const std::vector<SongPage>& GetPlayerPages(int i);
   uint32_t GetPlayerPageIndex(int i);
   PitchSource* GetPitchSource(int i);
   float GetLenience(int i);
@@ -67,7 +70,7 @@ class GameScoring {
   int GetPendingBonus(int i);
   int GetMultiplierLevel(int i);
   void GetScoreBreakdown(int i, float out[4]);
-  const scoring::Note* GetActiveNote(const PlayerScorer& scorer) const;
+  const SongNote* GetActiveNote(const PlayerScorer& scorer) const;
   int GetActiveNoteMidi(const PlayerScorer& scorer) const;
   int GetPlayerActiveNoteMidi(int i);
   float GetDisplayPitch(int i);

@@ -10,13 +10,13 @@ HitTracker::HitTracker() {
   lastNote_.flag1 = 1;
 }
 
-void HitTracker::RecordHit(float t, bool hit, const scoring::Note* note,
-                           const scoring::NoteBarRect* rect) {
-  const uint32_t midi = note != nullptr ? note->midi : 0;
+void HitTracker::RecordHit(float t, bool hit, const SongNote* note,
+                           const NoteBarRect* rect) {
+  const uint32_t midi = note != nullptr ? note->midi_note : 0;
   const bool continuing = !frameNotes_.empty() && !segments_.empty() && note != nullptr &&
                           frameNotes_.back() == midi && segments_.back().midi == midi &&
                           t <= lastNote_.end;
-  if (midi > scoring::kMarkerNote && hit) {
+  if (midi > kMarkerNote && hit) {
     const float duration = note->end - note->start;
     const float barWidth = rect != nullptr ? rect->width : 0.0f;
     float tolerance =
@@ -52,7 +52,7 @@ void HitTracker::RecordHit(float t, bool hit, const scoring::Note* note,
   if (note != nullptr) lastNote_ = *note;
 }
 
-float HitTracker::GetOnPitchTime(const scoring::Page& page) const {
+float HitTracker::GetOnPitchTime(const SongPage& page) const {
   const float from = page.GetStartTime();
   const float to = page.GetEndTime();
   size_t first = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/score_track.h"
+#include "content/song_track.h"
 
 struct HitSegment {
   uint8_t midi = 0;
@@ -30,9 +30,9 @@ class HitTracker {
 
   void RecordPitch(float pitch) { sungPitches_.push_back(pitch); }
   // t is the song clock; note and rect are null when no note is active.
-  void RecordHit(float t, bool hit, const scoring::Note* note, const scoring::NoteBarRect* rect);
+  void RecordHit(float t, bool hit, const SongNote* note, const NoteBarRect* rect);
   // On-pitch seconds of the segments that start within the page.
-  float GetOnPitchTime(const scoring::Page& page) const;
+  float GetOnPitchTime(const SongPage& page) const;
   void CollectSegments(std::vector<HitSegment>& out, float from, float to) const;
 
   const std::vector<float>& GetSungPitches() const { return sungPitches_; }
@@ -43,7 +43,7 @@ class HitTracker {
   std::vector<float> sungPitches_;
   std::vector<uint32_t> frameNotes_;
   std::vector<HitSegment> segments_;
-  scoring::Note lastNote_;
+  SongNote lastNote_;
   // Segment starts only go back when the song clock does (a restart); until
   // then lookups may search instead of scanning.
   bool startsInOrder_ = true;

@@ -1,5 +1,7 @@
 #include "game/player_scorer.h"
 
+#include "audio/midi_info.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -9,12 +11,16 @@ constexpr float kOctave = 12.0f;      // semitones
 constexpr float kHalfOctave = 6.0f;  // semitones
 }  // namespace
 
-float MidiNoteFrequency(int midi) {
-  return static_cast<float>(440.0 * std::pow(2.0, (midi - 69) / 12.0));
+float SungTime(const SongPage& page) {
+  float seconds = 0.0f;
+  for (const SongNote& note : page.notes) {
+    if (note.midi_note != kMarkerNote) seconds += note.end - note.start;
+  }
+  return seconds;
 }
 
 bool IsPitchHit(float sung, int target, float lenience, bool autoplay) {
-  if (target <= scoring::kMarkerNote) return false;
+  if (target <= kMarkerNote) return false;
   float s = autoplay ? static_cast<float>(target) : sung;
   if (!(s > 0.0f)) return false;
   const float t = static_cast<float>(target);
@@ -25,7 +31,7 @@ bool IsPitchHit(float sung, int target, float lenience, bool autoplay) {
 
 PlayerScorer::PlayerScorer(int playerIndex, std::unique_ptr<PitchSource> pitch)
     : playerIndex_(playerIndex),
-      track_(std::make_unique<scoring::Track>()),
+      track_(std::make_unique<SongTrack>()),
       pitch_(std::move(pitch)),
       tracker_(std::make_unique<HitTracker>()),
       accumulator_(std::make_unique<ScoreAccumulator>()) {}
@@ -33,18 +39,19 @@ PlayerScorer::PlayerScorer(int playerIndex, std::unique_ptr<PitchSource> pitch)
 PlayerScorer::~PlayerScorer() = default;
 
 bool PlayerScorer::LoadTrack(const std::string& file, bool halve, const TrackLoader& loader) {
-  auto track = std::make_unique<scoring::Track>();
+  auto track = std::make_unique<SongTrack>();
   bool loaded = loader && loader(file, *track);
   if (!loaded) {
     printf("Could not load note track %s\n", file.c_str());
-    track = std::make_unique<scoring::Track>();
+    track = std::make_unique<SongTrack>();
   }
   track_ = std::move(track);
+  track_->UpdatePitchRange();
   ComputePointsPerSecond(halve);
   return loaded;
 }
 
-void PlayerScorer::SetTrack(scoring::Track track, bool halve) {
+void PlayerScorer::SetTrack(SongTrack track, bool halve) {
   *track_ = std::move(track);
   ComputePointsPerSecond(halve);
 }
@@ -52,7 +59,7 @@ void PlayerScorer::SetTrack(scoring::Track track, bool halve) {
 void PlayerScorer::ComputePointsPerSecond(bool halve) {
   const unsigned total = halve ? (scoreTotal_ >> 1) : scoreTotal_;
   double noteTime = 0.0;
-  for (const scoring::Page& page : track_->pages) noteTime += page.GetSungTime();
+  for (const SongPage& page : track_->pages) noteTime += SungTime(page);
   // A track with nothing to sing earns nothing rather than infinite points.
   const float pointsPerSecond =
       noteTime > 0.0 ? static_cast<float>(static_cast<double>(total) / noteTime) : 0.0f;
@@ -60,7 +67,7 @@ void PlayerScorer::ComputePointsPerSecond(bool halve) {
 }
 
 void PlayerScorer::FeedPitch(int targetMidi) {
-  const float targetHz = targetMidi != 0 ? MidiNoteFrequency(targetMidi) : kNoTargetHz;
+  const float targetHz = targetMidi != 0 ? GetMidiInfo().GetNoteFrequency(static_cast<unsigned>(targetMidi)) : kNoTargetHz;
   if (pitch_) pitch_->Update(targetHz);
   UpdateSungPitch();
   tracker_->RecordPitch(sungPitch_);
@@ -69,7 +76,8 @@ void PlayerScorer::FeedPitch(int targetMidi) {
 void PlayerScorer::UpdateSungPitch() {
   const float hz = pitch_ ? pitch_->GetLastFrequency() : 0.0f;
   const float note = pitch_ ? pitch_->GetMidiNote() : 0.0f;
-  const bool usable = hz >= kLowestUsableHz && hz <= kHighestUsableHz && note != 0.0f;
+  const MidiInfo& table = GetMidiInfo();
+  const bool usable = hz >= table.LowestFrequency() && hz <= table.HighestFrequency() && note != 0.0f;
   if (usable) {
     lastGoodPitch_ = note;
     invalidPitchFrames_ = 0;
@@ -81,7 +89,7 @@ void PlayerScorer::UpdateSungPitch() {
   sungPitch_ = invalidPitchFrames_ >= kDropoutFrames ? 0.0f : lastGoodPitch_;
 }
 
-const scoring::Page* PlayerScorer::GetCurrentPage() const {
+const SongPage* PlayerScorer::GetCurrentPage() const {
   if (pageIndex_ >= track_->pages.size()) return nullptr;
   return &track_->pages[pageIndex_];
 }
@@ -94,8 +102,8 @@ void PlayerScorer::SetPageMicrophone(uint32_t microphone) {
 }
 
 float PlayerScorer::GetPagePercentage(bool* empty) const {
-  const scoring::Page* page = GetCurrentPage();
-  const float noteTime = page != nullptr ? page->GetSungTime() : 0.0f;
+  const SongPage* page = GetCurrentPage();
+  const float noteTime = page != nullptr ? SungTime(*page) : 0.0f;
   if (noteTime > 0.0f) {
     if (empty != nullptr) *empty = false;
     return tracker_->GetOnPitchTime(*page) / noteTime * 100.0f;

@@ -9,37 +9,37 @@
 #include "game/hit_tracker.h"
 #include "game/score_accumulator.h"
 #include "game/score_sources.h"
-#include "game/score_track.h"
+#include "content/song_track.h"
 
 class PlayerScorer {
  public:
   static constexpr int kDropoutFrames = 5;  // frames without pitch before it counts as none
-  static constexpr float kLowestUsableHz = 27.5f;   // MIDI note 21
-  static constexpr float kHighestUsableHz = 11839.822f;  // MIDI note 126
   static constexpr unsigned kDefaultScoreTotal = 1000000;
 
   // pitch is owned from here on; it may be null (no pitch is ever sung).
   PlayerScorer(int playerIndex, std::unique_ptr<PitchSource> pitch);
   ~PlayerScorer();
 
-  // Loads the track and sets the points per second from the score total (half
-  // of it when halve is set). A missing track leaves no pages.
+  // Loads the track, computes its pitch range and sets the points per second
+  // from the score total (half of it when halve is set). A missing track
+  // leaves no pages.
   bool LoadTrack(const std::string& file, bool halve, const TrackLoader& loader);
   // For tracks built in memory.
-  void SetTrack(scoring::Track track, bool halve);
+  void SetTrack(SongTrack track, bool halve);
 
   void FeedPitch(int targetMidi);
   void UpdateSungPitch();
 
   int GetPlayerIndex() const { return playerIndex_; }
-  scoring::Track& GetTrack() { return *track_; }
-  const std::vector<scoring::Page>& GetPages() const { return track_->pages; }
+  SongTrack& GetTrack() { return *track_; }
+  const std::vector<SongPage>& GetPages() const { return track_->pages; }
+  const SongTrack& GetTrack() const { return *track_; }
   uint32_t GetPageIndex() const { return pageIndex_; }
   void SetPageIndex(uint32_t index) { pageIndex_ = index; }
   uint32_t GetNoteIndex() const { return noteIndex_; }
   void SetNoteIndex(uint32_t index) { noteIndex_ = index; }
   // Null past the last page or when the track has none.
-  const scoring::Page* GetCurrentPage() const;
+  const SongPage* GetCurrentPage() const;
   float GetLenienceValue() const { return lenience_; }
   void SetLenience(float lenience) { lenience_ = lenience; }
   float GetSungPitch() const { return sungPitch_; }
@@ -69,7 +69,7 @@ class PlayerScorer {
   void ComputePointsPerSecond(bool halve);
 
   int playerIndex_;
-  std::unique_ptr<scoring::Track> track_;
+  std::unique_ptr<SongTrack> track_;
   std::unique_ptr<PitchSource> pitch_;
   std::unique_ptr<HitTracker> tracker_;
   std::unique_ptr<ScoreAccumulator> accumulator_;
@@ -87,8 +87,8 @@ class PlayerScorer {
   uint8_t microphoneChanged_ = 0;
 };
 
-// The frequency of a MIDI note (A4 = 69 = 440 Hz).
-float MidiNoteFrequency(int midi);
+// Seconds of a page to be sung: every note but the markers.
+float SungTime(const SongPage& page);
 
 // The hit test of one frame: the sung pitch folded by octaves to within a
 // tritone of the target, then compared with the lenience. The marker note and

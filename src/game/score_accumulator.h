@@ -24,6 +24,8 @@ class ScoreAccumulator {
   void ResetPageCount() { pagesAtLevel_ = 0; }
   int GetLevel() const { return level_; }
   int GetPagesAtLevel() const { return pagesAtLevel_; }
+  // Pages needed at level - 1 to reach level (2..4).
+  int GetPagesNeeded(int level) const { return level >= 2 && level <= 4 ? pagesNeeded_[level - 2] : 0; }
   void AddPageScore(int pageIndex, float percent);
   float GetWindowAverage() const;
   float GetAverage() const;

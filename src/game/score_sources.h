@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "game/score_track.h"
+#include "content/song_track.h"
+
+class PitchAnalyser;
 
 // The song clock: the music video's play position.
 class SongClock {
@@ -36,6 +38,9 @@ class PitchSource {
   virtual float GetLastFrequency() const = 0;
   // That frequency as a fractional MIDI note; 0 when none.
   virtual float GetMidiNote() const = 0;
+  // The chain behind the source when it is the game's own (for the displays
+  // that read its spectrum and gain); null otherwise.
+  virtual PitchAnalyser* GetAnalyser() { return nullptr; }
 };
 
 using PitchSourceFactory = std::function<std::unique_ptr<PitchSource>(int player)>;
@@ -58,4 +63,4 @@ class ScoreSettingsReader {
 };
 
 // Fills track with the note track of the file; false when it cannot be read.
-using TrackLoader = std::function<bool(const std::string& path, scoring::Track& track)>;
+using TrackLoader = std::function<bool(const std::string& path, SongTrack& track)>;

@@ -115,14 +115,14 @@ struct Hit {
 
 struct SegmentCase {
   const char* name;
-  std::vector<scoring::Note> notes;
+  std::vector<SongNote> notes;
   float barWidth;
   std::vector<Hit> hits;
   std::vector<HitSegment> segments;  // midi, zero, start, end, snapped flags
 };
 
 TEST(HitTrackerTest, JoinsHitsIntoSegmentsAndSnapsToTheNoteEnds) {
-  const scoring::Note longNote = MakeNote(60, 1.0f, 3.0f);
+  const SongNote longNote = MakeNote(60, 1.0f, 3.0f);
   const SegmentCase cases[] = {
       {"a start 0.04 s late snaps to the note start", {longNote}, 2000.0f,
        {{1.04f, true, 0}, {1.2f, true, 0}},
@@ -156,10 +156,10 @@ TEST(HitTrackerTest, JoinsHitsIntoSegmentsAndSnapsToTheNoteEnds) {
   for (const SegmentCase& c : cases) {
     SCOPED_TRACE(c.name);
     HitTracker tracker;
-    scoring::NoteBarRect rect;
+    NoteBarRect rect;
     rect.width = c.barWidth;
     for (const Hit& h : c.hits) {
-      const scoring::Note* note = h.note >= 0 ? &c.notes[h.note] : nullptr;
+      const SongNote* note = h.note >= 0 ? &c.notes[h.note] : nullptr;
       tracker.RecordHit(h.t, h.hit, note, note != nullptr ? &rect : nullptr);
     }
     EXPECT_EQ(tracker.GetFrameNotes().size(), c.hits.size());
@@ -174,7 +174,7 @@ TEST(HitTrackerTest, JoinsHitsIntoSegmentsAndSnapsToTheNoteEnds) {
     }
     if (!c.segments.empty()) {
       // On-pitch time never exceeds the sung time of the page.
-      scoring::Page page = MakePage(c.notes);
+      SongPage page = MakePage(c.notes);
       EXPECT_LE(tracker.GetOnPitchTime(page), page.GetDuration() + 1e-5f);
     }
   }
@@ -182,10 +182,10 @@ TEST(HitTrackerTest, JoinsHitsIntoSegmentsAndSnapsToTheNoteEnds) {
 
 TEST(HitTrackerTest, OnPitchTimeCountsSegmentsStartingWithinThePage) {
   HitTracker tracker;
-  scoring::NoteBarRect rect;
+  NoteBarRect rect;
   rect.width = 2000.0f;
-  const scoring::Note a = MakeNote(60, 1.0f, 2.0f);
-  const scoring::Note b = MakeNote(62, 5.0f, 6.0f);
+  const SongNote a = MakeNote(60, 1.0f, 2.0f);
+  const SongNote b = MakeNote(62, 5.0f, 6.0f);
   tracker.RecordHit(1.5f, true, &a, &rect);
   tracker.RecordHit(1.7f, true, &a, &rect);
   tracker.RecordHit(5.2f, true, &b, &rect);
@@ -243,7 +243,7 @@ TEST(PlayerScorerTest, PointsPerSecondShareTheTotalOverTheSungTime) {
     const char* name;
     unsigned total;
     bool halve;
-    scoring::Track track;
+    SongTrack track;
     float pointsPerSecond;
   };
   const Case cases[] = {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/score_sources.h"
-#include "game/score_track.h"
+#include "content/song_track.h"
 
 namespace scoring_test {
 
@@ -67,12 +67,12 @@ class MemorySettings : public ScoreSettingsReader {
   std::vector<std::string> reads;
 };
 
-inline scoring::Note MakeNote(int midi, float start, float end) {
-  scoring::Note note;
-  note.midi = static_cast<uint8_t>(midi);
+inline SongNote MakeNote(int midi, float start, float end) {
+  SongNote note;
+  note.midi_note = static_cast<uint8_t>(midi);
   note.start = start;
   note.end = end;
-  if (midi == scoring::kMarkerNote) {
+  if (midi == kMarkerNote) {
     // Markers are stored as a short note ending where they start.
     note.start = start - 0.017f;
     note.end = start;
@@ -80,24 +80,24 @@ inline scoring::Note MakeNote(int midi, float start, float end) {
   return note;
 }
 
-inline scoring::Page MakePage(std::vector<scoring::Note> notes, int microphone = 3) {
-  scoring::Page page;
+inline SongPage MakePage(std::vector<SongNote> notes, int microphone = 3) {
+  SongPage page;
   page.microphone = microphone;
   page.notes = std::move(notes);
   page.syllables.assign(page.notes.size(), "la");
   return page;
 }
 
-inline scoring::Track MakeTrack(std::vector<scoring::Page> pages) {
-  scoring::Track track;
+inline SongTrack MakeTrack(std::vector<SongPage> pages) {
+  SongTrack track;
   track.pages = std::move(pages);
   return track;
 }
 
 // A loader over tracks held in memory by file name.
-inline TrackLoader MemoryTracks(std::map<std::string, scoring::Track> tracks) {
-  auto shared = std::make_shared<std::map<std::string, scoring::Track>>(std::move(tracks));
-  return [shared](const std::string& path, scoring::Track& track) {
+inline TrackLoader MemoryTracks(std::map<std::string, SongTrack> tracks) {
+  auto shared = std::make_shared<std::map<std::string, SongTrack>>(std::move(tracks));
+  return [shared](const std::string& path, SongTrack& track) {
     auto it = shared->find(path);
     if (it == shared->end()) return false;
     track = it->second;

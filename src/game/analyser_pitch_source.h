@@ -1,0 +1,26 @@
+// The scorer's pitch source over the game's pitch chain for one player.
+#pragma once
+
+#include "audio/pitch_analyser.h"
+#include "game/score_sources.h"
+
+class AnalyserPitchSource : public PitchSource {
+ public:
+  // timer is not owned; null runs the chain with the program's frame delta.
+  AnalyserPitchSource(int player, FrameTimer* timer) : analyser_(player), timer_(timer) {}
+
+  void Update(float targetHz) override {
+    if (timer_ != nullptr) {
+      analyser_.UpdateWithDelta(targetHz, timer_->GetFrameDelta());
+    } else {
+      analyser_.Update(targetHz);
+    }
+  }
+  float GetLastFrequency() const override { return analyser_.GetFrequency(); }
+  float GetMidiNote() const override { return analyser_.GetMidiNote(); }
+  PitchAnalyser* GetAnalyser() override { return &analyser_; }
+
+ private:
+  PitchAnalyser analyser_;
+  FrameTimer* timer_;
+};
