@@ -1,0 +1,184 @@
+// The 2D layer on the real GL device, read back pixel by pixel: orientation,
+// blending, scissor and viewport conventions, and batching.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "../png_fixture.h"
+#include "platform/render_context.h"
+#include "render/renderer2d.h"
+
+// The system's display libraries (X11, D-Bus, Mesa) keep blocks for the life
+// of the process, reached from frames a leak check cannot unwind.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class GlDraw : public ::testing::Test {
+ protected:
+  void Open(int width, int height) {
+    device_.reset(platform::CreateOffscreenRenderDevice(width, height));
+    ASSERT_NE(device_, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
+    SetRenderDevice(device_.get());
+    SetScreenSize(width, height);
+    SetMaxTextureSize(device_->Caps().maxTextureWidth, device_->Caps().maxTextureHeight);
+    SetPow2TexturesOnly(false);
+    InitRenderResources();
+    auto png = render_testing::SolidPng(1, 1, 0xFFFFFFFF);
+    SetWhiteTexture(CreateTextureFromMemory(png.data(), png.size()));
+    SetBlendMode(1);
+    SetBlendMode(0);
+    SetDrawColour(0xFFFFFFFFu);
+    SetClearColour(0xFF000000u);
+    BeginScene();
+    ClearScreen();
+  }
+  void TearDown() override {
+    ReleaseWhiteTexture();
+    SetRenderDevice(nullptr);
+    device_.reset();
+  }
+
+  Rgb Pixel(int x, int y) {
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(device_->ReadPixels(x, y, 1, 1, &rgba));
+    if (rgba.size() < 4) return {-1, -1, -1};
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+
+  void ExpectPixel(int x, int y, Rgb want, int tolerance = 2) {
+    const Rgb got = Pixel(x, y);
+    EXPECT_TRUE(std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                std::abs(got.b - want.b) <= tolerance)
+        << "at (" << x << ", " << y << ") got " << got.r << "," << got.g << "," << got.b << " want " << want.r << ","
+        << want.g << "," << want.b;
+  }
+
+  std::unique_ptr<platform::RenderDevice> device_;
+};
+
+TEST_F(GlDraw, SolidRectangleLandsTopLeft) {
+  Open(1280, 720);
+  SetDrawColour(0xFF0000FFu);
+  DrawSolidRect(0.0f, 0.0f, 0.0f, 1707.0f / 2, 480.0f);  // the top-left quarter of the layout
+  EndScene();
+  ExpectPixel(10, 10, {255, 0, 0});
+  ExpectPixel(630, 350, {255, 0, 0});
+  ExpectPixel(650, 350, {0, 0, 0});
+  ExpectPixel(630, 370, {0, 0, 0});
+  ExpectPixel(1270, 710, {0, 0, 0});
+}
+
+TEST_F(GlDraw, TextureRowsRunTopDownAndColumnsLeftRight) {
+  Open(256, 256);
+  // Red green / blue white, the first row on top.
+  const std::vector<uint8_t> checker = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  auto png = render_testing::MakePng(2, 2, checker);
+  TextureHandle* t = CreateTextureFromMemory(png.data(), png.size());
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->texture, 0u);
+  BindTexture(t);
+  SetOrthographic(0.0f, 256.0f, 256.0f, 0.0f, 1.0f, -1.0f);
+  DrawQuad(0.0f, 0.0f, 0.0f, 256.0f, 256.0f);
+  EndScene();
+  ExpectPixel(64, 64, {255, 0, 0}, 6);
+  ExpectPixel(192, 64, {0, 255, 0}, 6);
+  ExpectPixel(64, 192, {0, 0, 255}, 6);
+  ExpectPixel(192, 192, {255, 255, 255}, 6);
+  // A sub-rectangle of the texture: only its blue texel.
+  DrawQuadUV(0.0f, 0.0f, 0.0f, 128.0f, 128.0f, 0.0f, 0.75f, 0.25f, 1.0f);
+  EndScene();
+  ExpectPixel(64, 64, {0, 0, 255}, 6);
+  ReleaseTexture(t);
+}
+
+TEST_F(GlDraw, BlendModesMixAsTheTableSays) {
+  Open(320, 180);
+  SetClearColour(0xFF404040u);
+  ClearScreen();
+  SetOrthographic(0.0f, 7.0f, 1.0f, 0.0f, 1.0f, -1.0f);
+  struct Case {
+    int mode;
+    uint32_t colour;
+    Rgb want;
+  } cases[] = {
+      {0, 0xFF000080u, {255, 0, 0}},                   // opaque: alpha ignored
+      {1, 0xFF000080u, {0x40 / 2 + 128, 32, 32}},      // alpha
+      {2, 0x20406000u, {0x60, 0x80, 0xA0}},            // additive, alpha ignored
+      {3, 0x20406000u, {0x60, 0x80, 0xA0}},            // the same as 2
+      {4, 0x10203000u, {0x10, 0x20, 0x30}},            // replace with blending on
+      {5, 0x10203000u, {0x10, 0x20, 0x30}},            // destination alpha reads as opaque
+      {6, 0x10203000u, {0x10, 0x20, 0x30}},
+  };
+  for (int i = 0; i < 7; ++i) {
+    SetBlendMode(cases[i].mode);
+    SetDrawColour(cases[i].colour);
+    DrawSolidRect(static_cast<float>(i), 0.0f, 0.0f, 1.0f, 1.0f);
+  }
+  EndScene();
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(cases[i].mode);
+    ExpectPixel(i * 320 / 7 + 20, 90, cases[i].want, 3);
+  }
+}
+
+TEST_F(GlDraw, NormalisedScissorKeepsItsSideOfTheScreen) {
+  Open(400, 300);
+  SetScissorNormalised(0.5f, 1.0f, 0.0f, 0.5f);  // the top-right quarter
+  DrawSolidRect(0.0f, 0.0f, 0.0f, 1707.0f, 960.0f);
+  EndScene();
+  ExpectPixel(300, 75, {255, 255, 255});
+  ExpectPixel(100, 75, {0, 0, 0});
+  ExpectPixel(300, 225, {0, 0, 0});
+  DisableScissor();
+  // Clearing follows the viewport, not the scissor; the viewport counts y from the top.
+  SetScissorNormalised(0.0f, 0.1f, 0.0f, 0.1f);
+  SetViewport(0, 150, 200, 150);
+  SetClearColour(0xFF00FF00u);
+  ClearScreen();
+  EndScene();
+  ExpectPixel(100, 225, {0, 255, 0});
+  ExpectPixel(300, 75, {255, 255, 255});
+  ExpectPixel(100, 75, {0, 0, 0});
+}
+
+TEST_F(GlDraw, FourByThreeBackBufferShowsTheMiddleOfTheLayout) {
+  Open(1024, 768);
+  ASSERT_FALSE(IsWideScreen());
+  SetScreenProjection(IsWideScreen());
+  SetDrawColour(0x00FF00FFu);
+  DrawSolidRect(0.0f, 0.0f, 0.0f, 213.5f + 640.0f, 960.0f);  // everything left of the layout's middle
+  EndScene();
+  ExpectPixel(2, 384, {0, 255, 0});
+  ExpectPixel(505, 384, {0, 255, 0});
+  ExpectPixel(518, 384, {0, 0, 0});
+  ExpectPixel(1020, 384, {0, 0, 0});
+}
+
+TEST_F(GlDraw, QuadsAreBatchedUntilTheStateChanges) {
+  Open(640, 360);
+  auto a = render_testing::SolidPng(4, 4, 0xFF0000FF), b = render_testing::SolidPng(4, 4, 0x00FF00FF);
+  TextureHandle* ta = CreateTextureFromMemory(a.data(), a.size());
+  TextureHandle* tb = CreateTextureFromMemory(b.data(), b.size());
+  BeginScene();
+  BindTexture(ta);
+  for (int i = 0; i < 2000; ++i) DrawQuad(static_cast<float>(i % 100), 0.0f, 0.0f, 8.0f, 8.0f);
+  SetBlendMode(2);
+  SetBlendMode(3);  // the same factors: no new batch
+  for (int i = 0; i < 100; ++i) DrawQuad(0.0f, 100.0f, 0.0f, 8.0f, 8.0f);
+  BindTexture(tb);
+  DrawQuad(0.0f, 200.0f, 0.0f, 1707.0f, 760.0f);
+  EndScene();
+  EXPECT_EQ(device_->DrawCallsThisScene(), 3u);
+  ExpectPixel(320, 300, {0, 255, 0});
+  ReleaseTexture(ta);
+  ReleaseTexture(tb);
+}
+
+}  // namespace
