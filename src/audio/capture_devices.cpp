@@ -1,0 +1,194 @@
+#include "audio/capture_devices.h"
+
+#include <lua.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "app/shell.h"
+#include "platform/capture.h"
+
+namespace Audio {
+
+namespace {
+
+std::atomic<platform::CaptureBackend*> g_backend{nullptr};
+
+std::mutex& ListMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<CaptureDevice>& List() {
+  static std::vector<CaptureDevice> list;
+  return list;
+}
+
+bool Listed(const std::vector<CaptureDevice>& list, const std::string& name) {
+  for (const CaptureDevice& d : list) {
+    if (d.name == name) return true;
+  }
+  return false;
+}
+
+constexpr int kFirstDuplicateNumber = 2;
+constexpr int kLastDuplicateNumber = 10;
+constexpr size_t kMaxNameBytes = 1024;
+
+const char* const kRankKeywords[] = {"Microphone", "microphone", "MICROPHONE", "Headset", "headset",
+                                     "HEADSET",    "HeadSet",    "Logitech",   "logitech", "LOGITECH"};
+
+// Cuts a name to at most kMaxNameBytes without splitting a UTF-8 sequence.
+std::string CutName(const std::string& name) {
+  if (name.size() <= kMaxNameBytes) return name;
+  size_t end = kMaxNameBytes;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+}  // namespace
+
+void SetCaptureBackend(platform::CaptureBackend* backend) { g_backend.store(backend); }
+
+platform::CaptureBackend& GetCaptureBackend() {
+  platform::CaptureBackend* b = g_backend.load();
+  return b ? *b : platform::SdlCaptureBackend();
+}
+
+std::vector<CaptureDevice> NameCaptureDevices(const std::vector<std::string>& enumerated) {
+  std::vector<CaptureDevice> list;
+  for (size_t i = 0; i < enumerated.size(); ++i) {
+    CaptureDevice d;
+    d.systemName = enumerated[i];
+    d.ordinal = static_cast<int>(i);
+    d.name = CutName(enumerated[i]);
+    if (Listed(list, d.name)) {
+      const std::string base = d.name;
+      char buffer[kMaxNameBytes + 16];
+      for (int n = kFirstDuplicateNumber; n <= kLastDuplicateNumber; ++n) {
+        std::snprintf(buffer, sizeof(buffer), "%s (%d)", base.c_str(), n);
+        d.name = buffer;
+        if (!Listed(list, d.name)) break;
+      }
+    }
+    list.push_back(d);
+  }
+  return list;
+}
+
+std::vector<CaptureDevice> RankCaptureDevices(const std::vector<CaptureDevice>& devices) {
+  if (devices.size() < 2) return devices;
+  std::vector<CaptureDevice> ranked;
+  auto taken = [&ranked](const CaptureDevice& d) {
+    for (const CaptureDevice& r : ranked) {
+      if (r.SameIdentity(d)) return true;
+    }
+    return false;
+  };
+  for (const char* keyword : kRankKeywords) {
+    for (const CaptureDevice& d : devices) {
+      if (d.name.find(keyword) != std::string::npos && !taken(d)) ranked.push_back(d);
+    }
+  }
+  for (const CaptureDevice& d : devices) {
+    if (!taken(d)) ranked.push_back(d);
+  }
+  return ranked;
+}
+
+void RebuildCaptureDeviceList() {
+  std::vector<CaptureDevice> fresh = RankCaptureDevices(NameCaptureDevices(GetCaptureBackend().EnumerateCaptureDevices()));
+  std::lock_guard<std::mutex> lock(ListMutex());
+  List() = std::move(fresh);
+}
+
+void SetCaptureDeviceListForTest(const std::vector<CaptureDevice>& devices) {
+  std::lock_guard<std::mutex> lock(ListMutex());
+  List() = devices;
+}
+
+int GetCaptureDeviceCount() {
+  std::lock_guard<std::mutex> lock(ListMutex());
+  return static_cast<int>(List().size());
+}
+
+CaptureDevice GetCaptureDevice(int index) {
+  std::lock_guard<std::mutex> lock(ListMutex());
+  if (index < 0 || index >= static_cast<int>(List().size())) return CaptureDevice{};
+  return List()[static_cast<size_t>(index)];
+}
+
+int FindCaptureDevice(const std::string& name) {
+  std::lock_guard<std::mutex> lock(ListMutex());
+  for (size_t i = 0; i < List().size(); ++i) {
+    if (List()[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// --- "microphones.lua" -----------------------------------------------------------
+
+bool ParseMicrophoneChoice(const std::string& text, MicrophoneChoice* choice) {
+  if (text.empty()) return false;
+  lua_State* L = luaL_newstate();
+  if (!L) return false;
+  bool ok = false;
+  // No libraries are opened: the file is data, and runs with nothing to call.
+  if (luaL_loadbuffer(L, text.data(), text.size(), "microphones.lua") == 0 && lua_pcall(L, 0, 0, 0) == 0) {
+    lua_getglobal(L, "microphones");
+    if (lua_istable(L, -1)) {
+      lua_getfield(L, -1, "microphone_1");
+      lua_getfield(L, -2, "microphone_2");
+      // Only real strings count (Lua would turn a number into one).
+      if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TSTRING) {
+        size_t n1 = 0, n2 = 0;
+        const char* s1 = lua_tolstring(L, -2, &n1);
+        const char* s2 = lua_tolstring(L, -1, &n2);
+        choice->microphone1.assign(s1, n1);
+        choice->microphone2.assign(s2, n2);
+        ok = true;
+      }
+    }
+  } else {
+    std::printf("microphones.lua: %s\n", lua_tostring(L, -1) ? lua_tostring(L, -1) : "cannot be read");
+  }
+  lua_close(L);
+  return ok;
+}
+
+namespace {
+
+void AppendEscaped(std::string* out, const std::string& name) {
+  for (unsigned char c : name) {
+    switch (c) {
+      case '\\': *out += "\\\\"; break;
+      case '"': *out += "\\\""; break;
+      case '\n': *out += "\\n"; break;
+      case '\r': *out += "\\r"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char buffer[8];
+          std::snprintf(buffer, sizeof(buffer), "\\%03u", static_cast<unsigned>(c));
+          *out += buffer;
+        } else {
+          out->push_back(static_cast<char>(c));
+        }
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatMicrophoneChoice(const MicrophoneChoice& choice) {
+  // Carriage return and line feed, as the file has always been written.
+  std::string text = "microphones =\r\n{\r\n\tmicrophone_1 = \"";
+  AppendEscaped(&text, choice.microphone1);
+  text += "\";\r\n\tmicrophone_2 = \"";
+  AppendEscaped(&text, choice.microphone2);
+  text += "\";\r\n};";
+  return text;
+}
+
+std::string MicrophoneChoicePath() { return GetUserDataFolder() + "microphones.lua"; }
+
+}  // namespace Audio

@@ -1,0 +1,122 @@
+// The two microphones over their capture devices, the factory the game reaches
+// them through, the capture thread that polls the devices every 17 ms, the
+// lost-device recovery and the saved microphone choice.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "audio/new_mic.h"
+
+namespace Audio {
+
+// A microphone over the MicDevice of its index (the platform word of the
+// original class name dropped). The capture thread converts each polled block to
+// floats in Update; the main thread reads a snapshot of the latest whole block.
+class NewMicUniversal : public NewMic {
+ public:
+  static constexpr uint32_t kCapacity = 132300;  // samples
+  static constexpr float kResyncPeriod = 60.0f;  // in the capture thread's steps
+
+  explicit NewMicUniversal(int index);
+
+  void Update(float dt) override;
+  unsigned GetNumSamples() override;
+  const float* GetSamples() override;
+  void SetMonitoring(bool on) override;
+  bool IsMonitoring() override;
+  int GetSampleRate() override { return 44100; }
+  // Takes and clears the lost flag; when it was set, refreshes the devices and
+  // reopens them first. Then: is the device open?
+  bool IsOpen() override;
+  void EnsureOpen() override;
+  void SetVolume(float volume) override;
+  float GetVolume() override;
+
+  int GetIndex() const { return index_; }
+  float GetResyncTimer() const { return resyncTimer_; }
+
+ private:
+  int index_;
+  unsigned count_ = 0;             // samples of the latest block (capture side)
+  std::vector<int16_t> pcm_;
+  std::vector<float> samples_;     // capture side
+  std::vector<float> snapshot_;    // main-thread side
+  unsigned snapshotCount_ = 0;
+  uint64_t published_ = 0;         // blocks converted
+  uint64_t taken_ = 0;             // blocks copied to the snapshot
+  float resyncTimer_ = 0.0f;
+};
+
+// Owns the two microphones; sets their format, lists the devices and binds them
+// from the saved choice, or device i to microphone i.
+class MicFactoryUniversal : public NewMicFactory {
+ public:
+  MicFactoryUniversal();
+  void Update(float dt) override;
+  int GetNumMics() override { return 2; }
+  NewMic* GetMic(int index) override;
+
+ private:
+  std::unique_ptr<NewMicUniversal> mics_[2];
+};
+
+// The game's factory: forwards to the universal one.
+class MicFactory : public NewMicFactory {
+ public:
+  void Update(float dt) override { inner_.Update(dt); }
+  int GetNumMics() override { return inner_.GetNumMics(); }
+  NewMic* GetMic(int index) override { return inner_.GetMic(index); }
+
+ private:
+  MicFactoryUniversal inner_;
+};
+
+// Game start-up (after InitMicMutex): makes the factory, installs it for
+// GetMicFactory, opens both microphones and starts the capture thread.
+void InitMicMutex();
+void CreateMicFactory();
+// Game shut-down: stops the capture thread, closes the devices, drops the factory.
+void DestroyMicFactory();
+
+void RefreshMicrophones(NewMicFactory* factory, bool reopen);
+void StartMicRefreshThread();
+bool IsMicRefreshDone();
+
+bool LoadMicrophoneChoice();
+bool SaveMicrophoneChoice();
+
+// The lost flag ("microphone_lost_mutex").
+void SetMicrophoneLost();
+bool TakeMicrophoneLost();
+
+// The busy flag ("microphone_capture_mutex"): a capture pass or a refresh runs.
+bool TryTakeCaptureBusy();
+void TakeCaptureBusy();  // waits
+void ReleaseCaptureBusy();
+
+// One pass of the capture thread: polls both devices (unless a refresh runs),
+// then, while monitoring is started, updates the microphones and the monitors
+// with the fixed step.
+constexpr float kCaptureStep = 0.17f;               // seconds handed to the updates
+constexpr uint32_t kCapturePeriodMicros = 17000;
+void RunCapturePass();
+// How long to sleep after a pass that started at t0 and ended at now (both
+// program-clock microseconds; the difference is taken across the wrap).
+uint32_t CaptureSleepMicros(uint32_t t0, uint32_t now);
+// One turn of the thread's loop on the given clock: a pass, then its sleep.
+struct CaptureClock {
+  uint32_t (*now)();
+  void (*sleepMicros)(uint32_t micros);
+};
+void RunCaptureThreadTurn(const CaptureClock& clock);
+bool StartCaptureThread();
+void StopCaptureThread();
+bool IsCaptureThreadRunning();
+
+// "Config.lua" hands its pitch_detection_algorithm here; kept, not acted on.
+void SetPitchDetectionAlgorithm(int algorithm);
+int GetPitchDetectionAlgorithm();
+
+}  // namespace Audio
