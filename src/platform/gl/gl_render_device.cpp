@@ -177,7 +177,11 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
   ReleaseTarget();
   width_ = width;
   height_ = height;
-  if (offscreen || width != drawableW || height != drawableH) {
+  // The game always draws into a target of its own and Present scales it onto
+  // the window: the back buffer keeps the chosen size whatever the window got,
+  // keeps no alpha of its own, and reads back the same on every driver.
+  (void)offscreen;
+  {
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &fboColour_);
     glBindRenderbuffer(GL_RENDERBUFFER, fboColour_);

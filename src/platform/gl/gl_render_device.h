@@ -21,9 +21,8 @@ class GlRenderDevice final : public RenderDevice {
 
   // Compiles the program and makes the fixed state; false when GL is unusable.
   bool Init();
-  // Sets the back-buffer size. When it differs from the window's drawable
-  // size, or offscreen is asked for, drawing goes to an offscreen target that
-  // Present scales onto the window.
+  // Sets the back-buffer size (0 x 0: the window's drawable size). Drawing goes
+  // to an offscreen target of that size that Present scales onto the window.
   bool SetBackBuffer(int width, int height, bool offscreen);
 
   RenderCaps Caps() const override { return caps_; }

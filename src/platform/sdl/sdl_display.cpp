@@ -59,14 +59,23 @@ class SdlDisplayBackend final : public DisplayBackend {
 
   std::vector<DisplayModeInfo> Modes(int display, DisplayFormat format) override {
     std::vector<DisplayModeInfo> modes;
+    bool anyValid = false;
     const int count = SDL_GetNumDisplayModes(display);
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode mode;
-      if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
-      if (FormatOf(mode.format) != format) continue;
+      if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
+      const DisplayFormat modeFormat = FormatOf(mode.format);
+      anyValid = anyValid || modeFormat != DisplayFormat::Unknown;
+      if (modeFormat != format) continue;
       modes.push_back(DisplayModeInfo{static_cast<uint32_t>(mode.refresh_rate > 0 ? mode.refresh_rate : 0),
                                       static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h), format});
     }
+    // Some drivers (the offscreen one) list no real mode at all: the desktop's
+    // mode is then the one mode the display has.
+    DisplayModeInfo desktop;
+    if (!anyValid && DesktopMode(display, &desktop) && desktop.format == format && desktop.width > 0 &&
+        desktop.height > 0)
+      modes.push_back(desktop);
     return modes;
   }
 
