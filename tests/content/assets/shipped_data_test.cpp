@@ -1,0 +1,119 @@
+// The data the game ships with: the catalogue, the demo songs' note tracks and
+// the scoring settings must load cleanly and stay singable.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "content/content_database.h"
+#include "content/song_track.h"
+
+namespace {
+
+std::string ReadAsset(const std::string& relative) {
+  std::ifstream in(std::string(LYRVAN_SOURCE_DIR) + "/assets/" + relative, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ShippedData, CatalogueAndNoteTracks) {
+  ContentDatabase db;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(db.LoadFromText(ReadAsset("content.xml")));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_GE(db.GetSongCount(), 3);
+  EXPECT_LE(db.GetSongCount(), 4);
+  EXPECT_NE(db.FindSkin(db.GetDefaultFrontendSkinId()), nullptr);
+  EXPECT_FALSE(db.GetGameSkinId().empty());
+  EXPECT_EQ(db.GetAttractSongs().size(), size_t(db.GetSongCount()));
+  for (int i = 0; i < db.GetSongCount(); ++i) {
+    const Song& song = *db.GetSong(i);
+    SCOPED_TRACE(song.name);
+    EXPECT_LT(SongNumber(song), kFirstLanguageSongNumber);
+    EXPECT_GT(SongNumber(song), 0);
+    EXPECT_EQ(db.FindSong(song.id), &song) << "duplicate id";
+    ASSERT_NE(song.av, nullptr);
+    ASSERT_NE(song.artist, nullptr);
+    EXPECT_FALSE(song.av->video_filename.empty());
+    for (int part = 0; part < kSongPartCount; ++part) {
+      ASSERT_NE(song.parts[part], nullptr) << "part " << part;
+      const std::string file = song.parts[part]->GetFilename();
+      SCOPED_TRACE(file);
+      SongTrack track;
+      testing::internal::CaptureStdout();
+      ASSERT_TRUE(LoadSongTrackFromText(ReadAsset(file), file, track));
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+      ASSERT_GE(track.pages.size(), 4u);
+      float previousEnd = 0.0f;
+      for (const SongPage& page : track.pages) {
+        ASSERT_GE(page.notes.size(), 2u);
+        EXPECT_EQ(page.notes.back().midi_note, kMarkerNote) << "page " << page.id << " must end with a marker";
+        EXPECT_NE(page.microphone, kPageMicNone);
+        for (size_t n = 0; n < page.notes.size(); ++n) {
+          const SongNote& note = page.notes[n];
+          EXPECT_GE(note.start, previousEnd) << "notes overlap on page " << page.id;
+          previousEnd = note.end;
+          if (note.midi_note == kMarkerNote) continue;
+          EXPECT_GE(note.midi_note, 55);
+          EXPECT_LE(note.midi_note, 76);
+          EXPECT_GE(note.end - note.start, 0.4f - 1e-4f);
+          EXPECT_FALSE(page.syllables[n].empty());
+        }
+        EXPECT_GT(page.GetDuration(), 0.0f);
+      }
+      const float sung = track.pages.back().GetEndTime() - track.pages.front().GetStartTime();
+      EXPECT_GE(sung, 30.0f);
+      EXPECT_LE(sung, 45.0f);
+      track.UpdatePitchRange();
+      EXPECT_GE(track.lowest, 54);
+      EXPECT_LE(track.highest, 77);
+    }
+  }
+}
+
+// Reads a number at settings[key] or settings.MultiplierSettings[key].
+bool HasNumber(lua_State* L, const char* table, const char* key) {
+  lua_getglobal(L, "settings");
+  if (table) {
+    lua_getfield(L, -1, table);
+    lua_remove(L, -2);
+  }
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  lua_getfield(L, -1, key);
+  const bool number = lua_type(L, -1) == LUA_TNUMBER;
+  lua_pop(L, 2);
+  return number;
+}
+
+TEST(ShippedData, ScoringSettingsDefineEveryKey) {
+  const char* files[] = {"general.lua", "easy.lua", "medium.lua", "hard.lua"};
+  const char* topKeys[] = {"lenience", "score_total", "damping"};
+  const char* multiplierKeys[] = {"multiplier_level_2",          "multiplier_level_3",
+                                  "multiplier_level_4",          "num_pages_for_2x_multiplier",
+                                  "num_pages_for_3x_multiplier", "num_pages_for_4x_multiplier"};
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const std::string text = ReadAsset(std::string("game/settings/") + file);
+    ASSERT_FALSE(text.empty());
+    lua_State* L = luaL_newstate();
+    ASSERT_EQ(luaL_loadbuffer(L, text.data(), text.size(), file), 0) << lua_tostring(L, -1);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+    for (const char* key : topKeys) EXPECT_TRUE(HasNumber(L, nullptr, key)) << key;
+    for (const char* key : multiplierKeys) EXPECT_TRUE(HasNumber(L, "MultiplierSettings", key)) << key;
+    lua_close(L);
+  }
+}
+
+}  // namespace
