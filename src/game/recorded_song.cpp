@@ -1,0 +1,95 @@
+#include "game/recorded_song.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/buffer_mic.h"
+#include "audio/new_mic.h"
+
+namespace {
+
+class SteppedClock : public SongClock {
+ public:
+  bool IsAvailable() const override { return true; }
+  double GetTime() override { return time; }
+  double time = -1.0;
+};
+
+class SteppedFrameTimer : public FrameTimer {
+ public:
+  explicit SteppedFrameTimer(float dt) : delta(dt) {}
+  float GetFrameDelta() override { return delta; }
+  float delta;
+};
+
+}  // namespace
+
+RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongConfig& config) {
+  RecordedSongResult result;
+  const double fps = config.fps > 0.0 ? config.fps : 60.0;
+  const double samplesPerFrame = kRecordingRate / fps;
+  const unsigned blockLength = static_cast<unsigned>(std::lround(samplesPerFrame));
+
+  Audio::BufferMicFactory mics;
+  Audio::NewMicFactory* previousMics = Audio::GetMicFactory();
+  Audio::SetMicFactory(&mics);
+  SteppedClock clock;
+  SteppedFrameTimer timer(static_cast<float>(1.0 / fps));
+  const ScoringDependencies previousDeps = session.GetDependencies();
+  ScoringDependencies deps;
+  deps.setup = &config.setup;
+  deps.frameTimer = &timer;
+  deps.settings = config.settings;
+  deps.trackLoader = config.trackLoader;
+  deps.lane = config.lane;
+  session.SetDependencies(deps);
+
+  const int players = std::max(0, std::min(config.setup.playerCount, GameScoring::kMaxPlayers));
+  session.Init(players, config.setup.trackFile, &clock,
+               ScoringModeForGameMode(config.setup.gameMode));
+
+  std::vector<float> block(blockLength, 0.0f);
+  const uint64_t maxFrames = static_cast<uint64_t>(config.maxSeconds * fps);
+  uint64_t frame = 0;
+  while (!session.IsFinished() && frame <= maxFrames) {
+    const double musicTime = static_cast<double>(frame) / fps;
+    // The newest 1/fps s of each recording ending at the music time; silence
+    // before it starts and after it ends.
+    const int64_t end = std::llround(musicTime * kRecordingRate);
+    const int64_t begin = end - blockLength;
+    for (int p = 0; p < players; ++p) {
+      const std::vector<float>& voice = config.voice[p];
+      for (unsigned i = 0; i < blockLength; ++i) {
+        const int64_t at = begin + i;
+        block[i] = (at >= 0 && at < static_cast<int64_t>(voice.size())) ? voice[at] : 0.0f;
+      }
+      mics.Mic(p).SetBlock(block.data(), blockLength);
+    }
+    clock.time = musicTime - kSongClockLag;
+    session.Update();
+    ++frame;
+  }
+
+  result.finished = session.IsFinished();
+  result.frames = frame;
+  for (int p = 0; p < session.GetPlayerCount(); ++p) {
+    PlayerScorer& scorer = *session.GetPlayer(p);
+    const ScoreAccumulator& acc = scorer.GetAccumulator();
+    RecordedPlayerResult player;
+    player.total = acc.GetTotalValue();
+    acc.GetParts(player.parts);
+    player.level = acc.GetLevel();
+    player.pages = acc.GetPageCount();
+    player.average = acc.GetAverage();
+    for (const SongPage& page : scorer.GetPages()) {
+      const float sung = SungTime(page);
+      player.pagePercent.push_back(
+          sung > 0.0f ? scorer.GetHitTracker().GetOnPitchTime(page) / sung * 100.0f : 0.0f);
+    }
+    result.players.push_back(std::move(player));
+  }
+  session.End();
+  session.SetDependencies(previousDeps);
+  Audio::SetMicFactory(previousMics);
+  return result;
+}

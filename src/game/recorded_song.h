@@ -1,0 +1,52 @@
+// Scores whole songs from recordings with no device and no real time passing:
+// at frame f the music is at a = f / fps seconds, each player's microphone holds
+// the newest 1/fps s of that player's recording ending at a, and the song clock
+// is the video's play position for that frame (a - 0.075 s).
+//
+// Used by the scoring tool and the end-to-end tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/game_scoring.h"
+#include "game/game_setup.h"
+#include "game/score_sources.h"
+
+struct RecordedSongConfig {
+  // Player count, note-track files, difficulties, game mode and autoplay.
+  GameSetup setup;
+  ScoreSettingsReader* settings = nullptr;  // not owned
+  TrackLoader trackLoader;
+  NoteLane lane{kDefaultLaneWidth, kDefaultLaneHeight};
+  double fps = 60.0;
+  // Mono 44100 Hz samples (-1..1) per player; an empty recording is silence.
+  std::vector<float> voice[2];
+  // Stops a song that never finishes; seconds of music.
+  double maxSeconds = 3600.0;
+};
+
+struct RecordedPlayerResult {
+  float total = 0.0f;
+  float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  int level = 1;
+  int pages = 0;          // pages scored
+  float average = 0.0f;   // of the scored pages' percentages
+  std::vector<float> pagePercent;  // every page of the track; 0 for one with nothing to sing
+  // The points counted at 1x: each part divided by its multiplier.
+  float OneTimesPoints() const { return parts[0] + parts[1] / 2 + parts[2] / 3 + parts[3] / 4; }
+};
+
+struct RecordedSongResult {
+  bool finished = false;
+  uint64_t frames = 0;
+  std::vector<RecordedPlayerResult> players;
+};
+
+// Scores with the given session (initialised, run and ended here); the
+// session's previous dependencies are restored afterwards.
+RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongConfig& config);
+
+constexpr double kSongClockLag = 0.075;  // seconds the video clock trails the music
+constexpr int kRecordingRate = 44100;    // samples per second

@@ -1,0 +1,157 @@
+// Whole songs sung by synthetic singers through the game's own pitch chain.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/song_track.h"
+#include "game/lua_score_settings.h"
+#include "game/player_scorer.h"
+#include "game/recorded_song.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Eight pages of legato notes in MIDI 57..72, at least 0.4 s each, with
+// silences of 0.6 s or more between pages; the last page closes with a marker.
+std::string DemoTrackXml() {
+  const int melody[8][4] = {{60, 62, 64, 65}, {67, 65, 64, 62}, {57, 60, 64, 67}, {69, 67, 65, 64},
+                            {72, 71, 69, 67}, {65, 64, 62, 60}, {59, 62, 67, 65}, {64, 62, 60, 60}};
+  const double lengths[4] = {0.45, 0.6, 0.4, 0.8};
+  std::ostringstream xml;
+  xml << "<?xml version=\"1.0\"?>\n<Track><Pages>\n";
+  double t = 1.0;
+  for (int p = 0; p < 8; ++p) {
+    xml << "<Page id=\"" << p << "\" spoken=\"0\" microphone=\"both\"><Notes>\n";
+    for (int n = 0; n < 4; ++n) {
+      xml << "<Note midi_note=\"" << melody[p][n] << "\" special=\"0\" start=\"" << t << "\" end=\""
+          << t + lengths[n] << "\">la</Note>\n";
+      t += lengths[n];
+    }
+    if (p == 7) xml << "<Note midi_note=\"36\" special=\"0\" start=\"" << t + 0.3 << "\" end=\"0\"/>\n";
+    xml << "</Notes></Page>\n";
+    t += 0.6 + 0.1 * (p % 3);
+  }
+  xml << "</Pages></Track>\n";
+  return xml.str();
+}
+
+// A voice singing every note of the track, shifted by some semitones: a tone
+// with a soft second harmonic from 10 ms after each note starts to 10 ms before
+// it ends, with 10 ms fades.
+std::vector<float> Sing(const SongTrack& track, int shift) {
+  const double fade = 0.01;  // seconds
+  double songEnd = 0.0;
+  for (const SongPage& page : track.pages) songEnd = std::max(songEnd, static_cast<double>(page.GetEndTime()));
+  std::vector<float> samples(static_cast<size_t>((songEnd + 1.0) * kRecordingRate), 0.0f);
+  for (const SongPage& page : track.pages) {
+    for (const SongNote& note : page.notes) {
+      if (note.midi_note == kMarkerNote) continue;
+      const double hz = 440.0 * std::pow(2.0, (note.midi_note + shift - 69) / 12.0);
+      const double from = note.start + fade;
+      const double to = note.end - fade;
+      for (size_t i = static_cast<size_t>(from * kRecordingRate); i < static_cast<size_t>(to * kRecordingRate); ++i) {
+        const double t = static_cast<double>(i) / kRecordingRate;
+        const double envelope = std::min({1.0, (t - from) / fade, (to - t) / fade});
+        const double phase = 2.0 * kPi * hz * (t - from);
+        samples[i] = static_cast<float>(0.5 * envelope * (0.8 * std::sin(phase) + 0.2 * std::sin(2.0 * phase)));
+      }
+    }
+  }
+  return samples;
+}
+
+class SingerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(LoadSongTrackFromText(DemoTrackXml(), "demo.xml", track_));
+    files_["game/settings/general.lua"] =
+        "settings = { lenience = 1.0, score_total = 1000000, damping = 0.3,\n"
+        "  MultiplierSettings = { multiplier_level_2 = 1000, multiplier_level_3 = 1000,\n"
+        "    multiplier_level_4 = 1000, num_pages_for_2x_multiplier = 2,\n"
+        "    num_pages_for_3x_multiplier = 2, num_pages_for_4x_multiplier = 2 } }\n";
+    files_["game/settings/easy.lua"] = "settings = { lenience = 1.5 }\n";
+    files_["game/settings/medium.lua"] = "settings = { lenience = 1.0 }\n";
+    files_["game/settings/hard.lua"] = "settings = { lenience = 0.5 }\n";
+  }
+
+  // Points at 1x of one player singing the track shifted by `shift` semitones
+  // (no voice at all when silent), at the given difficulty.
+  RecordedPlayerResult Score(int shift, int difficulty = 1, bool silent = false, bool autoplay = false) {
+    LuaScoreSettingsReader settings([this](const std::string& path, std::string& text) {
+      auto it = files_.find(path);
+      if (it == files_.end()) return false;
+      text = it->second;
+      return true;
+    });
+    RecordedSongConfig config;
+    config.setup.playerCount = 1;
+    config.setup.trackFile[0] = "demo.xml";
+    config.setup.difficulty[0] = difficulty;
+    config.setup.autoplay = autoplay ? 1 : 0;
+    config.settings = &settings;
+    const SongTrack track = track_;
+    config.trackLoader = [track](const std::string&, SongTrack& out) {
+      out = track;
+      return true;
+    };
+    if (!silent) config.voice[0] = Sing(track_, shift);
+    const RecordedSongResult result = ScoreRecordedSong(GameScoring::Get(), config);
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.players.size(), 1u);
+    return result.players.empty() ? RecordedPlayerResult() : result.players[0];
+  }
+
+  // What the onset hold can give a wrong singer: after each silence the chain
+  // reports the target for 0.1 s.
+  float OnsetHoldBound(float pointsPerSecond) const {
+    return static_cast<float>(track_.pages.size()) * 0.1f * pointsPerSecond * 1.2f;
+  }
+
+  float PointsPerSecond() const {
+    float sung = 0.0f;
+    for (const SongPage& page : track_.pages) sung += SungTime(page);
+    return 1000000.0f / sung;
+  }
+
+  SongTrack track_;
+  std::map<std::string, std::string> files_;
+};
+
+TEST_F(SingerTest, TheExactMelodyScoresNearlyWhatAutoplayScores) {
+  const RecordedPlayerResult autoplay = Score(0, 1, true, true);
+  const RecordedPlayerResult exact = Score(0);
+  EXPECT_GT(autoplay.OneTimesPoints(), 950000.0f);
+  EXPECT_GE(exact.OneTimesPoints(), 0.8f * autoplay.OneTimesPoints());
+  EXPECT_LE(exact.OneTimesPoints(), autoplay.OneTimesPoints() * 1.01f);
+  EXPECT_EQ(exact.parts[1] + exact.parts[2] + exact.parts[3], 0.0f);  // thresholds out of reach
+  EXPECT_EQ(exact.pages, 8);
+  EXPECT_GT(exact.average, 80.0f);
+
+  // An octave up folds onto the same notes.
+  const RecordedPlayerResult octave = Score(12);
+  EXPECT_NEAR(octave.OneTimesPoints(), exact.OneTimesPoints(), 0.02f * exact.OneTimesPoints());
+}
+
+TEST_F(SingerTest, WrongMelodiesScoreOnlyWhatTheOnsetHoldGives) {
+  const float bound = OnsetHoldBound(PointsPerSecond());
+  const RecordedPlayerResult tritone = Score(6);
+  EXPECT_LE(tritone.OneTimesPoints(), bound);
+  const RecordedPlayerResult silence = Score(0, 1, true);
+  EXPECT_EQ(silence.OneTimesPoints(), 0.0f);
+  EXPECT_EQ(silence.total, 0.0f);
+}
+
+TEST_F(SingerTest, OneSemitoneOffMissesAtHalfASemitoneAndHitsAtOneAndAHalf) {
+  const RecordedPlayerResult exact = Score(0);
+  const RecordedPlayerResult hard = Score(1, 2);
+  const RecordedPlayerResult easy = Score(1, 0);
+  EXPECT_LE(hard.OneTimesPoints(), OnsetHoldBound(PointsPerSecond()));
+  EXPECT_GE(easy.OneTimesPoints(), 0.9f * exact.OneTimesPoints());
+}
+
+}  // namespace
