@@ -41,7 +41,7 @@ namespace {
 
 constexpr size_t kPictureQueue = 6;            // decoded pictures kept ready
 constexpr size_t kMaxVideoPackets = 600;       // packets held while the sound catches up
-constexpr uint32_t kAudioAheadFrames = kAudioOutputRate / 2;   // sound decoded ahead: 0.5 s
+constexpr uint32_t kAudioAheadFrames = kAudioOutputRate * 3 / 4;  // sound decoded ahead: 0.75 s
 constexpr uint32_t kAudioRingFrames = kAudioOutputRate * 2;    // the stream's ring: 2 s
 constexpr double kMaxInterpolation = 0.05;     // seconds the clock runs on between mixer pulls
 constexpr auto kOpenWait = std::chrono::seconds(3);
@@ -255,8 +255,15 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
 }
 
 bool FfmpegMovieSource::WaitForFirstPicture() {
+  // The first picture, and the sound decoded ahead, so playing starts without
+  // the mixer running dry.
   std::unique_lock<std::mutex> lock(mutex_);
-  return decoded_.wait_for(lock, kOpenWait, [this] { return !pictures_.empty() || videoDrained_; }) &&
+  return decoded_.wait_for(lock, kOpenWait,
+                           [this] {
+                             bool sound = !stream_ || demuxEnded_ || readError_ ||
+                                          stream_->QueuedFrames() >= kAudioAheadFrames;
+                             return (!pictures_.empty() && sound) || videoDrained_;
+                           }) &&
          !pictures_.empty();
 }
 
@@ -377,9 +384,21 @@ bool FfmpegMovieSource::Wait() {
 bool FfmpegMovieSource::DoFrame() {
   if (!IsOpen()) return false;
   uint32_t due = std::max(DueFrame(), current_);
+  auto deadline = std::chrono::steady_clock::now() + kDoFrameWait;
   std::unique_lock<std::mutex> lock(mutex_);
-  if (pictures_.empty() && !videoDrained_) {
-    decoded_.wait_for(lock, kDoFrameWait, [this] { return !pictures_.empty() || videoDrained_; });
+  for (;;) {
+    // Pictures whose successor is due too are late: drop them, and let the
+    // decoder refill the room.
+    bool dropped = false;
+    while (pictures_.size() >= 2 && pictures_[1].frame <= due) {
+      pictures_.pop_front();
+      dropped = true;
+    }
+    if (dropped) wake_.notify_all();
+    bool settled = !pictures_.empty() && (pictures_.front().frame >= due || pictures_.size() >= 2);
+    if (settled || videoDrained_) break;
+    // The decoder is behind the clock: give it a moment to catch up.
+    if (decoded_.wait_until(lock, deadline) == std::cv_status::timeout) break;
   }
   if (pictures_.empty()) {
     if (videoDrained_) {
@@ -393,11 +412,8 @@ bool FfmpegMovieSource::DoFrame() {
   }
   // Nothing new is due yet (the movie is paused or early): keep the picture.
   if (pictures_.front().frame > due && picture_.frame != 0) return true;
-  // The newest picture that is due; older ones are late and dropped.
-  size_t take = 0;
-  while (take + 1 < pictures_.size() && pictures_[take + 1].frame <= due) ++take;
-  picture_ = std::move(pictures_[take]);
-  pictures_.erase(pictures_.begin(), pictures_.begin() + static_cast<long>(take) + 1);
+  picture_ = std::move(pictures_.front());
+  pictures_.pop_front();
   lock.unlock();
   wake_.notify_all();
   return true;
@@ -597,11 +613,18 @@ void FfmpegMovieSource::FlushPendingAudio() {
   uint32_t frames = static_cast<uint32_t>(pendingAudio_.size() / 2);
   uint32_t taken = stream_->Write(pendingAudio_.data(), frames);
   pendingAudio_.erase(pendingAudio_.begin(), pendingAudio_.begin() + static_cast<long>(taken) * 2);
+  if (taken > 0) {
+    std::lock_guard<std::mutex> lock(mutex_);  // so a waiter cannot miss it
+    decoded_.notify_all();
+  }
 }
 
 }  // namespace
 
 std::unique_ptr<MovieSource> CreateFfmpegMovieSource(AudioOutput* output) {
+  // Damaged files are reported once by our own messages, not line by line.
+  static bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
+  (void)quiet;
   return std::make_unique<FfmpegMovieSource>(output);
 }
 

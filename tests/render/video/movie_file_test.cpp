@@ -1,0 +1,189 @@
+// The FFmpeg movie source on files written by the test: the mixer is driven by
+// hand, so the clock is exactly the sound handed out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "numbered_movie.h"
+#include "platform/audio_output.h"
+#include "platform/movie_source.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class MovieFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.File("numbered.vid");
+    ASSERT_TRUE(WriteNumberedMovie(path, NumberedMovie{}));
+  }
+
+  // Hands `seconds` of sound to the (imaginary) device; returns the mean level.
+  // A moment passes first, as between a real device's pulls, so the decoder
+  // can keep up.
+  float Pull(double seconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    uint32_t frames = static_cast<uint32_t>(std::lround(seconds * platform::kAudioOutputRate));
+    std::vector<int16_t> out(frames * 2);
+    output.MixInto(out.data(), frames);
+    double sum = 0;
+    for (int16_t v : out) sum += v;
+    return frames ? static_cast<float>(sum / out.size() / 32767.0) : 0.0f;
+  }
+
+  testing_support::TempDir dir;
+  std::string path;
+  platform::AudioOutput output;
+};
+
+TEST_F(MovieFile, OpensAtFrameOneWithTheHeaderFacts) {
+  auto movie = platform::CreateFfmpegMovieSource(&output);
+  ASSERT_TRUE(movie->Open(path, 0));
+  EXPECT_EQ(movie->FrameCount(), 100u);
+  EXPECT_EQ(movie->FrameRate(), 25u);
+  EXPECT_EQ(movie->FrameRateDivisor(), 1u);
+  EXPECT_EQ(movie->Width(), 64);
+  EXPECT_EQ(movie->Height(), 48);
+  EXPECT_EQ(movie->CurrentFrame(), 1u);
+  ASSERT_TRUE(movie->DoFrame());
+  const platform::MoviePicture& picture = movie->Picture();
+  EXPECT_EQ(picture.frame, 1u);
+  ASSERT_EQ(picture.rgba.size(), 64u * 48 * 4);
+  EXPECT_EQ(FrameNumberOfPixel(&picture.rgba[0]), 1u);
+  EXPECT_EQ(picture.rgba[2], 77);
+  // Opened paused: no sound is handed out and the clock stands.
+  EXPECT_EQ(output.StreamCount(), 1u);
+  EXPECT_NEAR(Pull(0.1), 0.0f, 1e-4);
+  EXPECT_DOUBLE_EQ(movie->ClockSeconds(), 0.0);
+  movie->Close();
+  EXPECT_EQ(output.StreamCount(), 0u);
+}
+
+TEST_F(MovieFile, PlaysTheChosenSoundTrack) {
+  struct Case {
+    uint32_t track;
+    float level;
+  };
+  for (Case c : {Case{0, 0.25f}, Case{1, -0.5f}, Case{2, 0.0f}}) {
+    auto movie = platform::CreateFfmpegMovieSource(&output);
+    ASSERT_TRUE(movie->Open(path, c.track)) << c.track;
+    movie->SetVolume(platform::kMovieFullVolume);
+    movie->SetPaused(false);
+    Pull(0.05);  // past the first pull, which may find the ring still filling
+    EXPECT_NEAR(Pull(0.2), c.level, 0.01f) << "track " << c.track;
+    movie->SetVolume(platform::kMovieFullVolume / 2);
+    EXPECT_NEAR(Pull(0.1), c.level / 2, 0.01f) << "track " << c.track;
+  }
+}
+
+TEST_F(MovieFile, FramesFollowTheSoundClockAndLateOnesAreSkipped) {
+  auto movie = platform::CreateFfmpegMovieSource(&output);
+  ASSERT_TRUE(movie->Open(path, 0));
+  movie->SetPaused(false);
+  ASSERT_TRUE(movie->DoFrame());
+  movie->NextFrame();
+  EXPECT_EQ(movie->CurrentFrame(), 2u);
+  EXPECT_TRUE(movie->Wait());  // frame 2 is due at 0.04 s
+
+  Pull(0.5);  // the clock jumps half a second
+  EXPECT_NEAR(movie->ClockSeconds(), 0.5, 0.06);
+  EXPECT_FALSE(movie->Wait());
+  ASSERT_TRUE(movie->DoFrame());
+  uint32_t shown = movie->Picture().frame;
+  // The frame due at the clock (13 at 0.5 s, allowing for the clock running on
+  // between pulls), never an old one.
+  EXPECT_GE(shown, 13u);
+  EXPECT_LE(shown, 14u);
+  EXPECT_EQ(FrameNumberOfPixel(movie->Picture().rgba.data()), shown);
+  movie->NextFrame();
+  EXPECT_EQ(movie->CurrentFrame(), shown + 1);
+}
+
+TEST_F(MovieFile, GotoContinuesAtTheFrameAndItsSound) {
+  auto movie = platform::CreateFfmpegMovieSource(&output);
+  ASSERT_TRUE(movie->Open(path, 1));
+  for (uint32_t target : {40u, 7u, 99u}) {
+    movie->Goto(target);
+    EXPECT_EQ(movie->CurrentFrame(), target);
+    EXPECT_NEAR(movie->ClockSeconds(), (target - 1) / 25.0, 1e-6);
+    ASSERT_TRUE(movie->DoFrame());
+    EXPECT_EQ(movie->Picture().frame, target);
+    EXPECT_EQ(FrameNumberOfPixel(movie->Picture().rgba.data()), target);
+  }
+  movie->Goto(40);
+  movie->SetVolume(platform::kMovieFullVolume);
+  movie->SetPaused(false);
+  EXPECT_NEAR(Pull(0.1), -0.5f, 0.02f);
+  EXPECT_NEAR(movie->ClockSeconds(), 39 / 25.0 + 0.1, 0.06);
+}
+
+TEST_F(MovieFile, ReachesTheEndOfTheFile) {
+  auto movie = platform::CreateFfmpegMovieSource(&output);
+  ASSERT_TRUE(movie->Open(path, 0));
+  movie->SetPaused(false);
+  uint32_t last = 0;
+  for (int step = 0; step < 400 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
+    Pull(0.02);
+    if (movie->Wait()) continue;
+    ASSERT_TRUE(movie->DoFrame());
+    ASSERT_GE(movie->Picture().frame, last);
+    last = movie->Picture().frame;
+    movie->NextFrame();
+  }
+  EXPECT_EQ(movie->CurrentFrame(), movie->FrameCount());
+  EXPECT_GE(last, 98u);
+  EXPECT_FALSE(movie->ReadError());
+}
+
+TEST_F(MovieFile, ATruncatedFileEndsEarlyInsteadOfHanging) {
+  std::string bytes = dir.Read("numbered.vid");
+  ASSERT_TRUE(dir.Write("cut.vid", bytes.substr(0, bytes.size() / 3)));
+  auto movie = platform::CreateFfmpegMovieSource(&output);
+  if (!movie->Open(dir.File("cut.vid"), 0)) GTEST_SKIP() << "the cut removed the index";
+  movie->SetPaused(false);
+  int step = 0;
+  for (; step < 400 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
+    Pull(0.02);
+    if (movie->Wait()) continue;
+    if (!movie->DoFrame()) break;
+    movie->NextFrame();
+  }
+  EXPECT_LT(step, 400);
+}
+
+TEST_F(MovieFile, DamagedOrMissingFilesDoNotOpen) {
+  ASSERT_TRUE(dir.Write("noise.vid", std::string(4096, '\x5a')));
+  ASSERT_TRUE(dir.Write("empty.vid", ""));
+  std::string bytes = dir.Read("numbered.vid");
+  ASSERT_TRUE(dir.Write("header.vid", bytes.substr(0, 64)));
+  for (const char* name : {"noise.vid", "empty.vid", "header.vid", "missing.vid"}) {
+    auto movie = platform::CreateFfmpegMovieSource(&output);
+    EXPECT_FALSE(movie->Open(dir.File(name), 0)) << name;
+    EXPECT_FALSE(movie->IsOpen());
+  }
+  EXPECT_EQ(output.StreamCount(), 0u);
+  EXPECT_TRUE(platform::MovieFileExists(dir.File("noise.vid")));
+  EXPECT_FALSE(platform::MovieFileExists(dir.File("missing.vid")));
+}
+
+TEST_F(MovieFile, ANonIntegerRateKeepsItsFraction) {
+  NumberedMovie ntsc;
+  ntsc.rate = 30000;
+  ntsc.divisor = 1001;
+  ntsc.frames = 30;
+  ntsc.trackLevels = {};
+  ASSERT_TRUE(WriteNumberedMovie(dir.File("ntsc.vid"), ntsc));
+  auto movie = platform::CreateFfmpegMovieSource(&output);
+  ASSERT_TRUE(movie->Open(dir.File("ntsc.vid"), 0));
+  EXPECT_EQ(movie->FrameRate(), 30000u);
+  EXPECT_EQ(movie->FrameRateDivisor(), 1001u);
+  EXPECT_EQ(movie->FrameCount(), 30u);
+  movie->Goto(20);
+  ASSERT_TRUE(movie->DoFrame());
+  EXPECT_EQ(FrameNumberOfPixel(movie->Picture().rgba.data()), 20u);
+}
+
+}  // namespace
