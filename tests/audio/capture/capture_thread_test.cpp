@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/capture_devices.h"
+#include "audio/mic_device.h"
+#include "audio/mic_monitor.h"
+#include "audio/microphones.h"
+#include "platform/fake/fake_capture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Audio::MicDevice;
+using platform::FakeDuplexStream;
+
+// Two fake devices bound to microphones 0 and 1, opened and started.
+class CaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::SetEnv("XDG_DATA_HOME", home_.path());
+    backend_.devices = {"Mic A", "Mic B"};
+    Audio::SetCaptureBackend(&backend_);
+    factory_ = std::make_unique<Audio::MicFactoryUniversal>();
+    Audio::SetMicFactory(factory_.get());
+  }
+  void TearDown() override {
+    Audio::StopMicMonitoring();
+    for (int i = 0; i < 2; ++i) {
+      Audio::GetMicDevice(i).Close();
+      Audio::GetMicDevice(i).SetUnassigned();
+    }
+    Audio::TakeMicrophoneLost();
+    Audio::SetMicFactory(nullptr);
+    factory_.reset();
+    Audio::SetCaptureBackend(nullptr);
+  }
+  // Opens microphone i with its capture cursor at `cursor` first.
+  FakeDuplexStream* OpenAt(int i, uint32_t cursor) {
+    MicDevice& mic = Audio::GetMicDevice(i);
+    EXPECT_TRUE(mic.Open());
+    FakeDuplexStream* s = backend_.Stream(i == 0 ? "Mic A" : "Mic B");
+    s->SetCapturePosition(cursor);
+    mic.Start();
+    return s;
+  }
+  static std::vector<int16_t> Counting(int16_t first, uint32_t n) {
+    std::vector<int16_t> v(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = static_cast<int16_t>(first + static_cast<int16_t>(i));
+    return v;
+  }
+  static std::vector<int16_t> ReadBlock(MicDevice& mic) {
+    std::vector<uint8_t> bytes(MicDevice::kBlockCapacity);
+    const uint32_t n = mic.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    std::vector<int16_t> samples(n / 2);
+    std::memcpy(samples.data(), bytes.data(), n);
+    return samples;
+  }
+
+  testing_support::TempDir home_;
+  platform::FakeCaptureBackend backend_;
+  std::unique_ptr<Audio::MicFactoryUniversal> factory_;
+};
+
+TEST_F(CaptureTest, StartPlacesTheCursors) {
+  FakeDuplexStream* s = OpenAt(0, 5000);
+  MicDevice& mic = Audio::GetMicDevice(0);
+  EXPECT_EQ(mic.GetReadOffset(), 4096u);  // rounded down to the 4096 grain
+  EXPECT_EQ(mic.GetWriteOffset(), 0u);
+  uint32_t play = 0;
+  s->GetPlayPosition(&play);
+  EXPECT_EQ(play, 8192u);
+  EXPECT_TRUE(s->CaptureRunning());
+  EXPECT_TRUE(s->Playing());
+  EXPECT_EQ(s->SilenceFills(), 1);
+}
+
+TEST_F(CaptureTest, PollCopiesWhatArrivedAcrossTheRingsWrap) {
+  FakeDuplexStream* s = OpenAt(0, 15000);  // read offset 12288
+  MicDevice& mic = Audio::GetMicDevice(0);
+  ASSERT_EQ(mic.GetReadOffset(), 12288u);
+  const auto samples = Counting(100, 3000);  // 6000 bytes from 15000 on: wraps to 4616
+  s->Deliver(samples.data(), 3000);
+  ASSERT_TRUE(mic.Poll(0));
+  EXPECT_EQ(mic.GetBlockBytes(), 16384u - 12288u + 4616u);
+  EXPECT_EQ(mic.GetWriteOffset(), 12288u);  // where the block was captured
+  EXPECT_EQ(mic.GetReadOffset(), 4616u);
+  const auto block = ReadBlock(mic);
+  ASSERT_EQ(block.size(), (16384u - 12288u + 4616u) / 2u);
+  // The ring before the first delivery was silent; then the samples in order.
+  const size_t lead = (15000u - 12288u) / 2u;
+  for (size_t i = 0; i < lead; ++i) ASSERT_EQ(block[i], 0) << i;
+  for (size_t i = 0; i < 3000; ++i) ASSERT_EQ(block[lead + i], samples[i]) << i;
+
+  // Nothing new: the previous block stays.
+  ASSERT_TRUE(mic.Poll(0));
+  EXPECT_EQ(mic.GetBlockBytes(), 16384u - 12288u + 4616u);
+  EXPECT_EQ(mic.GetWriteOffset(), 12288u);
+  // A short delivery replaces it.
+  const auto more = Counting(-7, 10);
+  s->Deliver(more.data(), 10);
+  ASSERT_TRUE(mic.Poll(0));
+  EXPECT_EQ(ReadBlock(mic), more);
+  EXPECT_EQ(mic.GetWriteOffset(), 4616u);
+}
+
+TEST_F(CaptureTest, ALostDeviceInUseIsReportedOtherwiseClosed) {
+  struct Case { int mic; int monitors; bool pollResult; bool stillOpen; };
+  const Case cases[] = {
+      {0, 0, true, false}, {0, 1, false, true}, {0, 2, false, true},
+      {1, 0, true, false}, {1, 1, true, false}, {1, 2, false, true},
+  };
+  for (const Case& c : cases) {
+    FakeDuplexStream* s = OpenAt(c.mic, 0);
+    s->SetLost(true);
+    MicDevice& mic = Audio::GetMicDevice(c.mic);
+    EXPECT_EQ(mic.Poll(c.monitors), c.pollResult) << "mic " << c.mic << " monitors " << c.monitors;
+    EXPECT_EQ(mic.IsOpen(), c.stillOpen) << "mic " << c.mic << " monitors " << c.monitors;
+    mic.Close();
+  }
+  // A closed device polls as fine.
+  EXPECT_TRUE(Audio::GetMicDevice(0).Poll(2));
+}
+
+TEST_F(CaptureTest, LostFlagMakesTheNextIsOpenReopenByName) {
+  OpenAt(0, 0);
+  OpenAt(1, 0);
+  Audio::StartMicMonitoring(1);  // one monitor: a lost microphone 0 counts
+  const int opensBefore = backend_.opens;
+  backend_.Stream("Mic A")->SetLost(true);
+  Audio::RunCapturePass();
+  Audio::NewMic* mic0 = factory_->GetMic(0);
+  // The capture thread's own update already ran the recovery once it saw the flag.
+  EXPECT_FALSE(Audio::TakeMicrophoneLost());
+  EXPECT_EQ(backend_.opens, opensBefore + 2);  // both closed and reopened
+  EXPECT_TRUE(mic0->IsOpen());
+  ASSERT_NE(backend_.Stream("Mic A"), nullptr);
+  EXPECT_TRUE(backend_.Stream("Mic A")->CaptureRunning());
+
+  // The flag is taken once: a second IsOpen does not refresh again.
+  Audio::SetMicrophoneLost();
+  backend_.devices = {"Mic B"};  // microphone 0 unplugged for good
+  EXPECT_FALSE(mic0->IsOpen());
+  EXPECT_EQ(Audio::FindCaptureDevice("Mic A"), -1);
+  const int opens = backend_.opens;
+  EXPECT_FALSE(mic0->IsOpen());
+  EXPECT_EQ(backend_.opens, opens);
+  // Plugged back in: the next update finds it by name.
+  backend_.devices = {"Mic A", "Mic B"};
+  Audio::RebuildCaptureDeviceList();
+  mic0->Update(Audio::kCaptureStep);
+  EXPECT_TRUE(mic0->IsOpen());
+}
+
+TEST_F(CaptureTest, ResyncKeepsThePlayCursorHalfARingAhead) {
+  struct Case { uint32_t play; uint32_t capture; uint32_t want; };
+  const Case cases[] = {
+      {8192, 0, 8192},       // exactly half a ring ahead: left alone
+      {12000, 0, 12000},     // further ahead: left alone
+      {4000, 0, 8192},       // too close
+      {100, 100, 8292},      // caught up
+      {2000, 12000, 3808},   // 6384 ahead across the wrap: moved to capture + 8192, wrapped
+      {7000, 15000, 7000},   // 8384 ahead across the wrap: left alone
+  };
+  for (const Case& c : cases) {
+    FakeDuplexStream* s = OpenAt(0, 0);
+    s->SetPlayPositionFromDevice(c.play);
+    s->SetCapturePosition(c.capture);
+    Audio::GetMicDevice(0).Resync();
+    uint32_t play = 0;
+    s->GetPlayPosition(&play);
+    EXPECT_EQ(play, c.want) << c.play << " vs " << c.capture;
+    Audio::GetMicDevice(0).Close();
+  }
+}
+
+TEST_F(CaptureTest, ResyncRunsOnceSixtyStepsHavePassed) {
+  FakeDuplexStream* s = OpenAt(0, 0);
+  Audio::NewMic* mic = factory_->GetMic(0);
+  s->SetPlayPositionFromDevice(100);  // too close to the capture cursor at 0
+  // 0.17 s steps: 352 of them make 59.84, the 353rd passes 60.
+  for (int i = 0; i < 352; ++i) mic->Update(Audio::kCaptureStep);
+  uint32_t play = 0;
+  s->GetPlayPosition(&play);
+  EXPECT_EQ(play, 100u);
+  mic->Update(Audio::kCaptureStep);
+  s->GetPlayPosition(&play);
+  EXPECT_EQ(play, 8192u);
+  EXPECT_EQ(static_cast<Audio::NewMicUniversal*>(mic)->GetResyncTimer(), 0.0f);
+}
+
+TEST_F(CaptureTest, PassesUpdateTheMicrophonesOnlyWhileMonitoring) {
+  FakeDuplexStream* s = OpenAt(0, 0);
+  const auto samples = Counting(1000, 735);
+  s->Deliver(samples.data(), 735);
+  Audio::RunCapturePass();
+  Audio::NewMic* mic = factory_->GetMic(0);
+  EXPECT_EQ(mic->GetNumSamples(), 0u);  // polled, but not handed on
+  Audio::StartMicMonitoring(1);
+  s->Deliver(samples.data(), 735);
+  Audio::RunCapturePass();
+  ASSERT_EQ(mic->GetNumSamples(), 735u);
+  EXPECT_FLOAT_EQ(mic->GetSamples()[0], 1000.0f / 32768.0f);
+  EXPECT_FLOAT_EQ(mic->GetSamples()[734], 1734.0f / 32768.0f);
+  // A refresh in progress holds the polls back, not the updates.
+  ASSERT_TRUE(Audio::TryTakeCaptureBusy());
+  s->Deliver(samples.data(), 100);
+  Audio::RunCapturePass();
+  EXPECT_EQ(Audio::GetMicDevice(0).GetBlockBytes(), 735u * 2u);
+  Audio::ReleaseCaptureBusy();
+  Audio::RunCapturePass();
+  EXPECT_EQ(mic->GetNumSamples(), 100u);
+}
+
+TEST(CapturePacing, SleepsOutTheRestOfSeventeenMillisecondsAcrossTheClocksWrap) {
+  struct Case { uint32_t t0; uint32_t now; uint32_t want; };
+  const Case cases[] = {
+      {0, 0, 17000},
+      {1000, 6000, 12000},
+      {0, 16999, 1},
+      {0, 17000, 0},
+      {0, 250000, 0},                       // an overrun does not sleep
+      {0xFFFFF000u, 0x00000F00u, 17000 - 0x1F00u},  // a short pass across the wrap
+      {0xFFFFFFFFu, 0x00004267u, 0},         // a long one across it
+  };
+  for (const Case& c : cases) EXPECT_EQ(Audio::CaptureSleepMicros(c.t0, c.now), c.want) << c.t0 << " " << c.now;
+}
+
+uint32_t g_fakeNow = 0;
+std::vector<uint32_t> g_sleeps;
+uint32_t FakeNow() {
+  const uint32_t t = g_fakeNow;
+  g_fakeNow += 2000;  // each reading is 2 ms after the last
+  return t;
+}
+void FakeSleep(uint32_t micros) {
+  g_sleeps.push_back(micros);
+  g_fakeNow += micros;
+}
+
+TEST(CapturePacing, ThreadTurnsKeepTheirPeriodOverTheWrap) {
+  g_fakeNow = 0xFFFFFFFFu - 40000u;
+  g_sleeps.clear();
+  const Audio::CaptureClock clock{&FakeNow, &FakeSleep};
+  for (int i = 0; i < 6; ++i) Audio::RunCaptureThreadTurn(clock);
+  ASSERT_EQ(g_sleeps.size(), 6u);
+  for (uint32_t s : g_sleeps) EXPECT_EQ(s, 15000u);  // 17 ms less the 2 ms pass
+}
+
+}  // namespace
