@@ -1,0 +1,101 @@
+// The virtual pad: one game controller, the keyboard and the mouse merged into
+// one button mask, with the buttons that went down, are held and went up in the
+// last update. Main thread only.
+//
+// A held button gives one press; there is no auto-repeat. Screens that repeat a
+// held button time it themselves from the frame time.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class InputDevices;
+}
+
+namespace PadButton {
+enum : uint32_t {
+  Left = 0x001,
+  Right = 0x002,
+  Up = 0x004,
+  Down = 0x008,
+  Accept = 0x010,
+  Back = 0x020,
+  X = 0x040,
+  Y = 0x080,
+  Start = 0x100,
+  Select = 0x200,
+  Erase = 0x400,
+};
+}
+
+// What a thumb stick gives besides its axes.
+namespace StickMode {
+enum : int32_t {
+  None = -1,         // no buttons
+  Directions = 0,    // as the d-pad
+  FaceButtons = 1,   // left X, right Back, down Accept, up Y
+};
+}
+
+// A thumb stick counts as pushed beyond this (the controller's left-stick dead zone).
+constexpr int32_t kStickButtonThreshold = 7849;
+// Thumb value to axis: pushing right or up gives a negative axis.
+constexpr float kStickAxisScale = -3.0518044e-5f;
+constexpr float kCursorUnset = -1000.0f;
+
+class Pad {
+ public:
+  explicit Pad(uint32_t userIndex) : userIndex_(userIndex) {}
+
+  // One read of the devices; the controller is read only when one was present
+  // at start-up. The frame delta is not used by the pad itself.
+  void Update(platform::InputDevices& devices, bool controllerPresent, float frameDelta);
+
+  // A bit of mask that is not blocked went down in the last update; with
+  // exclusive, any other unblocked press in the same update cancels it.
+  bool IsPressed(uint32_t mask, bool exclusive = false) const;
+  bool IsHeld(uint32_t mask) const;
+  bool IsAnyHeld() const;
+  // Consumes presses: the mask's bits leave the pressed mask.
+  void ClearPressed(uint32_t mask);
+  // Zeroes held, pressed, released and blocked buttons and the stick axes.
+  void Clear();
+
+  // stick 0 left, 1 right; axis 0 x, 1 y.
+  float GetStickAxis(int stick, int axis) const;
+  // The pointer over the client area, 0..1 inside it; kCursorUnset before the
+  // first read.
+  float GetCursorX() const { return cursor_[0]; }
+  float GetCursorY() const { return cursor_[1]; }
+  bool HasCursorMoved() const;
+
+  void SetBlocked(uint32_t mask) { blocked_ = mask; }
+  uint32_t GetBlocked() const { return blocked_; }
+  uint32_t GetHeld() const { return held_; }
+  uint32_t GetPressed() const { return pressed_; }
+  uint32_t GetReleased() const { return released_; }
+  bool IsConnected() const { return connected_; }
+  uint32_t GetUserIndex() const { return userIndex_; }
+  // Accept and Back came from the left and right mouse buttons in this update.
+  bool IsAcceptFromMouse() const { return mouseAccept_; }
+  bool IsBackFromMouse() const { return mouseBack_; }
+  int32_t GetMouseWheelDelta() const { return wheelDelta_; }
+
+  void SetStickMode(int stick, int32_t mode);
+  int32_t GetStickMode(int stick) const;
+
+ private:
+  bool connected_ = false;
+  uint32_t userIndex_;
+  uint32_t held_ = 0;
+  uint32_t pressed_ = 0;
+  uint32_t released_ = 0;
+  uint32_t blocked_ = 0;
+  float axes_[4] = {};  // left x, left y, right x, right y
+  float cursor_[2] = {kCursorUnset, kCursorUnset};
+  float previousCursor_[2] = {kCursorUnset, kCursorUnset};
+  int32_t stickModes_[2] = {StickMode::None, StickMode::None};
+  bool mouseAccept_ = false;
+  bool mouseBack_ = false;
+  int32_t wheelDelta_ = 0;
+};

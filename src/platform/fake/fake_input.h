@@ -1,0 +1,32 @@
+// Scripted input devices: tests set the state the next reads return.
+#pragma once
+
+#include <initializer_list>
+
+#include "platform/input.h"
+
+namespace platform::fake {
+
+class FakeInputDevices final : public InputDevices {
+ public:
+  bool controllerPresent = false;
+  bool controllerAttached = true;  // false: reads fail as for an unplugged controller
+  ControllerState controller;
+  bool focused = true;
+  KeyboardState keyboard;
+  MouseState mouse;
+  int opens = 0;
+  int closes = 0;
+
+  // Only the given keys down (Num Lock is left as it is).
+  void SetKeys(std::initializer_list<InputKey> keys);
+
+  void Open() override { ++opens; }
+  void Close() override { ++closes; }
+  bool ControllerPresent() override { return controllerPresent; }
+  bool ReadController(ControllerState* out) override;
+  bool ReadKeyboard(KeyboardState* out) override;
+  bool ReadMouse(MouseState* out) override;
+};
+
+}  // namespace platform::fake

@@ -1,0 +1,161 @@
+// Keyboard, mouse and controller state from SDL for the virtual pad.
+#include <SDL.h>
+
+#include <atomic>
+
+#include "platform/input.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace platform {
+namespace {
+
+constexpr int kWheelUnitsPerNotch = 120;
+
+SDL_Scancode ScancodeOf(InputKey key) {
+  switch (key) {
+    case InputKey::Left: return SDL_SCANCODE_LEFT;
+    case InputKey::Right: return SDL_SCANCODE_RIGHT;
+    case InputKey::Up: return SDL_SCANCODE_UP;
+    case InputKey::Down: return SDL_SCANCODE_DOWN;
+    case InputKey::Keypad4: return SDL_SCANCODE_KP_4;
+    case InputKey::Keypad6: return SDL_SCANCODE_KP_6;
+    case InputKey::Keypad8: return SDL_SCANCODE_KP_8;
+    case InputKey::Keypad2: return SDL_SCANCODE_KP_2;
+    case InputKey::Return: return SDL_SCANCODE_RETURN;
+    case InputKey::KeypadEnter: return SDL_SCANCODE_KP_ENTER;
+    case InputKey::Escape: return SDL_SCANCODE_ESCAPE;
+    case InputKey::Digit1: return SDL_SCANCODE_1;
+    case InputKey::Digit2: return SDL_SCANCODE_2;
+    case InputKey::Q: return SDL_SCANCODE_Q;
+    case InputKey::Backspace: return SDL_SCANCODE_BACKSPACE;
+    case InputKey::Count: break;
+  }
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+// SDL's thumb y grows downwards; the pad's grows upwards. -1 - y maps the
+// whole range onto itself (32767 <-> -32768).
+int16_t UpPositive(Sint16 y) { return static_cast<int16_t>(-1 - static_cast<int>(y)); }
+
+class SdlInputDevices final : public InputDevices {
+ public:
+  void Open() override {
+    Close();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_IsGameController(i)) {
+        controller_ = SDL_GameControllerOpen(i);
+        if (controller_ != nullptr) break;
+      }
+    }
+    wheel_.store(0);
+    SDL_AddEventWatch(WatchWheel, this);
+    watching_ = true;
+  }
+
+  void Close() override {
+    if (watching_) SDL_DelEventWatch(WatchWheel, this);
+    watching_ = false;
+    if (controller_ != nullptr) SDL_GameControllerClose(controller_);
+    controller_ = nullptr;
+  }
+
+  bool ControllerPresent() override { return controller_ != nullptr; }
+
+  bool ReadController(ControllerState* out) override {
+    if (controller_ == nullptr || !SDL_GameControllerGetAttached(controller_)) return false;
+    struct Mapping {
+      SDL_GameControllerButton button;
+      uint16_t bit;
+    };
+    static const Mapping kButtons[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, ControllerButton::DpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, ControllerButton::DpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ControllerButton::DpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, ControllerButton::DpadRight},
+        {SDL_CONTROLLER_BUTTON_START, ControllerButton::Start},
+        {SDL_CONTROLLER_BUTTON_BACK, ControllerButton::Back},
+        {SDL_CONTROLLER_BUTTON_A, ControllerButton::A},
+        {SDL_CONTROLLER_BUTTON_B, ControllerButton::B},
+        {SDL_CONTROLLER_BUTTON_X, ControllerButton::X},
+        {SDL_CONTROLLER_BUTTON_Y, ControllerButton::Y},
+    };
+    ControllerState state;
+    for (const Mapping& mapping : kButtons) {
+      if (SDL_GameControllerGetButton(controller_, mapping.button)) state.buttons |= mapping.bit;
+    }
+    state.leftX = SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTX);
+    state.leftY = UpPositive(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTY));
+    state.rightX = SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_RIGHTX);
+    state.rightY = UpPositive(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_RIGHTY));
+    *out = state;
+    return true;
+  }
+
+  bool ReadKeyboard(KeyboardState* out) override {
+    if (!Focused()) return false;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    KeyboardState state;
+    for (int key = 0; key < static_cast<int>(InputKey::Count); ++key) {
+      const SDL_Scancode code = ScancodeOf(static_cast<InputKey>(key));
+      state.down[key] = code < count && keys[code] != 0;
+    }
+    state.numLock = (SDL_GetModState() & KMOD_NUM) != 0;
+    *out = state;
+    return true;
+  }
+
+  bool ReadMouse(MouseState* out) override {
+    SDL_Window* window = sdl::GameWindow();
+    if (!Focused()) return false;
+    MouseState state;
+    int x = 0, y = 0;
+    const Uint32 buttons = SDL_GetMouseState(&x, &y);
+    if (SDL_GetMouseFocus() != window) {
+      // Outside the window SDL keeps the last inside position; the desktop
+      // position tells where the pointer really is.
+      int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+      SDL_GetGlobalMouseState(&globalX, &globalY);
+      SDL_GetWindowPosition(window, &windowX, &windowY);
+      x = globalX - windowX;
+      y = globalY - windowY;
+    }
+    state.x = x;
+    state.y = y;
+    SDL_GetWindowSize(window, &state.clientWidth, &state.clientHeight);
+    state.left = (buttons & SDL_BUTTON_LMASK) != 0;
+    state.right = (buttons & SDL_BUTTON_RMASK) != 0;
+    state.wheel = wheel_.exchange(0);
+    *out = state;
+    return true;
+  }
+
+ private:
+  static bool Focused() {
+    SDL_Window* window = sdl::GameWindow();
+    return window != nullptr && SDL_GetKeyboardFocus() == window;
+  }
+
+  static int WatchWheel(void* self, SDL_Event* event) {
+    if (event->type == SDL_MOUSEWHEEL) {
+      int notches = event->wheel.y;
+      if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      static_cast<SdlInputDevices*>(self)->wheel_.fetch_add(notches * kWheelUnitsPerNotch);
+    }
+    return 1;
+  }
+
+  SDL_GameController* controller_ = nullptr;
+  std::atomic<int> wheel_{0};
+  bool watching_ = false;
+};
+
+}  // namespace
+
+InputDevices& SystemInputDevices() {
+  static SdlInputDevices devices;
+  return devices;
+}
+
+}  // namespace platform

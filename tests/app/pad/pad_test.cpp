@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "app/pad.h"
+#include "platform/fake/fake_input.h"
+
+namespace {
+
+using platform::InputKey;
+namespace CB = platform::ControllerButton;
+namespace PB = PadButton;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// One frame of device state and what the pad must make of it.
+struct Frame {
+  std::vector<InputKey> keys = {};
+  bool numLock = false;
+  uint16_t buttons = 0;
+  int16_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;
+  bool mouseLeft = false, mouseRight = false;
+  bool focused = true;
+  bool attached = true;
+  uint32_t held = 0;
+  uint32_t pressed = 0;
+  uint32_t released = 0;
+};
+
+class PadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    devices.controllerPresent = true;
+    devices.mouse.clientWidth = 800;
+    devices.mouse.clientHeight = 600;
+    SetInputSuppressionTimer(0.0f);
+    InitInputAndPad(devices);
+    pad = GetPad(0);
+    ASSERT_NE(pad, nullptr);
+  }
+  void TearDown() override { ShutdownInput(); }
+
+  void Apply(const Frame& frame) {
+    devices.keyboard = platform::KeyboardState{};
+    for (InputKey key : frame.keys) devices.keyboard.down[static_cast<int>(key)] = true;
+    devices.keyboard.numLock = frame.numLock;
+    devices.controller = {frame.buttons, frame.leftX, frame.leftY, frame.rightX, frame.rightY};
+    devices.mouse.left = frame.mouseLeft;
+    devices.mouse.right = frame.mouseRight;
+    devices.focused = frame.focused;
+    devices.controllerAttached = frame.attached;
+    UpdateInputs(kFrame);
+  }
+
+  void Run(const std::vector<Frame>& frames) {
+    for (size_t i = 0; i < frames.size(); ++i) {
+      Apply(frames[i]);
+      EXPECT_EQ(pad->GetHeld(), frames[i].held) << "held, frame " << i;
+      EXPECT_EQ(pad->GetPressed(), frames[i].pressed) << "pressed, frame " << i;
+      EXPECT_EQ(pad->GetReleased(), frames[i].released) << "released, frame " << i;
+    }
+  }
+
+  platform::fake::FakeInputDevices devices;
+  Pad* pad = nullptr;
+};
+
+TEST_F(PadTest, DeviceStatesMapToButtons) {
+  struct Case {
+    const char* name;
+    Frame frame;
+  };
+  const Case cases[] = {
+      {"left and right arrows", {.keys = {InputKey::Left, InputKey::Right}, .held = PB::Left}},
+      {"up and down arrows", {.keys = {InputKey::Down, InputKey::Up}, .held = PB::Up}},
+      {"right arrow alone", {.keys = {InputKey::Right}, .held = PB::Right}},
+      {"escape", {.keys = {InputKey::Escape}, .held = PB::Back | PB::Start}},
+      {"keypad 8, num lock on", {.keys = {InputKey::Keypad8}, .numLock = true, .held = 0}},
+      {"keypad 8, num lock off", {.keys = {InputKey::Keypad8}, .held = PB::Up}},
+      {"keypad 8 and up arrow", {.keys = {InputKey::Keypad8, InputKey::Up}, .held = PB::Up}},
+      {"keypad 2 and up arrow", {.keys = {InputKey::Keypad2, InputKey::Up}, .held = PB::Up}},
+      {"keypad 4 and 6", {.keys = {InputKey::Keypad4, InputKey::Keypad6}, .held = PB::Left}},
+      {"keypad 6 and left arrow", {.keys = {InputKey::Keypad6, InputKey::Left}, .held = PB::Left}},
+      {"keypad 2 and 6", {.keys = {InputKey::Keypad2, InputKey::Keypad6}, .held = PB::Down | PB::Right}},
+      {"digits, Q, backspace",
+       {.keys = {InputKey::Digit1, InputKey::Digit2, InputKey::Q, InputKey::Backspace},
+        .held = PB::X | PB::Y | PB::Select | PB::Erase}},
+      {"enter", {.keys = {InputKey::Return}, .held = PB::Accept}},
+      {"keypad enter", {.keys = {InputKey::KeypadEnter}, .held = PB::Accept}},
+      {"mouse buttons", {.mouseLeft = true, .mouseRight = true, .held = PB::Accept | PB::Back}},
+      {"face buttons",
+       {.buttons = CB::A | CB::B | CB::X | CB::Y | CB::Start | CB::Back,
+        .held = PB::Accept | PB::Back | PB::X | PB::Y | PB::Start | PB::Select}},
+      {"d-pad left and right", {.buttons = CB::DpadLeft | CB::DpadRight, .held = PB::Left}},
+      {"d-pad up and down", {.buttons = CB::DpadUp | CB::DpadDown, .held = PB::Up}},
+      {"d-pad left, stick right", {.buttons = CB::DpadLeft, .leftX = 20000, .held = PB::Left | PB::Right}},
+      {"d-pad down, keyboard up", {.keys = {InputKey::Up}, .buttons = CB::DpadDown, .held = PB::Up | PB::Down}},
+      {"stick inside the dead zone", {.leftX = 7849, .leftY = -7849, .held = 0}},
+      {"stick right past it", {.leftX = 7850, .held = PB::Right}},
+      {"stick left past it", {.leftX = -7850, .held = PB::Left}},
+      {"stick up", {.leftY = 7850, .held = PB::Up}},
+      {"stick down", {.leftY = -7850, .held = PB::Down}},
+      {"right stick gives no buttons", {.rightX = 30000, .rightY = 30000, .held = 0}},
+      {"no focus: keyboard and mouse give nothing",
+       {.keys = {InputKey::Return}, .buttons = CB::B, .mouseLeft = true, .focused = false, .held = PB::Back}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShutdownInput();
+    InitInputAndPad(devices);
+    pad = GetPad(0);
+    Frame frame = c.frame;
+    frame.pressed = frame.held;
+    Run({frame});
+  }
+}
+
+TEST_F(PadTest, StickModes) {
+  struct Case {
+    int stick;
+    int32_t mode;
+    int16_t x, y;
+    uint32_t held;
+  };
+  const Case cases[] = {
+      {0, StickMode::FaceButtons, -8000, 0, PB::X},     {0, StickMode::FaceButtons, 8000, 0, PB::Back},
+      {0, StickMode::FaceButtons, 0, -8000, PB::Accept}, {0, StickMode::FaceButtons, 0, 8000, PB::Y},
+      {1, StickMode::Directions, -8000, 8000, PB::Left | PB::Up}, {0, StickMode::None, -8000, 8000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stick " << c.stick << " mode " << c.mode << " " << c.x << "," << c.y);
+    ShutdownInput();
+    InitInputAndPad(devices);
+    pad = GetPad(0);
+    EXPECT_EQ(pad->GetStickMode(0), StickMode::Directions);
+    EXPECT_EQ(pad->GetStickMode(1), StickMode::None);
+    pad->SetStickMode(c.stick, c.mode);
+    Frame frame;
+    (c.stick == 0 ? frame.leftX : frame.rightX) = c.x;
+    (c.stick == 0 ? frame.leftY : frame.rightY) = c.y;
+    frame.held = frame.pressed = c.held;
+    Run({frame});
+  }
+}
+
+TEST_F(PadTest, EdgesAcrossFramesAndNoAutoRepeat) {
+  std::vector<Frame> frames = {
+      {.held = 0},
+      {.keys = {InputKey::Return}, .held = PB::Accept, .pressed = PB::Accept},
+      {.keys = {InputKey::Return}, .held = PB::Accept},
+      {.keys = {InputKey::Return}, .buttons = CB::A, .held = PB::Accept},  // a second source changes nothing
+      {.buttons = CB::A, .held = PB::Accept},
+      {.buttons = CB::DpadDown, .held = PB::Down, .pressed = PB::Down, .released = PB::Accept},
+      {.held = 0, .released = PB::Down},
+      {.held = 0},
+  };
+  // Held for two seconds: still only the one press.
+  for (int i = 0; i < 120; ++i) frames.push_back({.keys = {InputKey::Left}, .held = PB::Left, .pressed = i == 0 ? PB::Left : 0u});
+  Run(frames);
+}
+
+TEST_F(PadTest, ExclusivePressesCancelEachOther) {
+  Apply({.keys = {InputKey::Return, InputKey::Down}});
+  EXPECT_FALSE(pad->IsPressed(PB::Accept, true));
+  EXPECT_TRUE(pad->IsPressed(PB::Accept));
+  EXPECT_TRUE(pad->IsPressed(PB::Accept | PB::Down, true));
+  pad->SetBlocked(PB::Down);  // a blocked press does not cancel
+  EXPECT_TRUE(pad->IsPressed(PB::Accept, true));
+}
+
+TEST_F(PadTest, BlockedButtonsAreIgnoredAndClearUnblocks) {
+  Apply({.keys = {InputKey::Return}, .buttons = CB::DpadDown});
+  SetBlockedButtonsAllPads(PB::Accept);
+  EXPECT_FALSE(pad->IsPressed(PB::Accept));
+  EXPECT_FALSE(pad->IsHeld(PB::Accept));
+  EXPECT_TRUE(pad->IsPressed(PB::Down));
+  EXPECT_TRUE(pad->IsAnyHeld());
+  SetBlockedButtonsAllPads(PB::Accept | PB::Down);
+  EXPECT_FALSE(pad->IsAnyHeld());
+  pad->Clear();
+  EXPECT_EQ(pad->GetBlocked(), 0u);
+  EXPECT_EQ(pad->GetHeld(), 0u);
+}
+
+TEST_F(PadTest, ClearPressedConsumesAndNeverCreatesAPress) {
+  Apply({.keys = {InputKey::Return}});
+  pad->ClearPressed(PB::Accept);
+  EXPECT_FALSE(pad->IsPressed(PB::Accept));
+  pad->ClearPressed(PB::Accept);
+  EXPECT_FALSE(pad->IsPressed(PB::Accept));
+  pad->ClearPressed(PB::Back);
+  EXPECT_FALSE(pad->IsPressed(PB::Back));
+  EXPECT_TRUE(pad->IsHeld(PB::Accept));
+}
+
+TEST_F(PadTest, SuppressionClearsThePadThenAHeldButtonPressesOnce) {
+  SetInputSuppressionTimer(4 * kFrame + kFrame / 2);
+  std::vector<Frame> frames;
+  for (int i = 0; i < 5; ++i) frames.push_back({.keys = {InputKey::Return}, .held = 0});
+  frames.push_back({.keys = {InputKey::Return}, .held = PB::Accept, .pressed = PB::Accept});
+  frames.push_back({.keys = {InputKey::Return}, .held = PB::Accept});
+  Run(frames);
+  EXPECT_LT(GetInputSuppressionTimer(), 0.0f);
+
+  // Window reactivation: one second of silence, and it also drops a block.
+  SetBlockedButtonsAllPads(PB::Back);
+  SetInputSuppressionTimer(1.0f);
+  Apply({.keys = {InputKey::Return}});
+  EXPECT_EQ(pad->GetBlocked(), 0u);
+  EXPECT_FALSE(pad->IsHeld(PB::Accept));
+}
+
+TEST_F(PadTest, UnpluggedControllerLeavesNothingStuck) {
+  Run({
+      {.buttons = CB::A | CB::DpadDown, .leftX = 20000, .held = PB::Accept | PB::Down | PB::Right,
+       .pressed = PB::Accept | PB::Down | PB::Right},
+      {.buttons = CB::A | CB::DpadDown, .leftX = 20000, .attached = false, .held = 0,
+       .released = PB::Accept | PB::Down | PB::Right},
+      {.buttons = CB::A | CB::DpadDown, .attached = false, .held = 0},
+      {.keys = {InputKey::Up}, .attached = false, .held = PB::Up, .pressed = PB::Up},
+  });
+  EXPECT_EQ(pad->GetStickAxis(0, 0), 0.0f);
+  EXPECT_TRUE(pad->IsConnected());
+  EXPECT_EQ(GetPad(-1), pad);
+  EXPECT_EQ(FindConnectedPad(0), 0);
+}
+
+TEST_F(PadTest, ControllerAbsentAtStartIsNeverRead) {
+  ShutdownInput();
+  devices.controllerPresent = false;
+  InitInputAndPad(devices);
+  pad = GetPad(0);
+  devices.controllerPresent = true;  // plugged in later
+  Run({{.buttons = CB::A, .held = 0}});
+  EXPECT_TRUE(pad->IsConnected());
+  EXPECT_EQ(FindConnectedPad(-1), 0);
+  EXPECT_EQ(FindConnectedPad(1), -1);
+}
+
+TEST_F(PadTest, StickAxesAreScaledAndNegated) {
+  Apply({.leftX = 32767, .leftY = 32767, .rightX = -32768, .rightY = 16384});
+  EXPECT_NEAR(pad->GetStickAxis(0, 0), -0.99998f, 1e-5f);
+  EXPECT_LT(pad->GetStickAxis(0, 1), -0.9f) << "up is negative";
+  EXPECT_NEAR(pad->GetStickAxis(1, 0), 1.0000153f, 1e-5f);
+  EXPECT_NEAR(pad->GetStickAxis(1, 1), -0.5f, 1e-4f);
+  EXPECT_EQ(pad->GetStickAxis(2, 0), 0.0f);
+  pad->Clear();
+  EXPECT_EQ(pad->GetStickAxis(0, 0), 0.0f);
+}
+
+TEST_F(PadTest, CursorIsNormalisedToTheClientArea) {
+  EXPECT_EQ(pad->GetCursorX(), kCursorUnset);
+  struct Step {
+    int x, y;
+    bool focused;
+    float cursorX, cursorY;
+    bool moved;
+  };
+  const Step steps[] = {
+      {400, 300, true, 0.5f, 0.5f, true},  {400, 300, true, 0.5f, 0.5f, false},
+      {0, -60, true, 0.0f, -0.1f, true},   {800, 600, true, 1.0f, 1.0f, true},
+      {100, 100, false, 1.0f, 1.0f, true},  // unfocused: no read, nothing changes
+  };
+  for (const Step& step : steps) {
+    devices.mouse.x = step.x;
+    devices.mouse.y = step.y;
+    Apply({.focused = step.focused});
+    EXPECT_FLOAT_EQ(pad->GetCursorX(), step.cursorX) << step.x << "," << step.y;
+    EXPECT_FLOAT_EQ(pad->GetCursorY(), step.cursorY) << step.x << "," << step.y;
+    EXPECT_EQ(pad->HasCursorMoved(), step.moved) << step.x << "," << step.y;
+  }
+  devices.mouse.clientWidth = 0;  // a minimised window: the cursor stays
+  Apply({});
+  EXPECT_FLOAT_EQ(pad->GetCursorX(), 1.0f);
+}
+
+TEST_F(PadTest, MouseFlagsAndWheel) {
+  devices.mouse.wheel = -240;
+  Apply({.keys = {InputKey::Return}, .buttons = CB::B});
+  EXPECT_FALSE(pad->IsAcceptFromMouse());
+  EXPECT_FALSE(pad->IsBackFromMouse());
+  EXPECT_EQ(GetMouseWheelDelta(), -240);
+  Apply({.mouseLeft = true, .mouseRight = true});
+  EXPECT_TRUE(pad->IsAcceptFromMouse());
+  EXPECT_TRUE(pad->IsBackFromMouse());
+  EXPECT_EQ(GetMouseWheelDelta(), 0);
+}
+
+TEST(InputLayerTest, PadExistsOnlyBetweenInitAndShutdown) {
+  platform::fake::FakeInputDevices devices;
+  EXPECT_EQ(GetPad(0), nullptr);
+  EXPECT_EQ(FindConnectedPad(0), -1);
+  UpdateInputs(kFrame);  // a frame before the input layer exists does nothing
+  InitInput(devices);
+  ASSERT_NE(GetPad(0), nullptr);
+  EXPECT_EQ(GetPad(1), nullptr);
+  EXPECT_EQ(GetPadCount(), 1);
+  EXPECT_EQ(GetPad(0)->GetStickMode(0), StickMode::None) << "InitInput alone leaves both sticks off";
+  EXPECT_FALSE(GetPad(0)->IsConnected()) << "not before the first update";
+  EXPECT_EQ(GetPad(-1), GetPad(0));
+  ShutdownInput();
+  EXPECT_EQ(GetPad(0), nullptr);
+  EXPECT_EQ(devices.opens, 1);
+  EXPECT_EQ(devices.closes, 1);
+  SetBlockedButtonsAllPads(PB::Accept);  // harmless without a pad
+  EXPECT_EQ(GetMouseWheelDelta(), 0);
+}
+
+}  // namespace
