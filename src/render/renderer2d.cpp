@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "app/heap_stack.h"
 #include "render/matrix_stack.h"
 #include "render/texture_file.h"
 
@@ -16,6 +17,7 @@ void* DefaultImageAlloc(size_t bytes) { return std::calloc(1, bytes ? bytes : 1)
 void DefaultImageFree(void* block) { std::free(block); }
 void* DefaultRecordAlloc(size_t bytes) { return ::operator new(bytes); }
 void DefaultRecordFree(void* block) { ::operator delete(block); }
+void KeepUntilHeapPops(void*) {}
 
 struct Layer {
   platform::RenderDevice* device = nullptr;
@@ -158,7 +160,8 @@ void ReleaseRenderer2D() {
 }
 
 void InitRenderResources() {
-  SetRendererMemoryHooks(nullptr, nullptr);
+  // Copied image bytes go on the current phase's private heap and go with it.
+  SetRendererMemoryHooks(HeapAllocZeroed, KeepUntilHeapPops);
   SetRendererObjectHooks(nullptr, nullptr);
   InitRenderer2D();
   SetViewport(0, 0, static_cast<int>(GetScreenWidth()), static_cast<int>(GetScreenHeight()));
@@ -436,7 +439,11 @@ TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size) {
   if (!bytes || size == 0) return nullptr;
   Layer& l = L();
   void* copy = l.imageAlloc(size);
-  if (!copy) return nullptr;
+  if (!copy) {
+    // No heap to copy into (none made yet): a copy of our own serves as well.
+    std::vector<uint8_t> own(bytes, bytes + size);
+    return CreateTextureFromMemory(own.data(), own.size());
+  }
   std::memcpy(copy, bytes, size);
   TextureHandle* handle = CreateTextureFromMemory(static_cast<const uint8_t*>(copy), size);
   // The pixels are decoded already; the copy is not needed past this point.

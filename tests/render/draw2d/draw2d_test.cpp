@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../png_fixture.h"
+#include "app/heap_stack.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
 
@@ -364,6 +365,17 @@ TEST_F(Draw2D, CopiedBytesMayBeFreedByTheCaller) {
   EXPECT_EQ(GetTextureHeight(t), 5u);
   ReleaseTexture(t);
   ReleaseTexture(nullptr);
+
+  // With a phase heap the copy lives there; the texture outlives the heap.
+  CreateFirstHeap();
+  const uint32_t level = PushHeap();
+  auto png = SolidPng(2, 2, 0x00FF00FF);
+  t = CreateTextureFromMemoryCopy(png.data(), png.size());
+  PopHeaps(level);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(device_->textures.at(t->texture).texels[1], 0xFF);
+  ReleaseTexture(t);
+  DestroyAllHeaps();
 }
 
 TEST_F(Draw2D, TheWhiteTextureLoadsFromTheGameData) {
