@@ -1,0 +1,156 @@
+// lyrvan-score [--data DIR] [--difficulty 0|1|2] [--mode N] [--autoplay] [--fps N]
+//              [--lane-width W] TRACK VOICE [TRACK2 VOICE2]
+//
+// Scores recordings against note tracks with the game's own scoring session and
+// prints, per player, "player N total T parts P1 P2 P3 P4 level L pages K
+// average A" followed by one "page I PERCENT" line per page of the track.
+//
+// TRACK is a note-track path inside the data folder; VOICE is a recording (WAV
+// or raw, as lyrvan-pitch reads them) or "-" for silence. At frame f the music
+// is at f / fps seconds, the microphone holds the newest 1/fps s of the
+// recording and the song clock trails the music by the video's 0.075 s.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/fourier.h"
+#include "audio/midi_info.h"
+#include "content/song_track.h"
+#include "data/file_sources.h"
+#include "game/game_scoring.h"
+#include "game/lua_score_settings.h"
+#include "game/recorded_song.h"
+#include "pcm_file.h"
+
+namespace {
+
+int Usage() {
+  std::printf(
+      "usage: lyrvan-score [--data DIR] [--difficulty 0|1|2] [--mode N] [--autoplay] [--fps N]\n"
+      "                    [--lane-width W] TRACK VOICE [TRACK2 VOICE2]\n"
+      "  TRACK: a note-track path inside the data folder\n"
+      "  VOICE: 16-bit PCM WAV at 44100 Hz, raw s16le mono 44100 Hz (.raw), or - for silence\n");
+  return 2;
+}
+
+bool ParseNumber(const char* text, double* out) {
+  char* end = nullptr;
+  *out = std::strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
+// A whole file of the data folder, found ignoring case where needed.
+bool ReadDataFile(jynDisk::FileInputSource& data, const std::string& path, std::string& text) {
+  if (!data.Open(path)) return false;
+  text.resize(data.Size());
+  const uint32_t got = text.empty() ? 0 : data.Read(text.data(), static_cast<uint32_t>(text.size()));
+  data.Close();
+  text.resize(got);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dataDir = LYRVAN_STAGE_DIR;
+  double difficulty = 1.0;
+  double mode = 0.0;
+  double fps = 60.0;
+  double laneWidth = kDefaultLaneWidth;
+  bool autoplay = false;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(arg, "--data") == 0 && hasValue) {
+      dataDir = argv[++i];
+    } else if (std::strcmp(arg, "--difficulty") == 0 && hasValue) {
+      if (!ParseNumber(argv[++i], &difficulty) || (difficulty != 0.0 && difficulty != 1.0 && difficulty != 2.0)) {
+        std::printf("--difficulty wants 0, 1 or 2\n");
+        return 2;
+      }
+    } else if (std::strcmp(arg, "--mode") == 0 && hasValue) {
+      if (!ParseNumber(argv[++i], &mode) || !(mode >= 0.0 && mode <= 6.0) || mode != static_cast<int>(mode)) {
+        std::printf("--mode wants a game mode from 0 to 6\n");
+        return 2;
+      }
+    } else if (std::strcmp(arg, "--fps") == 0 && hasValue) {
+      if (!ParseNumber(argv[++i], &fps) || !(fps >= 1.0 && fps <= 1000.0)) {
+        std::printf("--fps wants a number from 1 to 1000\n");
+        return 2;
+      }
+    } else if (std::strcmp(arg, "--lane-width") == 0 && hasValue) {
+      if (!ParseNumber(argv[++i], &laneWidth) || !(laneWidth > 0.0 && laneWidth < 1e6)) {
+        std::printf("--lane-width wants a positive width in layout units\n");
+        return 2;
+      }
+    } else if (std::strcmp(arg, "--autoplay") == 0) {
+      autoplay = true;
+    } else if (arg[0] == '-' && arg[1] != '\0') {
+      return Usage();
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 2 && positional.size() != 4) return Usage();
+  const int players = static_cast<int>(positional.size() / 2);
+
+  jynDisk::FileInputSource data(dataDir);
+  LuaScoreSettingsReader settings(
+      [&data](const std::string& path, std::string& text) { return ReadDataFile(data, path, text); });
+
+  RecordedSongConfig config;
+  config.setup.playerCount = players;
+  config.setup.gameMode = static_cast<int>(mode);
+  config.setup.autoplay = autoplay ? 1 : 0;
+  config.settings = &settings;
+  config.fps = fps;
+  config.lane.width = static_cast<float>(laneWidth);
+  bool tracksFound = true;
+  config.trackLoader = [&data, &tracksFound](const std::string& path, SongTrack& track) {
+    std::string text;
+    if (!ReadDataFile(data, path, text)) {
+      std::printf("lyrvan-score: no note track %s in the data folder\n", path.c_str());
+      tracksFound = false;
+      return false;
+    }
+    if (!LoadSongTrackFromText(text, path, track)) {
+      tracksFound = false;
+      return false;
+    }
+    return true;
+  };
+  for (int p = 0; p < players; ++p) {
+    config.setup.trackFile[p] = positional[2 * p];
+    config.setup.difficulty[p] = static_cast<int>(difficulty);
+    const std::string& voice = positional[2 * p + 1];
+    if (voice == "-") continue;
+    std::vector<int16_t> samples;
+    std::string error;
+    if (!pitchtool::LoadRecording(voice, &samples, &error)) {
+      std::printf("lyrvan-score: %s\n", error.c_str());
+      return 1;
+    }
+    config.voice[p].resize(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) config.voice[p][i] = samples[i] / 32768.0f;
+  }
+
+  GetFourier().Init();
+  GetMidiInfo().Init();
+  const RecordedSongResult result = ScoreRecordedSong(GameScoring::Get(), config);
+  GetMidiInfo().Shutdown();
+  GetFourier().Shutdown();
+  if (!tracksFound) return 1;
+  if (!result.finished) std::printf("lyrvan-score: the song did not finish\n");
+
+  for (size_t p = 0; p < result.players.size(); ++p) {
+    const RecordedPlayerResult& r = result.players[p];
+    std::printf("player %zu total %d parts %.2f %.2f %.2f %.2f level %d pages %d average %.2f\n", p + 1,
+                static_cast<int>(r.total), r.parts[0], r.parts[1], r.parts[2], r.parts[3], r.level, r.pages,
+                r.average);
+    for (size_t i = 0; i < r.pagePercent.size(); ++i) std::printf("page %zu %.2f\n", i, r.pagePercent[i]);
+  }
+  return result.finished ? 0 : 1;
+}
