@@ -1,0 +1,114 @@
+// The real SDL capture path, headless: SDL's disk driver reads a generated tone
+// file as the microphone and writes the output device's sound to another file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "audio/capture_devices.h"
+#include "audio/fourier.h"
+#include "audio/mic_device.h"
+#include "audio/mic_monitor.h"
+#include "audio/microphones.h"
+#include "audio/midi_info.h"
+#include "audio/pitch_analyser.h"
+#include "platform/audio_output.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool WriteTone(const std::string& path, double hz, double seconds, double amplitude) {
+  std::vector<int16_t> samples(static_cast<size_t>(seconds * 44100.0));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<int16_t>(amplitude * 32767.0 * std::sin(2.0 * kPi * hz * i / 44100.0));
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fwrite(samples.data(), 2, samples.size(), f);
+  return std::fclose(f) == 0;
+}
+
+std::vector<int16_t> ReadSamples(const std::string& path) {
+  std::vector<int16_t> samples;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return samples;
+  int16_t buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 2, 4096, f)) > 0) samples.insert(samples.end(), buffer, buffer + n);
+  std::fclose(f);
+  return samples;
+}
+
+TEST(RealCapture, AToneThroughTheDiskDriverReadsAsItsNoteAndIsMonitored) {
+  testing_support::TempDir dir;
+  testing_support::SetEnv("XDG_DATA_HOME", dir.path());
+  const std::string in = dir.File("voice.raw");
+  const std::string out = dir.File("speakers.raw");
+  const double hz = 261.6256;  // MIDI 60
+  ASSERT_TRUE(WriteTone(in, hz, 4.0, 0.3));
+  testing_support::SetEnv("SDL_AUDIODRIVER", "disk");
+  testing_support::SetEnv("SDL_DISKAUDIOFILEIN", in);
+  testing_support::SetEnv("SDL_DISKAUDIOFILE", out);
+
+  ASSERT_EQ(platform::OpenAudioOutputDevice(), platform::AudioDeviceOpenResult::Ok);
+  GetFourier().Init();
+  GetMidiInfo().Init();
+  Audio::InitMicMutex();
+  Audio::CreateMicFactory();
+  ASSERT_GE(Audio::GetCaptureDeviceCount(), 1);
+  ASSERT_TRUE(Audio::GetMicDevice(0).IsOpen());
+  Audio::StartMicMonitoring(1);
+  Audio::SetMicMonitorVolume(0, 1.0f);
+
+  std::vector<float> notes;
+  {
+    PitchAnalyser analyser(0);
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      const auto now = std::chrono::steady_clock::now();
+      const float dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      analyser.UpdateWithDelta(440.0f, dt);
+      if (now - start > std::chrono::milliseconds(400)) notes.push_back(analyser.GetMidiNote());
+    }
+  }
+  Audio::StopMicMonitoring();
+  Audio::DestroyMicFactory();
+  platform::CloseAudioOutputDevice();
+
+  // Real thread timing: most frames, not every one.
+  ASSERT_GT(notes.size(), 30u);
+  size_t good = 0;
+  for (float n : notes) good += std::fabs(n - 60.0f) <= 0.5f;
+  EXPECT_GE(good * 10, notes.size() * 8) << good << " of " << notes.size();
+
+  // The monitored voice came out of the output device at the tone's pitch.
+  const std::vector<int16_t> speakers = ReadSamples(out);
+  ASSERT_GT(speakers.size(), 44100u);
+  size_t loud = 0, crossings = 0, first = 0, last = 0;
+  int previous = 0;
+  for (size_t i = 0; i < speakers.size(); i += 2) {  // left channel
+    const int s = speakers[i];
+    if (std::abs(s) > 50) ++loud;
+    const int sign = s > 50 ? 1 : (s < -50 ? -1 : 0);
+    if (sign != 0 && previous != 0 && sign != previous) {
+      if (crossings == 0) first = i / 2;
+      last = i / 2;
+      ++crossings;
+    }
+    if (sign != 0) previous = sign;
+  }
+  ASSERT_GT(loud, 4410u) << "no monitored sound in the output";
+  const double heard = (crossings - 1) / 2.0 / ((last - first) / 44100.0);
+  std::printf("%zu of %zu frames within half a semitone; output heard at %.1f Hz\n", good, notes.size(), heard);
+  EXPECT_NEAR(heard, hz, hz * 0.05);
+}
+
+}  // namespace
