@@ -1,0 +1,150 @@
+#include "data/font_descriptor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The next line, or the end of the text.
+const char* NextLine(const char* p) {
+  const char* lf = std::strchr(p, '\n');
+  return lf ? lf + 1 : p + std::strlen(p);
+}
+
+// Searches only within [lineStart, lineEnd) so a key missing from its line is
+// not taken from a later one.
+const char* FindKey(const char* lineStart, const char* lineEnd, const char* key) {
+  const size_t keyLength = std::strlen(key);
+  for (const char* p = lineStart; p + keyLength <= lineEnd; ++p) {
+    if (std::memcmp(p, key, keyLength) == 0) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GlyphTable::GlyphTable(std::vector<GlyphRecord> glyphs) : glyphs_(std::move(glyphs)) {
+  std::stable_sort(glyphs_.begin(), glyphs_.end(),
+                   [](const GlyphRecord& a, const GlyphRecord& b) { return a.codePoint < b.codePoint; });
+  ClearSlots();
+  for (size_t i = 0; i < glyphs_.size(); ++i) {
+    const uint32_t c = glyphs_[i].codePoint;
+    if (c < kDirectSlots && slots_[c] < 0) slots_[c] = static_cast<int32_t>(i);
+  }
+}
+
+void GlyphTable::ClearSlots() {
+  for (int32_t& slot : slots_) slot = -1;
+}
+
+bool GlyphTable::InDirectSlot(uint32_t codePoint) const {
+  return codePoint < kDirectSlots && slots_[codePoint] >= 0;
+}
+
+const GlyphRecord* GlyphTable::Find(uint32_t codePoint) const {
+  if (codePoint < kDirectSlots && slots_[codePoint] >= 0) return &glyphs_[slots_[codePoint]];
+  size_t low = 0, high = glyphs_.size();
+  while (low < high) {
+    const size_t mid = low + (high - low) / 2;
+    if (glyphs_[mid].codePoint < codePoint) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  if (low < glyphs_.size() && glyphs_[low].codePoint == codePoint) return &glyphs_[low];
+  return nullptr;
+}
+
+GlyphRecord* GlyphTable::Find(uint32_t codePoint) {
+  return const_cast<GlyphRecord*>(static_cast<const GlyphTable*>(this)->Find(codePoint));
+}
+
+const GlyphRecord* FindGlyph(const GlyphTable& table, uint32_t codePoint) { return table.Find(codePoint); }
+
+FontInfo ParseFontInfo(const char** cursor) {
+  FontInfo info;
+  const char* line1 = *cursor;
+  const char* line2 = NextLine(line1);
+  const char* after = NextLine(line2);
+  if (const char* p = FindKey(line1, line2, "size=")) std::sscanf(p, "size=%f", &info.size);
+  if (const char* p = FindKey(line2, after, "pages=")) std::sscanf(p, "pages=%d", &info.pages);
+  if (const char* p = FindKey(line2, after, "lineHeight=")) std::sscanf(p, "lineHeight=%f", &info.lineHeight);
+  *cursor = after;
+  return info;
+}
+
+bool ParseFontChar(const char** cursor, GlyphRecord* glyph) {
+  const char* p = std::strstr(*cursor, "char id=");
+  if (!p) return false;
+  GlyphRecord g;
+  int id = 0;
+  const int fields = std::sscanf(p, "char id=%d x=%f y=%f width=%f height=%f xoffset=%d yoffset=%d xadvance=%f", &id,
+                                 &g.x, &g.y, &g.width, &g.height, &g.xoffset, &g.yoffset, &g.xadvance);
+  if (fields < 1 || id < 0) {
+    // Not a glyph line after all: step over it so the caller makes progress.
+    *cursor = NextLine(p + 1);
+    *glyph = GlyphRecord{};
+    glyph->codePoint = 0xFFFFFFFFu;
+    return true;
+  }
+  g.codePoint = static_cast<uint32_t>(id);
+  g.flags = 0;
+  *glyph = g;
+  *cursor = NextLine(p);
+  return true;
+}
+
+GlyphTable ParseFontChars(const char** cursor) {
+  int count = 0;
+  const char* p = std::strstr(*cursor, "chars count=");
+  if (!p) return GlyphTable();
+  std::sscanf(p, "chars count=%d", &count);
+  *cursor = NextLine(p);
+  std::vector<GlyphRecord> glyphs;
+  // The count is trusted only as far as glyph lines exist.
+  for (int i = 0; i < count; ++i) {
+    GlyphRecord glyph;
+    if (!ParseFontChar(cursor, &glyph)) break;
+    if (glyph.codePoint == 0xFFFFFFFFu) continue;
+    glyphs.push_back(glyph);
+  }
+  return GlyphTable(std::move(glyphs));
+}
+
+uint32_t DecodeUtf8(const char** cursor) {
+  const auto* p = reinterpret_cast<const unsigned char*>(*cursor);
+  const unsigned char lead = p[0];
+  if (lead == 0) return 0;
+  int continuation;
+  uint32_t value;
+  if (lead < 0x80) {
+    *cursor += 1;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    continuation = 1;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    continuation = 2;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    continuation = 3;
+    value = lead & 0x07;
+  } else {
+    // Not a lead byte: consume up to four bytes, never the terminating NUL.
+    int used = 1;
+    while (used < 4 && p[used] != 0) ++used;
+    *cursor += used;
+    return 0;
+  }
+  for (int i = 1; i <= continuation; ++i) {
+    if (p[i] == 0) {
+      *cursor += i;
+      return 0;
+    }
+    value = (value << 6) | (p[i] & 0x3F);
+  }
+  *cursor += continuation + 1;
+  return value;
+}

@@ -1,0 +1,204 @@
+#include "render/font.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/shell.h"
+#include "render/font_builtin_data.h"
+#include "render/renderer2d.h"
+#include "render/texture_file.h"
+
+namespace {
+
+struct FontState {
+  Font* defaultFont = nullptr;
+  uint32_t defaultColour = 0xFFFFFFFFu;
+  Font* builtIn = nullptr;
+  int languageIndex = 0;
+};
+
+FontState& S() {
+  static FontState state;
+  return state;
+}
+
+constexpr float kButtonFontScaleY = 2.0f;
+
+// Reads a file whole and NUL-terminates it, so the descriptor parser never
+// runs past its end; a missing file gives an empty text.
+std::vector<uint8_t> ReadWholeFile(const std::string& name, bool asText) {
+  std::vector<uint8_t> bytes;
+  if (!ReadTextureFile(name.c_str(), &bytes)) bytes.clear();
+  if (asText) bytes.push_back(0);
+  return bytes;
+}
+
+}  // namespace
+
+// --- Font -------------------------------------------------------------------
+
+Font* Font::FindFontForGlyph(Font* chain, uint32_t codePoint) {
+  for (Font* f = chain; f; f = f->next) {
+    if (f->glyphs && f->glyphs->Find(codePoint)) return f;
+  }
+  return nullptr;
+}
+
+const Font* Font::FindFontForGlyph(const Font* chain, uint32_t codePoint) {
+  return FindFontForGlyph(const_cast<Font*>(chain), codePoint);
+}
+
+const GlyphRecord* Font::FindGlyphInChain(const Font* chain, uint32_t codePoint) {
+  const Font* f = FindFontForGlyph(chain, codePoint);
+  return f ? f->glyphs->Find(codePoint) : nullptr;
+}
+
+float Font::MetricScale(float textSize) const {
+  // A descriptor without a size counts as size 1 rather than dividing by zero.
+  const float descriptorSize = info.size > 0.0f ? info.size : 1.0f;
+  return textSize / descriptorSize * scaleX;
+}
+
+float Font::GetGlyphWidth(const GlyphRecord& g, float s) const { return g.width * MetricScale(s); }
+float Font::GetGlyphHeight(const GlyphRecord& g, float s) const { return g.height * MetricScale(s); }
+float Font::GetGlyphAdvance(const GlyphRecord& g, float s) const { return g.xadvance * MetricScale(s); }
+float Font::GetGlyphXOffset(const GlyphRecord& g, float s) const {
+  return static_cast<float>(g.xoffset) * MetricScale(s);
+}
+float Font::GetGlyphYOffset(const GlyphRecord& g, float s) const {
+  return static_cast<float>(g.yoffset) * MetricScale(s);
+}
+float Font::GetLineHeight(float s) const { return info.lineHeight * MetricScale(s); }
+
+float ChainGlyphWidth(const Font* chain, uint32_t codePoint, float textSize) {
+  const Font* f = Font::FindFontForGlyph(chain, codePoint);
+  return f ? f->GetGlyphWidth(*f->glyphs->Find(codePoint), textSize) : 0.0f;
+}
+
+float ChainGlyphAdvance(const Font* chain, uint32_t codePoint, float textSize) {
+  const Font* f = Font::FindFontForGlyph(chain, codePoint);
+  if (!f) f = Font::FindFontForGlyph(chain, codePoint = kMissingGlyphCodePoint);
+  return f ? f->GetGlyphAdvance(*f->glyphs->Find(codePoint), textSize) : 0.0f;
+}
+
+// --- Chains -----------------------------------------------------------------
+
+void AddFontToChain(Font** holder, Font* font) {
+  if (!*holder) {
+    *holder = font;
+    return;
+  }
+  Font* last = *holder;
+  while (last->next) last = last->next;
+  last->next = font;
+}
+
+void ReleaseFontChain(Font** holder) {
+  Font* f = *holder;
+  *holder = nullptr;
+  while (f) {
+    Font* next = f->next;
+    ReleaseTexture(f->page);
+    delete f->glyphs;
+    delete f;
+    f = next;
+  }
+}
+
+void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageBytes, size_t pageSize) {
+  auto* font = new Font;
+  font->page = CreateTextureFromMemoryCopy(pageBytes, pageSize);
+  const char* cursor = descriptorText ? descriptorText : "";
+  font->glyphs = new GlyphTable(ParseFontChars(&cursor));
+  *out = font;
+}
+
+Font* LoadFontFromMemory(const char* descriptorText, const uint8_t* pageBytes, size_t pageSize) {
+  const char* cursor = descriptorText ? descriptorText : "";
+  const FontInfo info = ParseFontInfo(&cursor);
+  Font* font = nullptr;
+  CreateFontPage(&font, cursor, pageBytes, pageSize);
+  font->info = info;
+  Font* chain = nullptr;
+  AddFontToChain(&chain, font);
+  return chain;
+}
+
+Font* LoadFont(const char* name) {
+  const std::vector<uint8_t> page = ReadWholeFile(std::string(name) + ".tex", false);
+  const std::vector<uint8_t> descriptor = ReadWholeFile(std::string(name) + ".fnt", true);
+  return LoadFontFromMemory(reinterpret_cast<const char*>(descriptor.data()), page.data(), page.size());
+}
+
+void MakeDigitsMonospaced(Font* chain) {
+  float largest = 0.0f;
+  bool any = false;
+  for (uint32_t c = '0'; c <= '9'; ++c) {
+    Font* f = Font::FindFontForGlyph(chain, c);
+    if (!f) continue;
+    const GlyphRecord* g = f->glyphs->Find(c);
+    if (!any || g->xadvance > largest) largest = g->xadvance;
+    any = true;
+  }
+  if (!any) return;
+  for (uint32_t c = '0'; c <= '9'; ++c) {
+    Font* f = Font::FindFontForGlyph(chain, c);
+    if (!f) continue;
+    GlyphRecord* g = f->glyphs->Find(c);
+    g->xadvance = largest;
+    g->xoffset = static_cast<int32_t>(std::trunc(largest * 0.5f - g->width * 0.5f));
+  }
+}
+
+// --- Defaults and the built-in font -----------------------------------------
+
+void SetDefaultFont(Font* chain) { S().defaultFont = chain; }
+Font* GetDefaultFont() { return S().defaultFont; }
+void SetDefaultTextColour(uint32_t colour) { S().defaultColour = colour; }
+uint32_t GetDefaultTextColour() { return S().defaultColour; }
+Font* GetBuiltInFont() { return S().builtIn; }
+
+void CreateDefaultFont() {
+  FontState& s = S();
+  if (s.builtIn) ReleaseDefaultFont();
+  Font* chain = LoadFontFromMemory(kBuiltInFontDescriptor, kBuiltInFontPage, kBuiltInFontPageSize);
+  MakeDigitsMonospaced(chain);
+  s.builtIn = chain;
+  s.defaultFont = chain;
+  s.defaultColour = 0xFFFFFFFFu;
+}
+
+void ReleaseDefaultFont() {
+  FontState& s = S();
+  // The pages are device textures: release them before a new device comes,
+  // and leave no default pointing at freed fonts.
+  if (s.defaultFont == s.builtIn) s.defaultFont = nullptr;
+  ReleaseFontChain(&s.builtIn);
+}
+
+std::string ButtonFontNameFor(bool controllerAbsent, int languageIndex) {
+  std::string name = "fonts/buttons";
+  if (controllerAbsent) name += languageIndex == 1 ? "_win32_French" : "_win32";
+  return name;
+}
+
+void SetButtonFontLanguageIndex(int languageIndex) { S().languageIndex = languageIndex; }
+
+std::string GetButtonFontName() { return ButtonFontNameFor(IsControllerZeroAbsent(), S().languageIndex); }
+
+void LoadButtonFont() {
+  Font* holder = LoadFont(GetButtonFontName().c_str());
+  if (!holder) return;
+  holder->scaleY = kButtonFontScaleY;
+  if (holder->glyphs) {
+    for (GlyphRecord& g : holder->glyphs->MutableGlyphs()) g.flags |= kGlyphFlagButton;
+  }
+  FontState& s = S();
+  if (s.builtIn) {
+    AddFontToChain(&s.builtIn, holder);
+  } else {
+    // No built-in chain to join: the button font becomes one on its own, so it is still released.
+    s.builtIn = holder;
+  }
+}
