@@ -3,10 +3,13 @@
 #include <cstdio>
 
 #include "app/fatal_messages.h"
+#include "app/input.h"
 #include "app/shell.h"
 #include "render/renderer2d.h"
 
 namespace {
+
+constexpr float kDisplayResetInputSuppression = 0.2f;  // seconds
 
 // The part of the settings that says what runs: kept from the last setup the
 // device accepted, to go back to when a new one is refused.
@@ -219,6 +222,8 @@ bool ResetDeviceForDisplaySettings() {
   if (!v.settings || !ResetWith(SetupFrom(*v.settings))) return false;
   v.adapterInUse = v.settings->adapter_num;
   v.applied = Capture(*v.settings);
+  // The button that confirmed the change must not act again on the new screen.
+  SetInputSuppressionTimer(kDisplayResetInputSuppression);
   return true;
 }
 

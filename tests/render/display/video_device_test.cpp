@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/fatal_messages.h"
+#include "app/input.h"
 #include "app/shell.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
@@ -110,6 +111,14 @@ TEST_F(VideoDevice, NoDisplaySystemShowsTheHardwareMessage) {
   EXPECT_TRUE(backend_.created.empty());
 }
 
+TEST_F(VideoDevice, MonitorOrientation) {
+  backend_.displays[1].boundsWidth = 1080;
+  backend_.displays[1].boundsHeight = 1920;
+  EXPECT_TRUE(IsAdapterMonitorLandscape(backend_, 0));
+  EXPECT_FALSE(IsAdapterMonitorLandscape(backend_, 1));
+  EXPECT_TRUE(IsAdapterMonitorLandscape(backend_, 5)) << "an unknown display counts as landscape";
+}
+
 TEST(FatalTexts, LocalisedByLanguage) {
   EXPECT_STREQ(DeviceCreationFailedText(kLangRussian), "Ошибка при создании устройства Direct3D.");
   EXPECT_STREQ(NoCompatibleHardwareText(kLangPolish), "Nie odnaleziono żadnego kompatybilnego sprzętu 3D.");
@@ -125,7 +134,9 @@ TEST_F(VideoDevice, ARefusedChangeFallsBackToThePreviousSettingsThenTheDefaults)
 
   s->width = 1024;
   s->height = 768;
+  SetInputSuppressionTimer(0.0f);
   EXPECT_TRUE(ApplyDisplaySettings());
+  EXPECT_FLOAT_EQ(GetInputSuppressionTimer(), 0.2f);
   EXPECT_EQ(GetScreenWidth(), 1024u);
   EXPECT_FALSE(IsWideScreen());
 
