@@ -1,0 +1,315 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_writer.h"
+#include "data/file_sources.h"
+#include "data/input_source.h"
+#include "memory_source.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testing::HasSubstr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+std::string Pattern(size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  uint32_t s = seed * 2654435761u + 1;
+  for (char& c : bytes) {
+    s = s * 1103515245u + 12345u;
+    c = static_cast<char>(s >> 16);
+  }
+  return bytes;
+}
+
+std::string Scrambled(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(c ^ 0x5D);
+  return out;
+}
+
+// Reads a file the way every caller does.
+bool ReadAll(const std::string& path, std::string& out) {
+  std::vector<char> bytes;
+  bool ok = jynDisk::ReadWholeFile(path, bytes);
+  out.assign(bytes.data(), bytes.size() - 1);
+  return ok;
+}
+
+class FileStackTest : public testing::Test {
+ protected:
+  void TearDown() override { jynDisk::ShutdownFileSystem(); }
+
+  void Pack(const std::vector<archive_tool::ArchiveEntry>& entries) {
+    std::string error;
+    ASSERT_TRUE(archive_tool::WriteArchive(entries, dir.path(), "Archive", error)) << error;
+  }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(FileStackTest, PackedEntriesReadBackByteForByteWholeAndOneByteAtATime) {
+  std::vector<archive_tool::ArchiveEntry> entries;
+  const size_t sizes[] = {0, 1, 65535, 65536, 65537, 200000, 17};
+  const char* names[] = {"empty.txt", "one.bin", "data/Below.bin", "data/exact.bin", "data/Above.bin",
+                         "music/big.raw", "./bare.lua"};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    std::string bytes = Pattern(sizes[i], static_cast<unsigned>(i));
+    entries.push_back({names[i], std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  }
+  Pack(entries);
+  // A loose copy with other bytes: the archive entry must win.
+  ASSERT_TRUE(dir.Write("data/exact.bin", "loose"));
+  jynDisk::InitFileSystemAt(dir.path());
+
+  for (const auto& entry : entries) {
+    std::string request = entry.name.rfind("./", 0) == 0 ? entry.name.substr(2) : entry.name;
+    std::string whole;
+    ASSERT_TRUE(ReadAll(request, whole)) << request;
+    EXPECT_EQ(whole, std::string(entry.bytes.begin(), entry.bytes.end())) << request;
+
+    jynDisk::InputSource* source = jynDisk::OpenInputSource(request);
+    std::string bytewise;
+    for (uint32_t left = source->Size(); left > 0; --left) {
+      char c;
+      ASSERT_EQ(source->Read(&c, 1), 1u);
+      bytewise += c;
+      EXPECT_EQ(source->Size(), left - 1);
+    }
+    jynDisk::CloseInputSource(source);
+    EXPECT_EQ(bytewise, whole) << request;
+  }
+
+  // The tool's own extraction gives the same files back.
+  std::string error;
+  ASSERT_TRUE(archive_tool::ExtractArchive(dir.File("Archive"), dir.File("out"), error)) << error;
+  EXPECT_EQ(dir.Read("out/music/big.raw"), Pattern(200000, 5));
+  EXPECT_EQ(dir.Read("out/bare.lua"), Pattern(17, 6));
+}
+
+TEST_F(FileStackTest, ArchiveLookupIgnoresCaseAndRetriesBareNamesWithDotSlash) {
+  Pack({{"Scripts/Title.LUA", {'a'}}, {"./content.xml", {'b'}}, {"./sub/x.txt", {'c'}}});
+  jynDisk::InitFileSystemAt(dir.path());
+  std::string text;
+  EXPECT_TRUE(ReadAll("scripts/title.lua", text));
+  EXPECT_EQ(text, "a");
+  EXPECT_TRUE(ReadAll("CONTENT.xml", text));
+  EXPECT_EQ(text, "b");
+  // A path with "/" is not retried with "./".
+  CaptureStdout();
+  EXPECT_FALSE(ReadAll("sub/x.txt", text));
+  EXPECT_THAT(GetCapturedStdout(), HasSubstr("failed to find sub/x.txt\n"));
+  // Only the part after "|" is opened.
+  EXPECT_TRUE(ReadAll("whatever|content.xml", text));
+  EXPECT_EQ(text, "b");
+}
+
+TEST_F(FileStackTest, MissingEntryFallsBackToDiskAndTheArchiveServesAgainAfterwards) {
+  Pack({{"first.txt", {'1', '1'}}, {"second.txt", {'2', '2', '2'}}});
+  ASSERT_TRUE(dir.Write("loose.txt", "from disk"));
+  jynDisk::InitFileSystemAt(dir.path(), "Archive", /*trace=*/true);
+
+  std::string text;
+  CaptureStdout();
+  EXPECT_TRUE(ReadAll("loose.txt", text));
+  std::string out = GetCapturedStdout();
+  EXPECT_EQ(text, "from disk");
+  EXPECT_THAT(out, HasSubstr("Failed to find in archive, trying disk...\n"));
+  EXPECT_THAT(out, HasSubstr("Loading from Disk:\nin=loose.txt\n"));
+
+  // The data file was closed for the loose file; an entry is still found, and
+  // at its own offset.
+  EXPECT_TRUE(jynDisk::FileExists("second.txt"));
+  CaptureStdout();
+  EXPECT_TRUE(ReadAll("second.txt", text));
+  EXPECT_THAT(GetCapturedStdout(), HasSubstr("Loading from Archive:\nin=second.txt\n"));
+  EXPECT_EQ(text, "222");
+
+  // Missing everywhere: the message, an empty read, and the archive still usable.
+  CaptureStdout();
+  EXPECT_FALSE(ReadAll("nowhere.txt", text));
+  EXPECT_THAT(GetCapturedStdout(), HasSubstr("failed to find nowhere.txt\n"));
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(ReadAll("first.txt", text));
+  EXPECT_EQ(text, "11");
+}
+
+TEST_F(FileStackTest, LooseFilesAreFoundIgnoringCaseWithoutAnArchive) {
+  ASSERT_TRUE(dir.Write("Strings/LangFiles/Russian_Strings.bin", "ru"));
+  ASSERT_TRUE(dir.Write("content.XML", "<x/>"));
+  jynDisk::InitFileSystemAt(dir.path());
+  std::string text;
+  EXPECT_TRUE(ReadAll("strings/langfiles/russian_strings.bin", text));
+  EXPECT_EQ(text, "ru");
+  EXPECT_TRUE(ReadAll("content.xml", text));
+  EXPECT_EQ(text, "<x/>");
+  EXPECT_TRUE(ReadAll("strings\\LangFiles\\Russian_Strings.bin", text));
+  EXPECT_TRUE(jynDisk::FileExists("STRINGS"));  // folders count
+  EXPECT_FALSE(jynDisk::FileExists("strings/missing.bin"));
+}
+
+// A damaged archive never crashes or hangs: the usable part serves, the rest
+// comes from disk, and what failed is said on stdout.
+struct DamagedCase {
+  const char* label;
+  std::string index;  // before scrambling; "<none>" for no index file
+  std::string data;   // before scrambling; "<none>" for no data file
+  std::vector<std::pair<std::string, std::string>> reads;  // path -> expected bytes ("<loose>" from disk)
+  const char* message;                                     // expected on stdout, "" for silence
+};
+
+TEST_F(FileStackTest, DamagedArchivesServeTheirUsablePartAndReportTheRest) {
+  const std::string header = "HDR!";
+  const std::vector<DamagedCase> cases = {
+      {"intact", "a\r\n2\r\nb\r\n3\r\nEOF\r\n", header + "AABBB", {{"a", "AA"}, {"b", "BBB"}}, ""},
+      {"lf only, blank lines, nul ends", "a\n\n2\n\nb\0003\0EOF"s, header + "AABBB", {{"a", "AA"}, {"b", "BBB"}}, ""},
+      {"EOFX is a name", "EOFX\r\n1\r\nEOF\r\nb\r\n1\r\n", header + "XY", {{"EOFX", "X"}, {"b", "<loose>"}}, ""},
+      {"no EOF", "a\r\n2\r\nb\r\n3", header + "AABBB", {{"a", "AA"}, {"b", "BBB"}}, "ends without EOF"},
+      {"name without size", "a\r\n2\r\nb", header + "AA", {{"a", "AA"}, {"b", "<loose>"}}, "has no size"},
+      {"negative size", "a\r\n2\r\nb\r\n-1\r\nc\r\n1\r\nEOF\r\n", header + "AAC",
+       {{"a", "AA"}, {"b", "<loose>"}, {"c", "<loose>"}}, "bad size \"-1\""},
+      {"non-numeric size", "a\r\nten\r\nEOF\r\n", header + "AA", {{"a", "<loose>"}}, "bad size \"ten\""},
+      {"oversized size", "a\r\n2\r\nb\r\n4294967297\r\nEOF\r\n", header + "AAB", {{"a", "AA"}, {"b", "<loose>"}},
+       "bad size"},
+      {"truncated data", "a\r\n2\r\nb\r\n300\r\nEOF\r\n", header + "AAB", {{"a", "AA"}, {"b", "<loose>"}},
+       "truncated"},
+      {"data shorter than its header", "a\r\n0\r\nEOF\r\n", "HD", {{"a", "<loose>"}}, "truncated"},
+      {"missing data file", "a\r\n2\r\nEOF\r\n", "<none>", {{"a", "<loose>"}}, "data file Archive is missing"},
+      {"missing index", "<none>", header + "AA", {{"a", "<loose>"}}, ""},
+      {"empty index", "", header, {{"a", "<loose>"}}, "ends without EOF"},
+  };
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing_support::TempDir root;
+    if (c.index != "<none>") {
+      ASSERT_TRUE(root.Write("Archive.log", Scrambled(c.index)));
+    }
+    if (c.data != "<none>") {
+      ASSERT_TRUE(root.Write("Archive", Scrambled(c.data)));
+    }
+    for (const auto& read : c.reads) ASSERT_TRUE(root.Write(read.first, "loose " + read.first));
+
+    CaptureStdout();
+    jynDisk::InitFileSystemAt(root.path());
+    std::string mountMessages = GetCapturedStdout();
+    if (*c.message) {
+      EXPECT_THAT(mountMessages, HasSubstr(c.message));
+    } else {
+      EXPECT_EQ(mountMessages, "");
+    }
+    for (const auto& read : c.reads) {
+      std::string text;
+      EXPECT_TRUE(ReadAll(read.first, text)) << read.first;
+      std::string expected = read.second == "<loose>" ? "loose " + read.first : read.second;
+      EXPECT_EQ(text, expected) << read.first;
+    }
+    jynDisk::ShutdownFileSystem();
+  }
+}
+
+TEST_F(FileStackTest, OnlyTheFirst8192IndexEntriesAreRead) {
+  std::string index;
+  std::string data = "HDR!";
+  for (int i = 0; i < 8193; ++i) {
+    index += "f" + std::to_string(i) + "\n1\n";
+    data += static_cast<char>('a' + i % 26);
+  }
+  ASSERT_TRUE(dir.Write("Archive.log", Scrambled(index)));
+  ASSERT_TRUE(dir.Write("Archive", Scrambled(data)));
+  ASSERT_TRUE(dir.Write("f8192", "loose"));
+  CaptureStdout();
+  jynDisk::InitFileSystemAt(dir.path());
+  EXPECT_EQ(GetCapturedStdout(), "");  // 8192 pairs end the index without "EOF"
+  std::string text;
+  EXPECT_TRUE(ReadAll("f8191", text));
+  EXPECT_EQ(text, std::string(1, static_cast<char>('a' + 8191 % 26)));
+  EXPECT_TRUE(ReadAll("f8192", text));
+  EXPECT_EQ(text, "loose");
+}
+
+TEST(AlignedBufferTest, SkipsGiveTheBytesOfTheNewPositionAndInnerReadsStayBlockAligned) {
+  MemoryInputSource inner;
+  const std::string bytes = Pattern(300000, 9);
+  inner.files["f"] = bytes;
+  jynDisk::AlignedBufferInputSource buffer(&inner);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.AlignedBlock()) % 32, 0u);
+  ASSERT_TRUE(buffer.Open("f"));
+
+  struct Step {
+    int32_t skip;
+    uint32_t expectPos;
+  };
+  const Step steps[] = {{10, 10}, {1000, 1020}, {100000, 101030}, {-50000, 51040}, {-51040, 10}, {250000, 250020}};
+  for (const Step& step : steps) {
+    buffer.Skip(step.skip);
+    EXPECT_EQ(buffer.Tell(), step.expectPos);
+    EXPECT_EQ(buffer.Size(), bytes.size() - step.expectPos);
+    char got[10];
+    ASSERT_EQ(buffer.Read(got, 10), 10u);
+    EXPECT_EQ(std::string(got, 10), bytes.substr(step.expectPos, 10)) << "after skip " << step.skip;
+  }
+  for (uint32_t start : inner.readStarts) EXPECT_EQ(start % 65536, 0u);
+}
+
+TEST(AlignedBufferTest, AReadErrorInTheMiddleEndsTheReadShortInsteadOfSpinning) {
+  MemoryInputSource inner;
+  inner.files["f"] = Pattern(200000, 3);
+  inner.failFrom = 70000;
+  jynDisk::AlignedBufferInputSource buffer(&inner);
+  jynDisk::InstallInputSource(&buffer);
+  jynDisk::SetInputSourceFactory(nullptr);
+
+  std::vector<char> out;
+  CaptureStdout();
+  EXPECT_FALSE(jynDisk::ReadWholeFile("f", out));
+  EXPECT_THAT(GetCapturedStdout(), HasSubstr("read stopped after 70000 of 200000 bytes"));
+  EXPECT_EQ(out.size(), 70000u + 1);
+  jynDisk::InstallInputSource(nullptr);
+}
+
+TEST(ArchiveSourceTest, AReadErrorInsideAnEntryEndsTheRead) {
+  MemoryInputSource inner;
+  inner.files["Archive.log"] = Scrambled("a\r\n100\r\nEOF\r\n");
+  inner.files["Archive"] = Scrambled("HDR!" + std::string(100, 'x'));
+  inner.failFrom = 50;
+  jynDisk::ArchiveInputSource archive(&inner);
+  archive.Mount("Archive", false);
+  ASSERT_EQ(archive.EntryCount(), 1u);
+  jynDisk::InstallInputSource(&archive);
+  jynDisk::SetInputSourceFactory(nullptr);
+  std::vector<char> out;
+  CaptureStdout();
+  EXPECT_FALSE(jynDisk::ReadWholeFile("a", out));
+  EXPECT_THAT(GetCapturedStdout(), HasSubstr("read stopped after 46 of 100 bytes"));
+  EXPECT_EQ(std::string(out.data()), std::string(46, 'x'));
+  jynDisk::InstallInputSource(nullptr);
+}
+
+TEST(FactoryTest, EveryOpenRunsTheLoadStepAndNothingIsOpenedWithoutAStack) {
+  static int steps = 0;
+  steps = 0;
+  jynDisk::SetLoadStepCallback([] { ++steps; });
+  MemoryInputSource memory;
+  memory.files["x"] = "1";
+  jynDisk::InstallInputSource(&memory);
+  jynDisk::SetInputSourceFactory(jynDisk::DefaultInputSourceFactory);
+  std::vector<char> out;
+  EXPECT_TRUE(jynDisk::ReadWholeFile("x", out));
+  EXPECT_FALSE(jynDisk::ReadWholeFile("y", out));
+  EXPECT_EQ(steps, 2);
+  jynDisk::SetLoadStepCallback(nullptr);
+
+  jynDisk::InstallInputSource(nullptr);
+  CaptureStdout();
+  EXPECT_FALSE(jynDisk::ReadWholeFile("x", out));
+  EXPECT_EQ(GetCapturedStdout(), "failed to find x\n");
+  EXPECT_EQ(out.size(), 1u);
+  EXPECT_FALSE(jynDisk::FileExists("x"));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "data/input_source.h"
+#include "data/lua_table_reader.h"
+#include "data/xml_document.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+class ScriptTest : public testing::Test {
+ protected:
+  void SetUp() override { jynDisk::InitFileSystemAt(dir.path()); }
+  void TearDown() override { jynDisk::ShutdownFileSystem(); }
+  testing_support::TempDir dir;
+};
+
+// What the settings readers do with a script: each case is one file content
+// and what the reads give, with the stack depth and messages afterwards.
+struct ScriptCase {
+  const char* label;
+  const char* script;  // null: no file at all
+  bool exists;         // GlobalExists("Config")
+  bool pushedIsTable;
+  bool hasVolume;
+  float volume;
+  const char* name;  // GetFieldString("name"), null for none
+  bool flag;
+  bool hasInner;
+  float innerFirst;  // Config.inner[1].x
+};
+
+TEST_F(ScriptTest, SettingsPatternOverScriptsGoodAndBad) {
+  const ScriptCase cases[] = {
+      {"missing file", nullptr, false, false, false, 0, nullptr, false, false, 0},
+      {"empty file", "", false, false, false, 0, nullptr, false, false, 0},
+      {"syntax error", "Config = { volume = 3,, }", false, false, false, 0, nullptr, false, false, 0},
+      {"runtime error keeps earlier globals", "Config = { volume = 2 }\nerror('late')", true, true, true, 2, nullptr,
+       false, false, 0},
+      {"global is a number", "Config = 5", true, false, false, 0, nullptr, false, false, 0},
+      {"global is a string", "Config = 'abc'", true, false, false, 0, nullptr, false, false, 0},
+      {"missing keys", "Config = {}", true, true, false, 0, nullptr, false, false, 0},
+      {"wrong types", "Config = { volume = 'loud', name = true, flag = 0, inner = 7 }", true, true, true, 0, nullptr,
+       true, false, 0},
+      {"numeric text and number name", "Config = { volume = '0.25', name = 12, flag = false }", true, true, true,
+       0.25f, "12", false, false, 0},
+      {"nested table", "Config = { volume = 1.5, name = 'me', flag = true, inner = { { x = 4 }, 5 } }", true, true,
+       true, 1.5f, "me", true, true, 4},
+      {"metatable cannot raise", "Config = setmetatable({}, { __index = function() error('no') end })", true, true,
+       false, 0, nullptr, false, false, 0},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.script) {
+      ASSERT_TRUE(dir.Write("Config.lua", c.script));
+    } else {
+      std::remove(dir.File("Config.lua").c_str());
+    }
+    LuaTableReader reader;
+    CaptureStdout();
+    LoadLuaFile(reader, "Config.lua");
+    EXPECT_EQ(reader.StackDepth(), 0);
+    EXPECT_EQ(reader.GlobalExists("Config"), c.exists);
+    EXPECT_EQ(reader.PushGlobal("Config"), !c.pushedIsTable);
+    EXPECT_EQ(reader.StackDepth(), 1);
+    EXPECT_EQ(reader.FieldExists("volume"), c.hasVolume);
+    EXPECT_FLOAT_EQ(reader.GetFieldFloat("volume"), c.volume);
+    const char* name = reader.GetFieldString("name");
+    if (c.name) {
+      ASSERT_NE(name, nullptr);
+      EXPECT_STREQ(name, c.name);
+    } else {
+      EXPECT_EQ(name, nullptr);
+    }
+    EXPECT_EQ(reader.GetFieldBool("flag"), c.flag);
+    EXPECT_EQ(reader.StackDepth(), 1);
+    bool inner = reader.PushFieldTable("inner");
+    EXPECT_EQ(inner, c.hasInner);
+    if (inner) {
+      EXPECT_EQ(reader.StackDepth(), 2);
+      ASSERT_TRUE(reader.PushIndexTable(0));  // Lua element 1
+      EXPECT_FLOAT_EQ(reader.GetFieldFloat("x"), c.innerFirst);
+      reader.Pop();
+      EXPECT_FALSE(reader.PushIndexTable(1));  // element 2 is a number
+      EXPECT_FALSE(reader.PushIndexTable(5));
+      reader.Pop();
+    } else {
+      EXPECT_FALSE(reader.PushIndexTable(0));
+    }
+    EXPECT_EQ(reader.StackDepth(), 1);
+    reader.Pop();
+    EXPECT_EQ(reader.StackDepth(), 0);
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(out.find("Lua stack error"), std::string::npos) << out;
+    reader.Close();
+    reader.Close();
+  }
+}
+
+TEST_F(ScriptTest, UnbalancedSequenceReportsOnceAndReadsCarryOn) {
+  LuaTableReader reader;
+  std::string script = "T = { a = 1 }";
+  ASSERT_TRUE(reader.RunBuffer(script.data(), script.size(), "t"));
+  CaptureStdout();
+  reader.Pop();  // nothing pushed
+  EXPECT_EQ(GetCapturedStdout(), "Lua stack error\n");
+  EXPECT_EQ(reader.StackDepth(), 0);
+  reader.PushGlobal("T");
+  EXPECT_FLOAT_EQ(reader.GetFieldFloat("a"), 1.0f);
+  EXPECT_FLOAT_EQ(reader.GetGlobalFloat("missing"), 0.0f);
+}
+
+TEST_F(ScriptTest, ConvertedNumberTextSurvivesACollection) {
+  LuaTableReader reader;
+  std::string script = "T = { n = 3.5 }";
+  ASSERT_TRUE(reader.RunBuffer(script.data(), script.size(), "t"));
+  reader.PushGlobal("T");
+  const char* text = reader.GetFieldString("n");
+  std::string garbage = "for i = 1, 2000 do local s = tostring(i) .. 'x' end collectgarbage()";
+  ASSERT_TRUE(reader.RunBuffer(garbage.data(), garbage.size(), "g"));
+  EXPECT_STREQ(text, "3.5");
+  reader.Pop();
+}
+
+TEST_F(ScriptTest, AllocatorGrowsAndShrinksLargeTables) {
+  LuaTableReader reader;
+  std::string script =
+      "local t = {} for i = 1, 100000 do t[i] = string.rep('x', i % 50) end "
+      "for i = 1, 100000 do t[i] = nil end collectgarbage() "
+      "Done = { count = #t, libs = (string ~= nil and table ~= nil and math ~= nil and debug ~= nil "
+      "and coroutine ~= nil) and 1 or 0, io = io == nil and 1 or 0, os = os == nil and 1 or 0 }";
+  ASSERT_TRUE(reader.RunBuffer(script.data(), script.size(), "alloc"));
+  reader.PushGlobal("Done");
+  EXPECT_FLOAT_EQ(reader.GetFieldFloat("count"), 0.0f);
+  EXPECT_FLOAT_EQ(reader.GetFieldFloat("libs"), 1.0f);
+  EXPECT_FLOAT_EQ(reader.GetFieldFloat("io"), 1.0f);
+  EXPECT_FLOAT_EQ(reader.GetFieldFloat("os"), 1.0f);
+  reader.Pop();
+}
+
+TEST_F(ScriptTest, XmlDocumentsParseFromTheFileLayerAndBadOnesStayEmptyOrPartial) {
+  ASSERT_TRUE(dir.Write("good.xml", "<content><song id=\"3\"/></content>"));
+  ASSERT_TRUE(dir.Write("bad.xml", "<content><song id=\"3\"/><broken"));
+  {
+    TiXmlDocument doc;
+    EXPECT_TRUE(LoadXmlDocument("good.xml", doc));
+    ASSERT_NE(doc.RootElement(), nullptr);
+    ASSERT_NE(doc.RootElement()->FirstChildElement("song"), nullptr);
+    EXPECT_STREQ(doc.RootElement()->FirstChildElement("song")->Attribute("id"), "3");
+  }
+  {
+    TiXmlDocument doc;
+    EXPECT_FALSE(LoadXmlDocument("bad.xml", doc));
+  }
+  {
+    TiXmlDocument doc;
+    CaptureStdout();
+    EXPECT_FALSE(LoadXmlDocument("missing.xml", doc));
+    EXPECT_EQ(GetCapturedStdout(), "failed to find missing.xml\n");
+    EXPECT_EQ(doc.RootElement(), nullptr);
+  }
+}
+
+}  // namespace
