@@ -1,5 +1,6 @@
 #include "app/memory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,9 @@ void ReportCorrupt(const void* at) { std::printf("Corrupt memory at %p\n", at); 
 // The pad between marker and user area is 1 to 32 bytes, marker included.
 constexpr size_t kMaxMarkerDistance = 32;
 
-constinit GuardedAllocator g_allocator{RawMemory{&std::malloc, &std::free}};
+void* AllocateZeroed(size_t bytes) { return std::calloc(1, bytes); }
+
+constinit GuardedAllocator g_allocator{RawMemory{&AllocateZeroed, &std::free, true}};
 
 }  // namespace
 
@@ -31,7 +34,7 @@ void* GuardedAllocator::Allocate(size_t size) {
   if (blockSize == 0) return nullptr;
   uint8_t* block = static_cast<uint8_t*>(raw_.allocate(blockSize));
   if (block == nullptr) return nullptr;
-  std::memset(block, 0, blockSize);
+  if (!raw_.zeroed) std::memset(block, 0, blockSize);
   liveBlocks_.fetch_add(1, std::memory_order_relaxed);
 
   const uint32_t serial = serial_.fetch_add(1, std::memory_order_relaxed);
@@ -92,9 +95,8 @@ void GuardedAllocator::Release(void* user) {
   if (ReadWord(trailer) != kMemoryGuardWord) ReportCorrupt(trailer);
 
   allocatedBytes_.fetch_sub(blockSize, std::memory_order_relaxed);
-  for (uint32_t offset = 0; offset < blockSize; offset += 4) {
-    std::memcpy(block + offset, &kFreedMemoryWord, sizeof(kFreedMemoryWord));
-  }
+  // Raw blocks are at least word aligned, so the fill can go word by word.
+  std::fill_n(reinterpret_cast<uint32_t*>(block), blockSize / 4, kFreedMemoryWord);
   liveBlocks_.fetch_sub(1, std::memory_order_relaxed);
   raw_.release(block);
 }

@@ -24,10 +24,12 @@ constexpr size_t kMemoryGuardSize = 32;     // bytes of the header and of the tr
 // The largest request whose block size still fits the header's 32-bit size word.
 constexpr size_t kMaxGuardedRequest = 0xFFFFFF80u;
 
-// Where the raw blocks come from; the program uses malloc and free.
+// Where the raw blocks come from. The program takes zeroed blocks from calloc,
+// which spares the zero fill of large blocks whose pages come zeroed anyway.
 struct RawMemory {
   void* (*allocate)(size_t bytes);
   void (*release)(void* block);
+  bool zeroed = false;  // allocate returns zero-filled blocks
 };
 
 class GuardedAllocator {
