@@ -157,3 +157,19 @@ NoteBarRect ComputeNoteBarGeometry(const NoteLane& lane, const SongNote& note, f
     rect.y = kNoteBarOffScreenY;
   return rect;
 }
+
+void BuildTrackDisplay(const SongTrack& track, std::vector<TrackDisplayPage>& display, const NoteLane& lane,
+                       int laneIndex, float pitchMargin) {
+  for (const SongPage& page : track.pages) {
+    TrackDisplayPage entry;
+    const float start = page.GetStartTime();
+    const float duration = page.GetDuration();
+    entry.noteBars.reserve(page.notes.size());
+    for (const SongNote& note : page.notes)
+      entry.noteBars.push_back(ComputeNoteBarGeometry(lane, note, start, duration, track.lowest, track.highest,
+                                                      laneIndex, pitchMargin));
+    entry.lyricParts = page.syllables;
+    for (const std::string& part : entry.lyricParts) entry.lyricText += " " + part;
+    display.push_back(std::move(entry));
+  }
+}

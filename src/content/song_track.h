@@ -82,3 +82,17 @@ constexpr float kNoteBarOffScreenY = -10000.0f;
 // A page without duration has no geometry: the bar is empty and off screen.
 NoteBarRect ComputeNoteBarGeometry(const NoteLane& lane, const SongNote& note, float pageStart, float pageDuration,
                                    int lowest, int highest, int laneIndex, float pitchMargin);
+
+// What the in-game screen shows of one page: a note bar per note (markers
+// included, in note order) and the page's syllables as the parts of its lyric
+// line.
+struct TrackDisplayPage {
+  std::vector<NoteBarRect> noteBars;
+  std::vector<std::string> lyricParts;
+  std::string lyricText;  // the parts joined, each after one blank
+};
+
+// Appends one entry per page; bars use the track's range and each page's own
+// start and duration.
+void BuildTrackDisplay(const SongTrack& track, std::vector<TrackDisplayPage>& display, const NoteLane& lane,
+                       int laneIndex, float pitchMargin);

@@ -204,3 +204,33 @@ TEST(SongTrackGeometry, NoteBars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SongTrackDisplay, OneEntryPerPage) {
+  SongTrack track;
+  ASSERT_TRUE(LoadSongTrackFromText(
+      TrackOf(R"(<P><Notes><N midi_note="60" start="2" end="3">Hel-</N><N midi_note="64" start="3" end="6">lo</N>)"
+              R"(<N midi_note="36" start="6.5"/></Notes></P>)"
+              R"(<P><Notes><N midi_note="62" start="8" end="8">x</N></Notes></P>)"),
+      "d.xml", track));
+  track.UpdatePitchRange();  // 61 .. 65: the first page's lowest is the marker
+  std::vector<TrackDisplayPage> display;
+  BuildTrackDisplay(track, display, NoteLane{1000.0f, 100.0f}, 1, 0.0f);
+  ASSERT_EQ(display.size(), 2u);
+  ASSERT_EQ(display[0].noteBars.size(), 3u);
+  // Page from 2.0 to 6.5: the first note starts the page.
+  EXPECT_NEAR(display[0].noteBars[0].x, -13.0f, 1e-3);
+  EXPECT_NEAR(display[0].noteBars[0].width, 1.0f / 4.5f * 900.0f + 26.0f, 1e-3);
+  EXPECT_NEAR(display[0].noteBars[1].y, 100.0f - (100.0f / 4.0f) * 3.0f, 1e-3);
+  EXPECT_EQ(display[0].noteBars[2].y, kNoteBarOffScreenY);  // the marker is below the range
+  EXPECT_EQ(display[0].noteBars[0].height, 54.0f);
+  EXPECT_EQ(display[0].lyricParts, (std::vector<std::string>{"Hel-", "lo", ""}));
+  EXPECT_EQ(display[0].lyricText, " Hel- lo ");
+  // A page of one zero-length note has no duration, so no geometry.
+  ASSERT_EQ(display[1].noteBars.size(), 1u);
+  EXPECT_EQ(display[1].noteBars[0].width, 0.0f);
+  EXPECT_EQ(display[1].lyricText, " x");
+}
+
+}  // namespace
