@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/audio_loop_stream.h"
 #include "platform/audio_output.h"
 #include "platform/capture.h"
 #include "platform/sdl/sdl_audio_lock.h"
@@ -20,70 +21,6 @@ namespace platform {
 namespace {
 
 constexpr Uint16 kCapturePeriodFrames = 256;  // small periods keep the blocks even for pitch detection
-
-// The playback side: a looping ring of signed 16-bit samples, mono or stereo.
-class PlaybackRing : public AudioStreamSource {
- public:
-  PlaybackRing(uint32_t bytes, uint16_t channels) : ring_(bytes, 0), channels_(channels) {}
-
-  void Render(float* out, uint32_t frames) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!playing_ || ring_.size() < 4) return;
-    const uint32_t size = static_cast<uint32_t>(ring_.size());
-    const uint32_t frameBytes = 2u * channels_;
-    for (uint32_t i = 0; i < frames; ++i) {
-      int16_t l, r;
-      std::memcpy(&l, &ring_[play_], 2);
-      if (channels_ == 2) {
-        std::memcpy(&r, &ring_[(play_ + 2) % size], 2);
-      } else {
-        r = l;
-      }
-      out[i * 2] = l * (gain_ / 32768.0f);
-      out[i * 2 + 1] = r * (gain_ / 32768.0f);
-      play_ = (play_ + frameBytes) % size;
-    }
-  }
-
-  uint32_t PlayPosition() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return play_;
-  }
-  void SetPlayPosition(uint32_t pos) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    // Whole frames only, as the mixer steps in frames.
-    play_ = (pos % static_cast<uint32_t>(ring_.size())) / (2u * channels_) * (2u * channels_);
-  }
-  void Write(uint32_t offset, const uint8_t* data, uint32_t n) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const uint32_t size = static_cast<uint32_t>(ring_.size());
-    offset %= size;
-    n = std::min(n, size);
-    const uint32_t first = std::min(n, size - offset);
-    std::memcpy(&ring_[offset], data, first);
-    std::memcpy(&ring_[0], data + first, n - first);
-  }
-  void Silence() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::fill(ring_.begin(), ring_.end(), 0);
-  }
-  void SetPlaying(bool playing) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    playing_ = playing;
-  }
-  void SetGain(float gain) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    gain_ = gain;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<uint8_t> ring_;
-  uint16_t channels_;
-  uint32_t play_ = 0;
-  bool playing_ = false;
-  float gain_ = 1.0f;
-};
 
 class SdlDuplexStream : public DuplexStream {
  public:
@@ -182,7 +119,7 @@ class SdlDuplexStream : public DuplexStream {
   std::mutex captureMutex_;
   std::vector<uint8_t> capture_;
   std::atomic<uint32_t> cursor_{0};
-  PlaybackRing playback_;
+  AudioLoopStream playback_;
   AudioStreamId streamId_ = 0;
 };
 

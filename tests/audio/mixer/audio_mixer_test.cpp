@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio_loop_stream.h"
 #include "platform/audio_output.h"
 
 namespace {
@@ -110,6 +111,39 @@ TEST(AudioQueueStream, PlaysWhatWasQueuedThenCountsTheUnderrun) {
   q.Render(out.data(), 3);
   for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(out[i], stereo[i]);
   EXPECT_EQ(q.QueuedFrames(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioLoopStream, PlaysTheRingFromItsCursorLoopingWithItsGain) {
+  platform::AudioLoopStream ring(8, 1);  // four mono samples
+  const int16_t samples[] = {16384, -16384, 8192, 0};
+  ring.Write(0, reinterpret_cast<const uint8_t*>(samples), 8);
+  std::vector<float> out(12, 0.0f);
+  ring.Render(out.data(), 6);
+  for (float v : out) EXPECT_EQ(v, 0.0f);  // not playing yet
+
+  ring.SetPlaying(true);
+  ring.SetPlayPosition(5);  // rounds down to sample 2
+  ring.Render(out.data(), 6);
+  const float want[] = {0.25f, 0.0f, 0.5f, -0.5f, 0.25f, 0.0f};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FLOAT_EQ(out[i * 2], want[i]) << i;
+    EXPECT_FLOAT_EQ(out[i * 2 + 1], want[i]) << i;
+  }
+  EXPECT_EQ(ring.PlayPosition(), 0u);  // six samples on from 2, round a ring of four
+
+  // A write across the end wraps to the start; the gain scales what plays.
+  const int16_t two[] = {-32768, 32767};
+  ring.Write(6, reinterpret_cast<const uint8_t*>(two), 4);
+  ring.SetGain(0.5f);
+  ring.Render(out.data(), 1);
+  EXPECT_FLOAT_EQ(out[0], 32767.0f / 32768.0f * 0.5f);
+  ring.Silence();
+  ring.Render(out.data(), 4);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], 0.0f);
 }
 
 }  // namespace
