@@ -1,0 +1,37 @@
+// The catalogue and the note tracks read through the file layer.
+#include <cstdio>
+
+#include "content/content_database.h"
+#include "content/song_track.h"
+#include "data/xml_document.h"
+
+namespace {
+
+// A file that did not parse cleanly is not used at all: a half-built tree
+// would give a catalogue or track missing whatever followed the fault.
+bool LoadDocument(const std::string& path, const char* what, TiXmlDocument& document) {
+  if (LoadXmlDocument(path, document) && document.FirstChildElement()) return true;
+  if (document.Error())
+    std::printf("%s %s: cannot parse (%s, line %d)\n", what, path.c_str(), document.ErrorDesc(), document.ErrorRow());
+  else
+    std::printf("%s %s: cannot read\n", what, path.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool ContentDatabase::Load(const std::string& path) {
+  Clear();
+  TiXmlDocument document;
+  if (!LoadDocument(path, "content database", document)) return false;
+  LoadMainTables(document.FirstChildElement());
+  return true;
+}
+
+bool LoadSongTrack(const std::string& path, SongTrack& track) {
+  track.pages.clear();
+  TiXmlDocument document;
+  if (!LoadDocument(path, "note track", document)) return false;
+  LoadSongTrackFromRoot(document.FirstChildElement(), path, track);
+  return true;
+}
