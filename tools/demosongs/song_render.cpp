@@ -1,0 +1,198 @@
+#include "song_render.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace demosongs {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSampleRate = 44100.0;
+constexpr double kTail = 3.0;          // seconds after the last note
+constexpr double kBeat = 0.5;          // seconds between beats (120 per minute)
+constexpr double kLaneSeconds = 4.0;   // seconds of notes visible ahead of the line
+constexpr double kVoiceLevel = 0.22;
+constexpr double kBassLevel = 0.10;
+constexpr double kTickLevel = 0.04;
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb HueToRgb(float hue, float saturation, float value) {
+  hue = hue - std::floor(hue);
+  float h = hue * 6.0f;
+  int sector = static_cast<int>(h) % 6;
+  float f = h - std::floor(h);
+  float p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
+  switch (sector) {
+    case 0: return {value, t, p};
+    case 1: return {q, value, p};
+    case 2: return {p, value, t};
+    case 3: return {p, q, value};
+    case 4: return {t, p, value};
+    default: return {value, p, q};
+  }
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void Blend(uint8_t* pixel, Rgb colour, float alpha) {
+  pixel[0] = Byte(pixel[0] / 255.0f * (1 - alpha) + colour.r * alpha);
+  pixel[1] = Byte(pixel[1] / 255.0f * (1 - alpha) + colour.g * alpha);
+  pixel[2] = Byte(pixel[2] / 255.0f * (1 - alpha) + colour.b * alpha);
+}
+
+// A small deterministic noise for the beat's tick.
+float Noise(uint64_t n) {
+  n = (n ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+  n ^= n >> 31;
+  return static_cast<float>((n & 0xFFFF) / 32768.0 - 1.0);
+}
+
+}  // namespace
+
+SongRenderer::SongRenderer(const Melody& melody, const VideoLook& look) : melody_(melody), look_(look) {
+  hue_ = static_cast<float>((look.seed * 2654435761u) % 1000) / 1000.0f;
+  if (!melody.notes.empty()) {
+    lowest_ = highest_ = melody.notes.front().midi;
+    for (const MelodyNote& note : melody.notes) {
+      lowest_ = std::min(lowest_, note.midi);
+      highest_ = std::max(highest_, note.midi);
+    }
+  }
+  if (highest_ - lowest_ < 12) highest_ = lowest_ + 12;
+}
+
+double SongRenderer::Duration() const { return melody_.lastEnd + kTail; }
+
+int SongRenderer::FrameCount() const { return static_cast<int>(std::ceil(Duration() * look_.frameRate)); }
+
+const MelodyNote* SongRenderer::NoteAt(double seconds) const {
+  auto it = std::upper_bound(melody_.notes.begin(), melody_.notes.end(), seconds,
+                             [](double t, const MelodyNote& note) { return t < note.start; });
+  if (it == melody_.notes.begin()) return nullptr;
+  --it;
+  return seconds < it->end ? &*it : nullptr;
+}
+
+void SongRenderer::DrawFrame(int frameIndex, uint8_t* rgba) const {
+  const int w = look_.width, h = look_.height;
+  const double t = static_cast<double>(frameIndex) / look_.frameRate;
+  const float drift = static_cast<float>(t / 90.0);
+  const MelodyNote* sounding = NoteAt(t);
+
+  // Sky: a vertical gradient between two drifting hues.
+  Rgb top = HueToRgb(hue_ + drift, 0.55f, 0.35f);
+  Rgb bottom = HueToRgb(hue_ + 0.12f + drift, 0.65f, 0.85f);
+  for (int y = 0; y < h; ++y) {
+    float k = static_cast<float>(y) / h;
+    Rgb c{top.r + (bottom.r - top.r) * k, top.g + (bottom.g - top.g) * k, top.b + (bottom.b - top.b) * k};
+    uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      row[4 * x] = Byte(c.r);
+      row[4 * x + 1] = Byte(c.g);
+      row[4 * x + 2] = Byte(c.b);
+      row[4 * x + 3] = 255;
+    }
+  }
+
+  // The lantern: height from the pitch, glow while a note sounds.
+  double pitch = sounding ? sounding->midi : (lowest_ + highest_) / 2.0;
+  float lift = static_cast<float>((pitch - lowest_) / (highest_ - lowest_));
+  float cx = w * (0.5f + 0.25f * static_cast<float>(std::sin(t * 0.3)));
+  float cy = h * (0.62f - 0.4f * lift);
+  float glow = 0.35f;
+  if (sounding) {
+    double into = t - sounding->start;
+    glow = 1.0f - 0.4f * static_cast<float>(std::min(1.0, into / (sounding->end - sounding->start)));
+  }
+  float radius = h * (0.05f + 0.03f * glow);
+  float halo = radius * 3.0f;
+  Rgb lantern = HueToRgb(hue_ + 0.5f, 0.45f, 1.0f);
+  int y0 = std::max(0, static_cast<int>(cy - halo)), y1 = std::min(h, static_cast<int>(cy + halo) + 1);
+  int x0 = std::max(0, static_cast<int>(cx - halo)), x1 = std::min(w, static_cast<int>(cx + halo) + 1);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      float d = std::hypot(x - cx, y - cy);
+      float alpha = d <= radius ? 1.0f : glow * std::max(0.0f, 1.0f - (d - radius) / (halo - radius)) * 0.6f;
+      if (alpha > 0.0f) Blend(rgba + (static_cast<size_t>(y) * w + x) * 4, lantern, alpha);
+    }
+  }
+
+  // Hills in three layers sliding at different speeds.
+  for (int layer = 0; layer < 3; ++layer) {
+    Rgb shade = HueToRgb(hue_ + 0.3f + 0.05f * layer, 0.5f, 0.12f + 0.08f * (2 - layer));
+    double speed = 6.0 + 14.0 * layer;
+    double base = h * (0.62 + 0.09 * layer);
+    for (int x = 0; x < w; ++x) {
+      double u = (x + t * speed) / w;
+      double top = base - h * 0.06 * std::sin(u * 2 * kPi * (1.3 + layer) + layer) -
+                   h * 0.03 * std::sin(u * 2 * kPi * (3.7 + layer * 0.5));
+      for (int y = std::max(0, static_cast<int>(top)); y < h; ++y) {
+        uint8_t* p = rgba + (static_cast<size_t>(y) * w + x) * 4;
+        p[0] = Byte(shade.r);
+        p[1] = Byte(shade.g);
+        p[2] = Byte(shade.b);
+      }
+    }
+  }
+
+  // The note lane along the bottom: notes travel to the line at one fifth.
+  const int laneTop = h - h / 6, laneBottom = h - 8;
+  const float lineX = w * 0.2f;
+  const float pixelsPerSecond = (w - lineX) / static_cast<float>(kLaneSeconds);
+  for (int y = laneTop; y < laneBottom; ++y) {
+    for (int x = 0; x < w; ++x) Blend(rgba + (static_cast<size_t>(y) * w + x) * 4, Rgb{0, 0, 0}, 0.45f);
+  }
+  for (const MelodyNote& note : melody_.notes) {
+    float left = lineX + static_cast<float>((note.start - t) * pixelsPerSecond);
+    float right = lineX + static_cast<float>((note.end - t) * pixelsPerSecond);
+    if (right < 0 || left >= w) continue;
+    float k = static_cast<float>(note.midi - lowest_) / (highest_ - lowest_);
+    int bar = 6;
+    int y = laneBottom - bar - static_cast<int>(k * (laneBottom - laneTop - bar - 2));
+    bool now = &note == sounding;
+    Rgb colour = now ? Rgb{1.0f, 0.95f, 0.6f} : HueToRgb(hue_ + 0.5f, 0.35f, 0.95f);
+    for (int yy = y; yy < y + bar && yy < h; ++yy) {
+      for (int x = std::max(0, static_cast<int>(left)); x < std::min(w, static_cast<int>(right)); ++x) {
+        Blend(rgba + (static_cast<size_t>(yy) * w + x) * 4, colour, 0.9f);
+      }
+    }
+  }
+  for (int y = laneTop; y < laneBottom; ++y) {
+    Blend(rgba + (static_cast<size_t>(y) * w + static_cast<int>(lineX)) * 4, Rgb{1, 1, 1}, 0.8f);
+  }
+}
+
+void SongRenderer::Synthesise(uint64_t first, uint32_t frames, float* stereo) const {
+  for (uint32_t i = 0; i < frames; ++i) {
+    double t = (first + i) / kSampleRate;
+    double sample = 0.0;
+
+    // Guide voice: the melody with a few harmonics, soft edges.
+    if (const MelodyNote* note = NoteAt(t)) {
+      double f = MidiToHertz(note->midi);
+      double into = t - note->start, left = note->end - t;
+      double envelope = std::min({1.0, into / 0.02, left / 0.04});
+      double phase = 2 * kPi * f * into;
+      sample += kVoiceLevel * envelope * (std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.12 * std::sin(3 * phase));
+    }
+
+    // Accompaniment: a bass note two octaves under the melody's last note,
+    // struck on every beat, and a tick on the beat.
+    double beatTime = std::fmod(t, kBeat);
+    const MelodyNote* guide = NoteAt(t - beatTime);
+    int root = guide ? guide->midi : lowest_;
+    double bass = MidiToHertz(root - 24);
+    sample += kBassLevel * std::exp(-beatTime * 5.0) * std::sin(2 * kPi * bass * beatTime);
+    if (beatTime < 0.015) sample += kTickLevel * (1.0 - beatTime / 0.015) * Noise(first + i);
+
+    float value = static_cast<float>(sample);
+    stereo[2 * i] = value;
+    stereo[2 * i + 1] = value;
+  }
+}
+
+}  // namespace demosongs

@@ -1,0 +1,45 @@
+// Draws a demo song's music video and synthesises its sound track: a dusk sky
+// whose colours drift, hills sliding past, a lantern that rises with the sung
+// pitch and glows while a note sounds, and the melody's notes travelling along
+// a lane towards a line; the sound is a soft bass and a tick on every beat
+// under the melody, sung as a plain guide voice.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "song_melody.h"
+
+namespace demosongs {
+
+struct VideoLook {
+  int width = 640;
+  int height = 360;
+  int frameRate = 25;
+  uint32_t seed = 1;  // varies the colours from song to song
+};
+
+class SongRenderer {
+ public:
+  SongRenderer(const Melody& melody, const VideoLook& look);
+
+  // Seconds of the whole video: the melody and a little after it.
+  double Duration() const;
+  int FrameCount() const;
+  // RGBA8 rows top first, width x height of the look.
+  void DrawFrame(int frameIndex, uint8_t* rgba) const;
+  // `frames` stereo frames at 44100 Hz starting at sample `first`.
+  void Synthesise(uint64_t first, uint32_t frames, float* stereo) const;
+
+  // The note sounding at `seconds` (null in a pause).
+  const MelodyNote* NoteAt(double seconds) const;
+
+ private:
+  const Melody& melody_;
+  VideoLook look_;
+  float hue_;
+  int lowest_ = 55;
+  int highest_ = 76;
+};
+
+}  // namespace demosongs
