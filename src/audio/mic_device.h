@@ -85,8 +85,7 @@ class MicDevice {
   CaptureDevice device_;
 };
 
-// The device of microphone 0 or 1 (any other index gives device 1's neighbour:
-// callers pass 0 or 1).
+// The device of microphone 0 or 1 (callers pass 0 or 1; anything but 1 gives 0).
 MicDevice& GetMicDevice(int index);
 
 // The lock every MicDevice operation takes ("mic_mutex"; recursive).

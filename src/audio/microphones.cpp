@@ -47,8 +47,10 @@ struct PassScope {
   ~PassScope() { t_inCapturePass = false; }
 };
 
-std::unique_ptr<MicFactory>& OwnedFactory() {
-  static std::unique_ptr<MicFactory> factory;
+// Deleted only by DestroyMicFactory: a process that ends without the game's
+// shut-down may still have the capture thread reading it.
+MicFactory*& OwnedFactory() {
+  static MicFactory* factory = nullptr;
   return factory;
 }
 
@@ -167,8 +169,8 @@ void InitMicMutex() { LockMicMonitors(), UnlockMicMonitors(); }
 
 void CreateMicFactory() {
   if (OwnedFactory()) return;
-  OwnedFactory() = std::make_unique<MicFactory>();
-  SetMicFactory(OwnedFactory().get());
+  OwnedFactory() = new MicFactory;
+  SetMicFactory(OwnedFactory());
   for (int i = 0; i < 2; ++i) OwnedFactory()->GetMic(i)->EnsureOpen();
   StartCaptureThread();
 }
@@ -179,8 +181,9 @@ void DestroyMicFactory() {
   TakeCaptureBusy();
   for (int i = 0; i < 2; ++i) GetMicDevice(i).Close();
   ReleaseCaptureBusy();
-  if (GetMicFactory() == OwnedFactory().get()) SetMicFactory(nullptr);
-  OwnedFactory().reset();
+  if (GetMicFactory() == OwnedFactory()) SetMicFactory(nullptr);
+  delete OwnedFactory();
+  OwnedFactory() = nullptr;
 }
 
 // --- lost and busy flags, refresh ----------------------------------------------

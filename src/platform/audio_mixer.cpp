@@ -115,8 +115,9 @@ void AudioOutput::MixInto(int16_t* out, uint32_t frames) {
 }
 
 AudioOutput& TheAudioOutput() {
-  static AudioOutput output;
-  return output;
+  // Never destroyed: the device's thread may still mix while the process ends.
+  static AudioOutput* output = new AudioOutput;
+  return *output;
 }
 
 // --- AudioQueueStream ---------------------------------------------------------
