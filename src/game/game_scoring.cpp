@@ -6,6 +6,7 @@
 
 #include "app/clock.h"
 #include "game/analyser_pitch_source.h"
+#include "game/lua_score_settings.h"
 
 namespace {
 
@@ -60,12 +61,10 @@ void GameScoring::ReadSettings(PlayerScorer& scorer, int difficulty) {
     values.multiplierLevel[k] = multiplierLevel_[k];
     values.pagesForMultiplier[k] = 0;
   }
-  if (deps_.settings != nullptr) {
-    deps_.settings->Read(kGeneralSettingsFile, values);
-    if (difficulty >= 0 && difficulty <= 2) {
-      deps_.settings->Read(kDifficultySettingsFiles[difficulty], values);
-    }
-  }
+  static LuaScoreSettingsReader gameFiles;
+  ScoreSettingsReader& settings = deps_.settings != nullptr ? *deps_.settings : gameFiles;
+  settings.Read(kGeneralSettingsFile, values);
+  if (difficulty >= 0 && difficulty <= 2) settings.Read(kDifficultySettingsFiles[difficulty], values);
   scorer.SetLenience(values.lenience);
   scorer.GetAccumulator().SetPageThresholds(values.pagesForMultiplier[0],
                                             values.pagesForMultiplier[1],
@@ -100,7 +99,7 @@ void GameScoring::Init(int playerCount, const std::string trackFiles[2], SongClo
     ReadSettings(*scorer, setup.difficulty[i]);
     scorer->SetScoreTotal(scoreTotal_);
     scorer->LoadTrack(trackFiles != nullptr ? trackFiles[i] : std::string(), halve,
-                      deps_.trackLoader);
+                      deps_.trackLoader ? deps_.trackLoader : TrackLoader(LoadSongTrack));
     players_.push_back(std::move(scorer));
     // A player without pages has nothing to sing and is done at once.
     playerDone_.push_back(players_.back()->GetPages().empty() ? 1 : 0);

@@ -24,8 +24,8 @@ struct ScoringDependencies {
   const GameSetup* setup = nullptr;  // not owned; null plays with a default set-up
   FrameTimer* frameTimer = nullptr;  // not owned; null uses the program's frame timer
   PitchSourceFactory pitchFactory;   // empty: the game's pitch chain of each player
-  ScoreSettingsReader* settings = nullptr;  // not owned; null keeps the defaults
-  TrackLoader trackLoader;
+  ScoreSettingsReader* settings = nullptr;  // not owned; null reads the game's files
+  TrackLoader trackLoader;                  // empty: the game's note-track loader
   // Player 1's note lane in layout units; the note bars' width sets how close
   // to a note's ends a hit snaps.
   NoteLane lane{kDefaultLaneWidth, kDefaultLaneHeight};

@@ -8,11 +8,15 @@
 
 #include "game/score_sources.h"
 
+class LuaTableReader;
+
 class LuaScoreSettingsReader : public ScoreSettingsReader {
  public:
   // Fills text with a whole data file; false when it is missing.
   using FileReader = std::function<bool(const std::string& path, std::string& text)>;
 
+  // Reads the files through the game's file layer.
+  LuaScoreSettingsReader() = default;
   explicit LuaScoreSettingsReader(FileReader readFile) : readFile_(std::move(readFile)) {}
 
   bool Read(const std::string& path, ScoreSettings& values) override;
@@ -20,5 +24,8 @@ class LuaScoreSettingsReader : public ScoreSettingsReader {
   static bool ReadText(const std::string& script, const std::string& name, ScoreSettings& values);
 
  private:
+  // Reads the table "settings" of a script that has run.
+  static bool ReadTable(LuaTableReader& reader, ScoreSettings& values);
+
   FileReader readFile_;
 };

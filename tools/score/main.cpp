@@ -18,9 +18,8 @@
 #include "audio/fourier.h"
 #include "audio/midi_info.h"
 #include "content/song_track.h"
-#include "data/file_sources.h"
+#include "data/input_source.h"
 #include "game/game_scoring.h"
-#include "game/lua_score_settings.h"
 #include "game/recorded_song.h"
 #include "pcm_file.h"
 
@@ -39,16 +38,6 @@ bool ParseNumber(const char* text, double* out) {
   char* end = nullptr;
   *out = std::strtod(text, &end);
   return end != text && *end == '\0';
-}
-
-// A whole file of the data folder, found ignoring case where needed.
-bool ReadDataFile(jynDisk::FileInputSource& data, const std::string& path, std::string& text) {
-  if (!data.Open(path)) return false;
-  text.resize(data.Size());
-  const uint32_t got = text.empty() ? 0 : data.Read(text.data(), static_cast<uint32_t>(text.size()));
-  data.Close();
-  text.resize(got);
-  return true;
 }
 
 }  // namespace
@@ -97,26 +86,24 @@ int main(int argc, char** argv) {
   if (positional.size() != 2 && positional.size() != 4) return Usage();
   const int players = static_cast<int>(positional.size() / 2);
 
-  jynDisk::FileInputSource data(dataDir);
-  LuaScoreSettingsReader settings(
-      [&data](const std::string& path, std::string& text) { return ReadDataFile(data, path, text); });
+  // The game's own file layer over the data folder (and its archive, if any),
+  // so tracks and settings are read exactly as the game reads them.
+  jynDisk::InitFileSystemAt(dataDir);
 
   RecordedSongConfig config;
   config.setup.playerCount = players;
   config.setup.gameMode = static_cast<int>(mode);
   config.setup.autoplay = autoplay ? 1 : 0;
-  config.settings = &settings;
   config.fps = fps;
   config.lane.width = static_cast<float>(laneWidth);
   bool tracksFound = true;
-  config.trackLoader = [&data, &tracksFound](const std::string& path, SongTrack& track) {
-    std::string text;
-    if (!ReadDataFile(data, path, text)) {
+  config.trackLoader = [&tracksFound](const std::string& path, SongTrack& track) {
+    if (!jynDisk::FileExists(path)) {
       std::printf("lyrvan-score: no note track %s in the data folder\n", path.c_str());
       tracksFound = false;
       return false;
     }
-    if (!LoadSongTrackFromText(text, path, track)) {
+    if (!LoadSongTrack(path, track)) {
       tracksFound = false;
       return false;
     }
@@ -142,6 +129,7 @@ int main(int argc, char** argv) {
   const RecordedSongResult result = ScoreRecordedSong(GameScoring::Get(), config);
   GetMidiInfo().Shutdown();
   GetFourier().Shutdown();
+  jynDisk::ShutdownFileSystem();
   if (!tracksFound) return 1;
   if (!result.finished) std::printf("lyrvan-score: the song did not finish\n");
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "support/temp_dir.h"
+#include "data/input_source.h"
 #include "game/lua_score_settings.h"
 
 namespace {
@@ -35,7 +37,9 @@ TEST(ScoreSettingsFileTest, ReadsOnlyTheKeysAFileHolds) {
        "settings = { MultiplierSettings = { multiplier_level_4 = 95 } }", true, 0.25f, 777, 0.5f, 0, 95, 0, 0},
       {"a negative total is clamped to 0", "settings = { score_total = -5 }", true, 0.25f, 0, 0.5f, 11, 0, 0, 9},
       {"a huge total is clamped", "settings = { score_total = 1e12 }", true, 0.25f, 4294967295u, 0.5f, 11, 0, 0, 9},
-      {"a key of the wrong type is ignored", "settings = { lenience = 'wide' }", true, 0.25f, 777, 0.5f, 11, 0, 0, 9},
+      {"a key that is not a number reads as 0", "settings = { lenience = 'wide' }", true, 0.0f, 777, 0.5f, 11, 0, 0,
+       9},
+      {"a settings value that is not a table", "settings = 5", false, 0.25f, 777, 0.5f, 11, 0, 0, 9},
       {"no settings table", "other = { lenience = 3 }", false, 0.25f, 777, 0.5f, 11, 0, 0, 9},
       {"a syntax error", "settings = { lenience = ", false, 0.25f, 777, 0.5f, 11, 0, 0, 9},
       {"a runtime error", "error('broken')", false, 0.25f, 777, 0.5f, 11, 0, 0, 9},
@@ -62,6 +66,20 @@ TEST(ScoreSettingsFileTest, AMissingFileLeavesTheValues) {
   values.lenience = 0.75f;
   EXPECT_FALSE(reader.Read("game/settings/general.lua", values));
   EXPECT_FLOAT_EQ(values.lenience, 0.75f);
+}
+
+TEST(ScoreSettingsFileTest, ReadsThroughTheGameFileLayer) {
+  testing_support::TempDir data;
+  ASSERT_TRUE(data.Write("game/settings/general.lua", "settings = { lenience = 1.25, score_total = 5000 }\n"));
+  jynDisk::InitFileSystemAt(data.path());
+  LuaScoreSettingsReader reader;
+  ScoreSettings values;
+  EXPECT_TRUE(reader.Read("game/settings/general.lua", values));
+  EXPECT_FLOAT_EQ(values.lenience, 1.25f);
+  EXPECT_EQ(values.scoreTotal, 5000u);
+  EXPECT_FALSE(reader.Read("game/settings/missing.lua", values));
+  EXPECT_FLOAT_EQ(values.lenience, 1.25f);
+  jynDisk::ShutdownFileSystem();
 }
 
 }  // namespace
