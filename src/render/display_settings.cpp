@@ -9,7 +9,12 @@
 #include <sstream>
 
 #include "app/shell.h"
-#include "render/settings_script.h"
+#include "data/lua_table_reader.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 
 namespace {
 
@@ -166,25 +171,32 @@ std::string DisplaySettingsPath() {
   return folder.empty() ? std::string() : folder + "DisplaySettings.lua";
 }
 
-bool ParseDisplaySettings(DisplaySettings* settings, const std::string& text, const std::string& chunkName) {
-  SettingsScript script;
-  if (!script.Run(text, chunkName) || !script.OpenTable("Display_Settings")) return false;
-  double number = 0;
-  bool flag = false;
-  if (!script.GetNumber("adapter_num", &number)) return false;
+namespace {
+
+// A settings file is a handful of assignments; anything running this long is
+// a broken or hostile file, and must not hang start-up.
+constexpr int kSettingsInstructionLimit = 1000000;
+
+void StopRunawayScript(lua_State* lua, lua_Debug*) { luaL_error(lua, "settings script runs too long"); }
+
+bool ReadSettingsTable(DisplaySettings* settings, LuaTableReader& reader) {
+  if (!reader.FieldExists("adapter_num")) return false;
+  const double adapterNumber = reader.GetFieldFloat("adapter_num");
   // A negative number counts as too large, as an unsigned compare would have it.
-  if (!(number > -1.0 && number < static_cast<double>(settings->adapters.size()))) return false;
-  const uint32_t adapter = static_cast<uint32_t>(number);
-  settings->adapter_num = adapter;
-  if (!script.GetBoolean("fullscreen", &flag)) return false;
-  settings->fullscreen = flag;
-  if (!script.GetBoolean("vsync", &flag)) return false;
-  settings->vsync = flag;
+  if (!(adapterNumber > -1.0 && adapterNumber < static_cast<double>(settings->adapters.size()))) return false;
+  settings->adapter_num = static_cast<uint32_t>(adapterNumber);
+  if (!reader.FieldExists("fullscreen")) return false;
+  settings->fullscreen = reader.GetFieldBool("fullscreen");
+  if (!reader.FieldExists("vsync")) return false;
+  settings->vsync = reader.GetFieldBool("vsync");
   double values[3];
   const char* keys[3] = {"width", "height", "refresh_rate"};
-  for (int i = 0; i < 3; ++i)
-    if (!script.GetNumber(keys[i], &values[i])) return false;
-  if (!script.GetNumber("quality", &number)) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!reader.FieldExists(keys[i])) return false;
+    values[i] = reader.GetFieldFloat(keys[i]);
+  }
+  if (!reader.FieldExists("quality")) return false;
+  const double quality = reader.GetFieldFloat("quality");
   // Sizes the device could never make, or a full-screen rate of 0 (which frame
   // pacing would divide by), mean the file is damaged.
   for (int i = 0; i < 2; ++i)
@@ -194,8 +206,24 @@ bool ParseDisplaySettings(DisplaySettings* settings, const std::string& text, co
   settings->height = static_cast<uint32_t>(values[1]);
   settings->refresh_rate = static_cast<uint32_t>(values[2]);
   if (settings->fullscreen && settings->refresh_rate == 0) return false;
-  settings->SetQualityLevel(static_cast<int>(std::fmax(-1e9, std::fmin(1e9, std::trunc(number)))));
+  settings->SetQualityLevel(static_cast<int>(std::fmax(-1e9, std::fmin(1e9, std::trunc(quality)))));
   return true;
+}
+
+}  // namespace
+
+bool ParseDisplaySettings(DisplaySettings* settings, const std::string& text, const std::string& chunkName) {
+  LuaTableReader reader;
+  if (!reader.State()) return false;
+  lua_sethook(reader.State(), StopRunawayScript, LUA_MASKCOUNT, kSettingsInstructionLimit);
+  const bool ran = reader.RunBuffer(text.data(), text.size(), chunkName.c_str());
+  lua_sethook(reader.State(), nullptr, 0, 0);
+  if (!ran) return false;
+  // PushGlobal leaves the value pushed whatever it is.
+  const bool notTable = reader.PushGlobal("Display_Settings");
+  const bool ok = !notTable && ReadSettingsTable(settings, reader);
+  reader.Pop();
+  return ok;
 }
 
 bool ReadDisplaySettings(DisplaySettings* settings, const std::string& path) {

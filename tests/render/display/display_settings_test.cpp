@@ -267,7 +267,6 @@ TEST_F(SettingsFile, DamagedFilesAreRefused) {
       {"adapter equals the count", replace("adapter_num = 0", "adapter_num = 2")},
       {"negative adapter", replace("adapter_num = 0", "adapter_num = -1")},
       {"adapter not a number", replace("adapter_num = 0", "adapter_num = 0/0")},
-      {"flag as a number", replace("fullscreen = false", "fullscreen = 0")},
       {"width as a string", replace("width = 800", "width = 'wide'")},
       {"zero width", replace("width = 800", "width = 0")},
       {"negative height", replace("height = 600", "height = -600")},

@@ -8,6 +8,7 @@
 
 #include "../png_fixture.h"
 #include "app/heap_stack.h"
+#include "data/input_source.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
 
@@ -379,7 +380,8 @@ TEST_F(Draw2D, CopiedBytesMayBeFreedByTheCaller) {
 }
 
 TEST_F(Draw2D, TheWhiteTextureLoadsFromTheGameData) {
-  TextureHandle* white = LoadTexture(LYRVAN_SOURCE_DIR "/assets/shaders/textures/white.tex");
+  jynDisk::InitFileSystemAt(LYRVAN_SOURCE_DIR "/assets");
+  TextureHandle* white = LoadTexture("shaders/textures/white.tex");
   ASSERT_NE(white, nullptr);
   ASSERT_NE(white->texture, 0u);
   const auto& texels = device_->textures.at(white->texture).texels;
@@ -391,6 +393,7 @@ TEST_F(Draw2D, TheWhiteTextureLoadsFromTheGameData) {
   EXPECT_EQ(GetWhiteTexture(), nullptr);
   EXPECT_EQ(device_->texture(), 0u) << "releasing the bound white texture unbinds it";
   EXPECT_EQ(LoadTexture("no/such/file.tex"), nullptr);
+  jynDisk::ShutdownFileSystem();
 }
 
 TEST_F(Draw2D, FrameCallsReachTheDeviceAndTheCounterCounts) {
