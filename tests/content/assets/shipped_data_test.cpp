@@ -7,14 +7,11 @@
 #include <sstream>
 #include <string>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
 
 #include "content/content_database.h"
 #include "content/song_track.h"
+#include "data/input_source.h"
+#include "data/lua_table_reader.h"
 
 namespace {
 
@@ -80,24 +77,10 @@ TEST(ShippedData, CatalogueAndNoteTracks) {
   }
 }
 
-// Reads a number at settings[key] or settings.MultiplierSettings[key].
-bool HasNumber(lua_State* L, const char* table, const char* key) {
-  lua_getglobal(L, "settings");
-  if (table) {
-    lua_getfield(L, -1, table);
-    lua_remove(L, -2);
-  }
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    return false;
-  }
-  lua_getfield(L, -1, key);
-  const bool number = lua_type(L, -1) == LUA_TNUMBER;
-  lua_pop(L, 2);
-  return number;
-}
-
+// Read the way the scoring reads them: the game's Lua reader over the file
+// layer.
 TEST(ShippedData, ScoringSettingsDefineEveryKey) {
+  jynDisk::InitFileSystemAt(std::string(LYRVAN_SOURCE_DIR) + "/assets");
   const char* files[] = {"general.lua", "easy.lua", "medium.lua", "hard.lua"};
   const char* topKeys[] = {"lenience", "score_total", "damping"};
   const char* multiplierKeys[] = {"multiplier_level_2",          "multiplier_level_3",
@@ -105,15 +88,25 @@ TEST(ShippedData, ScoringSettingsDefineEveryKey) {
                                   "num_pages_for_3x_multiplier", "num_pages_for_4x_multiplier"};
   for (const char* file : files) {
     SCOPED_TRACE(file);
-    const std::string text = ReadAsset(std::string("game/settings/") + file);
-    ASSERT_FALSE(text.empty());
-    lua_State* L = luaL_newstate();
-    ASSERT_EQ(luaL_loadbuffer(L, text.data(), text.size(), file), 0) << lua_tostring(L, -1);
-    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
-    for (const char* key : topKeys) EXPECT_TRUE(HasNumber(L, nullptr, key)) << key;
-    for (const char* key : multiplierKeys) EXPECT_TRUE(HasNumber(L, "MultiplierSettings", key)) << key;
-    lua_close(L);
+    LuaTableReader reader;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(LoadLuaFile(reader, std::string("game/settings/") + file));
+    ASSERT_TRUE(reader.GlobalExists("settings"));
+    reader.PushGlobal("settings");
+    for (const char* key : topKeys) {
+      EXPECT_TRUE(reader.FieldExists(key)) << key;
+      EXPECT_GT(reader.GetFieldFloat(key), 0.0f) << key;
+    }
+    ASSERT_TRUE(reader.PushFieldTable("MultiplierSettings"));
+    for (const char* key : multiplierKeys) {
+      EXPECT_TRUE(reader.FieldExists(key)) << key;
+      EXPECT_GT(reader.GetFieldFloat(key), 0.0f) << key;
+    }
+    reader.Pop();
+    reader.Pop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // no stack complaints
   }
+  jynDisk::ShutdownFileSystem();
 }
 
 }  // namespace
