@@ -1,0 +1,28 @@
+// The song clock over the in-game screen's music video.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "game/score_sources.h"
+#include "render/video_system.h"
+
+class VideoSongClock : public SongClock {
+ public:
+  // video is the address of the screen's own pointer (not owned), read on
+  // every frame so a video that is closed or replaced is seen at once.
+  // playable says whether the video can report a play position (it opened and
+  // decodes); empty trusts any video. Without a playable video the session
+  // keeps time from the frames, so the song still ends.
+  explicit VideoSongClock(Video* const* video, std::function<bool(Video&)> playable = {})
+      : video_(video), playable_(std::move(playable)) {}
+
+  bool IsAvailable() const override {
+    return video_ != nullptr && *video_ != nullptr && (!playable_ || playable_(**video_));
+  }
+  double GetTime() override { return IsAvailable() ? (*video_)->GetTime() : -1.0; }
+
+ private:
+  Video* const* video_;
+  std::function<bool(Video&)> playable_;
+};
