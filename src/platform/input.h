@@ -50,6 +50,10 @@ enum : uint16_t {
 };
 }
 
+// Thumb y as SDL gives it (down positive) to the pad's (up positive). -1 - y
+// maps the whole range onto itself: -32768 (full up) gives 32767.
+inline int16_t ThumbYUpPositive(int16_t downPositive) { return static_cast<int16_t>(-1 - downPositive); }
+
 struct ControllerState {
   uint16_t buttons = 0;
   // -32768..32767; y is positive when the stick is pushed up.

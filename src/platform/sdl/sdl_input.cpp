@@ -33,10 +33,6 @@ SDL_Scancode ScancodeOf(InputKey key) {
   return SDL_SCANCODE_UNKNOWN;
 }
 
-// SDL's thumb y grows downwards; the pad's grows upwards. -1 - y maps the
-// whole range onto itself (32767 <-> -32768).
-int16_t UpPositive(Sint16 y) { return static_cast<int16_t>(-1 - static_cast<int>(y)); }
-
 class SdlInputDevices final : public InputDevices {
  public:
   void Open() override {
@@ -85,9 +81,9 @@ class SdlInputDevices final : public InputDevices {
       if (SDL_GameControllerGetButton(controller_, mapping.button)) state.buttons |= mapping.bit;
     }
     state.leftX = SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTX);
-    state.leftY = UpPositive(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTY));
+    state.leftY = ThumbYUpPositive(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTY));
     state.rightX = SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_RIGHTX);
-    state.rightY = UpPositive(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_RIGHTY));
+    state.rightY = ThumbYUpPositive(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_RIGHTY));
     *out = state;
     return true;
   }

@@ -288,6 +288,38 @@ TEST_F(PadTest, MouseFlagsAndWheel) {
   EXPECT_EQ(GetMouseWheelDelta(), 0);
 }
 
+TEST(InputLayerTest, ThumbYTurnsUpPositiveWithoutOverflow) {
+  struct Case {
+    int16_t down, up;
+  };
+  for (Case c : {Case{-32768, 32767}, Case{32767, -32768}, Case{0, -1}, Case{-7851, 7850}}) {
+    EXPECT_EQ(platform::ThumbYUpPositive(c.down), c.up) << c.down;
+  }
+  // Full up on the device is Up on the pad.
+  platform::fake::FakeInputDevices devices;
+  devices.controllerPresent = true;
+  devices.controller.leftY = platform::ThumbYUpPositive(-32768);
+  InitInputAndPad(devices);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(GetPad(0)->GetHeld(), PB::Up);
+  ShutdownInput();
+}
+
+TEST(InputLayerTest, SystemDevicesWithoutAWindowGiveNothing) {
+  platform::InputDevices& devices = platform::SystemInputDevices();
+  InitInputAndPad(devices);
+  UpdateInputs(kFrame);
+  UpdateInputs(kFrame);
+  platform::KeyboardState keys;
+  platform::MouseState mouse;
+  EXPECT_FALSE(devices.ReadKeyboard(&keys));
+  EXPECT_FALSE(devices.ReadMouse(&mouse));
+  if (!devices.ControllerPresent()) {
+    EXPECT_EQ(GetPad(0)->GetHeld(), 0u);
+  }
+  ShutdownInput();
+}
+
 TEST(InputLayerTest, PadExistsOnlyBetweenInitAndShutdown) {
   platform::fake::FakeInputDevices devices;
   EXPECT_EQ(GetPad(0), nullptr);
