@@ -379,7 +379,12 @@ void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int wi
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
   const GLenum format = internal == GL_R8 ? GL_RED : GL_RGBA;
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, texels);
-  if (textureMipped_[texture - 1]) glGenerateMipmap(GL_TEXTURE_2D);
+  // A texture that changes every frame (video) keeps only its top level:
+  // rebuilding the chain each time would cost more than the upload.
+  if (textureMipped_[texture - 1]) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    textureMipped_[texture - 1] = 0;
+  }
   glBindTexture(GL_TEXTURE_2D, GlName(texture_));
 }
 

@@ -161,6 +161,31 @@ TEST_F(GlDraw, FourByThreeBackBufferShowsTheMiddleOfTheLayout) {
   ExpectPixel(1020, 384, {0, 0, 0});
 }
 
+TEST_F(GlDraw, UpdatedAndMipmappedTexturesDrawTheirPixels) {
+  Open(256, 256);
+  auto red = render_testing::SolidPng(64, 64, 0xFF0000FF);
+  TextureHandle* loaded = CreateTextureFromMemory(red.data(), red.size());
+  const std::vector<uint8_t> blue(16 * 16 * 4, 0);
+  TextureHandle frame;
+  frame.texture = device_->CreateTexture(16, 16, platform::TexelFormat::Rgba8, blue.data());
+  std::vector<uint8_t> green(16 * 16 * 4, 0);
+  for (size_t i = 1; i < green.size(); i += 4) green[i] = green[i + 2] = 255;  // alpha in [i + 2]
+  device_->UpdateTexture(frame.texture, 0, 0, 16, 16, green.data());
+  SetMipmapping(true);
+  SetOrthographic(0.0f, 256.0f, 256.0f, 0.0f, 1.0f, -1.0f);
+  BindTexture(loaded);
+  DrawQuad(0.0f, 0.0f, 0.0f, 8.0f, 8.0f);  // minified: reads the small mip levels
+  BindTexture(&frame);
+  DrawQuad(128.0f, 128.0f, 0.0f, 4.0f, 4.0f);
+  EndScene();
+  ExpectPixel(4, 4, {255, 0, 0}, 4);
+  ExpectPixel(130, 130, {0, 255, 0}, 4);
+  SetMipmapping(false);
+  BindTexture(nullptr);
+  device_->DestroyTexture(frame.texture);
+  ReleaseTexture(loaded);
+}
+
 TEST_F(GlDraw, QuadsAreBatchedUntilTheStateChanges) {
   Open(640, 360);
   auto a = render_testing::SolidPng(4, 4, 0xFF0000FF), b = render_testing::SolidPng(4, 4, 0x00FF00FF);
