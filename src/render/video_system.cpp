@@ -28,6 +28,16 @@ void CallIf(const std::function<void()>& hook) {
 // ---------------------------------------------------------------------------
 // VideoFixedFunc
 
+// Every operation of a video holds the system's lock: worker threads create and
+// destroy videos while the main thread walks the slots and plays them.
+class VideoFixedFunc::VideoLock {
+ public:
+  explicit VideoLock(VideoFixedFunc* video) : lock_(Fixed(video->system_)->Mutex()) {}
+
+ private:
+  std::lock_guard<std::recursive_mutex> lock_;
+};
+
 VideoFixedFunc::VideoFixedFunc(VideoSystem* system) : system_(system) {}
 
 VideoFixedFunc::~VideoFixedFunc() {
@@ -38,6 +48,7 @@ VideoFixedFunc::~VideoFixedFunc() {
 bool VideoFixedFunc::IsOpen() const { return source_ != nullptr; }
 
 bool VideoFixedFunc::Open(const char* name, uint32_t flags) {
+  VideoLock lock(this);
   std::string newName = name ? name : "";  // may be name_ itself (a reopen)
   if (source_) Close();
   name_ = newName;
@@ -86,6 +97,7 @@ bool VideoFixedFunc::OpenMovie() {
 }
 
 void VideoFixedFunc::Close() {
+  VideoLock lock(this);
   if (source_) {
     source_->Close();
     source_.reset();
@@ -103,11 +115,13 @@ void VideoFixedFunc::FreeTexture() {
 }
 
 void VideoFixedFunc::ReleaseDeviceObjects() {
+  VideoLock lock(this);
   if (!source_) return;
   FreeTexture();
 }
 
 void VideoFixedFunc::RestoreDeviceObjects() {
+  VideoLock lock(this);
   if (!source_) return;
   pictureDirty_ = source_->Picture().frame != 0;
   // Textures are made on the drawing thread; another thread leaves it to the
@@ -141,6 +155,7 @@ void VideoFixedFunc::SetVolumeNow(float volume) {
 }
 
 void VideoFixedFunc::Play() {
+  VideoLock lock(this);
   playing_ = true;
   if (source_) source_->SetPaused(false);
   fadeStep_ = 0;
@@ -150,11 +165,13 @@ void VideoFixedFunc::Play() {
 void VideoFixedFunc::Resume() { Play(); }
 
 void VideoFixedFunc::Pause() {
+  VideoLock lock(this);
   Suspend();
   pausedOnRequest_ = true;
 }
 
 void VideoFixedFunc::Suspend() {
+  VideoLock lock(this);
   playing_ = false;
   if (source_) source_->SetPaused(true);
   fadeStep_ = kVideoFadeSteps;
@@ -163,17 +180,20 @@ void VideoFixedFunc::Suspend() {
 }
 
 void VideoFixedFunc::SetVolume(float volume) {
+  VideoLock lock(this);
   volume_ = volume;
   if (fadeStep_ > kVideoFadeSteps) SetVolumeNow(volume);
 }
 
 void VideoFixedFunc::Mute() {
+  VideoLock lock(this);
   savedVolume_ = volume_;
   SetVolumeNow(0.0f);
   muted_ = true;
 }
 
 double VideoFixedFunc::GetTime() {
+  VideoLock lock(this);
   if (!source_) return -1.0;
   uint32_t frame = source_->CurrentFrame();
   if (frame >= source_->FrameCount()) return kVideoTimeAtEnd;
@@ -184,7 +204,10 @@ double VideoFixedFunc::GetTime() {
   return (static_cast<double>(frame) - 1.0) / fps - kVideoTimeOffset;
 }
 
-bool VideoFixedFunc::IsFinished() { return source_ && source_->CurrentFrame() >= source_->FrameCount(); }
+bool VideoFixedFunc::IsFinished() {
+  VideoLock lock(this);
+  return source_ && source_->CurrentFrame() >= source_->FrameCount();
+}
 
 void VideoFixedFunc::Reopen(bool play) {
   auto* system = Fixed(system_);
@@ -206,6 +229,7 @@ void VideoFixedFunc::Reopen(bool play) {
 }
 
 void VideoFixedFunc::Service() {
+  VideoLock lock(this);
   if (!source_) return;
   auto* system = Fixed(system_);
   if (system->DeviceChangePending()) {
@@ -271,6 +295,7 @@ void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
 }
 
 void VideoFixedFunc::Draw(float x, float y, float width, float height) {
+  VideoLock lock(this);
   if (!source_) return;
   auto* system = Fixed(system_);
   if (system->DeviceChangePending()) return;

@@ -130,6 +130,7 @@ class VideoFixedFunc final : public Video {
 
  private:
   friend class VideoSystemFixedFunc;
+  class VideoLock;
   bool OpenMovie();
   void SetVolumeNow(float volume);
   void DecodeVideoFrame(bool fullCopy);

@@ -1,0 +1,60 @@
+// Worker threads open and close preview videos while the main thread services,
+// pauses and mutes every video: no video may be used after it was destroyed,
+// and textures of videos destroyed elsewhere are freed on the main thread.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "video_fake_fixture.h"
+
+namespace {
+
+using VideoThreads = FakeVideoTest;
+
+TEST_F(VideoThreads, WorkersCreateAndDestroyWhileTheMainThreadWalksTheSlots) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> created{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 3; ++w) {
+    workers.emplace_back([&] {
+      std::vector<Video*> mine;
+      while (!stop) {
+        if (Video* video = system->CreateVideo("song.vid", 27)) {
+          ++created;
+          video->Play();  // a preview starts at once
+          mine.push_back(video);
+        }
+        if (mine.size() > 2 || (!mine.empty() && created % 3 == 0)) {
+          system->DestroyVideo(mine.front());
+          mine.erase(mine.begin());
+        }
+      }
+      for (Video* video : mine) system->DestroyVideo(video);
+    });
+  }
+  for (int frame = 0; frame < 20000 && (frame < 2000 || created < 300); ++frame) {
+    system->ServiceVideos();
+    system->PushPause();
+    system->PopPause();
+    if (frame % 50 == 0) system->MuteVideos();
+    system->AnyPlaying();
+    std::this_thread::yield();
+  }
+  stop = true;
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_GT(created.load(), 0);
+  EXPECT_EQ(system->VideoCount(), 0);
+  // Workers made no textures; whatever was made on this thread is gone again.
+  system->ServiceVideos();
+  EXPECT_TRUE(device.textures.empty());
+}
+
+TEST_F(VideoThreads, AMissingFileOnAWorkerFailsInsteadOfWaiting) {
+  Video* result = reinterpret_cast<Video*>(1);
+  std::thread worker([&] { result = system->CreateVideo("absent.vid", 3); });
+  worker.join();
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(prompts, 0);
+}
+
+}  // namespace
