@@ -201,6 +201,25 @@ TEST(HitTrackerTest, OnPitchTimeCountsSegmentsStartingWithinThePage) {
   EXPECT_EQ(out[0].midi, 62);
 }
 
+TEST(HitTrackerTest, OnPitchTimeStaysRightWhenTheClockGoesBack) {
+  // A song restarted from the beginning records segments earlier than the
+  // ones before them; every segment inside the page must still count.
+  HitTracker tracker;
+  NoteBarRect rect;
+  rect.width = 2000.0f;
+  const SongNote late = MakeNote(64, 8.0f, 9.0f);
+  const SongNote early = MakeNote(60, 1.0f, 2.0f);
+  tracker.RecordHit(8.5f, true, &late, &rect);
+  tracker.RecordHit(8.6f, true, &late, &rect);
+  tracker.RecordHit(1.3f, true, &early, &rect);
+  tracker.RecordHit(1.4f, true, &early, &rect);
+  tracker.RecordHit(8.2f, true, &late, &rect);
+  tracker.RecordHit(8.3f, true, &late, &rect);
+  EXPECT_NEAR(tracker.GetOnPitchTime(MakePage({early})), 0.1f, 1e-5f);
+  EXPECT_NEAR(tracker.GetOnPitchTime(MakePage({late})), 0.2f, 1e-5f);
+  EXPECT_NEAR(tracker.GetOnPitchTime(MakePage({early, late})), 0.3f, 1e-5f);
+}
+
 TEST(PlayerScorerTest, LostPitchIsHeldForFourFramesThenDropped) {
   struct Case {
     const char* name;
