@@ -23,7 +23,16 @@ void ReportCorrupt(const void* at) { std::printf("Corrupt memory at %p\n", at); 
 // The pad between marker and user area is 1 to 32 bytes, marker included.
 constexpr size_t kMaxMarkerDistance = 32;
 
-void* AllocateZeroed(size_t bytes) { return std::calloc(1, bytes); }
+// Large blocks come straight from the system already zeroed, and calloc knows
+// it; small ones are quicker from malloc's per-thread cache plus a clear.
+constexpr size_t kSystemZeroedBlock = 128 * 1024;  // bytes, glibc's mmap threshold
+
+void* AllocateZeroed(size_t bytes) {
+  if (bytes >= kSystemZeroedBlock) return std::calloc(1, bytes);
+  void* block = std::malloc(bytes);
+  if (block != nullptr) std::memset(block, 0, bytes);
+  return block;
+}
 
 constinit GuardedAllocator g_allocator{RawMemory{&AllocateZeroed, &std::free, true}};
 
