@@ -166,7 +166,14 @@ int Delete() {
   return kSaveResultOk;
 }
 
-int Exists() { return IsRegularFile(PathOf(kSaveFileName)) ? kSaveResultOk : kSaveResultNoSave; }
+int Exists() {
+  const std::string path = PathOf(kSaveFileName);
+  if (!IsRegularFile(path)) return kSaveResultNoSave;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return kSaveResultNoSave;
+  std::fclose(file);
+  return kSaveResultOk;
+}
 
 void IgnoreReply(void*, int) {}
 
