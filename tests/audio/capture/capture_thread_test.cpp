@@ -214,6 +214,27 @@ TEST_F(CaptureTest, PassesUpdateTheMicrophonesOnlyWhileMonitoring) {
   EXPECT_EQ(mic->GetNumSamples(), 100u);
 }
 
+TEST_F(CaptureTest, ADeviceThatWillNotOpenStaysClosedAndGivesNoSamples) {
+  backend_.refuse = {"Mic A"};
+  Audio::NewMic* mic = factory_->GetMic(0);
+  mic->EnsureOpen();
+  EXPECT_FALSE(mic->IsOpen());
+  Audio::StartMicMonitoring(2);
+  Audio::RunCapturePass();
+  EXPECT_EQ(mic->GetNumSamples(), 0u);
+  EXPECT_EQ(Audio::GetMicMonitorLevel(0), 0.0f);
+  // Once the device opens again, the next update brings it back.
+  backend_.refuse.clear();
+  Audio::RunCapturePass();
+  EXPECT_TRUE(mic->IsOpen());
+  // An unassigned microphone never opens and reads as silence.
+  Audio::GetMicDevice(1).Close();
+  Audio::GetMicDevice(1).SetUnassigned();
+  Audio::RunCapturePass();
+  EXPECT_FALSE(factory_->GetMic(1)->IsOpen());
+  EXPECT_EQ(factory_->GetMic(1)->GetNumSamples(), 0u);
+}
+
 TEST(CapturePacing, SleepsOutTheRestOfSeventeenMillisecondsAcrossTheClocksWrap) {
   struct Case { uint32_t t0; uint32_t now; uint32_t want; };
   const Case cases[] = {

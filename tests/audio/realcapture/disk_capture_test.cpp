@@ -18,6 +18,10 @@
 #include "platform/audio_output.h"
 #include "support/temp_dir.h"
 
+// SDL keeps a per-thread error buffer that it never frees for threads it did
+// not start (the microphone threads); that is SDL's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; }
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -109,6 +113,51 @@ TEST(RealCapture, AToneThroughTheDiskDriverReadsAsItsNoteAndIsMonitored) {
   const double heard = (crossings - 1) / 2.0 / ((last - first) / 44100.0);
   std::printf("%zu of %zu frames within half a semitone; output heard at %.1f Hz\n", good, notes.size(), heard);
   EXPECT_NEAR(heard, hz, hz * 0.05);
+}
+
+TEST(RealCapture, ARefreshWhileCapturingReopensTheMicrophoneByName) {
+  testing_support::TempDir dir;
+  testing_support::SetEnv("XDG_DATA_HOME", dir.path());
+  const std::string in = dir.File("voice.raw");
+  ASSERT_TRUE(WriteTone(in, 440.0, 6.0, 0.3));
+  testing_support::SetEnv("SDL_AUDIODRIVER", "disk");
+  testing_support::SetEnv("SDL_DISKAUDIOFILEIN", in);
+  testing_support::SetEnv("SDL_DISKAUDIOFILE", "/dev/null");
+
+  Audio::InitMicMutex();
+  Audio::CreateMicFactory();
+  ASSERT_TRUE(Audio::GetMicDevice(0).IsOpen());
+  const std::string name = Audio::GetMicDevice(0).GetName();
+  Audio::StartMicMonitoring(1);
+  std::vector<float> notes;
+  {
+    PitchAnalyser analyser(0);
+    const auto start = std::chrono::steady_clock::now();
+    bool refreshed = false;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1600)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      const auto elapsed = std::chrono::steady_clock::now() - start;
+      if (!refreshed && elapsed > std::chrono::milliseconds(400)) {
+        // The option screens' refresh: the list is rebuilt and both devices
+        // closed on another thread; the capture thread's updates reopen them.
+        Audio::StartMicRefreshThread();
+        refreshed = true;
+      }
+      analyser.UpdateWithDelta(440.0f, 1.0f / 60.0f);
+      if (elapsed > std::chrono::milliseconds(1100)) notes.push_back(analyser.GetMidiNote());
+    }
+    for (int i = 0; i < 200 && !Audio::IsMicRefreshDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(Audio::IsMicRefreshDone());
+  }
+  EXPECT_TRUE(Audio::GetMicDevice(0).IsOpen());
+  EXPECT_EQ(Audio::GetMicDevice(0).GetName(), name);
+  Audio::StopMicMonitoring();
+  Audio::DestroyMicFactory();
+
+  ASSERT_GT(notes.size(), 15u);
+  size_t good = 0;
+  for (float n : notes) good += std::fabs(n - 69.0f) <= 0.5f;
+  EXPECT_GE(good * 10, notes.size() * 8) << good << " of " << notes.size();
 }
 
 }  // namespace
