@@ -1,7 +1,6 @@
 #include "data/lua_table_reader.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,18 +10,15 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "app/memory.h"
 #include "data/input_source.h"
 
 namespace {
 
-// Where the state's blocks come from.
-void* TakeBlock(size_t size) {
-  void* block = std::malloc(size);
-  if (block) std::memset(block, 0, size);
-  return block;
-}
+// The program's allocator: zero-filled, guarded blocks.
+void* TakeBlock(size_t size) { return TheAllocator().Allocate(size); }
 
-void ReleaseBlock(void* block) { std::free(block); }
+void ReleaseBlock(void* block) { TheAllocator().Release(block); }
 
 // Keeps the text of a number converted by GetFieldString alive after the
 // converted copy is popped.

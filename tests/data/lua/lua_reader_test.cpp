@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/memory.h"
 #include "data/input_source.h"
 #include "data/lua_table_reader.h"
 #include "data/xml_document.h"
@@ -142,6 +143,14 @@ TEST_F(ScriptTest, AllocatorGrowsAndShrinksLargeTables) {
   EXPECT_FLOAT_EQ(reader.GetFieldFloat("io"), 1.0f);
   EXPECT_FLOAT_EQ(reader.GetFieldFloat("os"), 1.0f);
   reader.Pop();
+}
+
+TEST_F(ScriptTest, StateLivesInTheProgramAllocatorAndIsFreedOnClose) {
+  uint32_t before = TheAllocator().LiveBlocks();
+  LuaTableReader reader;
+  EXPECT_GT(TheAllocator().LiveBlocks(), before);
+  reader.Close();
+  EXPECT_EQ(TheAllocator().LiveBlocks(), before);
 }
 
 TEST_F(ScriptTest, XmlDocumentsParseFromTheFileLayerAndBadOnesStayEmptyOrPartial) {
