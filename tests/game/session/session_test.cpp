@@ -402,16 +402,17 @@ TEST_F(SessionTest, MissingTracksAndEmptyPagesDoNotStopTheSong) {
   struct Case {
     const char* name;
     int players;
-    bool hasFirst;
-    std::vector<SongPage> second;
+    std::vector<SongPage> second;  // player 2's track; player 1's is always missing
     bool finishedAtOnce;
+    bool secondScores;  // player 2 sings a whole note
+    int maxFrames;
   };
   const Case cases[] = {
-      {"the only track is missing", 1, false, {}, true},
-      {"one of two tracks is missing", 2, false, {MakePage({MakeNote(60, 1.0f, 2.0f)})}, false},
-      {"a track of empty pages", 2, false, {MakePage({}), MakePage({})}, false},
-      {"an empty page inside", 2, false,
-       {MakePage({MakeNote(60, 1.0f, 2.0f)}), MakePage({}), MakePage({MakeNote(62, 4.0f, 5.0f)})}, false},
+      {"the only track is missing", 1, {}, true, false, 0},
+      {"one of two tracks is missing", 2, {MakePage({MakeNote(60, 1.0f, 2.0f)})}, false, true, 200},
+      {"a track of empty pages", 2, {MakePage({}), MakePage({})}, false, false, 2},
+      {"an empty page inside", 2,
+       {MakePage({MakeNote(60, 1.0f, 2.0f)}), MakePage({}), MakePage({MakeNote(62, 4.0f, 5.0f)})}, false, true, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -420,13 +421,11 @@ TEST_F(SessionTest, MissingTracksAndEmptyPagesDoNotStopTheSong) {
     Init(c.players);
     SingTheNotes();
     EXPECT_EQ(session.IsFinished(), c.finishedAtOnce);
-    const int frames = Run(30.0);
+    EXPECT_LE(Run(30.0), c.maxFrames);
     EXPECT_TRUE(session.IsFinished());
     EXPECT_EQ(session.GetTotalScore(0), 0);
-    if (c.second.size() > 1 || !c.second.empty() && !c.second[0].notes.empty()) {
-      if (SungTime(c.second.back()) > 0.0f) EXPECT_GT(session.GetTotalScore(1), 900000);
-    } else {
-      EXPECT_LE(frames, 2);  // nothing to sing: over at once
+    if (c.secondScores) {
+      EXPECT_GT(session.GetTotalScore(1), 900000);
     }
   }
 }
