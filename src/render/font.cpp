@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/heap_stack.h"
 #include "app/shell.h"
 #include "render/font_builtin_data.h"
 #include "render/renderer2d.h"
-#include "render/texture_file.h"
+#include "data/input_source.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct FontState {
   Font* defaultFont = nullptr;
   uint32_t defaultColour = 0xFFFFFFFFu;
   Font* builtIn = nullptr;
+  uint32_t heapLevel = 0;  // the private heap the built-in font's page copy lives on; 0 none
   int languageIndex = 0;
 };
 
@@ -25,12 +27,12 @@ FontState& S() {
 
 constexpr float kButtonFontScaleY = 2.0f;
 
-// Reads a file whole and NUL-terminates it, so the descriptor parser never
-// runs past its end; a missing file gives an empty text.
-std::vector<uint8_t> ReadWholeFile(const std::string& name, bool asText) {
-  std::vector<uint8_t> bytes;
-  if (!ReadTextureFile(name.c_str(), &bytes)) bytes.clear();
-  if (asText) bytes.push_back(0);
+// Reads a file whole through the file layer, which ends it with a NUL, so the
+// descriptor parser never runs past its end; a missing file gives an empty text.
+std::vector<char> ReadFontFile(const std::string& name) {
+  std::vector<char> bytes;
+  if (!jynDisk::ReadWholeFile(name, bytes)) bytes.clear();
+  if (bytes.empty()) bytes.push_back(0);
   return bytes;
 }
 
@@ -126,9 +128,10 @@ Font* LoadFontFromMemory(const char* descriptorText, const uint8_t* pageBytes, s
 }
 
 Font* LoadFont(const char* name) {
-  const std::vector<uint8_t> page = ReadWholeFile(std::string(name) + ".tex", false);
-  const std::vector<uint8_t> descriptor = ReadWholeFile(std::string(name) + ".fnt", true);
-  return LoadFontFromMemory(reinterpret_cast<const char*>(descriptor.data()), page.data(), page.size());
+  const std::vector<char> page = ReadFontFile(std::string(name) + ".tex");
+  const std::vector<char> descriptor = ReadFontFile(std::string(name) + ".fnt");
+  // The page's size leaves out the closing NUL.
+  return LoadFontFromMemory(descriptor.data(), reinterpret_cast<const uint8_t*>(page.data()), page.size() - 1);
 }
 
 void MakeDigitsMonospaced(Font* chain) {
@@ -162,6 +165,7 @@ Font* GetBuiltInFont() { return S().builtIn; }
 void CreateDefaultFont() {
   FontState& s = S();
   if (s.builtIn) ReleaseDefaultFont();
+  s.heapLevel = PushHeap();
   Font* chain = LoadFontFromMemory(kBuiltInFontDescriptor, kBuiltInFontPage, kBuiltInFontPageSize);
   MakeDigitsMonospaced(chain);
   s.builtIn = chain;
@@ -175,6 +179,8 @@ void ReleaseDefaultFont() {
   // and leave no default pointing at freed fonts.
   if (s.defaultFont == s.builtIn) s.defaultFont = nullptr;
   ReleaseFontChain(&s.builtIn);
+  if (s.heapLevel > 0) PopHeaps(s.heapLevel);
+  s.heapLevel = 0;
 }
 
 std::string ButtonFontNameFor(bool controllerAbsent, int languageIndex) {

@@ -110,7 +110,9 @@ void TextLayout::DrawGlyphs(const char* start, int count, float x, float y, int 
     const GlyphRecord& glyph = *font->glyphs->Find(c);
     const float advance = font->GetGlyphAdvance(glyph, size_);
     const bool suppressed = (flags & kTextFiltered) && g_glyphFilter && g_glyphFilter(c);
-    if (c != kLineFeed && !suppressed) {
+    // Blanks and line feeds have no image: they only move the pen.
+    const bool empty = glyph.width <= 0.0f || glyph.height <= 0.0f;
+    if (c != kLineFeed && !suppressed && !empty) {
       if (font != bound) {
         BindTexture(font->page);
         bound = font;

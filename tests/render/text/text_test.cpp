@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "data/input_source.h"
 #include "platform/fake/fake_render.h"
 #include "platform/render_context.h"
 #include "render/font.h"
@@ -177,8 +178,9 @@ TEST_F(TextTest, DescriptorWithoutSizeOrDashDoesNotBreakMetricsOrDrawing) {
 
 TEST_F(TextTest, MissingFilesGiveAnEmptyFont) {
   testing_support::TempDir dir;
-  const std::string missing = dir.path() + "/nothing";
-  Font* font = LoadFont(missing.c_str());
+  jynDisk::InitFileSystemAt(dir.path());
+  Font* font = LoadFont("fonts/nothing");
+  jynDisk::ShutdownFileSystem();
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->glyphs->Count(), 0u);
   EXPECT_FLOAT_EQ(MeasureText(TextStyle(font, 32.0f), "A"), 0.0f);
@@ -253,14 +255,13 @@ TEST_F(TextTest, ButtonFontJoinsTheBuiltInChainWithButtonGlyphs) {
   std::ofstream(dir.path() + "/fonts/buttons_win32.fnt") << buttons;
   std::ofstream(dir.path() + "/fonts/buttons_win32.tex", std::ios::binary)
       .write(reinterpret_cast<const char*>(page_.data()), static_cast<std::streamsize>(page_.size()));
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  jynDisk::InitFileSystemAt(dir.path());
   SetControllerZeroAbsent(true);
   SetButtonFontLanguageIndex(0);
 
   CreateDefaultFont();
   LoadButtonFont();
-  std::filesystem::current_path(previous);
+  jynDisk::ShutdownFileSystem();
   SetControllerZeroAbsent(false);
 
   Font* buttonFont = Font::FindFontForGlyph(GetBuiltInFont(), kButtonGlyphAccept);

@@ -1,0 +1,37 @@
+#include "render/cursor.h"
+
+#include "app/input.h"
+#include "app/pad.h"
+
+Cursor::Cursor(EntityRenderer* normal, EntityRenderer* alternate, float width, float height)
+    : normal_(normal, width, height, false), alternate_(alternate, width, height, false) {}
+
+void Cursor::Update() { UpdateFrom(GetPad(padIndex_)); }
+
+void Cursor::UpdateFrom(const Pad* pad) {
+  if (!pad) return;
+  if (dirty_) {
+    dirty_ = false;
+  } else if (!pad->HasCursorMoved()) {
+    return;
+  }
+  x_ = pad->GetCursorX() * scaleX_ + offsetX_;
+  y_ = pad->GetCursorY() * scaleY_;
+  // The image's top-left corner sits on the pointer.
+  normal_.SetPosition(x_, y_, 0.0f);
+  alternate_.SetPosition(x_, y_, 0.0f);
+}
+
+void Cursor::ForceUpdate() {
+  dirty_ = true;
+  Update();
+}
+
+void Cursor::Draw() {
+  if (hidden_) return;
+  if (normalSelected_) {
+    normal_.Draw();
+  } else {
+    alternate_.Draw();
+  }
+}

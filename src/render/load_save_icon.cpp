@@ -1,0 +1,118 @@
+#include "render/load_save_icon.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/frame_scratch.h"
+#include "app/input.h"
+#include "data/input_source.h"
+#include "render/renderer2d.h"
+
+namespace {
+
+constexpr const char* kBackdropFile = "frontend/common/textures/LDSVicon/Loadback.tex";
+constexpr const char* kIconFile = "frontend/common/textures/LDSVicon/LoadIcon.tex";
+constexpr const char* kFrameFileFormat = "frontend/common/textures/LDSVicon/LDSV%d.tex";
+
+// Layout units: the backdrop covers the top half and, mirrored, the bottom half.
+constexpr float kCentreX = 853.5f;
+constexpr float kBackdropWidth = 1707.0f;
+constexpr float kBackdropHeight = 480.0f;
+constexpr float kUpperY = 240.0f;
+constexpr float kLowerY = 720.0f;
+constexpr float kIconY = 480.0f;
+constexpr float kIconSize = 200.0f;
+
+void RealSleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+void DrawCentredAt(float x, float y, float scaleY, const TextureHandle* texture, float width, float height) {
+  PushMatrix();
+  TranslateMatrix(x, y, 0.0f);
+  if (scaleY != 1.0f) ScaleMatrix(1.0f, scaleY, 1.0f);
+  ApplyTransforms();
+  BindTexture(texture);
+  DrawSpriteCentred(0.0f, 0.0f, 0.0f, width, height);
+  PopMatrix();
+  ApplyTransforms();
+}
+
+}  // namespace
+
+LoadSaveIcon& LoadSaveIcon::Get() {
+  static LoadSaveIcon instance;
+  return instance;
+}
+
+void LoadSaveIcon::SetSleepHook(SleepHook hook) { sleepHook_ = hook; }
+
+void LoadSaveIcon::Load() {
+  if (!enabled_) return;
+  if (loaded_) Release();
+  backdrop_ = LoadTexture(kBackdropFile);
+  icon_ = LoadTexture(kIconFile);
+  char name[96];
+  for (int i = 0; i < kFrameCount; ++i) {
+    std::snprintf(name, sizeof name, kFrameFileFormat, i + 1);
+    frames_[i] = LoadTexture(name);
+  }
+  frameIndex_ = 0;
+  scratch_ = new uint8_t[kScratchBytes]();
+  loaded_ = true;
+  jynDisk::SetLoadStepCallback(LoadSaveIconLoadStep);
+}
+
+void LoadSaveIcon::Release() {
+  if (!loaded_) return;
+  jynDisk::SetLoadStepCallback(nullptr);
+  loaded_ = false;
+  shown_ = false;
+  for (TextureHandle*& frame : frames_) {
+    ReleaseTexture(frame);
+    frame = nullptr;
+  }
+  ReleaseTexture(icon_);
+  icon_ = nullptr;
+  ReleaseTexture(backdrop_);
+  backdrop_ = nullptr;
+  delete[] scratch_;
+  scratch_ = nullptr;
+}
+
+void LoadSaveIcon::Show() {
+  if (loaded_) shown_ = true;
+}
+
+void LoadSaveIcon::Hide() {
+  shown_ = false;
+  if (frameTimerHook_) frameTimerHook_();
+  SetInputSuppressionTimer(kHideInputSuppression);
+  (sleepHook_ ? sleepHook_ : RealSleep)(kHideSleepMs);
+}
+
+void LoadSaveIcon::RenderFrame() {
+  if (!shown_) return;
+  if (frameTimerHook_) frameTimerHook_();
+  BeginScene();
+  ClearScreen();
+  const int previousBlend = GetBlendMode();
+  const int previousMode = GetMatrixMode();
+  SetBlendMode(kBlendAlpha);
+  SetMatrixMode(kMatrixWorld);
+  SetDrawColour(0xFFFFFFFFu);
+
+  DrawCentredAt(kCentreX, kUpperY, 1.0f, backdrop_, kBackdropWidth, kBackdropHeight);
+  DrawCentredAt(kCentreX, kLowerY, -1.0f, backdrop_, kBackdropWidth, kBackdropHeight);
+  DrawCentredAt(kCentreX, kIconY, 1.0f, frames_[frameIndex_], kIconSize, kIconSize);
+  DrawCentredAt(kCentreX, kIconY, 1.0f, icon_, kIconSize, kIconSize);
+
+  SetMatrixMode(previousMode);
+  SetBlendMode(previousBlend);
+  EndScene();
+  CountFrame();
+  PresentFrame();
+  FlipFrameScratchBuffers();
+  frameIndex_ = (frameIndex_ + 1) % kFrameCount;
+}
+
+void LoadSaveIconLoadStep() { LoadSaveIcon::Get().RenderFrame(); }
