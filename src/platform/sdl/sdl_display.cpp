@@ -152,8 +152,16 @@ class SdlDisplayBackend final : public DisplayBackend {
                             SDL_WINDOWPOS_CENTERED_DISPLAY(setup.display));
       return;
     }
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(setup.display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(setup.display));
+    // Without a window manager nobody honours the full-screen request, so the
+    // window is first made to cover the display by itself.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(setup.display, &bounds) == 0) {
+      SDL_SetWindowSize(window, bounds.w, bounds.h);
+      SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    } else {
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(setup.display),
+                            SDL_WINDOWPOS_CENTERED_DISPLAY(setup.display));
+    }
     SDL_DisplayMode want{};
     want.w = setup.width;
     want.h = setup.height;
