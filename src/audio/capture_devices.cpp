@@ -1,12 +1,11 @@
 #include "audio/capture_devices.h"
 
-#include <lua.hpp>
-
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 
 #include "app/shell.h"
+#include "data/lua_table_reader.h"
 #include "platform/capture.h"
 
 namespace Audio {
@@ -130,29 +129,23 @@ int FindCaptureDevice(const std::string& name) {
 
 bool ParseMicrophoneChoice(const std::string& text, MicrophoneChoice* choice) {
   if (text.empty()) return false;
-  lua_State* L = luaL_newstate();
-  if (!L) return false;
-  bool ok = false;
-  // No libraries are opened: the file is data, and runs with nothing to call.
-  if (luaL_loadbuffer(L, text.data(), text.size(), "microphones.lua") == 0 && lua_pcall(L, 0, 0, 0) == 0) {
-    lua_getglobal(L, "microphones");
-    if (lua_istable(L, -1)) {
-      lua_getfield(L, -1, "microphone_1");
-      lua_getfield(L, -2, "microphone_2");
-      // Only real strings count (Lua would turn a number into one).
-      if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TSTRING) {
-        size_t n1 = 0, n2 = 0;
-        const char* s1 = lua_tolstring(L, -2, &n1);
-        const char* s2 = lua_tolstring(L, -1, &n2);
-        choice->microphone1.assign(s1, n1);
-        choice->microphone2.assign(s2, n2);
-        ok = true;
-      }
-    }
-  } else {
-    std::printf("microphones.lua: %s\n", lua_tostring(L, -1) ? lua_tostring(L, -1) : "cannot be read");
+  LuaTableReader reader;
+  if (!reader.RunBuffer(text.data(), text.size(), "microphones.lua")) {
+    std::printf("microphones.lua cannot be read\n");
+    return false;
   }
-  lua_close(L);
+  bool ok = false;
+  if (!reader.PushGlobal("microphones")) {  // true means: not a table
+    const char* first = reader.GetFieldString("microphone_1");
+    const std::string one = first ? first : "";
+    const char* second = reader.GetFieldString("microphone_2");
+    if (first && second) {
+      choice->microphone1 = one;
+      choice->microphone2 = second;
+      ok = true;
+    }
+  }
+  reader.Pop();
   return ok;
 }
 
