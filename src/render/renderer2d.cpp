@@ -98,9 +98,15 @@ void SetRendererObjectHooks(RendererAllocFn allocate, RendererFreeFn release) {
   L().recordFree = release ? release : DefaultRecordFree;
 }
 
+// A new device starts in its own state: it is told the layer's cached blend
+// mode and sampling at once, or the caches would hold it back.
 void SetRenderDevice(platform::RenderDevice* device) {
-  L().device = device;
-  L().boundTexture = nullptr;
+  Layer& l = L();
+  l.device = device;
+  l.boundTexture = nullptr;
+  if (!device) return;
+  device->SetBlendMode(l.blendMode);
+  SendSampler();
 }
 platform::RenderDevice* GetRenderDevice() { return L().device; }
 

@@ -234,6 +234,18 @@ TEST_F(Draw2D, RedundantBlendAndTextureChangesNeverReachTheDevice) {
   ReleaseTexture(t);
 }
 
+TEST_F(Draw2D, ANewDeviceIsToldTheCachedState) {
+  SetBlendMode(2);
+  SetMaxAnisotropy(4.0f);
+  FakeRenderDevice second(640, 480);
+  SetRenderDevice(&second);
+  EXPECT_EQ(second.blendMode(), 2);
+  EXPECT_FLOAT_EQ(second.sampler.maxAnisotropy, 4.0f);
+  DrawQuad(0, 0, 0, 1, 1);
+  EXPECT_EQ(second.draws.back().blendMode, 2);
+  SetRenderDevice(device_.get());
+}
+
 // The record allocator hands the same block out again, as a heap often does.
 alignas(64) unsigned char g_block[sizeof(TextureHandle)];
 bool g_blockInUse = false;
