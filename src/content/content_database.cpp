@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/strings.h"
+
 namespace {
 
 // TinyXML gives null for a missing attribute; the catalogue treats it as "".
@@ -219,6 +221,8 @@ std::string ContentDatabase::GetLeaderboard(const std::string& songId) const {
 
 ContentDatabase* GetContentDatabase() { return g_database; }
 void SetContentDatabase(ContentDatabase* database) { g_database = database; }
+
+bool IsSongForOtherLanguage(const Song& song) { return IsSongForOtherLanguage(song, GetLanguage()); }
 
 bool IsSongForOtherLanguage(const Song& song, int language) {
   const int number = SongNumber(song);

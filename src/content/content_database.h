@@ -140,4 +140,6 @@ void SetContentDatabase(ContentDatabase* database);
 
 // True when the song belongs to another language's songs or to the academy,
 // so song lists and the attract mode leave it out.
+// The first form uses the current language of the string table.
+bool IsSongForOtherLanguage(const Song& song);
 bool IsSongForOtherLanguage(const Song& song, int language);

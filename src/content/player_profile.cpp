@@ -6,6 +6,7 @@
 
 #include "app/game_rand.h"
 #include "content/content_database.h"
+#include "data/strings.h"
 
 namespace {
 
@@ -59,8 +60,16 @@ void CopyName(char (&dest)[kPlayerNameBytes], const char* source) {
   dest[kPlayerNameBytes - 1] = '\0';
 }
 
-// Default player names until the string table provides its own.
-const char* DefaultPlayerName(int player) { return player == 1 ? "Player 1" : "Player 2"; }
+constexpr uint32_t kPlayer1NameString = 278;
+constexpr uint32_t kPlayer2NameString = 279;
+
+// The localised default names; before the string table is loaded (or when it
+// lacks them) a plain name keeps the field from starting empty.
+const char* DefaultPlayerName(int player) {
+  const char* name = GetString(player == 1 ? kPlayer1NameString : kPlayer2NameString);
+  if (name && *name) return name;
+  return player == 1 ? "Player 1" : "Player 2";
+}
 
 int ClampVolume(int tenths) { return std::clamp(tenths, 0, kMaxMicVolume); }
 
@@ -261,10 +270,14 @@ void PlayerProfile::InsertIntoTable(const HighScoreEntry& entry, int table, int 
 }
 
 void PlayerProfile::InsertHighScore(const HighScoreEntry& entry) {
-  InsertIntoTable(entry, entry.table, entry.difficulty);
-  InsertIntoTable(entry, 0, entry.difficulty);
-  InsertIntoTable(entry, entry.table, kColumnAny);
-  InsertIntoTable(entry, 0, kColumnAny);
+  // A song without a table of its own scores in table 0 only, and its copies
+  // there must not name a table that does not exist.
+  HighScoreEntry copy = entry;
+  if (!GetTableRecord(copy.table)) copy.table = 0;
+  InsertIntoTable(copy, entry.table, copy.difficulty);
+  InsertIntoTable(copy, 0, copy.difficulty);
+  InsertIntoTable(copy, entry.table, kColumnAny);
+  InsertIntoTable(copy, 0, kColumnAny);
 }
 
 void PlayerProfile::SetAward(AwardBit bit) {
@@ -295,6 +308,8 @@ int PlayerProfile::CountVisibleTables(int language) {
   }
   return std::min(visible + 1, kMaxProfileTables);
 }
+
+int PlayerProfile::CountVisibleTables() { return CountVisibleTables(GetLanguage()); }
 
 int PlayerProfile::GetSongTableIndex(const std::string& songId) {
   const ContentDatabase* db = GetContentDatabase();

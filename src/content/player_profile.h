@@ -159,7 +159,9 @@ class PlayerProfile : public SaveBlockOwner {
 
   // Standard songs + 1, at most 50 (with no database: 1).
   static int CountTables();
-  // The same, leaving out songs of other languages.
+  // The same, leaving out songs of other languages (the current one, or the
+  // one given).
+  static int CountVisibleTables();
   static int CountVisibleTables(int language);
   // The table of a song id: how many standard songs come up to and including
   // its first song (an unknown id gives their total); kNoTable past the 49th.

@@ -161,6 +161,12 @@ TEST(ContentLanguage, SongsShownPerLanguage) {
     song.id = c.id;
     EXPECT_EQ(IsSongForOtherLanguage(song, c.language), c.hidden) << c.id << " language " << c.language;
   }
+  // Without a language chosen the game's own (8) holds.
+  Song shown, hidden;
+  shown.id = "942";
+  hidden.id = "902";
+  EXPECT_FALSE(IsSongForOtherLanguage(shown));
+  EXPECT_TRUE(IsSongForOtherLanguage(hidden));
 }
 
 TEST(ContentBroken, BadDocumentsGiveAnEmptyDatabase) {

@@ -350,6 +350,7 @@ TEST(PlayerProfileTables, MappingWithInterleavedSongs) {
   EXPECT_EQ(PlayerProfile::CountTables(), 6);
   EXPECT_EQ(PlayerProfile::CountVisibleTables(8), 5);  // 941 shown, 950 not
   EXPECT_EQ(PlayerProfile::CountVisibleTables(0), 4);
+  EXPECT_EQ(PlayerProfile::CountVisibleTables(), 5);  // the game's language, 8
 }
 
 // The block has room for 49 song tables; later standard songs have none.
@@ -369,6 +370,7 @@ TEST(PlayerProfileTables, MoreThanFortyNineStandardSongs) {
   p.CountSongPlay(e.table);
   EXPECT_EQ(p.GetTableRecord(0)->rows[0][1].score, 999999);
   EXPECT_EQ(p.GetTableRecord(0)->rows[0][3].score, 999999);
+  EXPECT_EQ(p.GetTableRecord(0)->rows[0][1].table, 0);
   p.PackTables();  // must stay inside the block (checked by the sanitizer)
   EXPECT_EQ(Read32(p.GetSaveBlock(), Entry(0, 0, 1) + 4), 999999u);
 }
