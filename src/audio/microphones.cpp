@@ -165,7 +165,11 @@ NewMic* MicFactoryUniversal::GetMic(int index) {
   return index == 0 || index == 1 ? mics_[index].get() : nullptr;
 }
 
-void InitMicMutex() { LockMicMonitors(), UnlockMicMonitors(); }
+// Making the monitors' mutex is what taking it the first time does.
+void InitMicMutex() {
+  LockMicMonitors();
+  UnlockMicMonitors();
+}
 
 void CreateMicFactory() {
   if (OwnedFactory()) return;

@@ -31,16 +31,10 @@ class SdlDuplexStream : public DuplexStream {
     TheAudioOutput().RemoveStream(streamId_);
     std::lock_guard<std::recursive_mutex> lock(sdl::AudioDeviceOpenLock());
     if (device_) SDL_CloseAudioDevice(device_);
-    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool Open(const std::string& name, const PcmFormat& format) {
     std::lock_guard<std::recursive_mutex> lock(sdl::AudioDeviceOpenLock());
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::printf("SDL audio start-up failed: %s\n", SDL_GetError());
-      return false;
-    }
-    audioStarted_ = true;
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(format.rate);
     want.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
@@ -115,7 +109,6 @@ class SdlDuplexStream : public DuplexStream {
   }
 
   SDL_AudioDeviceID device_ = 0;
-  bool audioStarted_ = false;
   std::mutex captureMutex_;
   std::vector<uint8_t> capture_;
   std::atomic<uint32_t> cursor_{0};
@@ -128,27 +121,42 @@ class SdlCapture : public CaptureBackend {
   std::vector<std::string> EnumerateCaptureDevices() override {
     std::lock_guard<std::recursive_mutex> lock(sdl::AudioDeviceOpenLock());
     std::vector<std::string> names;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::printf("SDL audio start-up failed: %s\n", SDL_GetError());
-      return names;
-    }
+    if (!StartAudio()) return names;
     const int count = SDL_GetNumAudioDevices(1);
     for (int i = 0; i < count; ++i) {
       // Copied at once: the next SDL audio call may invalidate the string.
       const char* name = SDL_GetAudioDeviceName(i, 1);
       if (name) names.emplace_back(name);
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return names;
   }
 
   std::unique_ptr<DuplexStream> OpenDuplex(const std::string& deviceName, const PcmFormat& format,
                                            uint32_t captureBytes, uint32_t playbackBytes) override {
     if (captureBytes == 0 || playbackBytes == 0) return nullptr;
+    {
+      std::lock_guard<std::recursive_mutex> lock(sdl::AudioDeviceOpenLock());
+      if (!StartAudio()) return nullptr;
+    }
     auto stream = std::make_unique<SdlDuplexStream>(captureBytes, playbackBytes, format.channels);
     if (!stream->Open(deviceName, format)) return nullptr;
     return stream;
   }
+
+ private:
+  // SDL's audio start-up is taken once and kept for the life of the process,
+  // so the capture thread never starts or stops an SDL subsystem while the main
+  // thread may be doing the same for another.
+  bool StartAudio() {
+    if (audioStarted_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      std::printf("SDL audio start-up failed: %s\n", SDL_GetError());
+      return false;
+    }
+    audioStarted_ = true;
+    return true;
+  }
+  bool audioStarted_ = false;  // under the device open lock
 };
 
 }  // namespace
