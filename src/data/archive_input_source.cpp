@@ -11,12 +11,11 @@ namespace {
 constexpr char kIndexSuffix[] = ".log";
 constexpr char kEndLine[] = "EOF";
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
+// Names are compared ignoring case byte by byte; both sides are folded once.
+std::string Folded(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 // A size line: optional blanks, optional "+", decimal digits, optional blanks,
@@ -99,7 +98,7 @@ void ArchiveInputSource::ParseIndex(const std::vector<uint8_t>& index) {
       ended = true;  // already reported
       break;
     }
-    entries_.push_back(Entry{name, offset, size});
+    entries_.push_back(Entry{name, Folded(name), offset, size});
     offset += size;
   }
   if (!ended && entries_.size() < kMaxEntries) printf("Archive index ends without EOF\n");
@@ -143,16 +142,17 @@ void ArchiveInputSource::Mount(const std::string& name, bool trace) {
   mounted_ = true;
 }
 
-int32_t ArchiveInputSource::FindEntry(const std::string& name) const {
+int32_t ArchiveInputSource::FindEntry(const std::string& folded) const {
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (SameIgnoringCase(entries_[i].name, name)) return static_cast<int32_t>(i);
+    if (entries_[i].folded == folded) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
 int32_t ArchiveInputSource::Lookup(const std::string& path) const {
-  int32_t found = FindEntry(path);
-  if (found < 0 && path.find('/') == std::string::npos) found = FindEntry("./" + path);
+  std::string folded = Folded(path);
+  int32_t found = FindEntry(folded);
+  if (found < 0 && path.find('/') == std::string::npos) found = FindEntry("./" + folded);
   return found;
 }
 

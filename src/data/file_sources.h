@@ -121,6 +121,7 @@ class ArchiveInputSource : public InputSource {
  private:
   struct Entry {
     std::string name;
+    std::string folded;  // name lower-cased, for lookups
     uint64_t offset;  // bytes from the start of the data file
     uint32_t size;    // bytes
   };
@@ -129,7 +130,7 @@ class ArchiveInputSource : public InputSource {
   void ParseIndex(const std::vector<uint8_t>& index);
   // The entry for a path, retried as "./" + path when it has no "/"; -1 when none.
   int32_t Lookup(const std::string& path) const;
-  int32_t FindEntry(const std::string& name) const;
+  int32_t FindEntry(const std::string& folded) const;
 
   InputSource* inner_;
   std::vector<Entry> entries_;
