@@ -46,6 +46,14 @@ TEST(GlobalNewTest, ObjectsAndLibraryContainersGetZeroedAlignedBlocks) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(plain) % 32, 0u);
   delete plain;
 
+  // Reused small blocks and fresh large ones both come back cleared.
+  for (size_t size : {size_t{48}, size_t{200 * 1024}, size_t{48}, size_t{200 * 1024}}) {
+    uint8_t* block = new uint8_t[size];
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], 0) << size << " at " << i;
+    std::memset(block, 0x77, size);
+    delete[] block;
+  }
+
   std::vector<std::string> strings;
   for (int i = 0; i < 200; ++i) strings.push_back(std::string(static_cast<size_t>(i), 'x'));
   auto shared = std::make_shared<std::vector<int>>(1000, 7);
