@@ -9,6 +9,7 @@
 #include "render/font_builtin_data.h"
 #include "render/renderer2d.h"
 #include "data/input_source.h"
+#include "data/strings.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ struct FontState {
   uint32_t defaultColour = 0xFFFFFFFFu;
   Font* builtIn = nullptr;
   uint32_t heapLevel = 0;  // the private heap the built-in font's page copy lives on; 0 none
-  int languageIndex = 0;
 };
 
 FontState& S() {
@@ -189,9 +189,7 @@ std::string ButtonFontNameFor(bool controllerAbsent, int languageIndex) {
   return name;
 }
 
-void SetButtonFontLanguageIndex(int languageIndex) { S().languageIndex = languageIndex; }
-
-std::string GetButtonFontName() { return ButtonFontNameFor(IsControllerZeroAbsent(), S().languageIndex); }
+std::string GetButtonFontName() { return ButtonFontNameFor(IsControllerZeroAbsent(), GetLanguage()); }
 
 void LoadButtonFont() {
   Font* holder = LoadFont(GetButtonFontName().c_str());

@@ -87,9 +87,8 @@ void ReleaseDefaultFont();
 // "fonts/buttons", followed by "_win32_French" (language index 1) or "_win32"
 // when no game controller was connected at start-up.
 std::string ButtonFontNameFor(bool controllerAbsent, int languageIndex);
+// With the controller probe of start-up and the current language.
 std::string GetButtonFontName();
-// The language index GetButtonFontName uses; the strings layer sets it.
-void SetButtonFontLanguageIndex(int languageIndex);
 // Loads the button font, marks its glyphs as buttons, gives it scale y 2.0
 // and appends it to the built-in chain.
 void LoadButtonFont();

@@ -16,6 +16,7 @@
 
 #include "app/shell.h"
 #include "data/input_source.h"
+#include "data/strings.h"
 #include "platform/fake/fake_render.h"
 #include "platform/render_context.h"
 #include "render/font.h"
@@ -217,12 +218,13 @@ TEST(ButtonFontName, DependsOnTheControllerAndTheLanguage) {
   for (const ButtonNameCase& c : cases) {
     EXPECT_EQ(ButtonFontNameFor(c.controllerAbsent, c.language), c.name);
   }
+  const int language = GetLanguage();
   SetControllerZeroAbsent(true);
-  SetButtonFontLanguageIndex(1);
+  SelectLanguage(1);
   EXPECT_EQ(GetButtonFontName(), "fonts/buttons_win32_French");
   SetControllerZeroAbsent(false);
   EXPECT_EQ(GetButtonFontName(), "fonts/buttons");
-  SetButtonFontLanguageIndex(0);
+  SelectLanguage(language);
 }
 
 TEST_F(TextTest, BuiltInFontCarriesTheGameCharactersWithEvenDigits) {
@@ -257,11 +259,13 @@ TEST_F(TextTest, ButtonFontJoinsTheBuiltInChainWithButtonGlyphs) {
       .write(reinterpret_cast<const char*>(page_.data()), static_cast<std::streamsize>(page_.size()));
   jynDisk::InitFileSystemAt(dir.path());
   SetControllerZeroAbsent(true);
-  SetButtonFontLanguageIndex(0);
+  const int language = GetLanguage();
+  SelectLanguage(0);
 
   CreateDefaultFont();
   LoadButtonFont();
   jynDisk::ShutdownFileSystem();
+  SelectLanguage(language);
   SetControllerZeroAbsent(false);
 
   Font* buttonFont = Font::FindFontForGlyph(GetBuiltInFont(), kButtonGlyphAccept);
