@@ -100,11 +100,38 @@ void RunFrames(benchmark::State& state, bool interleave) {
   state.counters["quads"] = 2000 + 300 + 60;
 }
 
+// For comparison: the same 2,360 quads with the texture changing under every
+// one of them, so each is its own draw call.
+void BM_EveryQuadItsOwnDrawCall(benchmark::State& state) {
+  platform::RenderDevice* device = Device();
+  if (!device) {
+    state.SkipWithError("no GL 3.3 context (run under xvfb-run -a)");
+    return;
+  }
+  Scene& s = GetScene(device);
+  std::vector<uint8_t> pixel;
+  uint32_t drawCalls = 0;
+  for (auto _ : state) {
+    BeginScene();
+    ClearScreen();
+    SetBlendMode(1);
+    for (int i = 0; i < 2360; ++i) {
+      BindTexture(&s.fonts[i & 1]);
+      DrawQuad(static_cast<float>(i % 80) * 20.0f, static_cast<float>(i / 80) * 30.0f, 0.0f, 16.0f, 28.0f);
+    }
+    EndScene();
+    drawCalls = device->DrawCallsThisScene();
+    device->ReadPixels(0, 0, 1, 1, &pixel);
+  }
+  state.counters["draw_calls"] = drawCalls;
+}
+
 void BM_InGameFrame(benchmark::State& state) { RunFrames(state, false); }
 void BM_InGameFrameFontPerString(benchmark::State& state) { RunFrames(state, true); }
 
 BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InGameFrameFontPerString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryQuadItsOwnDrawCall)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
