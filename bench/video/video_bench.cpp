@@ -1,0 +1,185 @@
+// Video playback costs for 1280x720 and 640x360 clips (compact codec, the demo
+// songs' kind): the decoder's time per frame, the texture upload per frame, and
+// the main thread's share of each displayed frame (service, decode hand-over,
+// upload and draw). The sound clock is driven by hand one frame at a time, so a
+// frame is due at every iteration. Run under xvfb-run -a (Mesa's software GL).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio_output.h"
+#include "platform/movie_source.h"
+#include "platform/movie_writer.h"
+#include "platform/render_context.h"
+#include "render/renderer2d.h"
+#include "render/video_system.h"
+
+namespace {
+
+constexpr int kClipFrames = 200;
+constexpr int kRate = 25;
+
+std::vector<std::string>& MadeClips() {
+  static std::vector<std::string> made;
+  return made;
+}
+
+// A clip with moving content, so the encoder has real work in every frame.
+const std::string& Clip(int width, int height) {
+  static std::map<int, std::string> clips;
+  std::string& path = clips[width];
+  if (!path.empty()) return path;
+  path = "/tmp/lyrvan_bench_video_" + std::to_string(getpid()) + "_" + std::to_string(width) + ".vid";
+  platform::MovieWriterSettings settings;
+  settings.width = width;
+  settings.height = height;
+  settings.frameRate = kRate;
+  settings.soundTracks = 1;
+  auto writer = platform::CreateMovieWriter(path, settings);
+  std::vector<uint8_t> picture(static_cast<size_t>(width) * height * 4);
+  std::vector<float> sound(44100 / kRate * 2, 0.1f);
+  for (int n = 0; n < kClipFrames; ++n) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        uint8_t* p = &picture[(static_cast<size_t>(y) * width + x) * 4];
+        p[0] = static_cast<uint8_t>(x + n * 3);
+        p[1] = static_cast<uint8_t>(y * 2 - n);
+        p[2] = static_cast<uint8_t>((x ^ y) + n);
+        p[3] = 255;
+      }
+    }
+    writer->WriteFrame(picture.data());
+    writer->WriteSound(0, sound.data(), 44100 / kRate);
+  }
+  writer->Finish();
+  MadeClips().push_back(path);
+  return path;
+}
+
+platform::RenderDevice* Device() {
+  static std::unique_ptr<platform::RenderDevice> device;
+  if (!device) {
+    device.reset(platform::CreateOffscreenRenderDevice(1280, 720));
+    if (!device) return nullptr;
+    SetRenderDevice(device.get());
+    SetScreenSize(1280, 720);
+    SetMaxTextureSize(4096, 4096);
+    SetPow2TexturesOnly(false);
+    InitRenderResources();
+  }
+  return device.get();
+}
+
+void PullOneFrame(platform::AudioOutput& output) {
+  static std::vector<int16_t> buffer(44100 / kRate * 2);
+  output.MixInto(buffer.data(), 44100 / kRate);
+}
+
+// Decoder throughput: each iteration makes one more frame due and takes it.
+void BM_DecodeFrame(benchmark::State& state) {
+  int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const std::string& clip = Clip(width, height);
+  platform::AudioOutput output;
+  auto movie = platform::CreateFfmpegMovieSource(&output);
+  if (!movie->Open(clip, 0)) {
+    state.SkipWithError("cannot open the clip");
+    return;
+  }
+  movie->SetPaused(false);
+  uint32_t taken = 0;
+  for (auto _ : state) {
+    if (movie->CurrentFrame() + 2 >= movie->FrameCount()) {
+      state.PauseTiming();
+      movie->Goto(1);
+      movie->SetPaused(false);
+      state.ResumeTiming();
+    }
+    PullOneFrame(output);
+    if (movie->DoFrame()) ++taken;
+    movie->NextFrame();
+  }
+  state.counters["frames"] = taken;
+}
+
+void BM_UploadFrame(benchmark::State& state) {
+  platform::RenderDevice* device = Device();
+  if (!device) {
+    state.SkipWithError("no GL");
+    return;
+  }
+  int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  std::vector<uint8_t> texels(static_cast<size_t>(width) * height * 4, 90);
+  platform::RenderTextureId texture = device->CreateTexture(width, height, platform::TexelFormat::Rgba8, texels.data());
+  std::vector<uint8_t> pixel;
+  for (auto _ : state) {
+    texels[0]++;
+    device->UpdateTexture(texture, 0, 0, width, height, texels.data());
+    device->ReadPixels(0, 0, 1, 1, &pixel);  // waits for the driver
+  }
+  device->DestroyTexture(texture);
+}
+
+// The main thread's part of a displayed frame, with the decoder running beside.
+void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
+  platform::RenderDevice* device = Device();
+  if (!device) {
+    state.SkipWithError("no GL");
+    return;
+  }
+  int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const std::string& clip = Clip(width, height);
+  platform::AudioOutput output;
+  VideoSystemFixedFunc system([&output] { return platform::CreateFfmpegMovieSource(&output); }, device, "");
+  system.Init();
+  auto* video = static_cast<VideoFixedFunc*>(system.CreateVideo(clip.c_str(), 3 | kVideoFlagLoop));
+  if (!video) {
+    state.SkipWithError("cannot open the clip");
+    return;
+  }
+  video->Play();
+  double mainSeconds = 0, videoSeconds = 0;
+  uint32_t uploadedBefore = video->FramesUploaded();
+  for (auto _ : state) {
+    state.PauseTiming();
+    PullOneFrame(output);
+    usleep(2000);  // the decoder works while the game does other things
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    BeginScene();
+    system.ServiceVideos();
+    video->Draw(0, 0, kLayoutWidth, kLayoutHeight);
+    auto drawn = std::chrono::steady_clock::now();
+    EndScene();
+    std::vector<uint8_t> pixel;
+    device->ReadPixels(0, 0, 1, 1, &pixel);  // the driver's part, rasterising included
+    auto finished = std::chrono::steady_clock::now();
+    videoSeconds += std::chrono::duration<double>(drawn - start).count();
+    mainSeconds += std::chrono::duration<double>(finished - start).count();
+  }
+  uint32_t shown = video->FramesUploaded() - uploadedBefore;
+  state.counters["frames_uploaded"] = shown;
+  state.counters["video_calls_ms"] = 1000.0 * videoSeconds / std::max<int64_t>(1, state.iterations());
+  state.counters["main_ms_per_frame"] = 1000.0 * mainSeconds / std::max<int64_t>(1, state.iterations());
+  state.counters["share_of_40ms"] = mainSeconds / std::max<int64_t>(1, state.iterations()) / (1.0 / kRate);
+}
+
+BENCHMARK(BM_DecodeFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainThreadPerDisplayedFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const std::string& path : MadeClips()) unlink(path.c_str());
+  return 0;
+}

@@ -1,0 +1,90 @@
+// The demo songs' music videos in the staged game folder: each plays, lasts as
+// long as its note track, and its guide voice sings the melody on time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "platform/audio_output.h"
+#include "platform/movie_source.h"
+
+namespace {
+
+struct Note {
+  int midi;
+  double start, end;
+};
+
+std::vector<Note> SungNotes(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string xml = text.str();
+  std::vector<Note> notes;
+  std::regex note(R"re(midi_note="(\d+)"[^>]*start="([0-9.]+)"[^>]*end="([0-9.]+)")re");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), note); it != std::sregex_iterator(); ++it) {
+    Note n{std::stoi((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])};
+    if (n.midi != 36) notes.push_back(n);
+  }
+  return notes;
+}
+
+// Power of one frequency in a block of stereo samples (Goertzel, left channel).
+double PowerAt(const std::vector<int16_t>& stereo, double hertz) {
+  double w = 2 * M_PI * hertz / platform::kAudioOutputRate, coefficient = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (size_t i = 0; i < stereo.size(); i += 2) {
+    double s0 = stereo[i] / 32768.0 + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+TEST(DemoVideos, PlayForTheirSongAndSingItsMelody) {
+  namespace fs = std::filesystem;
+  const fs::path songs = fs::path(LYRVAN_SOURCE_DIR) / "assets" / "songs";
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(songs)) {
+    if (!fs::exists(entry.path() / "solo.xml")) continue;
+    const std::string name = entry.path().filename().string();
+    const std::string video = std::string(LYRVAN_STAGE_DIR) + "/songs/" + name + "/" + name + ".vid";
+    if (!fs::exists(video)) GTEST_SKIP() << video << " has not been made";
+    std::vector<Note> notes = SungNotes((entry.path() / "solo.xml").string());
+    ASSERT_FALSE(notes.empty()) << name;
+
+    platform::AudioOutput output;
+    auto movie = platform::CreateFfmpegMovieSource(&output);
+    ASSERT_TRUE(movie->Open(video, 0)) << video;
+    EXPECT_EQ(movie->Width(), 640);
+    EXPECT_EQ(movie->Height(), 360);
+    double fps = static_cast<double>(movie->FrameRate()) / movie->FrameRateDivisor();
+    EXPECT_GE(movie->FrameCount() / fps, notes.back().end) << name;
+
+    // Mid-way through a few notes the melody's pitch stands out from a tritone
+    // away from it.
+    movie->SetVolume(platform::kMovieFullVolume);
+    for (size_t i : {size_t{0}, notes.size() / 2, notes.size() - 1}) {
+      const Note& n = notes[i];
+      double middle = (n.start + n.end) / 2;
+      movie->Goto(static_cast<uint32_t>(std::floor((middle - 0.05) * fps)) + 1);
+      movie->SetPaused(false);
+      std::vector<int16_t> block(2 * 2205);
+      output.MixInto(block.data(), 2205);
+      movie->SetPaused(true);
+      double hertz = 440.0 * std::pow(2.0, (n.midi - 69) / 12.0);
+      EXPECT_GT(PowerAt(block, hertz), 10 * PowerAt(block, hertz * std::pow(2.0, 6 / 12.0)))
+          << name << " note " << i << " at " << middle << " s";
+    }
+    ASSERT_TRUE(movie->DoFrame());
+    EXPECT_FALSE(movie->Picture().rgba.empty());
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
