@@ -212,6 +212,32 @@ TEST_F(FileStackTest, DamagedArchivesServeTheirUsablePartAndReportTheRest) {
   }
 }
 
+TEST_F(FileStackTest, RandomIndexAndDataBytesNeverCrashOrHang) {
+  uint32_t seed = 77;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const char alphabet[] = "ab/\r\n\0-0123456789EOF ";
+  for (int round = 0; round < 200; ++round) {
+    testing_support::TempDir root;
+    std::string index, data;
+    for (uint32_t i = 0, n = next() % 80; i < n; ++i) index += alphabet[next() % (sizeof(alphabet) - 1)];
+    for (uint32_t i = 0, n = next() % 40; i < n; ++i) data += static_cast<char>(next());
+    ASSERT_TRUE(root.Write("Archive.log", Scrambled(index)));
+    ASSERT_TRUE(root.Write("Archive", Scrambled(data)));
+    CaptureStdout();
+    jynDisk::InitFileSystemAt(root.path());
+    for (const char* name : {"a", "b", "ab", "a/b", "EOF", "0", ""}) {
+      std::vector<char> out;
+      jynDisk::ReadWholeFile(name, out);
+      EXPECT_LE(out.size(), data.size() + 1);
+    }
+    GetCapturedStdout();
+    jynDisk::ShutdownFileSystem();
+  }
+}
+
 TEST_F(FileStackTest, OnlyTheFirst8192IndexEntriesAreRead) {
   std::string index;
   std::string data = "HDR!";
@@ -232,28 +258,42 @@ TEST_F(FileStackTest, OnlyTheFirst8192IndexEntriesAreRead) {
   EXPECT_EQ(text, "loose");
 }
 
-TEST(AlignedBufferTest, SkipsGiveTheBytesOfTheNewPositionAndInnerReadsStayBlockAligned) {
-  MemoryInputSource inner;
-  const std::string bytes = Pattern(300000, 9);
-  inner.files["f"] = bytes;
+// The same skips over an in-memory file and over a loose file on disk.
+void CheckSkips(jynDisk::InputSource& inner, const std::string& bytes) {
   jynDisk::AlignedBufferInputSource buffer(&inner);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.AlignedBlock()) % 32, 0u);
   ASSERT_TRUE(buffer.Open("f"));
-
   struct Step {
     int32_t skip;
     uint32_t expectPos;
   };
-  const Step steps[] = {{10, 10}, {1000, 1020}, {100000, 101030}, {-50000, 51040}, {-51040, 10}, {250000, 250020}};
+  // Each read is skipped back, so the position after a step is the sum of skips.
+  const Step steps[] = {{10, 10},     {1000, 1010},     {100000, 101010}, {-50000, 51010},
+                        {-51000, 10}, {250000, 250010}, {-300000, 0},     {400000, 300000}};
   for (const Step& step : steps) {
     buffer.Skip(step.skip);
-    EXPECT_EQ(buffer.Tell(), step.expectPos);
+    EXPECT_EQ(buffer.Tell(), step.expectPos) << "after skip " << step.skip;
     EXPECT_EQ(buffer.Size(), bytes.size() - step.expectPos);
     char got[10];
-    ASSERT_EQ(buffer.Read(got, 10), 10u);
-    EXPECT_EQ(std::string(got, 10), bytes.substr(step.expectPos, 10)) << "after skip " << step.skip;
+    uint32_t want = std::min<uint32_t>(10, static_cast<uint32_t>(bytes.size()) - step.expectPos);
+    ASSERT_EQ(buffer.Read(got, 10), want);
+    EXPECT_EQ(std::string(got, want), bytes.substr(step.expectPos, want)) << "after skip " << step.skip;
+    buffer.Skip(-static_cast<int32_t>(want));
   }
-  for (uint32_t start : inner.readStarts) EXPECT_EQ(start % 65536, 0u);
+  buffer.Close();
+}
+
+TEST(AlignedBufferTest, SkipsGiveTheBytesOfTheNewPositionAndInnerReadsStayBlockAligned) {
+  const std::string bytes = Pattern(300000, 9);
+  MemoryInputSource memory;
+  memory.files["f"] = bytes;
+  CheckSkips(memory, bytes);
+  for (uint32_t start : memory.readStarts) EXPECT_EQ(start % 65536, 0u);
+
+  testing_support::TempDir dir;
+  ASSERT_TRUE(dir.Write("f", bytes));
+  jynDisk::FileInputSource files(dir.path());
+  CheckSkips(files, bytes);
 }
 
 TEST(AlignedBufferTest, AReadErrorInTheMiddleEndsTheReadShortInsteadOfSpinning) {
