@@ -11,6 +11,7 @@
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "render/renderer2d.h"
+#include "render/video_wait_prompt.h"
 
 namespace {
 
@@ -576,8 +577,10 @@ void SetVideoHooks(VideoHooks hooks) { g_hooks = std::move(hooks); }
 
 VideoSystem* CreateVideoSystem() {
   platform::AudioOutput* output = &platform::TheAudioOutput();
+  VideoHooks hooks = g_hooks;
+  if (!hooks.drawWaitPrompt) hooks.drawWaitPrompt = DrawVideoWaitPrompt;
   return new VideoSystemFixedFunc([output] { return platform::CreateFfmpegMovieSource(output); }, GetRenderDevice(),
-                                  "", g_hooks);
+                                  "", hooks);
 }
 
 void InitVideoSystem() {

@@ -1,0 +1,13 @@
+// The frame shown while the game waits for a missing video file (for example
+// on removed media): the localised request to put it back, centred.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kVideoWaitPromptString = 135;  // localised string id
+constexpr float kVideoWaitPromptSize = 60.0f;
+constexpr float kVideoWaitPromptCentreX = 853.0f;  // layout units
+constexpr float kVideoWaitPromptTop = 440.0f;
+
+// Draws and presents one whole frame with the prompt on the 2D layer's device.
+void DrawVideoWaitPrompt();
