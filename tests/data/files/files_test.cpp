@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,34 @@ TEST_F(FileStackTest, PackedEntriesReadBackByteForByteWholeAndOneByteAtATime) {
   ASSERT_TRUE(archive_tool::ExtractArchive(dir.File("Archive"), dir.File("out"), error)) << error;
   EXPECT_EQ(dir.Read("out/music/big.raw"), Pattern(200000, 5));
   EXPECT_EQ(dir.Read("out/bare.lua"), Pattern(17, 6));
+}
+
+// The tool packs a folder, lists it, and extracts it; the game reads every
+// packed file through its own sources with the same bytes.
+TEST_F(FileStackTest, ArchiveToolPacksAFolderTheGameReadsBack) {
+  testing_support::TempDir source;
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"content.xml", "<content/>"},
+      {"scripts/Title.lua", "Title = {}"},
+      {"textures/menu/big.tex", Pattern(150000, 4)},
+      {"empty.bin", ""}};
+  for (const auto& f : files) ASSERT_TRUE(source.Write(f.first, f.second));
+  std::string tool = LYRVAN_ARCHIVE_TOOL;
+  ASSERT_EQ(std::system((tool + " pack " + source.path() + " " + dir.path() + " > /dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((tool + " list " + dir.File("Archive") + " > " + dir.File("list.txt")).c_str()), 0);
+  EXPECT_THAT(dir.Read("list.txt"), HasSubstr("textures/menu/big.tex"));
+  ASSERT_EQ(std::system((tool + " extract " + dir.File("Archive") + " " + dir.File("back")).c_str()), 0);
+  EXPECT_NE(std::system((tool + " pack " + dir.File("nowhere") + " " + dir.File("x") + " > /dev/null").c_str()), 0);
+
+  jynDisk::InitFileSystemAt(dir.path(), "Archive", /*trace=*/true);
+  for (const auto& f : files) {
+    std::string text;
+    CaptureStdout();
+    EXPECT_TRUE(ReadAll(f.first, text)) << f.first;
+    EXPECT_THAT(GetCapturedStdout(), HasSubstr("Loading from Archive:"));
+    EXPECT_EQ(text, f.second) << f.first;
+    EXPECT_EQ(dir.Read("back/" + f.first), f.second) << f.first;
+  }
 }
 
 TEST_F(FileStackTest, ArchiveLookupIgnoresCaseAndRetriesBareNamesWithDotSlash) {
