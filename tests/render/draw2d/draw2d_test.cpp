@@ -348,6 +348,22 @@ TEST_F(Draw2D, TexturesAreMadeAtTheRequestedSizeAndReportTheImageSize) {
   for (const auto& f : floors) EXPECT_EQ(FloorPowerOfTwo(f[0]), f[1]) << f[0];
 }
 
+TEST_F(Draw2D, ImageFormatsAreFoundByContent) {
+  std::vector<uint8_t> pixels(6 * 2 * 4, 0);
+  for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 3] = 255;  // opaque red
+  using Writer = int (*)(stbi_write_func*, void*, int, int, int, const void*);
+  const Writer writers[] = {stbi_write_bmp_to_func, stbi_write_tga_to_func};
+  for (Writer write : writers) {
+    std::vector<uint8_t> file;
+    ASSERT_NE(write(render_testing::AppendBytes, &file, 6, 2, 4, pixels.data()), 0);
+    TextureHandle* t = CreateTextureFromMemory(file.data(), file.size());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(GetTextureWidth(t), 6u);
+    EXPECT_EQ(device_->textures.at(t->texture).texels[0], 255);
+    ReleaseTexture(t);
+  }
+}
+
 TEST_F(Draw2D, DamagedImagesGiveNoHandleOrNoTexture) {
   const std::string text = "Display_Settings = {}";
   EXPECT_EQ(CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size()), nullptr);
