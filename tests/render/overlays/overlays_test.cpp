@@ -8,9 +8,13 @@
 #include "app/profiler.h"
 #include "app/shell.h"
 #include "platform/fake/fake_render.h"
+#include "platform/render_context.h"
 #include "render/debug_overlay.h"
 #include "render/font.h"
 #include "render/renderer2d.h"
+
+// The GL context's system libraries keep a block LeakSanitizer cannot see freed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nleak:libGLX\nleak:libX11\n"; }
 
 namespace {
 
@@ -240,6 +244,43 @@ TEST_F(Overlays, FrameRateTextIsDrawnInItsBoxAndStateRestored) {
   EXPECT_EQ(device_->draws[0].blendMode, kBlendAlpha);
   EXPECT_EQ(GetBlendMode(), kBlendAdditive);
   EXPECT_EQ(GetDrawColour(), 0x12345678u);
+}
+
+// --- Real pixels ----------------------------------------------------------------
+
+TEST(OverlayPixels, SafeZoneTintsTheEdgesAndLeavesTheMiddle) {
+  std::unique_ptr<platform::RenderDevice> device(platform::CreateOffscreenRenderDevice(400, 200));
+  ASSERT_NE(device, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
+  SetRenderDevice(device.get());
+  SetScreenSize(400, 200);
+  SetMaxTextureSize(device->Caps().maxTextureWidth, device->Caps().maxTextureHeight);
+  InitRenderResources();
+  SetClearColour(0xFF000000u);
+  BeginScene();
+  ClearScreen();
+  SetBlendMode(kBlendAlpha);
+  SetDrawColour(0xFFFFFFFFu);
+  GetConfigSwitches() = ConfigSwitches{};
+  GetConfigSwitches().drawSafeZone = true;
+  DrawEndOfFrameOverlays();
+  GetConfigSwitches() = ConfigSwitches{};
+  auto pixel = [&](int x, int y) {
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(device->ReadPixels(x, y, 1, 1, &rgba));
+    return rgba.size() >= 4 ? (int{rgba[0]} << 16) | (int{rgba[1]} << 8) | rgba[2] : -1;
+  };
+  // Red at alpha 0x99 over black: 0x99 red.
+  for (auto [x, y] : {std::pair{8, 100}, {391, 100}, {200, 7}, {200, 192}}) {
+    const int rgb = pixel(x, y);
+    EXPECT_NEAR(rgb >> 16, 0x99, 3) << x << "," << y;
+    EXPECT_EQ(rgb & 0xFFFF, 0) << x << "," << y;
+  }
+  EXPECT_NEAR(pixel(3, 3) >> 16, 0xD6, 3) << "corners lie under two bands";
+  EXPECT_EQ(pixel(200, 100), 0) << "the middle is untouched";
+  EXPECT_EQ(pixel(40, 100), 0);
+  EndScene();
+  ReleaseWhiteTexture();
+  SetRenderDevice(nullptr);
 }
 
 }  // namespace
