@@ -21,9 +21,9 @@ endfunction()
 
 # lyrvan_test(NAME <exe> [SOURCES ...] [LIBS ...] [LABELS ...])
 # One GoogleTest executable; every test in it becomes its own CTest test.
-# Tests run headless: SDL's dummy audio driver, a private per-user folder.
+# Tests run headless with SDL's dummy audio driver.
 function(lyrvan_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -37,6 +37,11 @@ function(lyrvan_test)
     LYRVAN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     LYRVAN_BINARY_DIR="${CMAKE_BINARY_DIR}"
     LYRVAN_STAGE_DIR="${LYRVAN_STAGE_DIR}")
+  # gtest_discover_tests passes only the first entry of an ENVIRONMENT list, so
+  # tests get one variable here; `make test` sets the rest (a private
+  # XDG_DATA_HOME) for the whole run, and tests that write per-user files make
+  # their own folder.
+  set(T_ENVIRONMENT "SDL_AUDIODRIVER=dummy")
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -46,7 +51,7 @@ function(lyrvan_test)
     PROPERTIES
       LABELS "${T_LABELS}"
       TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${T_NAME};ASAN_OPTIONS=detect_leaks=0;${T_ENV}")
+      ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
 # lyrvan_bench(NAME <exe> SOURCES ... LIBS ...)

@@ -38,8 +38,6 @@ ShellKey TranslateKey(SDL_Scancode code) {
   }
 }
 
-void SilentCallback(void*, Uint8* stream, int len) { SDL_memset(stream, 0, len); }
-
 class SdlShellPlatform final : public ShellPlatform {
  public:
   bool PollEvent(ShellEvent* out) override {
