@@ -64,8 +64,9 @@ InputSource* CreateInputSource(const std::string& path);
 // returns the installed source; the archive part is ignored.
 InputSource* DefaultInputSourceFactory(const std::string& archive, const std::string& file);
 
-// Called by the default factory after its frame tick on every open (the
-// load/save busy icon registers its step here). Null clears it.
+// Called by the default factory after its frame tick on every open: the
+// load/save busy icon registers its step here, and the step itself does
+// nothing while the game window is inactive. Null clears it.
 using LoadStepCallback = void (*)();
 void SetLoadStepCallback(LoadStepCallback callback);
 
