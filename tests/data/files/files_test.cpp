@@ -359,6 +359,21 @@ TEST(ArchiveSourceTest, AReadErrorInsideAnEntryEndsTheRead) {
   jynDisk::InstallInputSource(nullptr);
 }
 
+TEST(ArchiveSourceTest, AReadNeverRunsIntoTheNextEntry) {
+  MemoryInputSource inner;
+  inner.files["Archive.log"] = Scrambled("a\r\n2\r\nb\r\n3\r\nEOF\r\n");
+  inner.files["Archive"] = Scrambled("HDR!AABBB");
+  jynDisk::ArchiveInputSource archive(&inner);
+  archive.Mount("Archive", false);
+  ASSERT_TRUE(archive.Open("a"));
+  char buffer[16] = {};
+  EXPECT_EQ(archive.Read(buffer, sizeof(buffer)), 2u);
+  EXPECT_EQ(std::string(buffer), "AA");
+  EXPECT_EQ(archive.Size(), 0u);
+  EXPECT_EQ(archive.Read(buffer, sizeof(buffer)), 0u);
+  archive.Close();
+}
+
 TEST(FactoryTest, EveryOpenRunsTheLoadStepAndNothingIsOpenedWithoutAStack) {
   static int steps = 0;
   steps = 0;
