@@ -10,6 +10,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Positions up to 4 GB are handed to fseek as a long.
+static_assert(sizeof(long) >= 8, "fseek needs a 64-bit long");
+
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -122,7 +125,7 @@ void FileInputSource::Skip(int32_t n) {
   int64_t target = static_cast<int64_t>(position_) + n;
   if (target < 0) target = 0;
   if (target > static_cast<int64_t>(size_)) target = size_;
-  if (fseeko(file_, static_cast<off_t>(target), SEEK_SET) == 0) position_ = static_cast<uint32_t>(target);
+  if (std::fseek(file_, static_cast<long>(target), SEEK_SET) == 0) position_ = static_cast<uint32_t>(target);
 }
 
 }  // namespace jynDisk

@@ -1,10 +1,10 @@
 #include "data/input_source.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/main_loop.h"
 #include "data/file_sources.h"
@@ -55,8 +55,9 @@ void InitFileSystemAt(const std::string& root, const std::string& archiveName, b
 }
 
 void InitFileSystem() {
-  char root[kMaxRootLength + 1] = {};
-  if (!getcwd(root, sizeof(root))) std::strcpy(root, ".");
+  std::error_code ec;
+  std::string root = std::filesystem::current_path(ec).string();
+  if (ec || root.empty() || root.size() > kMaxRootLength) root = ".";
   InitFileSystemAt(root);
 }
 

@@ -107,6 +107,7 @@ TEST_F(ScriptTest, SettingsPatternOverScriptsGoodAndBad) {
 TEST_F(ScriptTest, UnbalancedSequenceReportsOnceAndReadsCarryOn) {
   LuaTableReader reader;
   std::string script = "T = { a = 1 }";
+  EXPECT_TRUE(reader.RunBuffer("", 0, "empty"));
   ASSERT_TRUE(reader.RunBuffer(script.data(), script.size(), "t"));
   CaptureStdout();
   reader.Pop();  // nothing pushed
