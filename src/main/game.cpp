@@ -1,85 +1,142 @@
 #include "main/game.h"
 
 #include "app/clock.h"
+#include "app/frame_scratch.h"
+#include "app/heap_stack.h"
+#include "app/input.h"
+#include "app/profiler.h"
 #include "app/shell.h"
-#include "platform/render_context.h"
+#include "audio/fourier.h"
+#include "audio/microphones.h"
+#include "audio/midi_info.h"
+#include "audio/new_mic.h"
+#include "content/content_database.h"
+#include "content/player_profile.h"
+#include "data/bad_words.h"
+#include "data/config_file.h"
+#include "data/input_source.h"
+#include "data/save_file.h"
+#include "data/strings.h"
 #include "platform/shell.h"
+#include "render/debug_overlay.h"
+#include "render/font.h"
+#include "render/load_save_icon.h"
+#include "render/renderer2d.h"
+#include "render/video_device.h"
 
 namespace {
 
 // A step of the game's start-up or shut-down whose subsystem has not arrived yet.
 void NotYet() {}
 
+// The busy icon restarts the frame timer after drawing its own frames.
+void UpdateFrameTimerAfterBusyIcon() {
+  if (GetFrameCount() > 0) UpdateFrameTimer();
+}
+
+int ProfileMicVolume(int player) {
+  const PlayerProfile& profile = PlayerProfile::Get();
+  return player == 0 ? profile.GetMicVolume1() : profile.GetMicVolume2();
+}
+
+// The part of the frontend's creation that exists so far: the content database,
+// which lives until the process ends.
+void CreateFrontendContent() {
+  static ContentDatabase database;
+  database.Load();
+  SetContentDatabase(&database);
+  // The profile was made before the songs were known: give it their tables.
+  PlayerProfile::Get().Reset();
+}
+
 }  // namespace
 
 void Game::RegisterEndpointNotifications() { NotYet(); }    // audio-endpoint notifications
 void Game::UnregisterEndpointNotifications() { NotYet(); }  // audio-endpoint notifications
 
-bool Game::InitVideo() {
-  // Display settings come with the display device; for now the window's GL context.
-  return platform::CreateRenderContext();
-}
-
-void Game::ShutdownVideo() { platform::DestroyRenderContext(); }
-
-void Game::SetInputWindow() { NotYet(); }  // input layer
+bool Game::InitVideo() { return ::InitVideo(); }
+void Game::ShutdownVideo() { ::ShutdownVideo(); }
+void Game::SetInputWindow() { ::SetInputWindow(); }
 
 void Game::GameInit() {
-  NotYet();     //  1. CreateFirstHeap: private heap of level 0, 1 MB
-  NotYet();     //  2. AllocateFrameScratchBuffers
-  NotYet();     //  3. InitRenderResources
-  NotYet();     //  4. CreateDefaultFont
-  NotYet();     //  5. jynDisk::InitFileSystem
-  NotYet();     //  6. LoadSaveIcon::Load
-  NotYet();     //  7. SoundManager::Init
-  NotYet();     //  8. InitVideoSystem
-  NotYet();     //  9. InitMicMutex, CreateMicFactory
-  NotYet();     // 10. spectrum transform and MIDI note table
-  NotYet();     // 11. controller probe (controller 0 absent flag)
-  NotYet();     // 12. InitStrings
-  NotYet();     // 13. LoadButtonFont
-  NotYet();     // 14. InitSaveSystem
-  NotYet();     // 15. InitInputAndPad
-  InitTimer();  // 16. InitTimer (the clock itself was set up first thing)
-  NotYet();     // 17. LoadConfigFile
-  NotYet();     // 18. Frontend::CreateFrontend
-  NotYet();     // 19. CreateFpsCounter, when draw_FPS
-  NotYet();     // 20. InitBadWords
+  CreateFirstHeap();                 //  1. private heap of level 0
+  AllocateFrameScratchBuffers();     //  2. the two frame scratch buffers
+  InitRenderResources();             //  3. matrix stacks and render helpers
+  CreateDefaultFont();               //  4. the built-in font
+  jynDisk::InitFileSystem();         //  5. loose files, buffering, the archive
+  LoadSaveIcon::Get().SetFrameTimerHook(UpdateFrameTimerAfterBusyIcon);
+  LoadSaveIcon::Get().Load();        //  6. the busy-icon textures
+  NotYet();                          //  7. SoundManager::Init
+  NotYet();                          //  8. InitVideoSystem
+  Audio::InitMicMutex();             //  9. the microphone mutex, then the factory
+  Audio::CreateMicFactory();
+  GetFourier().Init();               // 10. the spectrum transform and the note table
+  GetMidiInfo().Init();
+  SetControllerZeroAbsent(!platform::SdlShell().IsControllerConnected());  // 11. controller probe
+  InitStrings();                     // 12. language files and strings
+  LoadButtonFont();                  // 13. the button font
+  InitSaveSystem();                  // 14. the save system and the profile it saves
+  PlayerProfile::Get();
+  Audio::SetProfileMicVolumeSource(ProfileMicVolume);
+  InitInputAndPad();                 // 15. input devices and pad 0
+  InitTimer();                       // 16. (the clock itself was set up first thing)
+  if (LoadConfigFile())              // 17. "Config.lua"
+    Audio::SetPitchDetectionAlgorithm(GetConfigSwitches().pitchDetectionAlgorithm);
+  CreateFrontendContent();           // 18. Frontend::CreateFrontend (content database so far)
+  CreateFpsCounter();                // 19. the frame-rate counter, when draw_FPS
+  InitBadWords();                    // 20. the word list
 }
 
 void Game::GameShutdown() {
-  NotYet();  // DestroyFpsCounter
+  DestroyFpsCounter();
   NotYet();  // Frontend::DestroyFrontend
-  NotYet();  // ShutdownInput
-  NotYet();  // the save buffer
-  NotYet();  // the language strings
-  NotYet();  // the MIDI note table's records
-  NotYet();  // the spectrum transform's plan and buffers
+  ShutdownInput();
+  ShutdownSaveSystem();
+  ShutdownStrings();
+  // The capture thread stops here so nothing reads the microphones after this.
+  Audio::DestroyMicFactory();
+  GetMidiInfo().Shutdown();
+  GetFourier().Shutdown();
   NotYet();  // the video system
   NotYet();  // SoundManager::Shutdown
-  NotYet();  // the busy-indicator textures
-  NotYet();  // the built-in font's texture
-  NotYet();  // the 2D layer's matrix stacks and shaders
-  NotYet();  // DestroyAllHeaps
+  LoadSaveIcon::Get().Release();
+  ReleaseDefaultFont();
+  ReleaseWhiteTexture();
+  ReleaseRenderer2D();
+  jynDisk::ShutdownFileSystem();
+  DestroyAllHeaps();
 }
 
-void Game::LoadWhiteTexture() { NotYet(); }  // "shaders/textures/white.tex"
+void Game::LoadWhiteTexture() { SetWhiteTexture(LoadTexture("shaders/textures/white.tex")); }
 
 void Game::GameUpdate() {
   GetFrameDelta();
+  BeginProfileSample(kProfileColourUpdate);
   UpdateFrameTimerIfNewFrame();
-  NotYet();  // UpdateInputs
+  BeginProfileSample(kProfileColourInput);
+  UpdateInputs();
+  EndProfileSample();
   NotYet();  // VideoSystem::ServiceAll
   NotYet();  // Frontend::UpdateFrontend
   NotYet();  // SoundManager::Update
-  NotYet();  // frame-rate counter
+  UpdateFpsCounter();
+  EndProfileSample();
 }
 
 void Game::GameRender() {
-  NotYet();  // BeginRenderFrame, frontend render, overlays, EndScene
-  platform::ClearAndPresentBlack();
-  ++presentedFrames_;
-  NotYet();  // FlipFrameScratchBuffers
+  BeginScene();
+  ClearScreen();
+  SetBlendMode(1);
+  BeginProfileSample(kProfileColourRender);
+  NotYet();  // Frontend::RenderFrontend
+  DrawFpsCounter();
+  EndProfileSample();
+  DrawEndOfFrameOverlays();  // safe zone, open samples closed, profiler bars
+  EndScene();
+  CountFrame();
+  PresentFrame();
+  ResetProfiler();
+  FlipFrameScratchBuffers();
 }
 
 void Game::PauseFrontend() { NotYet(); }
@@ -88,12 +145,21 @@ void Game::ReleaseVideoTextures() { NotYet(); }
 void Game::RecreateVideoTextures() { NotYet(); }
 
 void Game::UpdateFrameTimerIfNewFrame() {
-  if (presentedFrames_ > 0) UpdateFrameTimer();
+  if (GetFrameCount() > 0) UpdateFrameTimer();
 }
 
-void Game::SuppressInput(float /*seconds*/) { NotYet(); }  // pad input suppression
-DeviceState Game::TestDevice() { return DeviceState::Ok; }
-bool Game::ResetVideoDevice() { return true; }
-bool Game::IsFullscreen() { return false; }
-uint32_t Game::RefreshRate() { return 60; }
+void Game::SuppressInput(float seconds) { SetInputSuppressionTimer(seconds); }
+
+DeviceState Game::TestDevice() {
+  switch (TestCooperativeLevel()) {
+    case DeviceStatus::Ok: return DeviceState::Ok;
+    case DeviceStatus::Lost: return DeviceState::Lost;
+    case DeviceStatus::NotReset: return DeviceState::NotReset;
+  }
+  return DeviceState::Lost;
+}
+
+bool Game::ResetVideoDevice() { return ::ResetVideoDevice(); }
+bool Game::IsFullscreen() { return IsVideoFullscreen(); }
+uint32_t Game::RefreshRate() { return GetVideoRefreshRate(); }
 void Game::OnAudioDeviceEvent(const platform::ShellEvent& /*event*/) { NotYet(); }

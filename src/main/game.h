@@ -31,7 +31,4 @@ class Game final : public ShellClient {
   bool IsFullscreen() override;
   uint32_t RefreshRate() override;
   void OnAudioDeviceEvent(const platform::ShellEvent& event) override;
-
- private:
-  uint32_t presentedFrames_ = 0;
 };

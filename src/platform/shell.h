@@ -56,6 +56,8 @@ class ShellPlatform {
   virtual void RaiseGameWindow() = 0;
   // F4 held together with either Alt key.
   virtual bool IsAltF4Down() = 0;
+  // A game controller is connected now (the start-up probe of controller 0).
+  virtual bool IsControllerConnected() = 0;
 
   // The game's one audio output device.
   virtual SoundDeviceResult OpenSoundDevice() = 0;

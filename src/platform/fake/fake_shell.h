@@ -18,6 +18,7 @@ class FakeShell final : public ShellPlatform {
   SoundDeviceResult soundResult = SoundDeviceResult::Ok;
   bool shownNormally = true;
   bool altF4 = false;
+  bool controllerConnected = false;
 
   // Record.
   std::vector<std::string> calls;
@@ -35,6 +36,7 @@ class FakeShell final : public ShellPlatform {
   bool IsWindowShownNormally() override;
   void RaiseGameWindow() override;
   bool IsAltF4Down() override;
+  bool IsControllerConnected() override { return controllerConnected; }
   SoundDeviceResult OpenSoundDevice() override;
   void CloseSoundDevice() override;
 

@@ -140,6 +140,13 @@ class SdlShellPlatform final : public ShellPlatform {
   }
 
   // The game's one output device is the mixer's (platform/audio_output.h).
+  bool IsControllerConnected() override {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return false;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_IsGameController(i)) return true;
+    return false;
+  }
+
   SoundDeviceResult OpenSoundDevice() override {
     switch (OpenAudioOutputDevice()) {
       case AudioDeviceOpenResult::Ok:
