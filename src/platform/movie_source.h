@@ -47,6 +47,10 @@ class MovieSource {
   virtual bool Open(const std::string& path, uint32_t soundTrack) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+  // Gives up a movie whose decoding is stuck: its sound stops and its thread is
+  // left alone. False when that thread may still be using the source: the
+  // caller must then let go of it without destroying it.
+  virtual bool Abandon() = 0;
 
   virtual uint32_t FrameCount() const = 0;
   // Frames per second as a fraction; the divisor is never 0 while open.

@@ -11,6 +11,7 @@
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "render/renderer2d.h"
+#include "render/video_device.h"
 #include "render/video_wait_prompt.h"
 
 namespace {
@@ -274,6 +275,10 @@ void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
         SetVideoThreadHung();
         system->RecoverFromFailure();
       }
+      // The stuck decoder may still use its movie: let go without freeing it.
+      if (source_->Abandon()) source_.reset();
+      else (void)source_.release();
+      FreeTexture();
     }
     return;
   }
@@ -311,7 +316,14 @@ void VideoFixedFunc::Draw(float x, float y, float width, float height) {
   SetBlendMode(kBlendOpaque);
   BindTexture(&handle);
   SetDrawColour(0xFFFFFFFFu);
-  DrawQuadUV(x, y, 0.0f, std::trunc(width), std::trunc(height), 0.0f, 0.0f, 1.0f, 1.0f);
+  // The rectangle covers whole pixels of the back buffer.
+  float pixelsPerUnitX = GetScreenWidth() / (IsWideScreen() ? kLayoutWidth : kLayout43Right - kLayout43Left);
+  float pixelsPerUnitY = GetScreenHeight() / kLayoutHeight;
+  if (pixelsPerUnitX > 0.0f && pixelsPerUnitY > 0.0f) {
+    width = std::trunc(width * pixelsPerUnitX) / pixelsPerUnitX;
+    height = std::trunc(height * pixelsPerUnitY) / pixelsPerUnitY;
+  }
+  DrawQuadUV(x, y, 0.0f, width, height, 0.0f, 0.0f, 1.0f, 1.0f);
   BindTexture(nullptr);
   SetBlendMode(kBlendAlpha);
   SetDrawColour(0xFFFFFFFFu);
@@ -328,6 +340,7 @@ VideoSystemFixedFunc::VideoSystemFixedFunc(platform::MovieSourceFactory factory,
   if (!hooks_.failureRecovery) {
     hooks_.failureRecovery = [] { ShowFatalErrorMessage(FatalText(FatalMessage::NoSoundDevice, UserLanguage())); };
   }
+  if (!hooks_.showSystemCursor) hooks_.showSystemCursor = [] {};
   if (!hooks_.nowMicroseconds) {
     hooks_.nowMicroseconds = [] {
       return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -575,10 +588,28 @@ VideoSystem* GetVideoSystem() { return g_videoSystem; }
 
 void SetVideoHooks(VideoHooks hooks) { g_hooks = std::move(hooks); }
 
+void RecoverFromVideoFailure(const std::function<void()>& showSystemCursor) {
+  DisplaySettings* settings = GetDisplaySettings();
+  if (settings && settings->fullscreen) {
+    settings->fullscreen = false;
+    settings->width = kVideoRecoveryWindowWidth;
+    settings->height = kVideoRecoveryWindowHeight;
+    settings->refresh_rate = 0;
+    settings->format = platform::DisplayFormat::Unknown;
+    ApplyDisplaySettings();
+  }
+  if (showSystemCursor) showSystemCursor();
+  ShowFatalErrorMessage(FatalText(FatalMessage::NoSoundDevice, UserLanguage()));
+}
+
 VideoSystem* CreateVideoSystem() {
   platform::AudioOutput* output = &platform::TheAudioOutput();
   VideoHooks hooks = g_hooks;
   if (!hooks.drawWaitPrompt) hooks.drawWaitPrompt = DrawVideoWaitPrompt;
+  if (!hooks.failureRecovery) {
+    std::function<void()> cursor = hooks.showSystemCursor;
+    hooks.failureRecovery = [cursor] { RecoverFromVideoFailure(cursor); };
+  }
   return new VideoSystemFixedFunc([output] { return platform::CreateFfmpegMovieSource(output); }, GetRenderDevice(),
                                   "", hooks);
 }

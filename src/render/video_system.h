@@ -52,8 +52,11 @@ struct VideoHooks {
   std::function<void()> restartFrameTimer;
   std::function<void(float seconds)> suppressPadInput;
   // Leaves full screen, shows the cursor and shows the fatal missing-sound-device
-  // message (which posts the quit message). Default: the fatal message only.
+  // message (which posts the quit message). Default in the game's system:
+  // RecoverFromVideoFailure; in systems made directly: the fatal message only.
   std::function<void()> failureRecovery;
+  // Shows the system's mouse cursor (the default recovery calls it).
+  std::function<void()> showSystemCursor;
   // Monotonic microseconds (the hang watchdog). Default: the system clock.
   std::function<uint64_t()> nowMicroseconds;
 };
@@ -252,6 +255,13 @@ class VideoSystemFixedFunc final : public VideoSystem {
   std::mutex retiredMutex_;
   std::vector<platform::RenderTextureId> retired_;
 };
+
+// After a lost audio device or a hung decoder: a full-screen game switches to a
+// 640 x 480 window, the system cursor is shown, and the fatal missing-sound-
+// device message is shown (which posts the quit message).
+constexpr uint32_t kVideoRecoveryWindowWidth = 640;
+constexpr uint32_t kVideoRecoveryWindowHeight = 480;
+void RecoverFromVideoFailure(const std::function<void()>& showSystemCursor);
 
 // The one global video system.
 VideoSystem* GetVideoSystem();

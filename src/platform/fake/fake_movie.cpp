@@ -26,6 +26,11 @@ class FakeMovieSource final : public MovieSource {
     return true;
   }
   void Close() override { s_->open = false; }
+  bool Abandon() override {
+    s_->abandoned = true;
+    s_->open = false;
+    return true;
+  }
   bool IsOpen() const override { return s_->open; }
   uint32_t FrameCount() const override { return s_->frameCount; }
   uint32_t FrameRate() const override { return s_->rate; }

@@ -23,6 +23,7 @@ struct FakeMovieState {
   bool frameDue = true;     // Wait() returns !frameDue
   bool decoderStuck = false;  // DoFrame() fails
   bool readError = false;
+  bool abandoned = false;
   // Recorded.
   std::string path;
   uint32_t soundTrack = 0;

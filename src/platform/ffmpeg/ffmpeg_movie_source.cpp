@@ -58,6 +58,7 @@ class FfmpegMovieSource final : public MovieSource {
 
   bool Open(const std::string& path, uint32_t soundTrack) override;
   void Close() override;
+  bool Abandon() override;
   bool IsOpen() const override { return format_ != nullptr; }
   uint32_t FrameCount() const override { return frameCount_; }
   uint32_t FrameRate() const override { return rateNum_; }
@@ -137,6 +138,8 @@ class FfmpegMovieSource final : public MovieSource {
   uint64_t starvedBase_ = 0;        // the stream's starved frames at the last reset
   mutable uint64_t lastPlayed_ = 0; // interpolation between mixer pulls
   mutable double lastPlayedAt_ = 0.0;
+  mutable double lastStep_ = 0.0;      // seconds the last pull brought
+  mutable double lastReported_ = 0.0;  // the clock never reports less than this
   static constexpr uint64_t kNoValue = ~uint64_t{0};
   mutable uint64_t starvedAtEnd_ = kNoValue;
   double timerBase_ = 0.0;          // the clock without a sound track
@@ -291,6 +294,20 @@ void FfmpegMovieSource::Close() {
   current_ = 1;
 }
 
+bool FfmpegMovieSource::Abandon() {
+  if (streamId_ != 0 && output_) output_->RemoveStream(streamId_);
+  streamId_ = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  // Joining a stuck thread would hang the game with it.
+  if (!thread_.joinable()) return true;
+  thread_.detach();
+  return false;
+}
+
 void FfmpegMovieSource::StartThread() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -320,6 +337,8 @@ void FfmpegMovieSource::ResetClock(double seconds) {
     starvedBase_ = stream_->StarvedFrames();
   }
   lastPlayed_ = 0;
+  lastStep_ = 0.0;
+  lastReported_ = seconds;
   starvedAtEnd_ = kNoValue;
   lastPlayedAt_ = SteadySeconds();
   timerBase_ = seconds;
@@ -342,11 +361,17 @@ double FfmpegMovieSource::ClockSeconds() const {
   }
   uint64_t played = taken > starved ? taken - starved : 0;
   if (played != lastPlayed_) {
+    if (played > lastPlayed_) lastStep_ = static_cast<double>(played - lastPlayed_) / kAudioOutputRate;
     lastPlayed_ = played;
     lastPlayedAt_ = now;
   }
-  double extra = paused_ ? 0.0 : std::min(now - lastPlayedAt_, kMaxInterpolation);
-  return clockBase_ + static_cast<double>(played) / kAudioOutputRate + extra;
+  // Between pulls the clock runs on, but never further than one pull brings it,
+  // and it never goes back: pictures already shown stay in the past.
+  double extra = paused_ ? 0.0 : std::min({now - lastPlayedAt_, lastStep_, kMaxInterpolation});
+  double clock = clockBase_ + static_cast<double>(played) / kAudioOutputRate + extra;
+  if (clock < lastReported_) clock = lastReported_;
+  lastReported_ = clock;
+  return clock;
 }
 
 void FfmpegMovieSource::SetPaused(bool paused) {

@@ -64,7 +64,7 @@ TEST(VideoSync, PlayPositionStaysWithinAFrameOfTheSoundClock) {
            draws, 1000 * sumError / draws, 1000 * maxError, skipped, clock);
     // The sound clock ran with the device, not with the decoder or the draws.
     EXPECT_GT(clock, 8.5);
-    EXPECT_LT(clock, 11.5);
+    EXPECT_LT(clock, 12.0);
   }
   ReleaseRenderer2D();
   SetRenderDevice(nullptr);

@@ -281,6 +281,11 @@ TEST_F(VideoLogic, AStuckDecoderWhilePlayingEndsTheGame) {
   EXPECT_TRUE(IsVideoThreadHung());
   EXPECT_TRUE(IsQuitRequested());
   EXPECT_EQ(EndpointNotPresentCount(), 1u);
+  // The stuck movie is let go, never joined.
+  EXPECT_TRUE(movie->abandoned);
+  EXPECT_EQ(video->GetTime(), -1.0);
+  video->Draw(0, 0, 10, 10);
+  video->Service();
 }
 
 TEST_F(VideoLogic, AFrameThatComesInTimeResetsTheWatchdog) {
