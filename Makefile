@@ -27,7 +27,8 @@ test: deps
 	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	mkdir -p $(TEST_DIR)/testhome
-	cd $(TEST_DIR) && SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$(abspath $(TEST_DIR))/testhome xvfb-run -a -s "-screen 0 1280x720x24" \
+	cd $(TEST_DIR) && SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$(abspath $(TEST_DIR))/testhome \
+		LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) xvfb-run -a -s "-screen 0 1280x720x24" \
 		ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
 
 bench: deps
