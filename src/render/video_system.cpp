@@ -51,6 +51,10 @@ bool VideoFixedFunc::IsOpen() const { return source_ != nullptr; }
 
 bool VideoFixedFunc::Open(const char* name, uint32_t flags) {
   VideoLock lock(this);
+  return OpenUnlocked(name, flags);
+}
+
+bool VideoFixedFunc::OpenUnlocked(const char* name, uint32_t flags) {
   std::string newName = name ? name : "";  // may be name_ itself (a reopen)
   if (source_) Close();
   name_ = newName;
@@ -381,7 +385,7 @@ void VideoSystemFixedFunc::RecoverFromFailure() {
 }
 
 bool VideoSystemFixedFunc::WaitForVideoFile(VideoFixedFunc* video, const std::string& path) {
-  if (video->noWait_) return !hooks_.fileExists(path) ? false : true;
+  if (video->noWait_) return hooks_.fileExists(path);
   if (hooks_.fileExists(path)) return true;
   if (!OnOwnerThread()) return false;
   printf("waiting for video file %s\n", path.c_str());
@@ -472,8 +476,9 @@ Video* VideoSystemFixedFunc::CreateVideoWithSoundTrack(const char* name, uint32_
   }
   auto video = std::make_unique<VideoFixedFunc>(this);
   video->SetSoundTrack(track);
-  // Opened outside the lock: opening reads the file and may take a while.
-  if (!video->Open(name, flags)) return nullptr;
+  // No other thread can see the video yet, so it opens without the lock: a
+  // worker reading a file must not hold up the main thread's frames.
+  if (!video->OpenUnlocked(name, flags)) return nullptr;
   return Insert(std::move(video));
 }
 

@@ -134,6 +134,7 @@ class VideoFixedFunc final : public Video {
  private:
   friend class VideoSystemFixedFunc;
   class VideoLock;
+  bool OpenUnlocked(const char* name, uint32_t flags);
   bool OpenMovie();
   void SetVolumeNow(float volume);
   void DecodeVideoFrame(bool fullCopy);

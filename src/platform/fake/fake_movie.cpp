@@ -8,6 +8,7 @@ class FakeMovieSource final : public MovieSource {
       : library_(library), s_(std::move(state)) {}
 
   bool Open(const std::string& path, uint32_t soundTrack) override {
+    if (library_->onOpen) library_->onOpen();
     {
       std::lock_guard<std::mutex> lock(library_->mutex_);
       ++library_->openAttempts_;

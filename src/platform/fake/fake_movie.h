@@ -3,6 +3,7 @@
 // decoder is stuck, read errors, and which files open; every call is recorded.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,8 @@ class FakeMovieLibrary {
 
   // Defaults every new source starts from.
   FakeMovieState defaults;
+  // Called by every Open before it looks for the file (a slow file system).
+  std::function<void()> onOpen;
 
  private:
   friend class FakeMovieSource;

@@ -2,6 +2,8 @@
 // pauses and mutes every video: no video may be used after it was destroyed,
 // and textures of videos destroyed elsewhere are freed on the main thread.
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,34 @@ TEST_F(VideoThreads, WorkersCreateAndDestroyWhileTheMainThreadWalksTheSlots) {
   // Workers made no textures; whatever was made on this thread is gone again.
   system->ServiceVideos();
   EXPECT_TRUE(device.textures.empty());
+}
+
+TEST_F(VideoThreads, ASlowOpenOnAWorkerDoesNotHoldUpTheMainThread) {
+  std::promise<void> opening, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> armed{false};
+  library.onOpen = [&] {
+    if (!armed.exchange(false)) return;
+    opening.set_value();
+    released.wait();
+  };
+  Video* playing = Open();
+  ASSERT_NE(playing, nullptr);
+  armed = true;
+  std::future<void> opened = opening.get_future();
+  std::thread worker([&] { system->CreateVideo("song.vid", 27); });
+  opened.wait();
+  // While the worker is stuck in its open, the main thread's frame runs.
+  auto frame = std::async(std::launch::async, [&] {
+    system->ServiceVideos();
+    playing->Play();
+    playing->Draw(0, 0, 10, 10);
+  });
+  EXPECT_EQ(frame.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  release.set_value();
+  worker.join();
+  frame.wait();
+  EXPECT_EQ(system->VideoCount(), 2);
 }
 
 TEST_F(VideoThreads, AMissingFileOnAWorkerFailsInsteadOfWaiting) {
