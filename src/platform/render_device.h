@@ -71,6 +71,7 @@ struct Viewport {
 
 struct ScissorRect {
   int left = 0, top = 0, right = 0, bottom = 0;  // pixels, y from the top
+  bool operator==(const ScissorRect&) const = default;
 };
 
 class RenderDevice {

@@ -24,12 +24,6 @@ int Usage() {
   return 2;
 }
 
-bool ParseNumber(const char* text, double* out) {
-  char* end = nullptr;
-  *out = std::strtod(text, &end);
-  return end != text && *end == '\0';
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,12 +32,12 @@ int main(int argc, char** argv) {
   double target = -1.0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--fps") == 0 && i + 1 < argc) {
-      if (!ParseNumber(argv[++i], &fps) || !(fps >= 1.0 && fps <= 44100.0)) {
+      if (!pitchtool::ParseNumber(argv[++i], &fps) || !(fps >= 1.0 && fps <= 44100.0)) {
         std::printf("--fps wants a number from 1 to 44100\n");
         return 2;
       }
     } else if (std::strcmp(argv[i], "--target") == 0 && i + 1 < argc) {
-      if (!ParseNumber(argv[++i], &target) || !(target >= 0.0 && target <= 255.0)) {
+      if (!pitchtool::ParseNumber(argv[++i], &target) || !(target >= 0.0 && target <= 255.0)) {
         std::printf("--target wants a MIDI note from 0 to 255\n");
         return 2;
       }

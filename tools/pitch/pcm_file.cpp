@@ -1,6 +1,7 @@
 #include "pcm_file.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace pitchtool {
@@ -112,6 +113,12 @@ bool LoadRecording(const std::string& path, std::vector<int16_t>* mono, std::str
     return false;
   }
   return EndsWith(path, ".raw") ? ParseRaw(bytes, mono, error) : ParseWav(bytes, mono, error);
+}
+
+bool ParseNumber(const char* text, double* out) {
+  char* end = nullptr;
+  *out = std::strtod(text, &end);
+  return end != text && *end == '\0';
 }
 
 }  // namespace pitchtool

@@ -15,4 +15,7 @@ bool ParseRaw(const std::vector<uint8_t>& bytes, std::vector<int16_t>* mono, std
 // Reads the file and picks the format by its name.
 bool LoadRecording(const std::string& path, std::vector<int16_t>* mono, std::string* error);
 
+// A whole command-line argument as a number; false when any of it is not.
+bool ParseNumber(const char* text, double* out);
+
 }  // namespace pitchtool

@@ -34,12 +34,6 @@ int Usage() {
   return 2;
 }
 
-bool ParseNumber(const char* text, double* out) {
-  char* end = nullptr;
-  *out = std::strtod(text, &end);
-  return end != text && *end == '\0';
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,22 +50,22 @@ int main(int argc, char** argv) {
     if (std::strcmp(arg, "--data") == 0 && hasValue) {
       dataDir = argv[++i];
     } else if (std::strcmp(arg, "--difficulty") == 0 && hasValue) {
-      if (!ParseNumber(argv[++i], &difficulty) || (difficulty != 0.0 && difficulty != 1.0 && difficulty != 2.0)) {
+      if (!pitchtool::ParseNumber(argv[++i], &difficulty) || (difficulty != 0.0 && difficulty != 1.0 && difficulty != 2.0)) {
         std::printf("--difficulty wants 0, 1 or 2\n");
         return 2;
       }
     } else if (std::strcmp(arg, "--mode") == 0 && hasValue) {
-      if (!ParseNumber(argv[++i], &mode) || !(mode >= 0.0 && mode <= 6.0) || mode != static_cast<int>(mode)) {
+      if (!pitchtool::ParseNumber(argv[++i], &mode) || !(mode >= 0.0 && mode <= 6.0) || mode != static_cast<int>(mode)) {
         std::printf("--mode wants a game mode from 0 to 6\n");
         return 2;
       }
     } else if (std::strcmp(arg, "--fps") == 0 && hasValue) {
-      if (!ParseNumber(argv[++i], &fps) || !(fps >= 1.0 && fps <= 1000.0)) {
+      if (!pitchtool::ParseNumber(argv[++i], &fps) || !(fps >= 1.0 && fps <= 1000.0)) {
         std::printf("--fps wants a number from 1 to 1000\n");
         return 2;
       }
     } else if (std::strcmp(arg, "--lane-width") == 0 && hasValue) {
-      if (!ParseNumber(argv[++i], &laneWidth) || !(laneWidth > 0.0 && laneWidth < 1e6)) {
+      if (!pitchtool::ParseNumber(argv[++i], &laneWidth) || !(laneWidth > 0.0 && laneWidth < 1e6)) {
         std::printf("--lane-width wants a positive width in layout units\n");
         return 2;
       }

@@ -61,10 +61,7 @@ void FakeRenderDevice::SetViewport(const Viewport& v) {
 }
 
 void FakeRenderDevice::SetScissor(bool enabled, const ScissorRect& r) {
-  if (enabled == scissorEnabled_ &&
-      (!enabled || (r.left == scissor_.left && r.top == scissor_.top && r.right == scissor_.right &&
-                    r.bottom == scissor_.bottom)))
-    return;
+  if (enabled == scissorEnabled_ && (!enabled || r == scissor_)) return;
   Flush();
   scissorEnabled_ = enabled;
   scissor_ = r;
