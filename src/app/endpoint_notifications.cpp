@@ -51,19 +51,17 @@ bool UnregisterEndpointNotifications() {
   return true;
 }
 
-void OnEndpointStateChanged(uint32_t newState) {
-  EndpointState& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
+namespace {
+
+void StateChangedLocked(EndpointState& s, uint32_t newState) {
   s.notPresent = false;
   if (newState == kEndpointStateActive) s.active = true;
   else if (newState == kEndpointStateNotPresent) s.notPresent = true;
   else if (newState == kEndpointStateUnplugged) s.unplugged = true;
 }
 
-void OnDefaultEndpointChanged(EndpointFlow flow) {
+void DefaultChangedLocked(EndpointState& s, EndpointFlow flow) {
   if (flow != EndpointFlow::Render) return;
-  EndpointState& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
   if (s.notPresent) {
     ++s.notPresentCount;
     s.notPresent = false;
@@ -78,6 +76,29 @@ void OnDefaultEndpointChanged(EndpointFlow flow) {
   }
 }
 
+// One device event is a state change and a default change together: taken as
+// one step, so events arriving together are each counted.
+void DeviceEvent(uint32_t newState) {
+  EndpointState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  StateChangedLocked(s, newState);
+  DefaultChangedLocked(s, EndpointFlow::Render);
+}
+
+}  // namespace
+
+void OnEndpointStateChanged(uint32_t newState) {
+  EndpointState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  StateChangedLocked(s, newState);
+}
+
+void OnDefaultEndpointChanged(EndpointFlow flow) {
+  EndpointState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  DefaultChangedLocked(s, flow);
+}
+
 void OnAudioDeviceEvent(const platform::ShellEvent& event) {
   if (event.isCapture) return;
   if (event.type == platform::ShellEventType::AudioDeviceRemoved) {
@@ -86,11 +107,9 @@ void OnAudioDeviceEvent(const platform::ShellEvent& event) {
     uint32_t own = OwnOutputDevice();
     if (own == 0 || event.deviceId != own) return;
     printf("audio output device lost\n");
-    OnEndpointStateChanged(kEndpointStateUnplugged);
-    OnDefaultEndpointChanged(EndpointFlow::Render);
+    DeviceEvent(kEndpointStateUnplugged);
   } else if (event.type == platform::ShellEventType::AudioDeviceAdded) {
-    OnEndpointStateChanged(kEndpointStateActive);
-    OnDefaultEndpointChanged(EndpointFlow::Render);
+    DeviceEvent(kEndpointStateActive);
   }
 }
 

@@ -118,6 +118,7 @@ void VideoFixedFunc::FreeTexture() {
     texture_ = 0;
   }
   textureWidth_ = textureHeight_ = 0;
+  textureFrame_ = 0;
 }
 
 void VideoFixedFunc::ReleaseDeviceObjects() {
@@ -140,6 +141,10 @@ void VideoFixedFunc::UploadPicture() {
   if (!device || !source_ || !pictureDirty_) return;
   const platform::MoviePicture& picture = source_->Picture();
   if (picture.frame == 0 || picture.rgba.empty()) return;
+  if (texture_ != 0 && picture.frame == textureFrame_) {
+    pictureDirty_ = false;  // a paused movie hands back the picture it showed
+    return;
+  }
   if (texture_ != 0 && (textureWidth_ != picture.width || textureHeight_ != picture.height)) FreeTexture();
   if (texture_ == 0) {
     texture_ = device->CreateTexture(picture.width, picture.height, platform::TexelFormat::Rgba8,
@@ -151,6 +156,7 @@ void VideoFixedFunc::UploadPicture() {
     device->UpdateTexture(texture_, 0, 0, picture.width, picture.height, picture.rgba.data());
   }
   pictureDirty_ = false;
+  textureFrame_ = picture.frame;
   ++framesUploaded_;
 }
 

@@ -159,6 +159,7 @@ class VideoFixedFunc final : public Video {
   platform::RenderTextureId texture_ = 0;
   int textureWidth_ = 0;
   int textureHeight_ = 0;
+  uint32_t textureFrame_ = 0;  // the frame number the texture holds
   uint64_t dueSinceUs_ = 0;  // when a due frame first failed to arrive (0 = none)
   uint32_t framesUploaded_ = 0;
 };

@@ -176,12 +176,16 @@ TEST_F(VideoLogic, OnlyAPlayingMovieMovesOn) {
   for (int i = 0; i < 3; ++i) video->Draw(0, 0, 10, 10);
   EXPECT_EQ(movie->current, 1u);
   EXPECT_EQ(movie->nextFrames, 0u);
+  EXPECT_EQ(video->FramesUploaded(), 1u);  // the same picture is not sent again
   video->Play();
   video->Draw(0, 0, 10, 10);
   EXPECT_EQ(movie->current, 2u);
+  video->Draw(0, 0, 10, 10);  // frame 2
+  EXPECT_EQ(video->FramesUploaded(), 2u);
   movie->frameDue = false;  // not yet time
   video->Draw(0, 0, 10, 10);
-  EXPECT_EQ(movie->current, 2u);
+  EXPECT_EQ(movie->current, 3u);
+  EXPECT_EQ(video->FramesUploaded(), 2u);
 }
 
 TEST_F(VideoLogic, AReadErrorReopensAtTheSameFrameWithTheSameTrack) {

@@ -46,10 +46,13 @@ TEST(VideoSync, PlayPositionStaysWithinAFrameOfTheSoundClock) {
     double clock = 0;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
       system.ServiceVideos();
+      // The picture is chosen somewhere inside Draw: the clock is read on both
+      // sides of it, since a busy machine may stall the thread in between.
+      double before = video->Source()->ClockSeconds();
       video->Draw(0, 0, 640, 360);
-      double position = video->GetTime() + kVideoTimeOffset;
       clock = video->Source()->ClockSeconds();
-      ASSERT_GE(position, clock - slack) << "draw " << draws;
+      double position = video->GetTime() + kVideoTimeOffset;
+      ASSERT_GE(position, before - slack) << "draw " << draws;
       ASSERT_LE(position, clock + frame + slack) << "draw " << draws;
       uint32_t shown = video->Source()->Picture().frame;
       if (shown > lastShown + 1) skipped += shown - lastShown - 1;
