@@ -152,6 +152,9 @@ TEST_F(MovieFile, ATruncatedFileEndsEarlyInsteadOfHanging) {
     movie->NextFrame();
   }
   EXPECT_LT(step, 400);
+  // Either it ran out of pictures (its end) or it reports the damage.
+  EXPECT_TRUE(movie->CurrentFrame() == movie->FrameCount() || movie->ReadError());
+  EXPECT_LT(movie->Picture().frame, 50u);
 }
 
 TEST_F(MovieFile, DamagedOrMissingFilesDoNotOpen) {
