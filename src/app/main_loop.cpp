@@ -196,3 +196,10 @@ void RunLoadTick() {
   if (!g_currentLoop || std::this_thread::get_id() != g_loopThread) return;
   g_currentLoop->FrameTick(true);
 }
+
+void RunMessageTick() {
+  if (!g_currentLoop || std::this_thread::get_id() != g_loopThread) return;
+  g_currentLoop->FrameTick(false);
+}
+
+bool IsMainWindowActive() { return !g_currentLoop || g_currentLoop->IsActive(); }

@@ -62,3 +62,8 @@ void SetCurrentMainLoop(MainLoop* loop);
 // Called by every file open: pumps one event and, when the game is initialised
 // and no frame is running, runs a frame. Does nothing off the main thread.
 void RunLoadTick();
+// One tick that only dispatches an event or waits, never runs a game frame (the
+// video system's wait for a missing file). Does nothing off the main thread.
+void RunMessageTick();
+// The window may run frames (true outside the main loop).
+bool IsMainWindowActive();

@@ -3,10 +3,14 @@
 #include "app/clock.h"
 #include "app/frame_scratch.h"
 #include "app/heap_stack.h"
+#include "app/endpoint_notifications.h"
 #include "app/input.h"
+#include "app/main_loop.h"
+#include "app/pad.h"
 #include "app/profiler.h"
 #include "app/shell.h"
 #include "audio/fourier.h"
+#include "audio/mic_monitor.h"
 #include "audio/microphones.h"
 #include "audio/midi_info.h"
 #include "audio/new_mic.h"
@@ -22,6 +26,7 @@
 #include "render/font.h"
 #include "render/load_save_icon.h"
 #include "render/renderer2d.h"
+#include "render/video_system.h"
 #include "render/video_device.h"
 
 namespace {
@@ -49,10 +54,31 @@ void CreateFrontendContent() {
   PlayerProfile::Get().Reset();
 }
 
+// What the video system needs from the rest of the game while it waits for a
+// file or recovers from a lost sound device.
+VideoHooks GameVideoHooks() {
+  VideoHooks hooks;
+  hooks.frameTick = RunMessageTick;
+  hooks.windowActive = IsMainWindowActive;
+  hooks.startPressed = [] {
+    UpdateInputs();
+    const Pad* pad = GetPad(FindConnectedPad(0));
+    return pad && pad->IsPressed(PadButton::Start);
+  };
+  hooks.muteMonitoring = Audio::MuteMicMonitoring;
+  hooks.unmuteMonitoring = Audio::UnmuteMicMonitoring;
+  hooks.restartFrameTimer = UpdateFrameTimerAfterBusyIcon;
+  hooks.suppressPadInput = SetInputSuppressionTimer;
+  hooks.showSystemCursor = [] { platform::SdlShell().ShowSystemCursor(true); };
+  return hooks;
+}
+
 }  // namespace
 
-void Game::RegisterEndpointNotifications() { NotYet(); }    // audio-endpoint notifications
-void Game::UnregisterEndpointNotifications() { NotYet(); }  // audio-endpoint notifications
+// The endpoint callbacks' result is not needed: without them, only a lost
+// output device goes unnoticed.
+void Game::RegisterEndpointNotifications() { ::RegisterEndpointNotifications(); }
+void Game::UnregisterEndpointNotifications() { ::UnregisterEndpointNotifications(); }
 
 bool Game::InitVideo() { return ::InitVideo(); }
 void Game::ShutdownVideo() { ::ShutdownVideo(); }
@@ -67,7 +93,8 @@ void Game::GameInit() {
   LoadSaveIcon::Get().SetFrameTimerHook(UpdateFrameTimerAfterBusyIcon);
   LoadSaveIcon::Get().Load();        //  6. the busy-icon textures
   NotYet();                          //  7. SoundManager::Init
-  NotYet();                          //  8. InitVideoSystem
+  SetVideoHooks(GameVideoHooks());   //  8. the video system
+  InitVideoSystem();
   Audio::InitMicMutex();             //  9. the microphone mutex, then the factory
   Audio::CreateMicFactory();
   GetFourier().Init();               // 10. the spectrum transform and the note table
@@ -97,7 +124,7 @@ void Game::GameShutdown() {
   Audio::DestroyMicFactory();
   GetMidiInfo().Shutdown();
   GetFourier().Shutdown();
-  NotYet();  // the video system
+  ShutdownVideoSystem();
   NotYet();  // SoundManager::Shutdown
   LoadSaveIcon::Get().Release();
   ReleaseDefaultFont();
@@ -116,7 +143,7 @@ void Game::GameUpdate() {
   BeginProfileSample(kProfileColourInput);
   UpdateInputs();
   EndProfileSample();
-  NotYet();  // VideoSystem::ServiceAll
+  VideoSystem::ServiceAll();
   NotYet();  // Frontend::UpdateFrontend
   NotYet();  // SoundManager::Update
   UpdateFpsCounter();
@@ -141,8 +168,13 @@ void Game::GameRender() {
 
 void Game::PauseFrontend() { NotYet(); }
 void Game::ResumeFrontend() { NotYet(); }
-void Game::ReleaseVideoTextures() { NotYet(); }
-void Game::RecreateVideoTextures() { NotYet(); }
+void Game::ReleaseVideoTextures() {
+  if (VideoSystem* videos = GetVideoSystem()) videos->ReleaseDeviceObjects();
+}
+
+void Game::RecreateVideoTextures() {
+  if (VideoSystem* videos = GetVideoSystem()) videos->RestoreDeviceObjects();
+}
 
 void Game::UpdateFrameTimerIfNewFrame() {
   if (GetFrameCount() > 0) UpdateFrameTimer();
@@ -162,4 +194,4 @@ DeviceState Game::TestDevice() {
 bool Game::ResetVideoDevice() { return ::ResetVideoDevice(); }
 bool Game::IsFullscreen() { return IsVideoFullscreen(); }
 uint32_t Game::RefreshRate() { return GetVideoRefreshRate(); }
-void Game::OnAudioDeviceEvent(const platform::ShellEvent& /*event*/) { NotYet(); }
+void Game::OnAudioDeviceEvent(const platform::ShellEvent& event) { ::OnAudioDeviceEvent(event); }
