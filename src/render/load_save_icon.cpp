@@ -1,11 +1,14 @@
 #include "render/load_save_icon.h"
 
+#include "app/main_loop.h"
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "app/frame_scratch.h"
 #include "app/input.h"
+#include "app/main_loop.h"
 #include "data/input_source.h"
 #include "render/renderer2d.h"
 
@@ -115,4 +118,9 @@ void LoadSaveIcon::RenderFrame() {
   frameIndex_ = (frameIndex_ + 1) % kFrameCount;
 }
 
-void LoadSaveIconLoadStep() { LoadSaveIcon::Get().RenderFrame(); }
+void LoadSaveIconLoadStep() {
+  // A frame of its own may not start inside the game's own scene, and an
+  // inactive window draws nothing.
+  if (IsSceneOpen() || !IsMainWindowActive()) return;
+  LoadSaveIcon::Get().RenderFrame();
+}

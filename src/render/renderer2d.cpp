@@ -51,6 +51,7 @@ struct Layer {
 
   TextureHandle* white = nullptr;
   uint32_t frameCount = 0;
+  bool sceneOpen = false;  // between BeginScene and EndScene
   CursorLayout cursor;
 
   RendererAllocFn imageAlloc = DefaultImageAlloc;
@@ -248,11 +249,14 @@ void GetMatrix(int mode, float out[16]) {
 // --- Frame ------------------------------------------------------------------
 
 void BeginScene() {
+  L().sceneOpen = true;
   if (L().device) L().device->BeginScene();
 }
 void EndScene() {
+  L().sceneOpen = false;
   if (L().device) L().device->EndScene();
 }
+bool IsSceneOpen() { return L().sceneOpen; }
 void ClearScreen() {
   if (L().device) L().device->Clear(L().clearColour);
 }

@@ -123,6 +123,8 @@ void GetMatrix(int mode, float out[16]);
 // --- Frame ------------------------------------------------------------------
 void BeginScene();
 void EndScene();
+// A scene is being drawn: nothing may draw a frame of its own now.
+bool IsSceneOpen();
 void ClearScreen();
 void PresentFrame();
 void CountFrame();

@@ -151,4 +151,16 @@ TEST_F(BusyIcon, EveryFileOpenDrawsAFrameWhileShown) {
   EXPECT_EQ(device_->presents, 2) << "released: no longer registered";
 }
 
+TEST_F(BusyIcon, AFileOpenInsideTheGamesOwnSceneDrawsNoFrameOfItsOwn) {
+  icon().Load();
+  icon().Show();
+  BeginScene();
+  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
+  EXPECT_EQ(device_->presents, 0);
+  EndScene();
+  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
+  EXPECT_EQ(device_->presents, 1);
+  icon().Release();
+}
+
 }  // namespace
