@@ -224,46 +224,46 @@ std::vector<ButtonSpec> ButtonSet(const std::string& variant) {
           {ButtonSpec::kKey, "\xE2\x86\x92", 0xFFE0E0E0u}};
 }
 
-Glyph DrawButton(Rasteriser& text, Rasteriser& small, const ButtonSpec& spec, uint32_t cp, int cell, int ascender) {
+Glyph DrawButton(Rasteriser& text, Rasteriser& small, const ButtonSpec& button, uint32_t cp, int cell, int ascender) {
   Glyph g;
   g.codePoint = cp;
   const float c = static_cast<float>(cell);
   int width = cell;
-  if (spec.kind == ButtonSpec::kShoulder) width = cell * 3 / 2;
-  if (spec.kind == ButtonSpec::kPill) width = cell * 2;
-  if (spec.kind == ButtonSpec::kKey) {
-    const int chars = static_cast<int>(spec.label.size());
+  if (button.kind == ButtonSpec::kShoulder) width = cell * 3 / 2;
+  if (button.kind == ButtonSpec::kPill) width = cell * 2;
+  if (button.kind == ButtonSpec::kKey) {
+    const int chars = static_cast<int>(button.label.size());
     width = std::max(cell, cell * 2 / 5 + chars * cell * 7 / 20);
   }
   const float w = static_cast<float>(width);
   g.image.width = width;
   g.image.height = cell;
   g.image.rgba.assign(static_cast<size_t>(width) * cell * 4, 0);
-  switch (spec.kind) {
+  switch (button.kind) {
     case ButtonSpec::kRound:
       Fill(&g.image, 0xFF101010u, Circle(c / 2, c / 2, c / 2 - 0.5f));
-      Fill(&g.image, spec.colour, Circle(c / 2, c / 2, c / 2 - 2.5f));
-      text.DrawLabel(&g.image, spec.label, c / 2, c / 2, 0xFFFFFF);
+      Fill(&g.image, button.colour, Circle(c / 2, c / 2, c / 2 - 2.5f));
+      text.DrawLabel(&g.image, button.label, c / 2, c / 2, 0xFFFFFF);
       break;
     case ButtonSpec::kShoulder:
       Fill(&g.image, 0xFF101010u, RoundRect(0.5f, c * 0.15f, w - 0.5f, c * 0.85f, c * 0.3f));
-      Fill(&g.image, spec.colour, RoundRect(2.5f, c * 0.15f + 2, w - 2.5f, c * 0.85f - 2, c * 0.25f));
-      small.DrawLabel(&g.image, spec.label, w / 2, c / 2, 0xFFFFFF);
+      Fill(&g.image, button.colour, RoundRect(2.5f, c * 0.15f + 2, w - 2.5f, c * 0.85f - 2, c * 0.25f));
+      small.DrawLabel(&g.image, button.label, w / 2, c / 2, 0xFFFFFF);
       break;
     case ButtonSpec::kPill:
       Fill(&g.image, 0xFF101010u, RoundRect(0.5f, c * 0.25f, w - 0.5f, c * 0.75f, c * 0.25f));
-      Fill(&g.image, spec.colour, RoundRect(2.0f, c * 0.25f + 1.5f, w - 2.0f, c * 0.75f - 1.5f, c * 0.22f));
-      small.DrawLabel(&g.image, spec.label, w / 2, c / 2, 0xFFFFFF);
+      Fill(&g.image, button.colour, RoundRect(2.0f, c * 0.25f + 1.5f, w - 2.0f, c * 0.75f - 1.5f, c * 0.22f));
+      small.DrawLabel(&g.image, button.label, w / 2, c / 2, 0xFFFFFF);
       break;
     case ButtonSpec::kArrow:
       Fill(&g.image, 0xFF101010u, RoundRect(0.5f, 0.5f, c - 0.5f, c - 0.5f, c * 0.2f));
-      Fill(&g.image, spec.colour, RoundRect(2.5f, 2.5f, c - 2.5f, c - 2.5f, c * 0.18f));
-      Fill(&g.image, 0xFFFFFFFFu, Arrow(c, spec.direction));
+      Fill(&g.image, button.colour, RoundRect(2.5f, 2.5f, c - 2.5f, c - 2.5f, c * 0.18f));
+      Fill(&g.image, 0xFFFFFFFFu, Arrow(c, button.direction));
       break;
     case ButtonSpec::kKey:
       Fill(&g.image, 0xFF303030u, RoundRect(0.5f, 0.5f, w - 0.5f, c - 0.5f, c * 0.15f));
-      Fill(&g.image, spec.colour, RoundRect(2.5f, 2.5f, w - 2.5f, c - 4.5f, c * 0.12f));
-      small.DrawLabel(&g.image, spec.label, w / 2, c / 2 - 1, 0x202020);
+      Fill(&g.image, button.colour, RoundRect(2.5f, 2.5f, w - 2.5f, c - 4.5f, c * 0.12f));
+      small.DrawLabel(&g.image, button.label, w / 2, c / 2 - 1, 0x202020);
       break;
   }
   g.xoffset = 1;
