@@ -93,8 +93,7 @@ bool LuaTableReader::RunBuffer(const char* text, size_t size, const char* chunkN
 bool LuaTableReader::GlobalExists(const char* name) {
   if (!state_) return false;
   int depth = lua_gettop(state_);
-  lua_pushstring(state_, name);
-  lua_rawget(state_, LUA_GLOBALSINDEX);
+  PushGlobalValue(name);
   bool exists = lua_type(state_, -1) != LUA_TNIL;
   lua_pop(state_, 1);
   CheckDepth(depth, depth);
@@ -104,8 +103,7 @@ bool LuaTableReader::GlobalExists(const char* name) {
 float LuaTableReader::GetGlobalFloat(const char* name) {
   if (!state_) return 0.0f;
   int depth = lua_gettop(state_);
-  lua_pushstring(state_, name);
-  lua_rawget(state_, LUA_GLOBALSINDEX);
+  PushGlobalValue(name);
   float value = static_cast<float>(lua_tonumber(state_, -1));
   lua_pop(state_, 1);
   CheckDepth(depth, depth);
@@ -115,8 +113,7 @@ float LuaTableReader::GetGlobalFloat(const char* name) {
 bool LuaTableReader::PushGlobal(const char* name) {
   if (!state_) return true;
   int depth = lua_gettop(state_);
-  lua_pushstring(state_, name);
-  lua_rawget(state_, LUA_GLOBALSINDEX);
+  PushGlobalValue(name);
   bool notTable = !lua_istable(state_, -1);
   CheckDepth(depth, depth + 1);
   return notTable;
@@ -136,6 +133,11 @@ void LuaTableReader::Pop() {
 
 // Raw access: a script's metatables cannot raise an error outside a
 // protected call.
+void LuaTableReader::PushGlobalValue(const char* name) {
+  lua_pushstring(state_, name);
+  lua_rawget(state_, LUA_GLOBALSINDEX);
+}
+
 void LuaTableReader::PushField(const char* key) {
   if (lua_gettop(state_) > 0 && lua_istable(state_, -1)) {
     lua_pushstring(state_, key);

@@ -60,6 +60,7 @@ class LuaTableReader {
  private:
   // Pushes the field of the top table (nil when the top is not a table).
   void PushField(const char* key);
+  void PushGlobalValue(const char* name);
   void CheckDepth(int entryDepth, int expectedDepth) const;
 
   lua_State* state_ = nullptr;
