@@ -1,7 +1,7 @@
 # Two commands do everything on a fresh Debian machine:
 #   make run    install what is missing, build, and start the game on the bundled data
 #   make test   the same set-up, then every test headless (sanitizer build)
-# Also: make build, make bench, make clean.
+# Also: make build, make bench, make tsan (threaded suites under ThreadSanitizer), make clean.
 
 JOBS        ?= $(shell nproc)
 RUN_DIR     := build/release
@@ -9,7 +9,7 @@ TEST_DIR    := build/test
 BENCH_DIR   := build/bench
 CMAKE_GEN   := -G Ninja
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test tsan bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -30,6 +30,15 @@ test: deps
 	cd $(TEST_DIR) && SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$(abspath $(TEST_DIR))/testhome \
 		LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) xvfb-run -a -s "-screen 0 1280x720x24" \
 		ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
+
+# The threaded suites under ThreadSanitizer (a separate build).
+TSAN_DIR    := build/tsan
+TSAN_SUITES := test_app_threads test_app_shell test_app_endpoint test_audio_capture
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_TSAN=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_SUITES)
+	cd $(TSAN_DIR) && SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS) -L 'threads|unit' -R '^(Thread|Mutex|Capture|Endpoint|ProgramClock|Microphone|Mic)'
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLYRVAN_BUILD_TESTS=OFF -DLYRVAN_BUILD_BENCH=ON
