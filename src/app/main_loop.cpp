@@ -121,6 +121,19 @@ bool MainLoop::FrameTick(bool runFrame) {
   return false;
 }
 
+void MainLoop::WaitTick() {
+  platform::ShellEvent event;
+  if (shell_.PollEvent(&event)) {
+    HandleEvent(event);
+    return;
+  }
+  if (!active_) {
+    sleeper_.Sleep(kInactiveSleepMs);
+    return;
+  }
+  sleeper_.Sleep(FrameTargetMs(GetShellProcessorCount(), client_.IsFullscreen(), client_.RefreshRate()));
+}
+
 void MainLoop::Pace(uint32_t frameStartUs) {
   uint32_t target = FrameTargetMs(GetShellProcessorCount(), client_.IsFullscreen(), client_.RefreshRate());
   // An unsigned difference of microsecond readings: the clock's wrap never makes a long sleep.
@@ -198,8 +211,11 @@ void RunLoadTick() {
 }
 
 void RunMessageTick() {
-  if (!g_currentLoop || std::this_thread::get_id() != g_loopThread) return;
-  g_currentLoop->FrameTick(false);
+  if (!g_currentLoop || std::this_thread::get_id() != g_loopThread) {
+    platform::SleepMilliseconds(kWindowedTargetMs);
+    return;
+  }
+  g_currentLoop->WaitTick();
 }
 
 bool IsMainWindowActive() { return !g_currentLoop || g_currentLoop->IsActive(); }

@@ -28,6 +28,9 @@ class MainLoop {
 
   // One tick; true when the tick took the quit message.
   bool FrameTick(bool runFrame);
+  // A tick for a loop that waits inside a frame: dispatches one waiting event,
+  // or sleeps one frame target (500 ms while the window is inactive).
+  void WaitTick();
   // The window procedure: acts on one event.
   void HandleEvent(const platform::ShellEvent& event);
   // Ticks until the quit message is taken, posting it first whenever the quit
@@ -63,7 +66,8 @@ void SetCurrentMainLoop(MainLoop* loop);
 // and no frame is running, runs a frame. Does nothing off the main thread.
 void RunLoadTick();
 // One tick that only dispatches an event or waits, never runs a game frame (the
-// video system's wait for a missing file). Does nothing off the main thread.
+// video system's wait for a missing file). Sleeps a frame target instead when
+// there is no loop or this is not the main thread.
 void RunMessageTick();
 // The window may run frames (true outside the main loop).
 bool IsMainWindowActive();

@@ -220,6 +220,23 @@ TEST(FrameTick, QuitTakenByANestedTickStillEndsTheOuterLoop) {
   EXPECT_EQ(rig.client.Count("GameUpdate"), 1);
 }
 
+TEST(FrameTick, AWaitInsideAFramePumpsOrSleepsButNeverSpins) {
+  LoopRig rig;
+  rig.client.onUpdate = [&] {
+    rig.Event(ShellEventType::Other);
+    rig.loop.WaitTick();  // takes the event
+    rig.loop.WaitTick();  // nothing waits: one frame target
+    rig.Event(ShellEventType::FocusLost);
+    rig.loop.WaitTick();
+    rig.loop.WaitTick();  // inactive: the long sleep
+  };
+  rig.loop.FrameTick(true);
+  EXPECT_EQ(rig.client.Count("GameUpdate"), 1);
+  ASSERT_GE(rig.sleeper.sleeps.size(), 2u);
+  EXPECT_EQ(rig.sleeper.sleeps[0], 16u);
+  EXPECT_EQ(rig.sleeper.sleeps[1], 500u);
+}
+
 TEST(TypedText, EnterAndBackspaceNeverEatTheNextCharacter) {
   struct Step {
     ShellEventType type;
