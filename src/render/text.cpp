@@ -101,6 +101,12 @@ void TextLayout::DrawGlyphs(const char* start, int count, float x, float y, int 
   const Font* bound = nullptr;
   for (; left > 0 && *cursor != 0; --left) {
     uint32_t c = DecodeUtf8(&cursor);
+    if (c == kLineFeed) {
+      // Never drawn, not even as the "-" of a font without it; the pen moves
+      // as the line's measured width says.
+      penX += ChainGlyphAdvance(chain_, c, size_);
+      continue;
+    }
     const Font* font = Font::FindFontForGlyph(chain_, c);
     if (!font) {
       c = kMissingGlyphCodePoint;
@@ -110,9 +116,9 @@ void TextLayout::DrawGlyphs(const char* start, int count, float x, float y, int 
     const GlyphRecord& glyph = *font->glyphs->Find(c);
     const float advance = font->GetGlyphAdvance(glyph, size_);
     const bool suppressed = (flags & kTextFiltered) && g_glyphFilter && g_glyphFilter(c);
-    // Blanks and line feeds have no image: they only move the pen.
+    // Blanks have no image: they only move the pen.
     const bool empty = glyph.width <= 0.0f || glyph.height <= 0.0f;
-    if (c != kLineFeed && !suppressed && !empty) {
+    if (!suppressed && !empty) {
       if (font != bound) {
         BindTexture(font->page);
         bound = font;

@@ -315,6 +315,22 @@ TEST_F(TextTest, LineFeedBreaksAndMissingGlyphsDrawAsDash) {
   EXPECT_NEAR(quads[1][1].u, 10.0f / 64.0f, 1e-6f) << "the dash's texels";
 }
 
+TEST_F(TextTest, LineFeedDrawsNothingInAFontWithoutOne) {
+  // Fonts made elsewhere often list no glyph for the line feed; it must not show as the "-".
+  const char descriptor[] =
+      "size=32\npages=1 lineHeight=36\nchars count=2\n"
+      "char id=65 x=0  y=0 width=10 height=20 xoffset=1 yoffset=4  xadvance=11\n"
+      "char id=45 x=10 y=0 width=6  height=2  xoffset=1 yoffset=14 xadvance=8\n";
+  Font* font = LoadFontFromMemory(descriptor, page_.data(), page_.size());
+  device_->ClearRecord();
+  DrawTextString(0.0f, 0.0f, 0, 500.0f, 100.0f, "A\nA", TextStyle(font, 32.0f), 0);
+  const auto quads = Quads();
+  ASSERT_EQ(quads.size(), 2u);
+  for (const auto& q : quads) EXPECT_NEAR(q[1].u, 0.0f, 1e-6f) << "only the A's texels";
+  EXPECT_NEAR(LayoutY(quads[1][1]), 36.0f + 4.0f, 1e-2f) << "the second A on the second line";
+  ReleaseFontChain(&font);
+}
+
 TEST_F(TextTest, ColourIsModulatedByTheStyleAndRestored) {
   SetDrawColour(0xFFFFFF80u);
   TextStyle style(font_, 32.0f);
