@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +78,27 @@ void SongPage::UpdatePitchRange() {
   }
 }
 
+namespace {
+
+// A page's own range counts its markers, and a marker lies below every sung
+// note, so a page lowest of 36 says nothing of where its singing lies: the
+// track takes that page's lowest sung note instead (a page of markers only
+// gives none). Skipping such pages whole would leave the track's lowest at its
+// start value whenever pages end with markers, and every bar off screen.
+int LowestSungNote(const SongPage& page) {
+  if (page.lowest != kMarkerNote) return page.lowest;
+  int lowest = INT_MAX;
+  for (const SongNote& note : page.notes)
+    if (note.midi_note != kMarkerNote && note.midi_note < lowest) lowest = note.midi_note;
+  return lowest;
+}
+
+}  // namespace
+
 void SongTrack::UpdatePitchRange() {
   for (const SongPage& page : pages) {
-    if (page.lowest != kMarkerNote && page.lowest < lowest) lowest = page.lowest;
+    const int sungLowest = LowestSungNote(page);
+    if (sungLowest < lowest) lowest = sungLowest;
     if (page.highest > highest) highest = page.highest;
   }
   lowest -= 1;

@@ -45,9 +45,9 @@ struct SongTrack {
   std::vector<SongPage> pages;
   int lowest = 80;
   int highest = 0;
-  // Widens the current range by the pages' (a page's lowest of 36, a page of
-  // markers only, is ignored), then by one each way; so it widens again each
-  // time it runs.
+  // Widens the current range by the pages' (markers never lower it: a page
+  // whose lowest is a marker gives its lowest sung note, a page of markers
+  // only none), then by one each way; so it widens again each time it runs.
   void UpdatePitchRange();
 };
 

@@ -73,6 +73,15 @@ TEST(ShippedData, CatalogueAndNoteTracks) {
       track.UpdatePitchRange();
       EXPECT_GE(track.lowest, 54);
       EXPECT_LE(track.highest, 77);
+      // Every sung note's bar lies inside the lane.
+      for (const SongPage& page : track.pages)
+        for (const SongNote& note : page.notes) {
+          if (note.midi_note == kMarkerNote) continue;
+          const NoteBarRect bar = ComputeNoteBarGeometry(NoteLane{1260.0f, 120.0f}, note, page.GetStartTime(),
+                                                         page.GetDuration(), track.lowest, track.highest, 0, 1.0f);
+          EXPECT_GE(bar.y, 0.0f) << "page " << page.id << " note " << int(note.midi_note);
+          EXPECT_LE(bar.y, 120.0f) << "page " << page.id << " note " << int(note.midi_note);
+        }
     }
   }
 }

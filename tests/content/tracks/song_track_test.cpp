@@ -132,7 +132,10 @@ TEST(SongTrackRange, PagesAndTrack) {
        79,
        37},
       {"pages span 50 to 70", {{55, 50, 60}, {70, 65}}, {{50, 60}, {65, 70}}, 49, 71},
-      {"marker in a sung page counts for the page", {{60, 36, 64}}, {{36, 64}}, 79, 65},
+      {"marker in a sung page counts for the page, its sung notes for the track", {{60, 36, 64}}, {{36, 64}}, 59,
+       65},
+      {"every page ends with a marker", {{62, 60, 36}, {65, 67, 36}, {36, 36}}, {{36, 62}, {36, 67}, {36, 36}}, 59,
+       68},
       {"falling then rising", {{60, 58, 62, 57}}, {{57, 62}}, 56, 63},
   };
   for (const Case& c : cases) {
@@ -214,7 +217,7 @@ TEST(SongTrackDisplay, OneEntryPerPage) {
               R"(<N midi_note="36" start="6.5"/></Notes></P>)"
               R"(<P><Notes><N midi_note="62" start="8" end="8">x</N></Notes></P>)"),
       "d.xml", track));
-  track.UpdatePitchRange();  // 61 .. 65: the first page's lowest is the marker
+  track.UpdatePitchRange();  // 59 .. 65: the first page's sung notes, not its marker
   std::vector<TrackDisplayPage> display;
   BuildTrackDisplay(track, display, NoteLane{1000.0f, 100.0f}, 1, 0.0f);
   ASSERT_EQ(display.size(), 2u);
@@ -222,7 +225,8 @@ TEST(SongTrackDisplay, OneEntryPerPage) {
   // Page from 2.0 to 6.5: the first note starts the page.
   EXPECT_NEAR(display[0].noteBars[0].x, -13.0f, 1e-3);
   EXPECT_NEAR(display[0].noteBars[0].width, 1.0f / 4.5f * 900.0f + 26.0f, 1e-3);
-  EXPECT_NEAR(display[0].noteBars[1].y, 100.0f - (100.0f / 4.0f) * 3.0f, 1e-3);
+  EXPECT_NEAR(display[0].noteBars[0].y, 100.0f - (100.0f / 6.0f) * 1.0f, 1e-3);
+  EXPECT_NEAR(display[0].noteBars[1].y, 100.0f - (100.0f / 6.0f) * 5.0f, 1e-3);
   EXPECT_EQ(display[0].noteBars[2].y, kNoteBarOffScreenY);  // the marker is below the range
   EXPECT_EQ(display[0].noteBars[0].height, 54.0f);
   EXPECT_EQ(display[0].lyricParts, (std::vector<std::string>{"Hel-", "lo", ""}));
