@@ -58,8 +58,14 @@ void PlayerScorer::SetTrack(SongTrack track, bool halve) {
 
 void PlayerScorer::ComputePointsPerSecond(bool halve) {
   const unsigned total = halve ? (scoreTotal_ >> 1) : scoreTotal_;
+  // Only notes that can be hit share the total: those below the marker never
+  // score, so counting them would keep a perfect singer from reaching it.
   double noteTime = 0.0;
-  for (const SongPage& page : track_->pages) noteTime += SungTime(page);
+  for (const SongPage& page : track_->pages) {
+    for (const SongNote& note : page.notes) {
+      if (note.midi_note > kMarkerNote) noteTime += note.end - note.start;
+    }
+  }
   // A track with nothing to sing earns nothing rather than infinite points.
   const float pointsPerSecond =
       noteTime > 0.0 ? static_cast<float>(static_cast<double>(total) / noteTime) : 0.0f;
