@@ -9,6 +9,7 @@ namespace {
 constexpr float kNoTargetHz = 440.0f;
 constexpr float kOctave = 12.0f;      // semitones
 constexpr float kHalfOctave = 6.0f;  // semitones
+constexpr float kFarPitch = 1200.0f;  // semitones; far beyond any voice
 }  // namespace
 
 float SungTime(const SongPage& page) {
@@ -22,8 +23,11 @@ float SungTime(const SongPage& page) {
 bool IsPitchHit(float sung, int target, float lenience, bool autoplay) {
   if (target <= kMarkerNote) return false;
   float s = autoplay ? static_cast<float>(target) : sung;
-  if (!(s > 0.0f)) return false;
+  if (!(s > 0.0f) || !std::isfinite(s)) return false;
   const float t = static_cast<float>(target);
+  // A wild value from a pitch source would take the octave steps below forever
+  // (or never get there once 12 is lost in its rounding): bring it near first.
+  if (std::fabs(s - t) > kFarPitch) s = t + std::fmod(s - t, kOctave);
   while (s < t - kHalfOctave) s += kOctave;
   while (s > t + kHalfOctave) s -= kOctave;
   return std::fabs(s - t) <= lenience;

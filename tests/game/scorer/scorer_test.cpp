@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ TEST(PitchHitTest, FoldsByOctavesAndComparesWithTheLenience) {
       {60.0f, 59, 1.5f, false, true, "a semitone off at 1.5"},
       {0.0f, 59, 10.0f, false, false, "no pitch"},
       {-1.0f, 59, 10.0f, false, false, "negative pitch"},
+      {std::numeric_limits<float>::infinity(), 59, 10.0f, false, false, "an infinite pitch is none"},
+      {std::numeric_limits<float>::quiet_NaN(), 59, 10.0f, false, false, "not a number is none"},
+      {12059.5f, 59, 0.5f, false, true, "a wild value folds at once"},
+      {1e30f, 59, 6.0f, false, true, "folding ends even where 12 is lost in the rounding"},
       {36.0f, 36, 10.0f, false, false, "the marker never scores"},
       {0.0f, 36, 10.0f, true, false, "not even with autoplay"},
       {0.0f, 60, 0.0f, true, true, "autoplay sings the note"},
