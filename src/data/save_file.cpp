@@ -127,12 +127,30 @@ int Write() {
     return kSaveResultWriteFailed;
   }
   s.storedChecksum = crc;
-  if (std::rename((sumPath + kTempSuffix).c_str(), sumPath.c_str()) != 0) {
-    unlink((sumPath + kTempSuffix).c_str());
-    return kSaveResultWriteFailed;
-  }
+  // "file.sav" is already the new one: its checksum stays in the temporary
+  // file, where the next load finds it.
+  if (std::rename((sumPath + kTempSuffix).c_str(), sumPath.c_str()) != 0) return kSaveResultWriteFailed;
   SyncFolder();
   return kSaveResultOk;
+}
+
+// A save stopped between its two renames leaves the new "file.sav" beside the
+// old "checksum", with the new checksum still in its temporary file. When that
+// one matches the data, the save was complete: finish it and use it.
+bool AdoptPendingChecksum() {
+  SaveState& s = State();
+  const std::string sumPath = PathOf(kChecksumFileName);
+  const std::string pending = sumPath + kTempSuffix;
+  if (!IsRegularFile(pending)) return false;
+  FILE* file = std::fopen(pending.c_str(), "rb");
+  if (!file) return false;
+  uint8_t sumBytes[4];
+  const size_t got = std::fread(sumBytes, 1, sizeof sumBytes, file);
+  std::fclose(file);
+  if (got != sizeof sumBytes || Crc32(s.data, static_cast<long>(s.dataSize)) != GetLe32(sumBytes)) return false;
+  s.storedChecksum = GetLe32(sumBytes);
+  if (std::rename(pending.c_str(), sumPath.c_str()) == 0) SyncFolder();
+  return true;
 }
 
 int Read() {
@@ -146,13 +164,15 @@ int Read() {
   std::fclose(file);
   if (got != s.dataSize) return kSaveResultReadFailed;
   FILE* sum = std::fopen(PathOf(kChecksumFileName).c_str(), "rb");
-  if (!sum) return kSaveResultReadFailed;
+  if (!sum) return AdoptPendingChecksum() ? kSaveResultOk : kSaveResultReadFailed;
   uint8_t sumBytes[4];
   const size_t sumGot = std::fread(sumBytes, 1, sizeof sumBytes, sum);
   std::fclose(sum);
-  if (sumGot != sizeof sumBytes) return kSaveResultReadFailed;
-  s.storedChecksum = GetLe32(sumBytes);
-  return ChecksumMatches() ? kSaveResultOk : kSaveResultReadFailed;
+  if (sumGot == sizeof sumBytes) {
+    s.storedChecksum = GetLe32(sumBytes);
+    if (ChecksumMatches()) return kSaveResultOk;
+  }
+  return AdoptPendingChecksum() ? kSaveResultOk : kSaveResultReadFailed;
 }
 
 int Delete() {

@@ -158,10 +158,35 @@ TEST_F(SaveFileTest, RequestTable) {
       {"no-op", [](SaveFileTest&) {}, RequestSaveNoOp, 0, false},
       {"stale temporary file from a crashed save",
        [](SaveFileTest& t) { WriteAll(t.Path("file.sav.tmp"), "half written"); }, RequestLoadProfile, 0, true},
+      // A save stopped after "file.sav" was renamed into place, before "checksum" was.
+      {"stopped between the renames: the pending checksum completes the save",
+       [](SaveFileTest& t) {
+         WriteAll(t.Path("checksum.tmp"), ReadAll(t.Path("checksum")));
+         WriteAll(t.Path("checksum"), std::string("\x12\x34\x56\x78", 4));
+       },
+       RequestLoadProfile, 0, true},
+      {"first save stopped between the renames",
+       [](SaveFileTest& t) { rename(t.Path("checksum").c_str(), t.Path("checksum.tmp").c_str()); },
+       RequestLoadProfile, 0, true},
+      {"a pending checksum of other data does not excuse a changed byte",
+       [](SaveFileTest& t) {
+         std::string bytes = ReadAll(t.Path("file.sav"));
+         bytes[5] ^= 1;
+         WriteAll(t.Path("file.sav"), bytes);
+         WriteAll(t.Path("checksum.tmp"), ReadAll(t.Path("checksum")));
+       },
+       RequestLoadProfile, 7, false},
+      {"a short pending checksum is ignored",
+       [](SaveFileTest& t) {
+         WriteAll(t.Path("checksum.tmp"), "ab");
+         WriteAll(t.Path("checksum"), "abcd");
+       },
+       RequestLoadProfile, 7, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     unlink(Path("file.sav.tmp").c_str());
+    unlink(Path("checksum.tmp").c_str());
     rmdir(Path("file.sav").c_str());
     owner.Fill(3);
     ASSERT_EQ(RunRequest(SaveProfile), 0);
@@ -256,6 +281,26 @@ TEST_F(SaveFileTest, FailedChecksumWriteKeepsOldPair) {
   EXPECT_NE(access(Path("file.sav.tmp").c_str(), F_OK), 0);
   EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
   EXPECT_TRUE(owner.block == good);
+}
+
+// The checksum cannot replace its old copy after "file.sav" already did: the
+// write reports 5, and the next load still finds a whole save, the new one.
+TEST_F(SaveFileTest, FailedChecksumRenameLeavesALoadableSave) {
+  owner.Fill(4);
+  ASSERT_EQ(RunRequest(SaveProfile), 0);
+  ASSERT_EQ(unlink(Path("checksum").c_str()), 0);
+  ASSERT_EQ(mkdir(Path("checksum").c_str(), 0755), 0);  // nothing can be renamed over it
+  owner.Fill(8);
+  const std::vector<uint8_t> newer = owner.block;
+  EXPECT_EQ(RunRequest(SaveProfile), 5);
+  ASSERT_EQ(rmdir(Path("checksum").c_str()), 0);
+  owner.Fill(1);
+  EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
+  EXPECT_TRUE(owner.block == newer);
+  // The load finished the save: the checksum is in place, the temporary gone.
+  EXPECT_EQ(ReadAll(Path("checksum")).size(), 4u);
+  EXPECT_NE(access(Path("checksum.tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(GetStoredChecksum(), Crc32(newer.data(), long(kSaveBlockSize)));
 }
 
 TEST_F(SaveFileTest, UnwritableFolderReportsFive) {
