@@ -192,6 +192,28 @@ TEST_F(SessionTest, ASilentPageDropsTheMultiplierAndBanks) {
   EXPECT_EQ(Parts(0, 3), 0.0f);
 }
 
+TEST_F(SessionTest, APageEndingBetweenThresholdsBreaksTheRunButKeepsTheLevel) {
+  UseMultiplier(50, 80, 95, 2);
+  tracks["p1.xml"] = EvenPages(7);
+  Init(1);
+  // Page 3 is sung for its first 0.6 s only: between the 2x and 3x thresholds.
+  singer = [this](int player, float t) {
+    const int midi = NoteAt(player, t);
+    const bool page3 = t > 7.0f && t < 8.0f;
+    return midi && (!page3 || t < 7.6f) ? HzOfMidi(midi) : 0.0f;
+  };
+  std::vector<int> highestLevel(7, 0);
+  Run(60.0, [&](int) {
+    const uint32_t page = session.GetPlayerPageIndex(0);
+    highestLevel[page] = std::max(highestLevel[page], session.GetMultiplierLevel(0));
+  });
+  ASSERT_TRUE(session.IsFinished());
+  // Pages 2 and 4 each count once at 2x, but page 3 broke the run between
+  // them, so 3x only comes with page 5.
+  EXPECT_EQ(highestLevel, (std::vector<int>{1, 2, 2, 2, 2, 3, 1}));
+  EXPECT_EQ(Parts(0, 3), 0.0f);
+}
+
 TEST_F(SessionTest, AcademyLessonsStayAtOneTimes) {
   UseMultiplier(0, 0, 0, 0);  // every page would count at once
   tracks["p1.xml"] = EvenPages(5);
