@@ -77,7 +77,7 @@ TEST_F(PitchChainTest, TonesReadWithinATenthOfASemitoneOnceTheWindowFills) {
   for (const Case& c : kinds) {
     for (int midi = 40; midi <= 88; midi += 3) {
       // Partials past half the analysed rate (1378 Hz) fold back; keep below it.
-      if (NoteHz(midi) * static_cast<double>(c.amps.size()) > 1300.0) continue;
+      if (NoteHz(midi) * static_cast<double>(c.amps.size()) > 1378.0) continue;
       PitchAnalyser analyser(0);
       ToneGenerator tone(NoteHz(midi), c.amps);
       double sum = 0.0;
