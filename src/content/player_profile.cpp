@@ -248,7 +248,10 @@ void PlayerProfile::FlagSongSungSolo(int table) {
 }
 
 int PlayerProfile::FindRank(const HighScoreEntry& entry) const {
-  return FindRankIn(entry, entry.table, entry.difficulty);
+  // A song without a table of its own scores in table 0 only (as
+  // InsertHighScore does), so that is where it ranks or not.
+  const int table = GetTableRecord(entry.table) ? entry.table : 0;
+  return FindRankIn(entry, table, entry.difficulty);
 }
 
 int PlayerProfile::FindRankIn(const HighScoreEntry& entry, int table, int column) const {

@@ -145,7 +145,8 @@ class PlayerProfile : public SaveBlockOwner {
   void FlagSongSungTogether(int table);
   void FlagSongSungSolo(int table);
 
-  // 1-based rank the entry would take, 0 when it would not enter.
+  // 1-based rank the entry would take, 0 when it would not enter: in its own
+  // table and difficulty (table 0 for a song without a table of its own).
   int FindRank(const HighScoreEntry& entry) const;
   int FindRankIn(const HighScoreEntry& entry, int table, int column) const;
   void InsertIntoTable(const HighScoreEntry& entry, int table, int column);

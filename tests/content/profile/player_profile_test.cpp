@@ -366,6 +366,10 @@ TEST(PlayerProfileTables, MoreThanFortyNineStandardSongs) {
   e.table = PlayerProfile::GetSongTableIndex("70");
   e.difficulty = 1;
   e.score = 999999;
+  EXPECT_EQ(p.FindRank(e), 1);  // it ranks where it will be inserted: table 0
+  e.score = 1;
+  EXPECT_EQ(p.FindRank(e), 0);
+  e.score = 999999;
   p.InsertHighScore(e);
   p.CountSongPlay(e.table);
   EXPECT_EQ(p.GetTableRecord(0)->rows[0][1].score, 999999);
