@@ -139,7 +139,10 @@ uint32_t MicDevice::Read(uint8_t* out, uint32_t maxBytes) {
 
 void MicDevice::SetVolume(float volume) {
   Guard lock(DeviceLock());
-  if (stream_) stream_->SetPlaybackVolume(static_cast<int32_t>((1.0f - volume) * -10000.0f));
+  // The attenuation stays within 0 to -100 dB: a volume past 0..1 (or NaN)
+  // would leave that range, and a huge one would overflow the integer.
+  const float v = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+  if (stream_) stream_->SetPlaybackVolume(static_cast<int32_t>((1.0f - v) * -10000.0f));
   volume_ = volume;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,24 @@ TEST_F(CaptureTest, ResyncKeepsThePlayCursorHalfARingAhead) {
     EXPECT_EQ(play, c.want) << c.play << " vs " << c.capture;
     Audio::GetMicDevice(0).Close();
   }
+}
+
+TEST_F(CaptureTest, PlaybackVolumeIsAnAttenuationWithinItsRange) {
+  struct Case { float volume; int32_t hundredthsOfDb; };
+  const Case cases[] = {
+      {1.0f, 0},        {0.5f, -5000},   {0.34f, -6600}, {0.0f, -10000},
+      {1.5f, 0},        {-0.2f, -10000}, {1e12f, 0},     {-1e12f, -10000},
+      {std::numeric_limits<float>::quiet_NaN(), -10000},
+  };
+  FakeDuplexStream* s = OpenAt(0, 0);
+  MicDevice& mic = Audio::GetMicDevice(0);
+  for (const Case& c : cases) {
+    mic.SetVolume(c.volume);
+    EXPECT_NEAR(s->Volume(), c.hundredthsOfDb, 1) << c.volume;
+  }
+  // The volume itself is kept as given.
+  mic.SetVolume(0.25f);
+  EXPECT_EQ(mic.GetVolume(), 0.25f);
 }
 
 TEST_F(CaptureTest, ResyncRunsOnceSixtyStepsHavePassed) {
