@@ -154,6 +154,22 @@ class PlayerProfile : public SaveBlockOwner {
   void InsertHighScore(const HighScoreEntry& entry);
 
   void SetAward(AwardBit bit);
+  // One setter per award bit, as the screens that decide them name them.
+  void SetAwardBit0() { SetAward(kAwardGig0); }
+  void SetAwardBit1() { SetAward(kAwardGig1); }
+  void SetAwardBit2() { SetAward(kAwardAcademyHarmony); }
+  void SetAwardBit3() { SetAward(kAwardFirstPlace); }
+  void SetAwardBit4() { SetAward(kAwardPagesAverage75); }
+  void SetAwardBit5() { SetAward(kAwardFinalScore5); }
+  void SetAwardBit6() { SetAward(kAwardFinalScore6); }
+  void SetAwardBit7() { SetAward(kAwardFinalScore7); }
+  void SetAwardBit8() { SetAward(kAwardMultiplier4); }
+  void SetAwardBit9() { SetAward(kAwardSongResult9); }
+  void SetAwardBit10() { SetAward(kAwardTeamSong); }
+  void SetAwardBit11() { SetAward(kAwardSongResult11); }
+  void SetAwardBit12() { SetAward(kAwardTeamDuet); }
+  void SetAwardBit13() { SetAward(kAwardFinalScore13); }
+  void SetAwardBit14() { SetAward(kAwardFinalScore14); }
   // 0: the warm-ups; 1 to 4: the lessons.
   void SetAcademyAward(int index);
   uint32_t GetAwardBits() const;

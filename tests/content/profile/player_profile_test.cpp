@@ -434,6 +434,34 @@ TEST(PlayerProfileHostile, BlocksAreClampedOnUnpack) {
   }
 }
 
+// Each setter ORs in its own bit and nothing else; the academy's come after.
+TEST(PlayerProfileAwards, EachSetterItsOwnBit) {
+  using Setter = void (PlayerProfile::*)();
+  const Setter setters[] = {
+      &PlayerProfile::SetAwardBit0,  &PlayerProfile::SetAwardBit1,  &PlayerProfile::SetAwardBit2,
+      &PlayerProfile::SetAwardBit3,  &PlayerProfile::SetAwardBit4,  &PlayerProfile::SetAwardBit5,
+      &PlayerProfile::SetAwardBit6,  &PlayerProfile::SetAwardBit7,  &PlayerProfile::SetAwardBit8,
+      &PlayerProfile::SetAwardBit9,  &PlayerProfile::SetAwardBit10, &PlayerProfile::SetAwardBit11,
+      &PlayerProfile::SetAwardBit12, &PlayerProfile::SetAwardBit13, &PlayerProfile::SetAwardBit14,
+  };
+  PlayerProfile p;
+  Write32(p.GetSaveBlock(), 180, 0x80000000u);
+  uint32_t expected = 0x80000000u;
+  for (int bit = 0; bit < 15; ++bit) {
+    (p.*setters[bit])();
+    expected |= 1u << bit;
+    EXPECT_EQ(p.GetAwardBits(), expected) << bit;
+  }
+  for (int lesson = 0; lesson <= 4; ++lesson) {
+    p.SetAcademyAward(lesson);
+    expected |= 1u << (15 + lesson);
+    EXPECT_EQ(p.GetAwardBits(), expected) << lesson;
+  }
+  p.SetAcademyAward(5);
+  p.SetAcademyAward(-1);
+  EXPECT_EQ(p.GetAwardBits(), expected);
+}
+
 TEST(PlayerProfileSkin, ResolveFallsBack) {
   WithSongs songs(Ids(1, 2));  // skins "3" and "12", default "12"
   PlayerProfile p;
