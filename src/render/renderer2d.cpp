@@ -270,14 +270,29 @@ void SetViewport(int x, int y, int width, int height) {
   if (L().device) L().device->SetViewport(platform::Viewport{x, y, width, height});
 }
 
+namespace {
+
+// A fraction of the back buffer in whole pixels, truncated toward zero. What
+// lies outside the back buffer is never drawn, so it is clamped to it: a
+// fraction far out of range, infinite or not a number at all (a division by a
+// zero length upstream) then still gives a pixel count that fits an int.
+int ScissorPixels(float fraction, float size) {
+  const float pixels = fraction * size;
+  if (!(pixels > 0.0f)) return 0;
+  if (pixels >= size) return static_cast<int>(size);
+  return static_cast<int>(pixels);
+}
+
+}  // namespace
+
 void SetScissorNormalised(float left, float right, float top, float bottom) {
   const float w = static_cast<float>(L().screenWidth);
   const float h = static_cast<float>(L().screenHeight);
   platform::ScissorRect rect;
-  rect.left = static_cast<int>(left * w);
-  rect.top = static_cast<int>(top * h);
-  rect.right = static_cast<int>(right * w);
-  rect.bottom = static_cast<int>(bottom * h);
+  rect.left = ScissorPixels(left, w);
+  rect.top = ScissorPixels(top, h);
+  rect.right = ScissorPixels(right, w);
+  rect.bottom = ScissorPixels(bottom, h);
   if (L().device) L().device->SetScissor(true, rect);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "../png_fixture.h"
@@ -95,6 +96,27 @@ TEST_F(Draw2D, ScissorIsTheTruncatedFractionOfTheBackBuffer) {
   EXPECT_EQ(device_->calls.back(), "SetScissor 512 192 1022 537");
   EmitQuad(0, 0, 0, 1, 1, 0, 0, 1, 1);
   EXPECT_TRUE(LastDraw().scissorEnabled);
+
+  // Fractions out of range, infinite or not numbers (a fill over a zero
+  // length) keep to the back buffer instead of overflowing a pixel count.
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  struct Case {
+    float left, right, top, bottom;
+    platform::ScissorRect want;
+  } cases[] = {
+      {0.25f, 0.5f, 0.5f, 0.75f, {256, 384, 512, 576}},
+      {-0.5f, 1.5f, -1.0f, 2.0f, {0, 0, 1024, 768}},
+      {nan, 0.5f, 0.0f, nan, {0, 0, 512, 0}},
+      {-inf, inf, 1e30f, -1e30f, {0, 768, 1024, 0}},
+      {0.5f, 3e9f, 0.0f, 1.0f, {512, 0, 1024, 768}},
+  };
+  for (const Case& c : cases) {
+    SetScissorNormalised(c.left, c.right, c.top, c.bottom);
+    EmitQuad(0, 0, 0, 1, 1, 0, 0, 1, 1);
+    const platform::ScissorRect& got = LastDraw().scissor;
+    EXPECT_EQ(got, c.want) << c.left << " " << c.right << " " << c.top << " " << c.bottom << " gave " << got.left
+                           << " " << got.top << " " << got.right << " " << got.bottom;
+  }
 }
 
 // --- The quad ------------------------------------------------------------------
