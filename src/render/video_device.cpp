@@ -219,11 +219,14 @@ bool ResetVideoDevice() { return ResetWith(V().setup); }
 
 bool ResetDeviceForDisplaySettings() {
   VideoState& v = V();
-  if (!v.settings || !ResetWith(SetupFrom(*v.settings))) return false;
+  if (!v.settings) return false;
+  const bool reset = ResetWith(SetupFrom(*v.settings));
+  // The button that confirmed the change must not act again, on the new
+  // screen or, when the change failed, once the main loop has reset the device.
+  SetInputSuppressionTimer(kDisplayResetInputSuppression);
+  if (!reset) return false;
   v.adapterInUse = v.settings->adapter_num;
   v.applied = Capture(*v.settings);
-  // The button that confirmed the change must not act again on the new screen.
-  SetInputSuppressionTimer(kDisplayResetInputSuppression);
   return true;
 }
 

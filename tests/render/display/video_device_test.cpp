@@ -179,6 +179,11 @@ TEST_F(VideoDevice, AMinimisedFullScreenWindowLosesTheDeviceUntilReset) {
   backend_.resetFails = true;
   EXPECT_FALSE(ResetVideoDevice());
   EXPECT_EQ(TestCooperativeLevel(), DeviceStatus::NotReset) << "the main loop keeps trying";
+  // A change that cannot be applied at all still holds the confirming button back.
+  SetInputSuppressionTimer(0.0f);
+  EXPECT_FALSE(ApplyDisplaySettings());
+  EXPECT_FLOAT_EQ(GetInputSuppressionTimer(), 0.2f);
+  EXPECT_EQ(TestCooperativeLevel(), DeviceStatus::NotReset);
   backend_.resetFails = false;
 
   platform::FakeRenderDevice* device = backend_.fakeDevice();
