@@ -242,7 +242,11 @@ bool ApplyDisplaySettings() {
   SetDefaultDisplaySettings(v.settings, GetDisplayBackend());
   if (ResetDeviceForDisplaySettings()) return false;
   v.settings->SetWindowedFallback(0);
-  ResetDeviceForDisplaySettings();
+  if (!ResetDeviceForDisplaySettings()) {
+    // Nothing took: the device stays lost and the main loop resets it to what
+    // ran last, so the settings (shown, and saved on exit) must say that.
+    Restore(v.settings, v.applied);
+  }
   return false;
 }
 

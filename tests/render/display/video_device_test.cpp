@@ -184,12 +184,18 @@ TEST_F(VideoDevice, AMinimisedFullScreenWindowLosesTheDeviceUntilReset) {
   EXPECT_FALSE(ApplyDisplaySettings());
   EXPECT_FLOAT_EQ(GetInputSuppressionTimer(), 0.2f);
   EXPECT_EQ(TestCooperativeLevel(), DeviceStatus::NotReset);
+  // The settings describe what the main loop's reset brings back, not a
+  // fallback that never ran.
+  EXPECT_TRUE(GetDisplaySettings()->fullscreen);
+  EXPECT_EQ(GetDisplaySettings()->width, 1920u);
+  EXPECT_EQ(GetDisplaySettings()->height, 1080u);
   backend_.resetFails = false;
 
   platform::FakeRenderDevice* device = backend_.fakeDevice();
   device->ClearRecord();
   EXPECT_TRUE(ResetVideoDevice());
   EXPECT_EQ(TestCooperativeLevel(), DeviceStatus::Ok);
+  EXPECT_EQ(backend_.resets.back().width, 1920);
   // The blend cache survives the reset; the mode is sent again through another one.
   std::vector<std::string> blends;
   for (const std::string& c : device->calls)
