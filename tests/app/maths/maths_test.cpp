@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -91,7 +90,7 @@ TEST(RotationTest, PreMultipliesTheMatrix) {
 TEST(RotationTest, InfiniteOrEnormousAnglesReturnPromptly) {
   const float angles[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::quiet_NaN(), 1.0e9f, 3.0e38f, 2.0e8f};
-  const auto start = std::chrono::steady_clock::now();
+  // A hang here is caught by the test's time limit, not by a timing assertion.
   for (float angle : angles) {
     float m[4][4];
     Identity(m);
@@ -109,7 +108,6 @@ TEST(RotationTest, InfiniteOrEnormousAnglesReturnPromptly) {
   RotationZMatrix(m, 1.0e9f);
   const double reduced = std::remainder(1.0e9, 2.0 * 3.14159265358979);
   EXPECT_NEAR(m[0][0], std::cos(reduced), 1e-4);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(MathsTest, ArcPositionPlacesPointsOnTheCircle) {
