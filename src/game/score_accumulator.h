@@ -14,8 +14,10 @@ class ScoreAccumulator {
   void SetPointsPerSecond(float pointsPerSecond) { pointsPerSecond_ = pointsPerSecond; }
   float GetPointsPerSecond() const { return pointsPerSecond_; }
   void AddPoints(float seconds);
-  int GetTotal() const { return static_cast<int>(total_); }
-  int GetPending() const { return static_cast<int>(pending_); }
+  // Truncated; a total past the int range (a huge score_total in the
+  // settings) reads as the largest int rather than wrapping.
+  int GetTotal() const { return Truncate(total_); }
+  int GetPending() const { return Truncate(pending_); }
   float GetTotalValue() const { return total_; }
   float GetPendingValue() const { return pending_; }
   void GetParts(float out[4]) const;
@@ -33,6 +35,13 @@ class ScoreAccumulator {
   void CountPageAtLevel();
 
  private:
+  static int Truncate(float points) {
+    constexpr float kIntLimit = 2147483648.0f;  // 2^31
+    if (!(points < kIntLimit)) return points != points ? 0 : 2147483647;
+    if (!(points > -kIntLimit)) return -2147483647 - 1;
+    return static_cast<int>(points);
+  }
+
   float parts_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float pointsPerSecond_ = 0.0f;
   float total_ = 0.0f;

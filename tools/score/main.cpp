@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
 
   for (size_t p = 0; p < result.players.size(); ++p) {
     const RecordedPlayerResult& r = result.players[p];
-    std::printf("player %zu total %d parts %.2f %.2f %.2f %.2f level %d pages %d average %.2f\n", p + 1,
-                static_cast<int>(r.total), r.parts[0], r.parts[1], r.parts[2], r.parts[3], r.level, r.pages,
+    std::printf("player %zu total %lld parts %.2f %.2f %.2f %.2f level %d pages %d average %.2f\n", p + 1,
+                static_cast<long long>(r.total), r.parts[0], r.parts[1], r.parts[2], r.parts[3], r.level, r.pages,
                 r.average);
     for (size_t i = 0; i < r.pagePercent.size(); ++i) std::printf("page %zu %.2f\n", i, r.pagePercent[i]);
   }

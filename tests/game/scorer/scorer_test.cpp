@@ -79,6 +79,19 @@ TEST(ScoreAccumulatorTest, PointsGoToThePartOfTheLevelAndWaitAboveOneTimes) {
   EXPECT_FLOAT_EQ(acc.GetTotalValue(), parts[0] + parts[1] + parts[2] + parts[3]);
 }
 
+TEST(ScoreAccumulatorTest, ATotalPastTheIntRangeReadsAsTheLargestInt) {
+  // score_total may be set up to 4294967295, and the multiplier raises it further.
+  ScoreAccumulator acc;
+  acc.SetPointsPerSecond(4294967295.0f);
+  acc.AddPoints(1.0f);
+  EXPECT_EQ(acc.GetTotal(), 2147483647);
+  acc.CountPageAtLevel();  // no pages needed: straight to 2x
+  acc.AddPoints(1.0f);
+  EXPECT_EQ(acc.GetPending(), 2147483647);
+  acc.BankAndReset();
+  EXPECT_EQ(acc.GetTotal(), 2147483647);
+}
+
 TEST(ScoreAccumulatorTest, CountingPagesClimbsTheLadder) {
   struct Case {
     int needed;
