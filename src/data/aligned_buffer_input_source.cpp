@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "data/file_sources.h"
 
@@ -73,7 +74,18 @@ void AlignedBufferInputSource::Skip(int32_t n) {
   if (target < 0) target = 0;
   uint32_t r = static_cast<uint32_t>(target % blockSize_);
   int64_t blockStart = target - r;
-  inner_->Skip(static_cast<int32_t>(blockStart - static_cast<int64_t>(inner_->Tell())));
+  // The distance to the block can exceed a signed 32-bit skip when the file is
+  // larger than 2 GB (a skip of -2 GB from inside a block); step in pieces the
+  // inner source can take, stopping when it no longer moves.
+  int64_t distance = blockStart - static_cast<int64_t>(inner_->Tell());
+  while (distance != 0) {
+    int64_t step = std::clamp<int64_t>(distance, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max());
+    uint32_t before = inner_->Tell();
+    inner_->Skip(static_cast<int32_t>(step));
+    if (inner_->Tell() == before) break;
+    distance = blockStart - static_cast<int64_t>(inner_->Tell());
+  }
   fill_ = 0;
   readPos_ = 0;
   Discard(r);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,91 @@ TEST(ArchiveSourceTest, AReadNeverRunsIntoTheNextEntry) {
   EXPECT_EQ(archive.Size(), 0u);
   EXPECT_EQ(archive.Read(buffer, sizeof(buffer)), 0u);
   archive.Close();
+}
+
+// A data file of several GB without the storage: the byte at position p is
+// ByteAt(p). Other files are held in memory.
+class LargeDataSource : public MemoryInputSource {
+ public:
+  static uint8_t ByteAt(uint64_t p) { return static_cast<uint8_t>((p * 2654435761u) >> 13); }
+
+  uint64_t largeSize = 0;  // bytes of the file named "Archive"
+
+  bool Open(const std::string& path) override {
+    large_ = path == "Archive";
+    pos_ = 0;
+    return large_ || MemoryInputSource::Open(path);
+  }
+  void Close() override {
+    large_ = false;
+    MemoryInputSource::Close();
+  }
+  uint32_t Read(void* buffer, uint32_t n) override {
+    if (!large_) return MemoryInputSource::Read(buffer, n);
+    uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(n, largeSize - pos_));
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    for (uint32_t i = 0; i < count; ++i) out[i] = ByteAt(pos_ + i);
+    pos_ += count;
+    return count;
+  }
+  uint32_t Size() override { return large_ ? static_cast<uint32_t>(largeSize - pos_) : MemoryInputSource::Size(); }
+  uint32_t Tell() override { return large_ ? static_cast<uint32_t>(pos_) : MemoryInputSource::Tell(); }
+  void Skip(int32_t n) override {
+    if (!large_) return MemoryInputSource::Skip(n);
+    pos_ = static_cast<uint64_t>(std::clamp<int64_t>(static_cast<int64_t>(pos_) + n, 0, static_cast<int64_t>(largeSize)));
+  }
+
+ private:
+  bool large_ = false;
+  uint64_t pos_ = 0;
+};
+
+// Skips are signed 32-bit, so moving more than 2 GB back must not wrap into a
+// jump forward.
+TEST(ArchiveSourceTest, EntriesBeyond2GBAreReachedInBothDirections) {
+  LargeDataSource inner;
+  inner.files["Archive.log"] = Scrambled("a\r\n16\r\nfill1\r\n2000000000\r\nfill2\r\n1000000000\r\nz\r\n16\r\nEOF\r\n");
+  const uint64_t zOffset = 4 + 16 + 3000000000ull;
+  inner.largeSize = zOffset + 16;
+  jynDisk::AlignedBufferInputSource buffer(&inner);
+  jynDisk::ArchiveInputSource archive(&buffer);
+  archive.Mount("Archive", false);
+  ASSERT_EQ(archive.EntryCount(), 4u);
+
+  auto expect = [](uint64_t offset, uint32_t n) {
+    std::string bytes(n, '\0');
+    for (uint32_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(LargeDataSource::ByteAt(offset + i) ^ 0x5D);
+    return bytes;
+  };
+  struct {
+    const char* name;
+    uint64_t offset;
+  } order[] = {{"z", zOffset}, {"a", 4}, {"z", zOffset}, {"fill2", 4 + 16 + 2000000000ull}, {"a", 4}};
+  for (const auto& step : order) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(archive.Open(step.name));
+    EXPECT_TRUE(archive.IsEntryOpen());
+    char got[16];
+    ASSERT_EQ(archive.Read(got, 16), 16u);
+    EXPECT_EQ(std::string(got, 16), expect(step.offset, 16));
+    archive.Close();
+  }
+
+  // The buffered source alone: a full negative 32-bit skip from past 2 GB.
+  ASSERT_TRUE(buffer.Open("Archive"));
+  const uint64_t far = 2500000000ull;
+  buffer.Skip(0x7FFFFFFF);
+  buffer.Skip(static_cast<int32_t>(far - 0x7FFFFFFF));
+  EXPECT_EQ(buffer.Tell(), far);
+  uint8_t byte = 0;
+  ASSERT_EQ(buffer.Read(&byte, 1), 1u);
+  EXPECT_EQ(byte, LargeDataSource::ByteAt(far));
+  buffer.Skip(std::numeric_limits<int32_t>::min());
+  const uint64_t back = far + 1 - 0x80000000ull;
+  EXPECT_EQ(buffer.Tell(), back);
+  ASSERT_EQ(buffer.Read(&byte, 1), 1u);
+  EXPECT_EQ(byte, LargeDataSource::ByteAt(back));
+  buffer.Close();
 }
 
 TEST(FactoryTest, EveryOpenRunsTheLoadStepAndNothingIsOpenedWithoutAStack) {
