@@ -87,8 +87,11 @@ bool VideoFixedFunc::OpenMovie() {
   }
   if (reopenPending_) {
     if (reopenFrame_ > 0) source->Goto(static_cast<uint32_t>(reopenFrame_));
+    errorReopenFrame_ = std::max<int64_t>(reopenFrame_, 1);
     reopenFrame_ = -1;
     reopenPending_ = false;
+  } else {
+    errorReopenFrame_ = 0;
   }
   source_ = std::move(source);
   // The first picture, so the video shows something before it plays.
@@ -265,10 +268,7 @@ void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
   }
   if (!source_->DoFrame()) {
     if (source_->ReadError()) {
-      if (!reopenPending_) {
-        reopenFrame_ = source_->CurrentFrame();
-        reopenPending_ = true;
-      }
+      NoteReadError();
       return;
     }
     // A frame is due and the decoder has not delivered it: a decoder that stays
@@ -294,10 +294,7 @@ void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
   }
   dueSinceUs_ = 0;
   pictureDirty_ = true;
-  if (source_->ReadError() && !reopenPending_) {
-    reopenFrame_ = source_->CurrentFrame();
-    reopenPending_ = true;
-  }
+  if (source_->ReadError()) NoteReadError();
   if (source_->CurrentFrame() < source_->FrameCount() && system->AnyPlaying() && !system->DeviceChangePending()) {
     source_->NextFrame();
   }
@@ -308,6 +305,22 @@ void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
       Pause();
     }
   }
+}
+
+void VideoFixedFunc::NoteReadError() {
+  if (reopenPending_) return;
+  int64_t frame = source_->CurrentFrame();
+  if (errorReopenFrame_ != 0 && frame <= errorReopenFrame_) {
+    // Reopened here and failed again: the damage stays. Reopening once more
+    // would stall every frame and never get further.
+    if (errorReopenFrame_ != INT64_MAX) {
+      printf("video %s cannot be read past frame %lld\n", name_.c_str(), static_cast<long long>(frame));
+    }
+    errorReopenFrame_ = INT64_MAX;
+    return;
+  }
+  reopenFrame_ = frame;
+  reopenPending_ = true;
 }
 
 void VideoFixedFunc::Draw(float x, float y, float width, float height) {

@@ -138,6 +138,7 @@ class VideoFixedFunc final : public Video {
   bool OpenMovie();
   void SetVolumeNow(float volume);
   void DecodeVideoFrame(bool fullCopy);
+  void NoteReadError();
   void UploadPicture();
   void Reopen(bool play);
   void FreeTexture();
@@ -155,6 +156,9 @@ class VideoFixedFunc final : public Video {
   std::unique_ptr<platform::MovieSource> source_;
   bool reopenPending_ = false;
   int64_t reopenFrame_ = -1;
+  // Where the last reopen after a read error went (0 = none); a movie that
+  // fails again there plays out what it has instead of reopening forever.
+  int64_t errorReopenFrame_ = 0;
   bool pictureDirty_ = false;
   platform::RenderTextureId texture_ = 0;
   int textureWidth_ = 0;

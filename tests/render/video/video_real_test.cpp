@@ -90,4 +90,35 @@ TEST_F(RealVideo, PausesAtTheEndWithoutLoop) {
   EXPECT_NEAR(Frame(video), 0.0f, 1e-4);  // silent once paused
 }
 
+
+TEST_F(RealVideo, AReadErrorThatStaysEndsTheMovieInsteadOfReopeningForever) {
+  // The file's bytes stop a third of the way in, and reading on fails (a
+  // folder follows them), at every reopen alike.
+  NumberedMovie long_clip;
+  ASSERT_TRUE(WriteNumberedMovie(dir.File("long.vid"), long_clip));
+  std::string bytes = dir.Read("long.vid");
+  ASSERT_TRUE(dir.Write("damaged.vid", bytes.substr(0, bytes.size() / 3)));
+  ASSERT_TRUE(dir.Write("unreadable/x", "x"));
+  const std::string name = "concat:" + dir.File("damaged.vid") + "|" + dir.File("unreadable");
+  int opens = 0;
+  VideoHooks hooks;
+  hooks.fileExists = [](const std::string&) { return true; };
+  system = std::make_unique<VideoSystemFixedFunc>(
+      [this, &opens] {
+        ++opens;
+        return platform::CreateFfmpegMovieSource(&output);
+      },
+      &device, "", hooks);
+  system->Init();
+  auto* video = static_cast<VideoFixedFunc*>(system->CreateVideo(name.c_str(), 3));
+  ASSERT_NE(video, nullptr);
+  video->Play();
+  for (int i = 0; i < 150 && video->IsPlaying(); ++i) Frame(video);
+  // It was tried again once where it broke, then played out what it had.
+  EXPECT_FALSE(video->IsPlaying());
+  EXPECT_EQ(video->GetTime(), kVideoTimeAtEnd);
+  EXPECT_LE(opens, 3);
+  EXPECT_FALSE(IsQuitRequested());
+}
+
 }  // namespace
