@@ -60,7 +60,8 @@ class DisplayBackend {
   virtual bool DisplayBounds(int display, int* width, int* height) = 0;
 
   // Creates the drawing context on the game window with this setup. Null on
-  // failure; the backend owns the device until DestroyDevice.
+  // failure; the backend owns the device until DestroyDevice. The window has
+  // one context: a device made before is destroyed first, whatever the result.
   virtual RenderDevice* CreateDevice(const WindowSetup& setup) = 0;
   // Re-applies window, mode, back buffer and swap interval to the device.
   virtual bool ResetDevice(const WindowSetup& setup) = 0;

@@ -166,6 +166,12 @@ bool CreateVideoDevice(bool showMessages) {
     if (showMessages) ShowDeviceMessage();
     return false;
   }
+  // Making a device destroys the one before it, also when making fails: nothing
+  // may keep drawing into it.
+  if (v.device) {
+    if (GetRenderDevice() == v.device) SetRenderDevice(nullptr);
+    v.device = nullptr;
+  }
   platform::RenderDevice* device = nullptr;
   platform::WindowSetup setup;
   for (;;) {

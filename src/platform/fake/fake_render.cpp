@@ -167,12 +167,14 @@ bool FakeDisplayBackend::DisplayBounds(int display, int* width, int* height) {
 
 RenderDevice* FakeDisplayBackend::CreateDevice(const WindowSetup& setup) {
   created.push_back(setup);
+  // As on the real window: the one context goes before a new one is tried.
+  delete device_;
+  device_ = nullptr;
   if (createFailures > 0) {
     --createFailures;
     return nullptr;
   }
   if (refuseSetup && refuseSetup(setup)) return nullptr;
-  delete device_;
   device_ = new FakeRenderDevice(setup.width, setup.height);
   return device_;
 }

@@ -101,6 +101,16 @@ TEST_F(VideoDevice, RefusedSettingsTryTheDefaultsOnceThenGiveUpWithTheMessage) {
   EXPECT_TRUE(IsQuitMessagePosted());
 }
 
+TEST_F(VideoDevice, ADeviceThatCannotBeMadeAgainLeavesNothingToDrawInto) {
+  ASSERT_TRUE(InitVideo());
+  backend_.refuseSetup = RefuseEverything;
+  EXPECT_FALSE(CreateVideoDevice(false));
+  EXPECT_EQ(GetRenderDevice(), nullptr) << "the old device went with the failed attempt";
+  EXPECT_EQ(TestCooperativeLevel(), DeviceStatus::Lost);
+  DrawSolidRect(0.0f, 0.0f, 0.0f, 10.0f, 10.0f);
+  ClearScreen();
+}
+
 TEST_F(VideoDevice, NoDisplaySystemShowsTheHardwareMessage) {
   backend_.startFails = true;
   testing::internal::CaptureStdout();
