@@ -21,8 +21,14 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   return cells;
 }
 
+// A key is written as a bare Lua field name, so a reserved word would make
+// the whole key script fail to parse and every lookup by key come back empty.
 bool IsKeyName(const std::string& key) {
-  if (key.empty() || std::isdigit(static_cast<unsigned char>(key[0]))) return false;
+  static const std::set<std::string> kReserved = {
+      "and", "break",    "do",     "else", "elseif", "end",   "false",
+      "for", "function", "if",     "in",   "local",  "nil",   "not",
+      "or",  "repeat",   "return", "then", "true",   "until", "while"};
+  if (key.empty() || std::isdigit(static_cast<unsigned char>(key[0])) || kReserved.count(key)) return false;
   for (char c : key) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
   }
@@ -81,7 +87,7 @@ bool ParseSource(const std::string& text, StringSource& source, std::string& err
     }
     std::string key = cells[1] == "-" ? std::string() : cells[1];
     if (!key.empty() && !IsKeyName(key)) {
-      error = where + "key must be letters, digits and \"_\": \"" + key + "\"";
+      error = where + "key must be letters, digits and \"_\", not a Lua keyword: \"" + key + "\"";
       return false;
     }
     if (!key.empty() && !keys.insert(key).second) {

@@ -140,6 +140,7 @@ TEST(StringSourceTest, MalformedSourcesAreRefusedWithTheirLine) {
       {"repeated id", "id\tkey\tEnglish\n3\tA\ta\n3\tB\tb\n", "line 3: id 3 appears twice"},
       {"repeated key", "id\tkey\tEnglish\n3\tA\ta\n4\tA\tb\n", "key A appears twice"},
       {"bad key", "id\tkey\tEnglish\n3\tA-B\ta\n", "key must be"},
+      {"reserved word as key", "id\tkey\tEnglish\n3\tend\ta\n", "line 2: key must be"},
       {"too many columns", "id\tkey\tEnglish\n3\tA\ta\tb\n", "expected 3 columns"},
   };
   for (const auto& c : cases) {
