@@ -163,7 +163,9 @@ int Read() {
   const size_t got = std::fread(s.data, 1, s.dataSize, file);
   std::fclose(file);
   if (got != s.dataSize) return kSaveResultReadFailed;
-  FILE* sum = std::fopen(PathOf(kChecksumFileName).c_str(), "rb");
+  // A pipe or device in its place would block or never end: no checksum.
+  const std::string sumPath = PathOf(kChecksumFileName);
+  FILE* sum = IsRegularFile(sumPath) ? std::fopen(sumPath.c_str(), "rb") : nullptr;
   if (!sum) return AdoptPendingChecksum() ? kSaveResultOk : kSaveResultReadFailed;
   uint8_t sumBytes[4];
   const size_t sumGot = std::fread(sumBytes, 1, sizeof sumBytes, sum);

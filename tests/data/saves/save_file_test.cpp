@@ -134,6 +134,12 @@ TEST_F(SaveFileTest, RequestTable) {
       {"checksum missing: load", [](SaveFileTest& t) { unlink(t.Path("checksum").c_str()); }, RequestLoadProfile,
        7, false},
       {"checksum short", [](SaveFileTest& t) { WriteAll(t.Path("checksum"), "ab"); }, RequestLoadProfile, 7, false},
+      {"a pipe named checksum does not block the load",
+       [](SaveFileTest& t) {
+         unlink(t.Path("checksum").c_str());
+         mkfifo(t.Path("checksum").c_str(), 0644);
+       },
+       RequestLoadProfile, 7, false},
       {"file.sav short",
        [](SaveFileTest& t) { WriteAll(t.Path("file.sav"), ReadAll(t.Path("file.sav")).substr(0, 1000)); },
        RequestLoadProfile, 7, false},
@@ -187,6 +193,7 @@ TEST_F(SaveFileTest, RequestTable) {
     SCOPED_TRACE(c.name);
     unlink(Path("file.sav.tmp").c_str());
     unlink(Path("checksum.tmp").c_str());
+    unlink(Path("checksum").c_str());  // a pipe left by an earlier case
     rmdir(Path("file.sav").c_str());
     owner.Fill(3);
     ASSERT_EQ(RunRequest(SaveProfile), 0);
