@@ -51,6 +51,14 @@ GLuint Compile(GLenum type, const char* source) {
   return shader;
 }
 
+// GL keeps the first error until it is read: one left by an earlier rejected
+// call (a viewport of negative size, say) must not be taken for a failure of
+// the call that checks next.
+void DiscardOldGlErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
 GLenum GlFactor(int factor) {
   switch (factor) {
     case kBlendZero: return GL_ZERO;
@@ -338,6 +346,7 @@ void GlRenderDevice::DrawTriangles(const RenderVertex* vertices, size_t count) {
 RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) {
   if (width <= 0 || height <= 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return 0;
   Flush();
+  DiscardOldGlErrors();
   GLuint name = 0;
   glGenTextures(1, &name);
   glActiveTexture(GL_TEXTURE0);
@@ -402,6 +411,7 @@ bool GlRenderDevice::ReadPixels(int x, int y, int width, int height, std::vector
   if (width <= 0 || height <= 0) return false;
   Flush();
   glFinish();
+  DiscardOldGlErrors();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   if (!fbo_) glReadBuffer(GL_BACK);
   std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);

@@ -186,6 +186,20 @@ TEST_F(GlDraw, UpdatedAndMipmappedTexturesDrawTheirPixels) {
   ReleaseTexture(loaded);
 }
 
+TEST_F(GlDraw, ARejectedCallBeforeDoesNotFailTheNextTextureOrReadBack) {
+  Open(64, 64);
+  // GL refuses a viewport of negative size and keeps the error until it is read.
+  device_->SetViewport(platform::Viewport{0, 0, -8, -8});
+  auto png = render_testing::SolidPng(4, 4, 0x00FF00FF);
+  TextureHandle* t = CreateTextureFromMemory(png.data(), png.size());
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(t->texture, 0u);
+  device_->SetViewport(platform::Viewport{0, 0, -4, -4});
+  std::vector<uint8_t> rgba;
+  EXPECT_TRUE(device_->ReadPixels(0, 0, 1, 1, &rgba));
+  ReleaseTexture(t);
+}
+
 TEST_F(GlDraw, QuadsAreBatchedUntilTheStateChanges) {
   Open(640, 360);
   auto a = render_testing::SolidPng(4, 4, 0xFF0000FF), b = render_testing::SolidPng(4, 4, 0x00FF00FF);
