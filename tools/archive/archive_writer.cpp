@@ -1,8 +1,10 @@
 #include "archive_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 namespace archive_tool {
@@ -67,7 +69,16 @@ bool WriteArchive(const std::vector<ArchiveEntry>& entries, const std::string& o
   }
   uint64_t total = kHeaderSize;
   std::string index;
+  // The game looks names up ignoring case and takes the first match, so of two
+  // names that differ only in case the second could never be read.
+  std::set<std::string> folded;
   for (const ArchiveEntry& entry : entries) {
+    std::string lower = entry.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!folded.insert(lower).second) {
+      error = "names differ only in case, the game would read one of them: \"" + entry.name + "\"";
+      return false;
+    }
     if (entry.name.empty() || entry.name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos ||
         entry.name == "EOF") {
       error = "name cannot be stored in the index: \"" + entry.name + "\"";

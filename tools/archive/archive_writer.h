@@ -31,7 +31,8 @@ struct IndexEntry {
 bool CollectFolder(const std::string& folder, std::vector<ArchiveEntry>& entries, std::string& error);
 
 // Writes "<outFolder>/<name>" and "<outFolder>/<name>.log". Refuses more than
-// kMaxEntries entries, names with CR, LF or NUL, and sizes the index cannot hold.
+// kMaxEntries entries, names with CR, LF or NUL, names that differ only in
+// case, and sizes the index cannot hold.
 bool WriteArchive(const std::vector<ArchiveEntry>& entries, const std::string& outFolder, const std::string& name,
                   std::string& error);
 

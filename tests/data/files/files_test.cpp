@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -373,6 +374,34 @@ TEST(ArchiveSourceTest, AReadNeverRunsIntoTheNextEntry) {
   EXPECT_EQ(archive.Size(), 0u);
   EXPECT_EQ(archive.Read(buffer, sizeof(buffer)), 0u);
   archive.Close();
+}
+
+// Entry lists the index cannot describe, or whose entries the game could not
+// all read back, are refused and nothing is written.
+TEST(ArchiveToolTest, RefusesEntriesTheGameCouldNotReadBack) {
+  std::vector<archive_tool::ArchiveEntry> tooMany;
+  for (int i = 0; i < 8193; ++i) tooMany.push_back({"f" + std::to_string(i), {}});
+  const struct {
+    const char* label;
+    std::vector<archive_tool::ArchiveEntry> entries;
+    const char* message;
+  } cases[] = {
+      {"too many files", tooMany, "too many files"},
+      {"CR in a name", {{"a\rb", {}}}, "cannot be stored"},
+      {"LF in a name", {{"a\nb", {}}}, "cannot be stored"},
+      {"NUL in a name", {{"a\0b"s, {}}}, "cannot be stored"},
+      {"empty name", {{"", {}}}, "cannot be stored"},
+      {"name that ends the index", {{"EOF", {}}}, "cannot be stored"},
+      {"names differing only in case", {{"Textures/Menu.tex", {1}}, {"textures/menu.TEX", {2}}}, "only in case"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing_support::TempDir dir;
+    std::string error;
+    EXPECT_FALSE(archive_tool::WriteArchive(c.entries, dir.path(), "Archive", error));
+    EXPECT_THAT(error, HasSubstr(c.message));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Archive.log")));
+  }
 }
 
 // A data file of several GB without the storage: the byte at position p is
