@@ -20,9 +20,11 @@ void* TakeBlock(size_t size) { return TheAllocator().Allocate(size); }
 
 void ReleaseBlock(void* block) { TheAllocator().Release(block); }
 
-// Keeps the text of a number converted by GetFieldString alive after the
-// converted copy is popped.
-constexpr char kLastConvertedKey[] = "LuaTableReader.converted";
+// A registry table whose keys are the texts of numbers converted by
+// GetFieldString: the converted copy is popped, and its text must stay valid
+// as long as the table it was read from. Each distinct text is kept once,
+// until the state is closed.
+constexpr char kConvertedKey[] = "LuaTableReader.converted";
 
 void OpenLibrary(lua_State* state, lua_CFunction open) {
   lua_pushcfunction(state, open);
@@ -166,8 +168,17 @@ const char* LuaTableReader::GetFieldString(const char* key) {
     text = lua_tolstring(state_, -1, nullptr);  // still referenced by its table
   } else if (lua_type(state_, -1) == LUA_TNUMBER) {
     text = lua_tolstring(state_, -1, nullptr);
-    lua_pushvalue(state_, -1);
-    lua_setfield(state_, LUA_REGISTRYINDEX, kLastConvertedKey);
+    lua_getfield(state_, LUA_REGISTRYINDEX, kConvertedKey);
+    if (!lua_istable(state_, -1)) {
+      lua_pop(state_, 1);
+      lua_newtable(state_);
+      lua_pushvalue(state_, -1);
+      lua_setfield(state_, LUA_REGISTRYINDEX, kConvertedKey);
+    }
+    lua_pushvalue(state_, -2);  // the converted text, as a key
+    lua_pushboolean(state_, 1);
+    lua_rawset(state_, -3);
+    lua_pop(state_, 1);
   }
   lua_pop(state_, 1);
   CheckDepth(depth, depth);

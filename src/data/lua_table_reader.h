@@ -39,7 +39,7 @@ class LuaTableReader {
   // a table, reads as nil.
   bool FieldExists(const char* key);
   // Strings and numbers (as decimal text); null otherwise. The text belongs to
-  // the Lua state; copy it before the next read.
+  // the Lua state and stays valid while its table is alive; callers copy it.
   const char* GetFieldString(const char* key);
   float GetFieldFloat(const char* key);
   // nil and false give false, everything else true.

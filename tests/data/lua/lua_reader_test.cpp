@@ -120,13 +120,16 @@ TEST_F(ScriptTest, UnbalancedSequenceReportsOnceAndReadsCarryOn) {
 
 TEST_F(ScriptTest, ConvertedNumberTextSurvivesACollection) {
   LuaTableReader reader;
-  std::string script = "T = { n = 3.5 }";
+  std::string script = "T = { n = 3.5, m = 12 }";
   ASSERT_TRUE(reader.RunBuffer(script.data(), script.size(), "t"));
   reader.PushGlobal("T");
+  // Both texts live as long as their table, not only until the next read.
   const char* text = reader.GetFieldString("n");
+  const char* second = reader.GetFieldString("m");
   std::string garbage = "for i = 1, 2000 do local s = tostring(i) .. 'x' end collectgarbage()";
   ASSERT_TRUE(reader.RunBuffer(garbage.data(), garbage.size(), "g"));
   EXPECT_STREQ(text, "3.5");
+  EXPECT_STREQ(second, "12");
   reader.Pop();
 }
 
