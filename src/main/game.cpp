@@ -103,6 +103,7 @@ void Game::GameInit() {
   InitStrings();                     // 12. language files and strings
   LoadButtonFont();                  // 13. the button font
   InitSaveSystem();                  // 14. the save system and the profile it saves
+  PlayerProfile::SetMicVolumeSink(Audio::SetMicMonitorVolume);
   PlayerProfile::Get();
   Audio::SetProfileMicVolumeSource(ProfileMicVolume);
   InitInputAndPad();                 // 15. input devices and pad 0
