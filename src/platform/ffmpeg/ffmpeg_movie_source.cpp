@@ -559,13 +559,17 @@ void FfmpegMovieSource::ReceiveVideoFrames() {
     double seconds = pts == AV_NOPTS_VALUE ? 0.0 : pts * av_q2d(videoTimeBase_) - videoStartSeconds_;
     uint32_t number = static_cast<uint32_t>(std::max<int64_t>(0, std::llround(seconds * Fps()))) + 1;
     uint32_t dropBelow;
+    bool queued;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       dropBelow = dropBelow_;
+      queued = !pictures_.empty();
     }
     // A picture whose successor is already due will never be shown: skip the
-    // conversion. The very first picture after an open or seek is always kept.
-    bool late = !paused_ && number + 1 <= DueFrame() && number >= dropBelow && number > 1;
+    // conversion. The very first picture after an open or seek is always kept,
+    // and so is a late one while nothing else waits: a decoder slower than the
+    // clock then shows every picture it can, rather than none.
+    bool late = !paused_ && queued && number + 1 <= DueFrame() && number >= dropBelow && number > 1;
     if (number < dropBelow || late) {
       if (late) ++lateSkipped_;
       av_frame_unref(frame_);

@@ -189,4 +189,39 @@ TEST_F(MovieFile, ANonIntegerRateKeepsItsFraction) {
   EXPECT_EQ(FrameNumberOfPixel(movie->Picture().rgba.data()), 20u);
 }
 
+
+TEST_F(MovieFile, ADecoderSlowerThanTheClockStillDeliversPictures) {
+  // A thousand frames a second and no sound track (the clock is a timer): the
+  // decoder cannot keep up, so every picture it makes is already late. It must
+  // still hand over what it makes, or a playing video would look hung.
+  NumberedMovie fast;
+  fast.width = 640;
+  fast.height = 480;
+  fast.rate = 1000;
+  fast.frames = 300;
+  fast.trackLevels = {};
+  ASSERT_TRUE(WriteNumberedMovie(dir.File("fast.vid"), fast));
+  auto movie = platform::CreateFfmpegMovieSource(nullptr);
+  ASSERT_TRUE(movie->Open(dir.File("fast.vid"), 0));
+  movie->SetPaused(false);
+  int taken = 0;
+  int missed = 0;
+  uint32_t last = 0;
+  for (int step = 0; step < 30 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (movie->Wait()) continue;
+    if (!movie->DoFrame()) {
+      ++missed;
+      continue;
+    }
+    const platform::MoviePicture& picture = movie->Picture();
+    ASSERT_GE(picture.frame, last);
+    if (picture.frame != last) ++taken;
+    last = picture.frame;
+    EXPECT_EQ(FrameNumberOfPixel(picture.rgba.data()), picture.frame);
+    movie->NextFrame();
+  }
+  EXPECT_GE(taken, 10) << missed << " draws found no picture";
+}
+
 }  // namespace
