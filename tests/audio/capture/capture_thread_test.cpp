@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/capture_devices.h"
@@ -252,6 +254,73 @@ TEST_F(CaptureTest, ADeviceThatWillNotOpenStaysClosedAndGivesNoSamples) {
   Audio::RunCapturePass();
   EXPECT_FALSE(factory_->GetMic(1)->IsOpen());
   EXPECT_EQ(factory_->GetMic(1)->GetNumSamples(), 0u);
+}
+
+// The real capture thread over the fake devices while the main thread reads the
+// microphones, refreshes them and marks them lost. Each device is fed a running
+// count, so any block a reader sees must count up without a gap: a block torn
+// between two captures, or read while it is being converted, would not.
+TEST_F(CaptureTest, TheThreadHandsOverWholeBlocksWhileRefreshesRun) {
+  const char* const names[2] = {"Mic A", "Mic B"};
+  for (int i = 0; i < 2; ++i) OpenAt(i, 0);
+  Audio::StartMicMonitoring(2);
+  ASSERT_TRUE(Audio::StartCaptureThread());
+
+  int16_t next[2] = {0, 0};
+  int blocksSeen = 0;
+  int torn = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int turn = 0; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300); ++turn) {
+    for (int i = 0; i < 2; ++i) {
+      // The device's own thread would deliver; the device lock keeps the fake's
+      // ring and cursor consistent with the polls.
+      Audio::LockMicDevices();
+      if (FakeDuplexStream* s = backend_.Stream(names[i])) {
+        const auto samples = Counting(next[i], 64);
+        s->Deliver(samples.data(), 64);
+        next[i] = static_cast<int16_t>(next[i] + 64);
+      }
+      Audio::UnlockMicDevices();
+    }
+    // Read far more often than blocks arrive, so reads meet conversions.
+    for (int read = 0; read < 10; ++read) {
+      for (int i = 0; i < 2; ++i) {
+        Audio::NewMic* mic = factory_->GetMic(i);
+        const unsigned n = mic->GetNumSamples();
+        const float* block = mic->GetSamples();
+        if (n > 0) ++blocksSeen;
+        for (unsigned k = 1; k < n; ++k) {
+          const int16_t was = static_cast<int16_t>(block[k - 1] * 32768.0f);
+          const int16_t now = static_cast<int16_t>(block[k] * 32768.0f);
+          // Every (re)opened device starts reading where its cursor stands, so
+          // no silence of a fresh ring comes first.
+          if (now != static_cast<int16_t>(was + 1)) {
+            ++torn;
+            break;
+          }
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    for (int i = 0; i < 2; ++i) {
+      factory_->GetMic(i)->IsOpen();
+      Audio::GetMicMonitorLevel(i);
+    }
+    if (turn % 40 == 10) Audio::RefreshMicrophones(factory_.get(), true);
+    if (turn % 40 == 20) Audio::SetMicrophoneLost();
+    if (turn % 40 == 30) Audio::StartMicRefreshThread();
+  }
+  for (int i = 0; i < 400 && !Audio::IsMicRefreshDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Audio::StopCaptureThread();
+  EXPECT_TRUE(Audio::IsMicRefreshDone());
+  EXPECT_FALSE(Audio::IsCaptureThreadRunning());
+  EXPECT_EQ(torn, 0);
+  EXPECT_GT(blocksSeen, 3);
+  // Whatever the last refresh closed, the next update opens again by name.
+  for (int i = 0; i < 2; ++i) {
+    factory_->GetMic(i)->Update(Audio::kCaptureStep);
+    EXPECT_TRUE(factory_->GetMic(i)->IsOpen()) << i;
+  }
 }
 
 TEST(CapturePacing, SleepsOutTheRestOfSeventeenMillisecondsAcrossTheClocksWrap) {
