@@ -180,4 +180,39 @@ TEST_F(ScriptTest, XmlDocumentsParseFromTheFileLayerAndBadOnesStayEmptyOrPartial
   }
 }
 
+// The parser descends once per nested element; a damaged file of endless
+// opening tags must be refused before it exhausts the stack.
+TEST_F(ScriptTest, DeeplyNestedXmlIsRefusedWithoutCrashing) {
+  std::string endless, deep, siblings = "<r>";
+  for (int i = 0; i < 300000; ++i) endless += "<a>";
+  for (int i = 0; i < 100; ++i) deep = "<n>" + deep + "</n>";
+  for (int i = 0; i < 5000; ++i) siblings += "<note t=\"1\"/><p>x</p>";
+  siblings += "</r>";
+  const struct {
+    const char* label;
+    std::string text;
+    bool parses;
+  } cases[] = {
+      {"endless opening tags", endless, false},
+      {"nested 100 deep", deep, true},
+      {"thousands of siblings", siblings, true},
+      {"quoted > and comments", "<a x = \">\"><!-- <b> <c> --><d/><e y='/>'></e></a>", true},
+      {"stray quote before endless tags", "<a '>" + endless, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(dir.Write("n.xml", c.text));
+    TiXmlDocument doc;
+    CaptureStdout();
+    EXPECT_EQ(LoadXmlDocument("n.xml", doc), c.parses);
+    std::string out = GetCapturedStdout();
+    if (c.parses) {
+      EXPECT_NE(doc.RootElement(), nullptr);
+    } else {
+      EXPECT_EQ(doc.RootElement(), nullptr);
+      EXPECT_THAT(out, testing::HasSubstr("n.xml is nested too deeply"));
+    }
+  }
+}
+
 }  // namespace
