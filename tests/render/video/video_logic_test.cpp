@@ -221,6 +221,34 @@ TEST_F(VideoLogic, AReadErrorWithoutANewFrameAlsoReopens) {
   EXPECT_EQ(recoveries, 0);
 }
 
+TEST_F(VideoLogic, AReadErrorAgainWhereItWasReopenedPlaysOnToTheEnd) {
+  library.defaults.frameCount = 50;
+  VideoFixedFunc* video = Open();
+  auto first = library.Last();
+  video->Play();
+  first->current = 20;
+  first->readError = true;
+  video->Draw(0, 0, 10, 10);
+  video->Service();
+  auto second = library.Last();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->gotos, std::vector<uint32_t>{20});
+  // The damage is still there: no more reopening, however far it plays.
+  second->readError = true;
+  for (uint32_t frame : {20u, 21u, 35u}) {
+    second->current = frame;
+    video->Draw(0, 0, 10, 10);
+    video->Service();
+    EXPECT_FALSE(video->IsReopenPending()) << frame;
+    EXPECT_EQ(library.Last(), second) << frame;
+  }
+  second->current = 49;
+  video->Draw(0, 0, 10, 10);
+  EXPECT_EQ(video->GetTime(), kVideoTimeAtEnd);
+  EXPECT_FALSE(video->IsPlaying());
+  EXPECT_EQ(recoveries, 0);
+}
+
 TEST_F(VideoLogic, MissingAndDamagedFiles) {
   // Missing with no-wait: one try, no prompt.
   EXPECT_EQ(system->CreateVideo("gone.vid", 3 | kVideoFlagNoWait), nullptr);
