@@ -31,6 +31,12 @@ void OpenLibrary(lua_State* state, lua_CFunction open) {
   lua_call(state, 0, 0);
 }
 
+// Settings scripts are a few hundred instructions; one that runs this long is
+// stuck in a loop and would hang start-up.
+constexpr int kRunawayInstructionLimit = 10000000;
+
+void StopRunawayScript(lua_State* state, lua_Debug*) { luaL_error(state, "script runs too long"); }
+
 int ReportPanic(lua_State* state) {
   const char* message = lua_tostring(state, -1);
   printf("Lua panic: %s\n", message ? message : "(no message)");
@@ -86,7 +92,9 @@ void LuaTableReader::CheckDepth(int entryDepth, int expectedDepth) const {
 bool LuaTableReader::RunBuffer(const char* text, size_t size, const char* chunkName) {
   if (!state_) return false;
   int depth = lua_gettop(state_);
+  lua_sethook(state_, StopRunawayScript, LUA_MASKCOUNT, kRunawayInstructionLimit);
   bool ok = luaL_loadbuffer(state_, text, size, chunkName) == 0 && lua_pcall(state_, 0, 0, 0) == 0;
+  lua_sethook(state_, nullptr, 0, 0);
   // A failed load or call leaves its message; the caller never sees it.
   lua_settop(state_, depth);
   return ok;

@@ -11,11 +11,6 @@
 #include "app/shell.h"
 #include "data/lua_table_reader.h"
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
-
 namespace {
 
 const platform::DisplayFormat kCandidateFormats[] = {
@@ -173,12 +168,6 @@ std::string DisplaySettingsPath() {
 
 namespace {
 
-// A settings file is a handful of assignments; anything running this long is
-// a broken or hostile file, and must not hang start-up.
-constexpr int kSettingsInstructionLimit = 1000000;
-
-void StopRunawayScript(lua_State* lua, lua_Debug*) { luaL_error(lua, "settings script runs too long"); }
-
 bool ReadSettingsTable(DisplaySettings* settings, LuaTableReader& reader) {
   if (!reader.FieldExists("adapter_num")) return false;
   const double adapterNumber = reader.GetFieldFloat("adapter_num");
@@ -215,9 +204,8 @@ bool ReadSettingsTable(DisplaySettings* settings, LuaTableReader& reader) {
 bool ParseDisplaySettings(DisplaySettings* settings, const std::string& text, const std::string& chunkName) {
   LuaTableReader reader;
   if (!reader.State()) return false;
-  lua_sethook(reader.State(), StopRunawayScript, LUA_MASKCOUNT, kSettingsInstructionLimit);
+  // The reader stops a script that runs away.
   const bool ran = reader.RunBuffer(text.data(), text.size(), chunkName.c_str());
-  lua_sethook(reader.State(), nullptr, 0, 0);
   if (!ran) return false;
   // PushGlobal leaves the value pushed whatever it is.
   const bool notTable = reader.PushGlobal("Display_Settings");

@@ -81,10 +81,15 @@ TEST(PlayerProfileDefaults, FreshProfile) {
         const HighScoreEntry& e = record->rows[size_t(r)][size_t(c)];
         EXPECT_EQ(e.score, (25 - r) * 5000);
         EXPECT_EQ(e.grade, 0);
-        if (c < 3) EXPECT_EQ(e.difficulty, c);
+        if (c < 3) {
+          EXPECT_EQ(e.difficulty, c);
+        }
         EXPECT_LE(e.difficulty, 3);
-        if (t > 0) EXPECT_EQ(e.table, t);
-        if (t == 0) EXPECT_LE(e.table, 2);  // a random song table, count - 2 at most
+        if (t > 0) {
+          EXPECT_EQ(e.table, t);
+        } else {
+          EXPECT_LE(e.table, 2);  // a random song table, count - 2 at most
+        }
         EXPECT_GT(std::strlen(e.name), 0u);
       }
   }
@@ -342,8 +347,9 @@ TEST(PlayerProfileTables, MappingWithInterleavedSongs) {
     EXPECT_EQ(table, c.table) << c.id;
     // The table's song is the song itself for every standard song.
     const Song* song = songs.db().FindSong(c.id);
-    if (song && IsStandardSong(*song))
+    if (song && IsStandardSong(*song)) {
       EXPECT_EQ(PlayerProfile::GetSongForTable(table), songs.db().GetSongIndex(song)) << c.id;
+    }
   }
   EXPECT_EQ(PlayerProfile::GetSongForTable(0), 0);
   EXPECT_EQ(PlayerProfile::GetSongForTable(6), 7);
@@ -447,10 +453,12 @@ TEST(PlayerProfileAwards, EachSetterItsOwnBit) {
   PlayerProfile p;
   Write32(p.GetSaveBlock(), 180, 0x80000000u);
   uint32_t expected = 0x80000000u;
-  for (int bit = 0; bit < 15; ++bit) {
-    (p.*setters[bit])();
+  uint32_t bit = 0;
+  for (Setter setter : setters) {
+    (p.*setter)();
     expected |= 1u << bit;
-    EXPECT_EQ(p.GetAwardBits(), expected) << bit;
+    EXPECT_EQ(p.GetAwardBits(), expected) << "bit " << bit;
+    ++bit;
   }
   for (int lesson = 0; lesson <= 4; ++lesson) {
     p.SetAcademyAward(lesson);

@@ -53,6 +53,8 @@ TEST_F(ScriptTest, SettingsPatternOverScriptsGoodAndBad) {
        0.25f, "12", false, false, 0},
       {"nested table", "Config = { volume = 1.5, name = 'me', flag = true, inner = { { x = 4 }, 5 } }", true, true,
        true, 1.5f, "me", true, true, 4},
+      {"endless loop is stopped", "Config = { volume = 2 }\nwhile true do end", true, true, true, 2, nullptr, false,
+       false, 0},
       {"metatable cannot raise", "Config = setmetatable({}, { __index = function() error('no') end })", true, true,
        false, 0, nullptr, false, false, 0},
   };
