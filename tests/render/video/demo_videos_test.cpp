@@ -5,10 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
+#include "content/song_track.h"
 #include "platform/audio_output.h"
 #include "platform/movie_source.h"
 
@@ -19,17 +19,17 @@ struct Note {
   double start, end;
 };
 
+// The sung notes of a track, read with the game's own note-track loader.
 std::vector<Note> SungNotes(const std::string& path) {
   std::ifstream file(path);
   std::stringstream text;
   text << file.rdbuf();
-  std::string xml = text.str();
+  SongTrack track;
+  LoadSongTrackFromText(text.str(), path, track);
   std::vector<Note> notes;
-  std::regex note(R"re(midi_note="(\d+)"[^>]*start="([0-9.]+)"[^>]*end="([0-9.]+)")re");
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), note); it != std::sregex_iterator(); ++it) {
-    Note n{std::stoi((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])};
-    if (n.midi != 36) notes.push_back(n);
-  }
+  for (const SongPage& page : track.pages)
+    for (const SongNote& note : page.notes)
+      if (note.midi_note != kMarkerNote) notes.push_back({note.midi_note, note.start, note.end});
   return notes;
 }
 
