@@ -12,17 +12,23 @@ class VideoSongClock : public SongClock {
   // video is the address of the screen's own pointer (not owned), read on
   // every frame so a video that is closed or replaced is seen at once.
   // playable says whether the video can report a play position (it opened and
-  // decodes); empty trusts any video. Without a playable video the session
-  // keeps time from the frames, so the song still ends.
+  // decodes); empty takes the game's own video while its movie is open, and
+  // trusts any other. Without a playable video the session keeps time from the
+  // frames, so the song still ends when the movie was closed or abandoned.
   explicit VideoSongClock(Video* const* video, std::function<bool(Video&)> playable = {})
-      : video_(video), playable_(std::move(playable)) {}
+      : video_(video), playable_(playable ? std::move(playable) : OpenMovie) {}
 
   bool IsAvailable() const override {
-    return video_ != nullptr && *video_ != nullptr && (!playable_ || playable_(**video_));
+    return video_ != nullptr && *video_ != nullptr && playable_(**video_);
   }
   double GetTime() override { return IsAvailable() ? (*video_)->GetTime() : -1.0; }
 
  private:
+  static bool OpenMovie(Video& video) {
+    auto* fixed = dynamic_cast<VideoFixedFunc*>(&video);
+    return !fixed || fixed->IsOpen();
+  }
+
   Video* const* video_;
   std::function<bool(Video&)> playable_;
 };

@@ -47,7 +47,11 @@ VideoFixedFunc::~VideoFixedFunc() {
   FreeTexture();
 }
 
-bool VideoFixedFunc::IsOpen() const { return source_ != nullptr; }
+bool VideoFixedFunc::IsOpen() const {
+  // A worker thread may close the movie at any moment.
+  VideoLock lock(const_cast<VideoFixedFunc*>(this));
+  return source_ != nullptr;
+}
 
 bool VideoFixedFunc::Open(const char* name, uint32_t flags) {
   VideoLock lock(this);

@@ -54,4 +54,17 @@ TEST(VideoSongClockTest, ReadsTheScreensVideoThroughItsAddress) {
   EXPECT_TRUE(trusting.IsAvailable());
 }
 
+TEST(VideoSongClockTest, ByDefaultAClosedGameVideoIsNotTrusted) {
+  // A game video whose movie is gone (closed, abandoned, never opened) reports
+  // -1 for ever; the song must keep time from its frames instead.
+  VideoSystemFixedFunc system([] { return std::unique_ptr<platform::MovieSource>(); }, nullptr, "");
+  VideoFixedFunc closed(&system);
+  Video* screenVideo = &closed;
+  VideoSongClock clock(&screenVideo);
+  EXPECT_FALSE(clock.IsAvailable());
+  EXPECT_EQ(clock.GetTime(), -1.0);
+  EXPECT_FALSE(closed.Open("movies/missing.vid", 0));
+  EXPECT_FALSE(clock.IsAvailable());
+}
+
 }  // namespace
