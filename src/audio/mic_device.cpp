@@ -49,9 +49,13 @@ bool MicDevice::CreateFullDuplex() {
   started_ = false;
   stream_ = GetCaptureBackend().OpenDuplex(device_.systemName, format_, captureSize_, playSize_);
   if (!stream_) {
-    std::printf("Failed to open microphone %d (%s)\n", index_ + 1, device_.name.c_str());
+    // The capture thread retries every pass; one line says it, not sixty a second.
+    if (!openFailureReported_)
+      std::printf("Failed to open microphone %d (%s)\n", index_ + 1, device_.name.c_str());
+    openFailureReported_ = true;
     return false;
   }
+  openFailureReported_ = false;
   return true;
 }
 

@@ -78,6 +78,7 @@ class MicDevice {
   uint32_t writeOffset_ = 0;
   int index_;
   bool started_ = false;
+  bool openFailureReported_ = false;  // said once until the device opens again
   bool monitoring_ = false;
   bool open_ = false;
   bool assigned_ = false;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "platform/audio_loop_stream.h"
 #include "platform/audio_output.h"
@@ -45,10 +46,15 @@ class SdlDuplexStream : public DuplexStream {
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts from whatever the device delivers.
     device_ = SDL_OpenAudioDevice(name.c_str(), 1, &want, &have, 0);
+    // Names whose last open failed: the capture thread retries them every pass,
+    // and their reason is said once. Guarded by the open lock.
+    static std::set<std::string> failing;
     if (device_ == 0) {
-      std::printf("Failed to open capture device %s: %s\n", name.c_str(), SDL_GetError());
+      if (failing.insert(name).second)
+        std::printf("Failed to open capture device %s: %s\n", name.c_str(), SDL_GetError());
       return false;
     }
+    failing.erase(name);
     if (have.samples > 512) {
       std::printf("Capture device %s delivers %u-sample periods; pitch detection will suffer\n", name.c_str(),
                   static_cast<unsigned>(have.samples));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -238,10 +240,13 @@ TEST_F(CaptureTest, PassesUpdateTheMicrophonesOnlyWhileMonitoring) {
 TEST_F(CaptureTest, ADeviceThatWillNotOpenStaysClosedAndGivesNoSamples) {
   backend_.refuse = {"Mic A"};
   Audio::NewMic* mic = factory_->GetMic(0);
+  testing::internal::CaptureStdout();
   mic->EnsureOpen();
   EXPECT_FALSE(mic->IsOpen());
   Audio::StartMicMonitoring(2);
-  Audio::RunCapturePass();
+  for (int pass = 0; pass < 5; ++pass) Audio::RunCapturePass();
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "every retry reported:\n" << said;
   EXPECT_EQ(mic->GetNumSamples(), 0u);
   EXPECT_EQ(Audio::GetMicMonitorLevel(0), 0.0f);
   // Once the device opens again, the next update brings it back.
