@@ -56,9 +56,8 @@ void InitFileSystemAt(const std::string& root, const std::string& archiveName, b
 
 void InitFileSystem() {
   std::error_code ec;
-  std::string root = std::filesystem::current_path(ec).string();
-  if (ec || root.empty() || root.size() > kMaxRootLength) root = ".";
-  InitFileSystemAt(root);
+  const std::string root = std::filesystem::current_path(ec).string();
+  InitFileSystemAt(ec || root.empty() || root.size() > kMaxRootLength ? std::string(".") : root);
 }
 
 void ShutdownFileSystem() {
