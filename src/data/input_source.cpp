@@ -6,7 +6,6 @@
 #include <memory>
 #include <system_error>
 
-#include "app/main_loop.h"
 #include "data/file_sources.h"
 
 namespace jynDisk {
@@ -36,6 +35,7 @@ FileStack g_stack;
 InputSource* g_installed = nullptr;
 InputSourceFactory g_factory = nullptr;
 LoadStepCallback g_loadStep = nullptr;
+LoadTickHook g_loadTick = nullptr;
 
 AbsentInputSource& Absent() {
   static AbsentInputSource absent;
@@ -75,8 +75,10 @@ void SetInputSourceFactory(InputSourceFactory factory) { g_factory = factory; }
 
 void SetLoadStepCallback(LoadStepCallback callback) { g_loadStep = callback; }
 
+void SetLoadTickHook(LoadTickHook hook) { g_loadTick = hook; }
+
 InputSource* DefaultInputSourceFactory(const std::string& /*archive*/, const std::string& /*file*/) {
-  RunLoadTick();
+  if (g_loadTick) g_loadTick();
   if (g_loadStep) g_loadStep();
   return g_installed;
 }

@@ -60,9 +60,15 @@ InputSource* GetInstalledSource();
 void SetInputSourceFactory(InputSourceFactory factory);
 // Splits "archive|file" at the first "|"; without one the archive part is empty.
 InputSource* CreateInputSource(const std::string& path);
-// Runs one load tick of the main loop, then the load-step callback, and
-// returns the installed source; the archive part is ignored.
+// Runs the load tick, then the load-step callback, and returns the installed
+// source; the archive part is ignored.
 InputSource* DefaultInputSourceFactory(const std::string& archive, const std::string& file);
+
+// The main loop's tick every open runs first, so long loads keep the window
+// answering. The file layer sits below the loop: the program installs the tick
+// at start-up. Null (the default) runs nothing.
+using LoadTickHook = void (*)();
+void SetLoadTickHook(LoadTickHook hook);
 
 // Called by the default factory after its frame tick on every open: the
 // load/save busy icon registers its step here, and the step itself does

@@ -1,14 +1,11 @@
 #include "render/load_save_icon.h"
 
-#include "app/main_loop.h"
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "app/frame_scratch.h"
 #include "app/input.h"
-#include "app/main_loop.h"
 #include "data/input_source.h"
 #include "render/renderer2d.h"
 
@@ -48,6 +45,8 @@ LoadSaveIcon& LoadSaveIcon::Get() {
 }
 
 void LoadSaveIcon::SetSleepHook(SleepHook hook) { sleepHook_ = hook; }
+
+bool LoadSaveIcon::IsWindowActive() const { return !windowActiveHook_ || windowActiveHook_(); }
 
 void LoadSaveIcon::Load() {
   if (!enabled_) return;
@@ -121,6 +120,7 @@ void LoadSaveIcon::RenderFrame() {
 void LoadSaveIconLoadStep() {
   // A frame of its own may not start inside the game's own scene, and an
   // inactive window draws nothing.
-  if (IsSceneOpen() || !IsMainWindowActive()) return;
-  LoadSaveIcon::Get().RenderFrame();
+  LoadSaveIcon& icon = LoadSaveIcon::Get();
+  if (IsSceneOpen() || !icon.IsWindowActive()) return;
+  icon.RenderFrame();
 }

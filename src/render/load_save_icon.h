@@ -48,6 +48,11 @@ class LoadSaveIcon {
   // Sleeps of Hide (tests make them instant). Null restores the real sleep.
   using SleepHook = void (*)(uint32_t milliseconds);
   void SetSleepHook(SleepHook hook);
+  // Whether the game window may draw; the main loop's answer, installed by the
+  // program (the loop sits above this layer). Null reads as active.
+  using WindowActiveHook = bool (*)();
+  void SetWindowActiveHook(WindowActiveHook hook) { windowActiveHook_ = hook; }
+  bool IsWindowActive() const;
 
  private:
   LoadSaveIcon() = default;
@@ -62,6 +67,7 @@ class LoadSaveIcon {
   uint8_t* scratch_ = nullptr;
   FrameTimerHook frameTimerHook_ = nullptr;
   SleepHook sleepHook_ = nullptr;
+  WindowActiveHook windowActiveHook_ = nullptr;
 };
 
 // The step the file layer runs on every open: one busy-icon frame while the

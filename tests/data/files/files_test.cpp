@@ -489,10 +489,12 @@ TEST(ArchiveSourceTest, EntriesBeyond2GBAreReachedInBothDirections) {
   buffer.Close();
 }
 
-TEST(FactoryTest, EveryOpenRunsTheLoadStepAndNothingIsOpenedWithoutAStack) {
-  static int steps = 0;
-  steps = 0;
-  jynDisk::SetLoadStepCallback([] { ++steps; });
+TEST(FactoryTest, EveryOpenRunsTheLoadTickThenTheLoadStepAndNothingIsOpenedWithoutAStack) {
+  // Each open appends 't' for the tick and 's' for the step.
+  static std::string calls;
+  calls.clear();
+  jynDisk::SetLoadTickHook([] { calls += 't'; });
+  jynDisk::SetLoadStepCallback([] { calls += 's'; });
   MemoryInputSource memory;
   memory.files["x"] = "1";
   jynDisk::InstallInputSource(&memory);
@@ -500,8 +502,9 @@ TEST(FactoryTest, EveryOpenRunsTheLoadStepAndNothingIsOpenedWithoutAStack) {
   std::vector<char> out;
   EXPECT_TRUE(jynDisk::ReadWholeFile("x", out));
   EXPECT_FALSE(jynDisk::ReadWholeFile("y", out));
-  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(calls, "tsts");
   jynDisk::SetLoadStepCallback(nullptr);
+  jynDisk::SetLoadTickHook(nullptr);
 
   jynDisk::InstallInputSource(nullptr);
   CaptureStdout();

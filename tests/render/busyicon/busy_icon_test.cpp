@@ -163,4 +163,21 @@ TEST_F(BusyIcon, AFileOpenInsideTheGamesOwnSceneDrawsNoFrameOfItsOwn) {
   icon().Release();
 }
 
+bool g_windowActive = true;
+bool WindowActive() { return g_windowActive; }
+
+TEST_F(BusyIcon, AFileOpenWhileTheWindowIsInactiveDrawsNothing) {
+  icon().SetWindowActiveHook(WindowActive);
+  icon().Load();
+  icon().Show();
+  g_windowActive = false;
+  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
+  EXPECT_EQ(device_->presents, 0);
+  g_windowActive = true;
+  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
+  EXPECT_EQ(device_->presents, 1);
+  icon().Release();
+  icon().SetWindowActiveHook(nullptr);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// The song clock over the in-game screen's music video.
+// The song clock over the in-game screen's music video. It lives beside the
+// program rather than in the scoring library, which draws nothing.
 #pragma once
 
 #include <functional>
