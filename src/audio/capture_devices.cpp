@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <mutex>
 
-#include "app/shell.h"
-#include "data/lua_table_reader.h"
 #include "platform/capture.h"
 
 namespace Audio {
@@ -124,64 +122,5 @@ int FindCaptureDevice(const std::string& name) {
   }
   return -1;
 }
-
-// --- "microphones.lua" -----------------------------------------------------------
-
-bool ParseMicrophoneChoice(const std::string& text, MicrophoneChoice* choice) {
-  if (text.empty()) return false;
-  LuaTableReader reader;
-  if (!reader.RunBuffer(text.data(), text.size(), "microphones.lua")) {
-    std::printf("microphones.lua cannot be read\n");
-    return false;
-  }
-  bool ok = false;
-  if (!reader.PushGlobal("microphones")) {  // true means: not a table
-    const char* first = reader.GetFieldString("microphone_1");
-    const std::string one = first ? first : "";
-    const char* second = reader.GetFieldString("microphone_2");
-    if (first && second) {
-      choice->microphone1 = one;
-      choice->microphone2 = second;
-      ok = true;
-    }
-  }
-  reader.Pop();
-  return ok;
-}
-
-namespace {
-
-void AppendEscaped(std::string* out, const std::string& name) {
-  for (unsigned char c : name) {
-    switch (c) {
-      case '\\': *out += "\\\\"; break;
-      case '"': *out += "\\\""; break;
-      case '\n': *out += "\\n"; break;
-      case '\r': *out += "\\r"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof(buffer), "\\%03u", static_cast<unsigned>(c));
-          *out += buffer;
-        } else {
-          out->push_back(static_cast<char>(c));
-        }
-    }
-  }
-}
-
-}  // namespace
-
-std::string FormatMicrophoneChoice(const MicrophoneChoice& choice) {
-  // Carriage return and line feed, as the file has always been written.
-  std::string text = "microphones =\r\n{\r\n\tmicrophone_1 = \"";
-  AppendEscaped(&text, choice.microphone1);
-  text += "\";\r\n\tmicrophone_2 = \"";
-  AppendEscaped(&text, choice.microphone2);
-  text += "\";\r\n};";
-  return text;
-}
-
-std::string MicrophoneChoicePath() { return GetUserDataFolder() + "microphones.lua"; }
 
 }  // namespace Audio

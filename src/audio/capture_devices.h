@@ -1,6 +1,5 @@
-// The capture device list (enumerated, de-duplicated by name, ranked so that
-// microphones and headsets come first) and the microphone choice remembered in
-// "microphones.lua" in the per-user folder.
+// The capture device list: enumerated, de-duplicated by name, ranked so that
+// microphones and headsets come first.
 #pragma once
 
 #include <string>
@@ -43,18 +42,5 @@ int GetCaptureDeviceCount();
 CaptureDevice GetCaptureDevice(int index);  // a copy; empty for a bad index
 int FindCaptureDevice(const std::string& name);  // -1 when absent
 void SetCaptureDeviceListForTest(const std::vector<CaptureDevice>& devices);
-
-// The saved choice: the two names, "" for an unassigned microphone.
-struct MicrophoneChoice {
-  std::string microphone1;
-  std::string microphone2;
-};
-// Reads "microphones.lua" text; false when it is empty, does not run, or lacks the
-// table or either key.
-bool ParseMicrophoneChoice(const std::string& text, MicrophoneChoice* choice);
-// The file's text for a choice; names are escaped so that any name reads back.
-std::string FormatMicrophoneChoice(const MicrophoneChoice& choice);
-// The file in the per-user folder.
-std::string MicrophoneChoicePath();
 
 }  // namespace Audio

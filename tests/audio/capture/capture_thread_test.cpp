@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "audio/capture_devices.h"
+#include "audio/capture_thread.h"
 #include "audio/mic_device.h"
+#include "audio/mic_factory.h"
 #include "audio/mic_monitor.h"
-#include "audio/microphones.h"
 #include "platform/fake/fake_capture.h"
 #include "support/temp_dir.h"
 

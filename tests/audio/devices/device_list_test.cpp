@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "audio/capture_devices.h"
+#include "audio/mic_choice.h"
 #include "audio/mic_device.h"
-#include "audio/microphones.h"
+#include "audio/mic_factory.h"
 #include "platform/fake/fake_capture.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // The two microphones over their capture devices, the factory the game reaches
-// them through, the capture thread that polls the devices every 17 ms, the
-// lost-device recovery and the saved microphone choice.
+// them through and the lost-device recovery. The capture thread that feeds them
+// is in capture_thread.h, the saved choice in mic_choice.h.
 #pragma once
 
 #include <cstdint>
@@ -84,36 +84,9 @@ void RefreshMicrophones(NewMicFactory* factory, bool reopen);
 void StartMicRefreshThread();
 bool IsMicRefreshDone();
 
-bool LoadMicrophoneChoice();
-bool SaveMicrophoneChoice();
-
 // The lost flag ("microphone_lost_mutex").
 void SetMicrophoneLost();
 bool TakeMicrophoneLost();
-
-// The busy flag ("microphone_capture_mutex"): a capture pass or a refresh runs.
-bool TryTakeCaptureBusy();
-void TakeCaptureBusy();  // waits
-void ReleaseCaptureBusy();
-
-// One pass of the capture thread: polls both devices (unless a refresh runs),
-// then, while monitoring is started, updates the microphones and the monitors
-// with the fixed step.
-constexpr float kCaptureStep = 0.17f;               // seconds handed to the updates
-constexpr uint32_t kCapturePeriodMicros = 17000;
-void RunCapturePass();
-// How long to sleep after a pass that started at t0 and ended at now (both
-// program-clock microseconds; the difference is taken across the wrap).
-uint32_t CaptureSleepMicros(uint32_t t0, uint32_t now);
-// One turn of the thread's loop on the given clock: a pass, then its sleep.
-struct CaptureClock {
-  uint32_t (*now)();
-  void (*sleepMicros)(uint32_t micros);
-};
-void RunCaptureThreadTurn(const CaptureClock& clock);
-bool StartCaptureThread();
-void StopCaptureThread();
-bool IsCaptureThreadRunning();
 
 // "Config.lua" hands its pitch_detection_algorithm here; kept, not acted on.
 void SetPitchDetectionAlgorithm(int algorithm);

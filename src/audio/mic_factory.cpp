@@ -1,4 +1,4 @@
-#include "audio/microphones.h"
+#include "audio/mic_factory.h"
 
 #include <atomic>
 #include <cstdio>
@@ -6,10 +6,11 @@
 #include <mutex>
 #include <thread>
 
-#include "app/clock.h"
 #include "app/mutex.h"
 #include "app/thread.h"
 #include "audio/capture_devices.h"
+#include "audio/capture_thread.h"
+#include "audio/mic_choice.h"
 #include "audio/mic_device.h"
 #include "audio/mic_monitor.h"
 #include "audio/named_lock.h"
@@ -24,48 +25,20 @@ NamedLock& LostLock() {
   static NamedLock* lock = new NamedLock("microphone_lost_mutex");
   return *lock;
 }
-NamedLock& BusyLock() {
-  static NamedLock* lock = new NamedLock("microphone_capture_mutex");
-  return *lock;
-}
 NamedLock& RefreshLock() {
   static NamedLock* lock = new NamedLock("micEnum_mutex");
   return *lock;
 }
 
 bool g_lost = false;          // under LostLock
-bool g_busy = false;          // under BusyLock
 bool g_refreshDone = true;    // under RefreshLock
 std::atomic<int> g_pitchAlgorithm{-1};
-
-// True while this thread runs a capture pass: reads of a microphone then see the
-// block being converted rather than the main thread's snapshot.
-thread_local bool t_inCapturePass = false;
-
-struct PassScope {
-  PassScope() { t_inCapturePass = true; }
-  ~PassScope() { t_inCapturePass = false; }
-};
 
 // Deleted only by DestroyMicFactory: a process that ends without the game's
 // shut-down may still have the capture thread reading it.
 MicFactory*& OwnedFactory() {
   static MicFactory* factory = nullptr;
   return factory;
-}
-
-// --- the capture thread -------------------------------------------------------
-
-Thread g_captureThread;
-std::atomic<bool> g_captureRunning{false};
-std::atomic<bool> g_captureStop{false};
-
-uint32_t ProgramMicros() { return GetMicroseconds(); }
-void SleepMicros(uint32_t micros) { std::this_thread::sleep_for(std::chrono::microseconds(micros)); }
-
-void CaptureThreadEntry(void*) {
-  const CaptureClock clock{&ProgramMicros, &SleepMicros};
-  while (!g_captureStop.load()) RunCaptureThreadTurn(clock);
 }
 
 Thread g_refreshThread;
@@ -109,7 +82,7 @@ void NewMicUniversal::Update(float dt) {
 }
 
 unsigned NewMicUniversal::GetNumSamples() {
-  if (t_inCapturePass) return count_;
+  if (IsInCapturePass()) return count_;
   // Another thread: take the latest whole block, once per block.
   LockMicDevices();
   if (taken_ != published_) {
@@ -121,7 +94,7 @@ unsigned NewMicUniversal::GetNumSamples() {
   return snapshotCount_;
 }
 
-const float* NewMicUniversal::GetSamples() { return t_inCapturePass ? samples_.data() : snapshot_.data(); }
+const float* NewMicUniversal::GetSamples() { return IsInCapturePass() ? samples_.data() : snapshot_.data(); }
 
 void NewMicUniversal::SetMonitoring(bool on) { GetMicDevice(index_).SetMonitoring(on); }
 bool NewMicUniversal::IsMonitoring() { return GetMicDevice(index_).IsMonitoring(); }
@@ -190,7 +163,7 @@ void DestroyMicFactory() {
   OwnedFactory() = nullptr;
 }
 
-// --- lost and busy flags, refresh ----------------------------------------------
+// --- lost flag, refresh ----------------------------------------------
 
 void SetMicrophoneLost() {
   Guard lock(LostLock());
@@ -202,22 +175,6 @@ bool TakeMicrophoneLost() {
   const bool was = g_lost;
   g_lost = false;
   return was;
-}
-
-bool TryTakeCaptureBusy() {
-  Guard lock(BusyLock());
-  if (g_busy) return false;
-  g_busy = true;
-  return true;
-}
-
-void TakeCaptureBusy() {
-  while (!TryTakeCaptureBusy()) std::this_thread::yield();
-}
-
-void ReleaseCaptureBusy() {
-  Guard lock(BusyLock());
-  g_busy = false;
 }
 
 void RefreshMicrophones(NewMicFactory*, bool reopen) {
@@ -262,120 +219,6 @@ bool IsMicRefreshDone() {
   Guard lock(RefreshLock());
   return g_refreshDone;
 }
-
-// --- saved choice ------------------------------------------------------------------
-
-bool LoadMicrophoneChoice() {
-  if (GetCaptureDeviceCount() == 0) return false;
-  const std::string path = MicrophoneChoicePath();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  MicrophoneChoice choice;
-  if (!ParseMicrophoneChoice(text, &choice)) return false;
-  if (choice.microphone1 == choice.microphone2) choice.microphone2.clear();
-  const std::string* names[2] = {&choice.microphone1, &choice.microphone2};
-  for (int i = 0; i < 2; ++i) {
-    MicDevice& device = GetMicDevice(i);
-    if (names[i]->empty()) {
-      device.SetUnassigned();
-      continue;
-    }
-    const int found = FindCaptureDevice(*names[i]);
-    if (found >= 0) {
-      device.SetDevice(GetCaptureDevice(found));
-    } else {
-      // Bound by name only, until a device of that name is listed.
-      CaptureDevice byName;
-      byName.name = *names[i];
-      device.SetDevice(byName);
-    }
-  }
-  return true;
-}
-
-bool SaveMicrophoneChoice() {
-  MicrophoneChoice choice{GetMicDevice(0).GetName(), GetMicDevice(1).GetName()};
-  const std::string text = FormatMicrophoneChoice(choice);
-  const std::string path = MicrophoneChoicePath();
-  // Written beside the old file and renamed over it, so a failed write never
-  // leaves a damaged choice behind.
-  const std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    std::printf("Failed to write %s\n", path.c_str());
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::printf("Failed to write %s\n", path.c_str());
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
-// --- capture passes and the thread --------------------------------------------------
-
-void RunCapturePass() {
-  PassScope scope;
-  if (TryTakeCaptureBusy()) {
-    const int monitors = GetMicMonitorCount();
-    for (int i = 0; i < 2; ++i) {
-      if (!GetMicDevice(i).Poll(monitors)) {
-        SetMicrophoneLost();
-        break;
-      }
-    }
-    ReleaseCaptureBusy();
-  }
-  if (IsMicMonitoringStarted()) {
-    if (NewMicFactory* factory = GetMicFactory()) factory->Update(kCaptureStep);
-    UpdateMicMonitors(kCaptureStep);
-  }
-}
-
-uint32_t CaptureSleepMicros(uint32_t t0, uint32_t now) {
-  // Unsigned difference: a pass across the clock's wrap is still a short pass.
-  const uint32_t elapsed = MicrosecondsBetween(t0, now);
-  return elapsed < kCapturePeriodMicros ? kCapturePeriodMicros - elapsed : 0;
-}
-
-void RunCaptureThreadTurn(const CaptureClock& clock) {
-  const uint32_t t0 = clock.now();
-  RunCapturePass();
-  clock.sleepMicros(CaptureSleepMicros(t0, clock.now()));
-}
-
-bool StartCaptureThread() {
-  if (g_captureRunning.load()) return true;
-  g_captureStop.store(false);
-  ThreadAttributes attributes;
-  std::strncpy(attributes.name, "microphone_thread", sizeof(attributes.name) - 1);
-  attributes.priority = kThreadPriorityHigh;
-  ThreadAttrInit(&attributes);
-  if (ThreadCreate(&g_captureThread, &attributes, &CaptureThreadEntry, nullptr) != 0) {
-    std::printf("Failed to start the microphone thread\n");
-    return false;
-  }
-  g_captureRunning.store(true);
-  return true;
-}
-
-void StopCaptureThread() {
-  if (!g_captureRunning.load()) return;
-  g_captureStop.store(true);
-  MutexLock(&g_captureThread);
-  MutexDestroy(&g_captureThread);
-  g_captureRunning.store(false);
-}
-
-bool IsCaptureThreadRunning() { return g_captureRunning.load(); }
 
 void SetPitchDetectionAlgorithm(int algorithm) { g_pitchAlgorithm.store(algorithm); }
 int GetPitchDetectionAlgorithm() { return g_pitchAlgorithm.load(); }

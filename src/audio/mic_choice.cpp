@@ -1,0 +1,127 @@
+#include "audio/mic_choice.h"
+
+#include <cstdio>
+
+#include "app/shell.h"
+#include "audio/capture_devices.h"
+#include "audio/mic_device.h"
+#include "data/lua_table_reader.h"
+
+namespace Audio {
+
+// --- "microphones.lua" -----------------------------------------------------------
+
+bool ParseMicrophoneChoice(const std::string& text, MicrophoneChoice* choice) {
+  if (text.empty()) return false;
+  LuaTableReader reader;
+  if (!reader.RunBuffer(text.data(), text.size(), "microphones.lua")) {
+    std::printf("microphones.lua cannot be read\n");
+    return false;
+  }
+  bool ok = false;
+  if (!reader.PushGlobal("microphones")) {  // true means: not a table
+    const char* first = reader.GetFieldString("microphone_1");
+    const std::string one = first ? first : "";
+    const char* second = reader.GetFieldString("microphone_2");
+    if (first && second) {
+      choice->microphone1 = one;
+      choice->microphone2 = second;
+      ok = true;
+    }
+  }
+  reader.Pop();
+  return ok;
+}
+
+namespace {
+
+void AppendEscaped(std::string* out, const std::string& name) {
+  for (unsigned char c : name) {
+    switch (c) {
+      case '\\': *out += "\\\\"; break;
+      case '"': *out += "\\\""; break;
+      case '\n': *out += "\\n"; break;
+      case '\r': *out += "\\r"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char buffer[8];
+          std::snprintf(buffer, sizeof(buffer), "\\%03u", static_cast<unsigned>(c));
+          *out += buffer;
+        } else {
+          out->push_back(static_cast<char>(c));
+        }
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatMicrophoneChoice(const MicrophoneChoice& choice) {
+  // Carriage return and line feed, as the file has always been written.
+  std::string text = "microphones =\r\n{\r\n\tmicrophone_1 = \"";
+  AppendEscaped(&text, choice.microphone1);
+  text += "\";\r\n\tmicrophone_2 = \"";
+  AppendEscaped(&text, choice.microphone2);
+  text += "\";\r\n};";
+  return text;
+}
+
+std::string MicrophoneChoicePath() { return GetUserDataFolder() + "microphones.lua"; }
+
+
+bool LoadMicrophoneChoice() {
+  if (GetCaptureDeviceCount() == 0) return false;
+  const std::string path = MicrophoneChoicePath();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  MicrophoneChoice choice;
+  if (!ParseMicrophoneChoice(text, &choice)) return false;
+  if (choice.microphone1 == choice.microphone2) choice.microphone2.clear();
+  const std::string* names[2] = {&choice.microphone1, &choice.microphone2};
+  for (int i = 0; i < 2; ++i) {
+    MicDevice& device = GetMicDevice(i);
+    if (names[i]->empty()) {
+      device.SetUnassigned();
+      continue;
+    }
+    const int found = FindCaptureDevice(*names[i]);
+    if (found >= 0) {
+      device.SetDevice(GetCaptureDevice(found));
+    } else {
+      // Bound by name only, until a device of that name is listed.
+      CaptureDevice byName;
+      byName.name = *names[i];
+      device.SetDevice(byName);
+    }
+  }
+  return true;
+}
+
+bool SaveMicrophoneChoice() {
+  MicrophoneChoice choice{GetMicDevice(0).GetName(), GetMicDevice(1).GetName()};
+  const std::string text = FormatMicrophoneChoice(choice);
+  const std::string path = MicrophoneChoicePath();
+  // Written beside the old file and renamed over it, so a failed write never
+  // leaves a damaged choice behind.
+  const std::string temp = path + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) {
+    std::printf("Failed to write %s\n", path.c_str());
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::printf("Failed to write %s\n", path.c_str());
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Audio
