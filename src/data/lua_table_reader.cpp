@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 extern "C" {
@@ -10,236 +11,250 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "app/memory.h"
 #include "data/input_source.h"
 
 namespace {
 
-// The program's allocator: zero-filled, guarded blocks.
-void* TakeBlock(size_t size) { return TheAllocator().Allocate(size); }
+// Registry key (by address) of a table whose keys are the texts of numbers
+// converted by GetFieldString: the converted copy is popped, and its text must
+// stay valid as long as the table it was read from. Each distinct text is
+// kept once, until the state is closed.
+const char kConvertedKey = 0;
 
-void ReleaseBlock(void* block) { TheAllocator().Release(block); }
-
-// A registry table whose keys are the texts of numbers converted by
-// GetFieldString: the converted copy is popped, and its text must stay valid
-// as long as the table it was read from. Each distinct text is kept once,
-// until the state is closed.
-constexpr char kConvertedKey[] = "LuaTableReader.converted";
-
-void OpenLibrary(lua_State* state, lua_CFunction open) {
-  lua_pushcfunction(state, open);
-  lua_call(state, 0, 0);
-}
-
-// Settings scripts are a few hundred instructions; one that runs this long is
-// stuck in a loop and would hang start-up.
-constexpr int kRunawayInstructionLimit = 10000000;
-
-void StopRunawayScript(lua_State* state, lua_Debug*) { luaL_error(state, "script runs too long"); }
-
-int ReportPanic(lua_State* state) {
-  const char* message = lua_tostring(state, -1);
-  printf("Lua panic: %s\n", message ? message : "(no message)");
-  return 0;
+// Narrows a Lua number; values beyond float's range become infinities rather
+// than an undefined conversion.
+float NarrowToFloat(lua_Number value) {
+  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
 }
 
 }  // namespace
 
-void* LuaTableReader::Allocate(void* /*userData*/, void* block, size_t oldSize, size_t newSize) {
-  if (newSize == 0) {
-    ReleaseBlock(block);
-    return nullptr;
+struct LuaFieldRead {
+  const char* key = nullptr;  // a field or global name; null for `index`
+  int index = 0;              // Lua index, used when key is null
+  bool wantText = false;
+  // Results of a read.
+  int type = LUA_TNIL;
+  lua_Number number = 0;
+  bool boolean = false;
+  const char* text = nullptr;
+};
+
+namespace {
+
+using Read = LuaFieldRead;
+
+void PushKeyed(lua_State* state, int table, const Read& read) {
+  if (read.key) {
+    lua_pushstring(state, read.key);
+    lua_rawget(state, table);
+  } else {
+    lua_rawgeti(state, table, read.index);
   }
-  void* fresh = TakeBlock(newSize);
-  if (!fresh) return nullptr;  // Lua keeps the old block and raises a memory error
-  if (block) {
-    std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
-    ReleaseBlock(block);
-  }
-  return fresh;
 }
 
-LuaTableReader::LuaTableReader() {
-  state_ = lua_newstate(&LuaTableReader::Allocate, nullptr);
-  if (!state_) return;
-  owns_ = true;
-  lua_atpanic(state_, ReportPanic);
-  int depth = lua_gettop(state_);
-  OpenLibrary(state_, luaopen_base);
-  OpenLibrary(state_, luaopen_string);
-  OpenLibrary(state_, luaopen_table);
-  OpenLibrary(state_, luaopen_math);
-  OpenLibrary(state_, luaopen_debug);
-  lua_settop(state_, 0);
-  lua_setallocf(state_, &LuaTableReader::Allocate, nullptr);
-  CheckDepth(depth, depth);
+// Protected: leaves the value at the top of the stack described in `read`.
+void Describe(lua_State* state, Read& read) {
+  read.type = lua_type(state, -1);
+  read.number = read.type == LUA_TNUMBER || read.type == LUA_TSTRING ? lua_tonumber(state, -1) : 0;
+  read.boolean = lua_toboolean(state, -1) != 0;
+  if (!read.wantText) return;
+  if (read.type == LUA_TSTRING) {
+    read.text = lua_tostring(state, -1);  // still referenced by its table
+  } else if (read.type == LUA_TNUMBER) {
+    read.text = lua_tostring(state, -1);  // converts this copy in place
+    lua_pushlightuserdata(state, const_cast<char*>(&kConvertedKey));
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    if (!lua_istable(state, -1)) {
+      lua_pop(state, 1);
+      lua_newtable(state);
+      lua_pushlightuserdata(state, const_cast<char*>(&kConvertedKey));
+      lua_pushvalue(state, -2);
+      lua_rawset(state, LUA_REGISTRYINDEX);
+    }
+    lua_pushvalue(state, -2);  // the converted text, as a key
+    lua_pushboolean(state, 1);
+    lua_rawset(state, -3);
+  }
+}
+
+// Argument 1: the table read from. Raw access throughout, so a script's
+// metatables are never consulted.
+int ReadField(lua_State* state, void* context) {
+  Read& read = *static_cast<Read*>(context);
+  if (!lua_istable(state, 1)) return 0;
+  PushKeyed(state, 1, read);
+  Describe(state, read);
+  return 0;
+}
+
+int PushField(lua_State* state, void* context) {
+  if (!lua_istable(state, 1)) {
+    lua_pushnil(state);
+    return 1;
+  }
+  PushKeyed(state, 1, *static_cast<Read*>(context));
+  return 1;
+}
+
+int ReadGlobal(lua_State* state, void* context) {
+  Read& read = *static_cast<Read*>(context);
+  lua_pushstring(state, read.key);
+  lua_rawget(state, LUA_GLOBALSINDEX);
+  Describe(state, read);
+  return 0;
+}
+
+int PushGlobalValue(lua_State* state, void* context) {
+  lua_pushstring(state, static_cast<Read*>(context)->key);
+  lua_rawget(state, LUA_GLOBALSINDEX);
+  return 1;
+}
+
+}  // namespace
+
+LuaTableReader::LuaTableReader() : state_(kLuaBase | kLuaString | kLuaMath, kSettingsScriptLimits) {
+  if (!state_.IsOpen()) Report();
 }
 
 LuaTableReader::~LuaTableReader() { Close(); }
 
-void LuaTableReader::Close() {
-  if (state_ && owns_) lua_close(state_);
-  state_ = nullptr;
-}
+void LuaTableReader::Close() { state_.Close(); }
 
-int LuaTableReader::StackDepth() const { return state_ ? lua_gettop(state_) : 0; }
+int LuaTableReader::StackDepth() const { return State() ? lua_gettop(State()) : 0; }
 
-void LuaTableReader::CheckDepth(int entryDepth, int expectedDepth) const {
-  (void)entryDepth;
-  if (lua_gettop(state_) != expectedDepth) printf("Lua stack error\n");
-}
+void LuaTableReader::Report() const { std::printf("Lua error: %s\n", state_.LastError().c_str()); }
 
 bool LuaTableReader::RunBuffer(const char* text, size_t size, const char* chunkName) {
-  if (!state_) return false;
-  int depth = lua_gettop(state_);
-  lua_sethook(state_, StopRunawayScript, LUA_MASKCOUNT, kRunawayInstructionLimit);
-  bool ok = luaL_loadbuffer(state_, text, size, chunkName) == 0 && lua_pcall(state_, 0, 0, 0) == 0;
-  lua_sethook(state_, nullptr, 0, 0);
-  // A failed load or call leaves its message; the caller never sees it.
-  lua_settop(state_, depth);
+  if (!State()) return false;
+  LuaStackGuard guard(State(), lua_gettop(State()));
+  const bool ok = state_.RunChunk(text, size, chunkName);
+  if (!ok) Report();
   return ok;
 }
 
+void LuaTableReader::ReadTopField(Read& read) {
+  lua_State* state = State();
+  if (lua_gettop(state) == 0) return;  // nothing pushed: reads as nil
+  lua_pushvalue(state, -1);
+  if (!state_.Call(&ReadField, &read, 1, 0)) Report();
+}
+
+void LuaTableReader::PushTopField(Read& read) {
+  lua_State* state = State();
+  if (lua_gettop(state) == 0) {
+    lua_pushnil(state);
+    return;
+  }
+  lua_pushvalue(state, -1);
+  if (!state_.Call(&PushField, &read, 1, 1)) Report();
+}
+
 bool LuaTableReader::GlobalExists(const char* name) {
-  if (!state_) return false;
-  int depth = lua_gettop(state_);
-  PushGlobalValue(name);
-  bool exists = lua_type(state_, -1) != LUA_TNIL;
-  lua_pop(state_, 1);
-  CheckDepth(depth, depth);
-  return exists;
+  if (!State()) return false;
+  LuaStackGuard guard(State(), lua_gettop(State()));
+  Read read;
+  read.key = name;
+  if (!state_.Call(&ReadGlobal, &read)) Report();
+  return read.type != LUA_TNIL;
 }
 
 float LuaTableReader::GetGlobalFloat(const char* name) {
-  if (!state_) return 0.0f;
-  int depth = lua_gettop(state_);
-  PushGlobalValue(name);
-  float value = static_cast<float>(lua_tonumber(state_, -1));
-  lua_pop(state_, 1);
-  CheckDepth(depth, depth);
-  return value;
+  if (!State()) return 0.0f;
+  LuaStackGuard guard(State(), lua_gettop(State()));
+  Read read;
+  read.key = name;
+  if (!state_.Call(&ReadGlobal, &read)) Report();
+  return NarrowToFloat(read.number);
 }
 
 bool LuaTableReader::PushGlobal(const char* name) {
-  if (!state_) return true;
-  int depth = lua_gettop(state_);
-  PushGlobalValue(name);
-  bool notTable = !lua_istable(state_, -1);
-  CheckDepth(depth, depth + 1);
-  return notTable;
+  if (!State()) return true;
+  LuaStackGuard guard(State(), lua_gettop(State()) + 1);
+  Read read;
+  read.key = name;
+  if (!state_.Call(&PushGlobalValue, &read, 0, 1)) Report();
+  return !lua_istable(State(), -1);
 }
 
 void LuaTableReader::Pop() {
-  if (!state_) return;
-  int depth = lua_gettop(state_);
+  if (!State()) return;
+  const int depth = lua_gettop(State());
   if (depth == 0) {
     // Popping an empty stack would move the top below the base.
-    printf("Lua stack error\n");
+    std::printf("Lua stack error\n");
     return;
   }
-  lua_settop(state_, -2);
-  CheckDepth(depth, depth - 1);
-}
-
-// Raw access: a script's metatables cannot raise an error outside a
-// protected call.
-void LuaTableReader::PushGlobalValue(const char* name) {
-  lua_pushstring(state_, name);
-  lua_rawget(state_, LUA_GLOBALSINDEX);
-}
-
-void LuaTableReader::PushField(const char* key) {
-  if (lua_gettop(state_) > 0 && lua_istable(state_, -1)) {
-    lua_pushstring(state_, key);
-    lua_rawget(state_, -2);
-  } else {
-    lua_pushnil(state_);
-  }
+  LuaStackGuard guard(State(), depth - 1);
+  lua_settop(State(), -2);
 }
 
 bool LuaTableReader::FieldExists(const char* key) {
-  if (!state_) return false;
-  int depth = lua_gettop(state_);
-  PushField(key);
-  bool exists = !lua_isnil(state_, -1);
-  lua_pop(state_, 1);
-  CheckDepth(depth, depth);
-  return exists;
+  if (!State()) return false;
+  LuaStackGuard guard(State(), lua_gettop(State()));
+  Read read;
+  read.key = key;
+  ReadTopField(read);
+  return read.type != LUA_TNIL;
 }
 
 const char* LuaTableReader::GetFieldString(const char* key) {
-  if (!state_) return nullptr;
-  int depth = lua_gettop(state_);
-  PushField(key);
-  const char* text = nullptr;
-  if (lua_type(state_, -1) == LUA_TSTRING) {
-    text = lua_tolstring(state_, -1, nullptr);  // still referenced by its table
-  } else if (lua_type(state_, -1) == LUA_TNUMBER) {
-    text = lua_tolstring(state_, -1, nullptr);
-    lua_getfield(state_, LUA_REGISTRYINDEX, kConvertedKey);
-    if (!lua_istable(state_, -1)) {
-      lua_pop(state_, 1);
-      lua_newtable(state_);
-      lua_pushvalue(state_, -1);
-      lua_setfield(state_, LUA_REGISTRYINDEX, kConvertedKey);
-    }
-    lua_pushvalue(state_, -2);  // the converted text, as a key
-    lua_pushboolean(state_, 1);
-    lua_rawset(state_, -3);
-    lua_pop(state_, 1);
-  }
-  lua_pop(state_, 1);
-  CheckDepth(depth, depth);
-  return text;
+  if (!State()) return nullptr;
+  LuaStackGuard guard(State(), lua_gettop(State()));
+  Read read;
+  read.key = key;
+  read.wantText = true;
+  ReadTopField(read);
+  return read.text;
 }
 
 float LuaTableReader::GetFieldFloat(const char* key) {
-  if (!state_) return 0.0f;
-  int depth = lua_gettop(state_);
-  PushField(key);
-  float value = static_cast<float>(lua_tonumber(state_, -1));
-  lua_pop(state_, 1);
-  CheckDepth(depth, depth);
-  return value;
+  if (!State()) return 0.0f;
+  LuaStackGuard guard(State(), lua_gettop(State()));
+  Read read;
+  read.key = key;
+  ReadTopField(read);
+  return NarrowToFloat(read.number);
 }
 
 bool LuaTableReader::GetFieldBool(const char* key) {
-  if (!state_) return false;
-  int depth = lua_gettop(state_);
-  PushField(key);
-  bool value = lua_toboolean(state_, -1) != 0;
-  lua_pop(state_, 1);
-  CheckDepth(depth, depth);
-  return value;
+  if (!State()) return false;
+  LuaStackGuard guard(State(), lua_gettop(State()));
+  Read read;
+  read.key = key;
+  ReadTopField(read);
+  return read.boolean;
 }
 
 bool LuaTableReader::PushFieldTable(const char* key) {
-  if (!state_) return false;
-  int depth = lua_gettop(state_);
-  PushField(key);
-  if (lua_istable(state_, -1)) {
-    CheckDepth(depth, depth + 1);
+  if (!State()) return false;
+  const int depth = lua_gettop(State());
+  LuaStackGuard guard(State(), depth);
+  Read read;
+  read.key = key;
+  PushTopField(read);
+  if (lua_istable(State(), -1)) {
+    guard.Expect(depth + 1);
     return true;
   }
-  lua_pop(state_, 1);
-  CheckDepth(depth, depth);
+  lua_pop(State(), 1);
   return false;
 }
 
 bool LuaTableReader::PushIndexTable(int index) {
-  if (!state_) return false;
-  int depth = lua_gettop(state_);
-  if (depth > 0 && lua_istable(state_, -1)) {
-    lua_rawgeti(state_, -1, index + 1);
-  } else {
-    lua_pushnil(state_);
-  }
-  if (lua_istable(state_, -1)) {
-    CheckDepth(depth, depth + 1);
+  if (!State() || index == std::numeric_limits<int>::max()) return false;
+  const int depth = lua_gettop(State());
+  LuaStackGuard guard(State(), depth);
+  Read read;
+  read.index = index + 1;
+  PushTopField(read);
+  if (lua_istable(State(), -1)) {
+    guard.Expect(depth + 1);
     return true;
   }
-  lua_pop(state_, 1);
-  CheckDepth(depth, depth);
+  lua_pop(State(), 1);
   return false;
 }
 

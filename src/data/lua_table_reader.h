@@ -1,10 +1,18 @@
-// A private Lua state that runs one script and reads the tables it defines.
+// A private Lua state that runs one settings script and reads the tables it
+// defines. The state is a LuaState (data/lua_state.h) opened with the base,
+// string and math functions a data script may use and the settings limits
+// below; every touch of a table or string happens inside a protected call, so
+// no script can make Lua panic.
+//
+// A script that fails to load or run (syntax error, run-time error, too long,
+// too much memory, precompiled) is reported on stdout as
+// "Lua error: <file>:<line>: <message>\n"; the globals it set before the
+// error stay readable.
 //
 // Every read checks the Lua stack depth it leaves and prints "Lua stack
 // error\n" when it differs from the depth the operation must leave. A value
 // that is not a table reads as a table without fields, so a script such as
-// "Config = 5" leaves every setting at its default rather than raising a Lua
-// error outside a protected call.
+// "Config = 5" leaves every setting at its default.
 //
 // Main thread only; each reader owns its state.
 #pragma once
@@ -12,11 +20,17 @@
 #include <cstddef>
 #include <string>
 
-struct lua_State;
+#include "data/lua_state.h"
+
+// What a settings script may spend: settings files are a few kilobytes of
+// tables, read at start-up.
+constexpr LuaLimits kSettingsScriptLimits{size_t{16} << 20, 10000000, 1000};
+
+struct LuaFieldRead;  // one read's question and answer (lua_table_reader.cpp)
 
 class LuaTableReader {
  public:
-  // Opens base (with coroutine), string, table, math and debug.
+  // Opens kLuaBase, kLuaString and kLuaMath (see data/lua_state.h).
   LuaTableReader();
   ~LuaTableReader();
   LuaTableReader(const LuaTableReader&) = delete;
@@ -24,7 +38,8 @@ class LuaTableReader {
 
   // Closes the state; harmless twice.
   void Close();
-  // Loads and runs a chunk; true when both succeed. Nothing is printed.
+  // Loads and runs a chunk named after its file; true when both succeed,
+  // otherwise the error is printed with the file name and line.
   bool RunBuffer(const char* text, size_t size, const char* chunkName);
 
   bool GlobalExists(const char* name);
@@ -50,21 +65,19 @@ class LuaTableReader {
   // The same for the zero-based index i (Lua element i + 1).
   bool PushIndexTable(int index);
 
-  lua_State* State() const { return state_; }
+  // Null once closed (or when the state could not be opened).
+  lua_State* State() const { return state_.Raw(); }
   int StackDepth() const;
 
-  // The state's lua_Alloc: a fresh zero-filled block for every growth, never
-  // resized in place.
-  static void* Allocate(void* userData, void* block, size_t oldSize, size_t newSize);
-
  private:
-  // Pushes the field of the top table (nil when the top is not a table).
-  void PushField(const char* key);
-  void PushGlobalValue(const char* name);
-  void CheckDepth(int entryDepth, int expectedDepth) const;
+  // Reads a field of the top table into `read` (nil when the top is not a
+  // table); the stack is left as it was.
+  void ReadTopField(LuaFieldRead& read);
+  // Pushes a field of the top table, or nil; one more on the stack.
+  void PushTopField(LuaFieldRead& read);
+  void Report() const;
 
-  lua_State* state_ = nullptr;
-  bool owns_ = false;
+  LuaState state_;
 };
 
 // Reads a script through the file layer and runs it in the reader with the

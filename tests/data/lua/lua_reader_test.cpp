@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+extern "C" {
+#include <lua.h>
+}
+
 #include "app/memory.h"
 #include "data/input_source.h"
 #include "data/lua_table_reader.h"
@@ -128,8 +132,9 @@ TEST_F(ScriptTest, ConvertedNumberTextSurvivesACollection) {
   // Both texts live as long as their table, not only until the next read.
   const char* text = reader.GetFieldString("n");
   const char* second = reader.GetFieldString("m");
-  std::string garbage = "for i = 1, 2000 do local s = tostring(i) .. 'x' end collectgarbage()";
+  std::string garbage = "for i = 1, 2000 do local s = tostring(i) .. 'x' end";
   ASSERT_TRUE(reader.RunBuffer(garbage.data(), garbage.size(), "g"));
+  lua_gc(reader.State(), LUA_GCCOLLECT, 0);  // scripts cannot ask for a collection
   EXPECT_STREQ(text, "3.5");
   EXPECT_STREQ(second, "12");
   reader.Pop();
@@ -139,16 +144,44 @@ TEST_F(ScriptTest, AllocatorGrowsAndShrinksLargeTables) {
   LuaTableReader reader;
   std::string script =
       "local t = {} for i = 1, 100000 do t[i] = string.rep('x', i % 50) end "
-      "for i = 1, 100000 do t[i] = nil end collectgarbage() "
-      "Done = { count = #t, libs = (string ~= nil and table ~= nil and math ~= nil and debug ~= nil "
-      "and coroutine ~= nil) and 1 or 0, io = io == nil and 1 or 0, os = os == nil and 1 or 0 }";
+      "for i = 1, 100000 do t[i] = nil end Done = { count = #t }";
   ASSERT_TRUE(reader.RunBuffer(script.data(), script.size(), "alloc"));
+  lua_gc(reader.State(), LUA_GCCOLLECT, 0);
   reader.PushGlobal("Done");
   EXPECT_FLOAT_EQ(reader.GetFieldFloat("count"), 0.0f);
-  EXPECT_FLOAT_EQ(reader.GetFieldFloat("libs"), 1.0f);
-  EXPECT_FLOAT_EQ(reader.GetFieldFloat("io"), 1.0f);
-  EXPECT_FLOAT_EQ(reader.GetFieldFloat("os"), 1.0f);
   reader.Pop();
+}
+
+// A settings script sees plain data functions only: nothing that loads code,
+// reaches the process, runs finalisers, catches the runaway stop or runs
+// unbounded inside one call.
+TEST_F(ScriptTest, SettingsScriptsSeeOnlyTheDataFunctions) {
+  const struct {
+    const char* expression;
+    bool present;
+  } cases[] = {
+      {"pairs", true},           {"tonumber", true},          {"setmetatable", true},
+      {"string.format", true},   {"string.rep", true},        {"('x').upper", true},
+      {"math.floor", true},      {"math.huge", true},         {"debug", false},
+      {"io", false},             {"os", false},               {"package", false},
+      {"require", false},        {"coroutine", false},        {"table", false},
+      {"load", false},           {"loadstring", false},       {"dofile", false},
+      {"loadfile", false},       {"newproxy", false},         {"collectgarbage", false},
+      {"gcinfo", false},         {"setfenv", false},          {"getfenv", false},
+      {"pcall", false},          {"xpcall", false},           {"print", false},
+      {"string.find", false},    {"string.match", false},     {"string.gmatch", false},
+      {"string.gsub", false},    {"string.dump", false},      {"('x').find", false},
+      {"math.random", false},    {"math.randomseed", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    LuaTableReader reader;
+    std::string script = std::string("Libs = { present = ") + c.expression + " ~= nil }";
+    ASSERT_TRUE(reader.RunBuffer(script.data(), script.size(), "libs"));
+    reader.PushGlobal("Libs");
+    EXPECT_EQ(reader.GetFieldBool("present"), c.present);
+    reader.Pop();
+  }
 }
 
 TEST_F(ScriptTest, StateLivesInTheProgramAllocatorAndIsFreedOnClose) {
