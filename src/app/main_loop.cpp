@@ -177,6 +177,7 @@ void MainLoop::HandleEvent(const platform::ShellEvent& event) {
       if (!last.empty()) {
         GetTypedText().lastCharacter = last;
         GetTypedText().characterTyped = true;
+        if (GetTypedText().queueOpen) GetTypedText().queue += event.text;
       }
       break;
     }

@@ -62,6 +62,10 @@ struct TypedText {
   std::string lastCharacter;  // UTF-8 of the last code point typed
   bool characterTyped = false;
   bool erasePressed = false;
+  // Every character typed while the on-screen keyboard is open and not yet
+  // taken, oldest first (UTF-8); the keyboard takes them one at a time.
+  std::string queue;
+  bool queueOpen = false;
 };
 TypedText& GetTypedText();
 

@@ -1,0 +1,37 @@
+// The screen registry: creates every screen of the screen table once, in the
+// table's order, registers each with the screen manager and makes the first
+// screen pending. A name whose class is built is made by that class's maker;
+// every other name gets a StubScreen, so the frontend can be walked through
+// from the first day and each class replaces its stand-ins as it arrives.
+//
+// Main thread only. The caller owns the screens (they outlive their
+// registration in the manager).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/registry/screen_table.h"
+#include "frontend/screen.h"
+
+namespace Frontend {
+
+class ScreenManager;
+
+// Makes the screen for one entry of the table.
+using ScreenMaker = std::function<std::unique_ptr<Screen>(const ScreenTableEntry& entry, const ScreenWorld& world)>;
+// Class name -> its maker. A class serves every name the table gives it.
+using ScreenClasses = std::map<std::string, ScreenMaker>;
+
+// The screen classes of the game that are built so far.
+const ScreenClasses& GetBuiltScreenClasses();
+
+// Creates, registers and owns (through owned) every screen, then makes the
+// first screen pending. False when a screen could not be registered.
+bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const ScreenClasses& classes,
+                     std::vector<std::unique_ptr<Screen>>& owned);
+
+}  // namespace Frontend

@@ -1,0 +1,163 @@
+#include "frontend/screen.h"
+
+#include <cstdio>
+
+#include "frontend/screen_manager.h"
+#include "render/renderer2d.h"
+
+namespace Frontend {
+
+namespace {
+constexpr float kLayoutWidth = 1707.0f;  // layout units
+constexpr float kLayoutHeight = 960.0f;  // layout units
+constexpr int kBlendAlpha = 1;
+}  // namespace
+
+Screen::Screen(std::string name, std::string scriptName, ScreenWorld world)
+    : name_(std::move(name)), scriptName_(std::move(scriptName)), world_(std::move(world)) {
+  if (world_.makeScene) scene_ = world_.makeScene(scriptName_);
+}
+
+Screen::~Screen() = default;
+
+bool Screen::StepFade(float dt, float duration, int direction) {
+  if (duration == 0.0f) {
+    fade_ = direction > 0 ? 1.0f : 0.0f;
+    return false;
+  }
+  fade_ += dt / duration * static_cast<float>(direction);
+  if (fade_ > 0.0f && fade_ < 1.0f) return true;
+  if (fade_ > 1.0f) fade_ = 1.0f;
+  if (fade_ < 0.0f) fade_ = 0.0f;
+  return false;
+}
+
+bool Screen::ExitIsOver(bool fading) const {
+  if (fading) return false;
+  if (!scene_) return true;
+  if (scene_->HasScript(kCommandOnExit)) return !scene_->IsScriptRunning(kCommandOnExit);
+  if (scene_->HasScript(kCommandOnExitBack)) return !scene_->IsScriptRunning(kCommandOnExitBack);
+  return true;
+}
+
+bool Screen::EnterIsOver(bool fading) const {
+  if (fading) return false;
+  if (!scene_) return true;
+  for (const char* command : {kCommandOnEnter, kCommandOnEnterNormal, kCommandOnEnterGig})
+    if (scene_->HasScript(command) && scene_->IsScriptRunning(command)) return false;
+  return true;
+}
+
+void Screen::Update(float dt) {
+  if (scene_) scene_->Update(dt);
+  switch (state_) {
+    case ScreenState::Exiting:
+      if (ExitIsOver(StepFade(dt, fadeOut_, -1))) FinishExit();
+      break;
+    case ScreenState::Entering:
+      if (EnterIsOver(StepFade(dt, fadeIn_, +1))) SetState(ScreenState::Active);
+      break;
+    case ScreenState::Active:
+      UpdateActive(dt);
+      HandleInput();
+      break;
+    case ScreenState::Gone:
+      break;
+  }
+}
+
+void Screen::Render() {
+  if (scene_) scene_->Render();
+}
+
+void Screen::OnEnterBegin() {
+  if (scene_) scene_->Load();
+}
+
+void Screen::OnLeave() {
+  if (scene_) scene_->Unload();
+  if (leaveCallback_) leaveCallback_();
+}
+
+void Screen::OnExitBegin() {
+  if (scene_) scene_->RunCommand(kCommandOnExit);
+}
+
+void Screen::QuitToMainMenu() {
+  if (ChangeScreen(kMainMenuName) && world_.restartMenuVideo) world_.restartMenuVideo();
+}
+
+void Screen::QuitToTitleScreen() {
+  if (ChangeScreen(kTitleScreenName) && world_.restartMenuVideo) world_.restartMenuVideo();
+}
+
+bool Screen::ChangeScreen(const std::string& name) {
+  Screen* target = world_.screens ? world_.screens->FindScreen(name) : nullptr;
+  if (!target) {
+    std::printf("Screen %s cannot change to unknown screen %s\n", name_.c_str(), name.c_str());
+    return false;
+  }
+  if (target == this) {
+    std::printf("Screen %s cannot change to itself\n", name_.c_str());
+    return false;
+  }
+  back_ = false;
+  mainMenu_ = name == kMainMenuName;
+  target_ = target;
+  SetState(ScreenState::Exiting);
+  return true;
+}
+
+bool Screen::GoBack() {
+  if (!enteredFrom_ || enteredFrom_ == this) {
+    std::printf("Screen %s has no screen to go back to\n", name_.c_str());
+    return false;
+  }
+  back_ = true;
+  mainMenu_ = false;
+  SetState(ScreenState::Exiting);
+  return true;
+}
+
+void Screen::SetState(ScreenState state) {
+  if (state == state_) return;
+  state_ = state;
+  switch (state) {
+    case ScreenState::Entering:
+      fade_ = 0.0f;
+      OnEnterBegin();
+      break;
+    case ScreenState::Exiting:
+      fade_ = 1.0f;
+      OnExitBegin();
+      break;
+    case ScreenState::Gone:
+      OnLeave();
+      break;
+    case ScreenState::Active:
+      OnActive();
+      break;
+  }
+}
+
+void Screen::FinishExit() {
+  if (!world_.screens) return;
+  if (back_)
+    world_.screens->GoBack();
+  else
+    world_.screens->SetPendingScreen(target_);
+}
+
+int Screen::GetFadeAlpha() const { return static_cast<int>(255.0f - fade_ * 255.0f); }
+
+void Screen::DrawFadeQuad() const {
+  if (state_ != ScreenState::Entering && state_ != ScreenState::Exiting) return;
+  const uint32_t previous = GetDrawColour();
+  SetBlendMode(kBlendAlpha);
+  BindTexture(GetWhiteTexture());
+  SetDrawColour(static_cast<uint32_t>(GetFadeAlpha()) & 0xFFu);
+  DrawQuad(0.0f, 0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
+  SetDrawColour(previous);
+}
+
+}  // namespace Frontend

@@ -1,0 +1,170 @@
+// Screens: every page of the frontend, created once at start-up, found by name
+// and visited many times. A screen owns a scene while it is visited, fades and
+// runs its enter and exit scripts, and is updated and drawn only while it is
+// the current screen of its ScreenManager.
+//
+// A screen asks to change by name (ChangeScreen) or to go back to where it came
+// from (GoBack); it then exits, and when its fade and its exit script are done
+// the manager makes the next screen current at its next update.
+//
+// Main thread only. A screen borrows its manager and owns its ScreenScene.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class Pad;
+
+namespace glScene {
+class Scene;
+}
+
+namespace Frontend {
+
+class ScreenManager;
+class Screen;
+
+// Script commands the screen base starts and waits for.
+inline constexpr const char* kCommandBackground = "background";
+inline constexpr const char* kCommandOnEnter = "OnEnter";
+inline constexpr const char* kCommandOnEnterNormal = "OnEnter_Normal";
+inline constexpr const char* kCommandOnEnterGig = "OnEnter_Gig";
+inline constexpr const char* kCommandOnExit = "OnExit";
+inline constexpr const char* kCommandOnExitBack = "OnExit_Back";
+
+inline constexpr const char* kMainMenuName = "MainMenu";
+inline constexpr const char* kTitleScreenName = "TitleScreen";
+
+// A screen's scene while it is visited. The game's builds a glScene scene from
+// "scripts/shared.lua" and the screen's own script; every query is safe (false,
+// nothing) while no scene is built.
+class ScreenScene {
+ public:
+  virtual ~ScreenScene() = default;
+  // Builds the scene anew and starts "background" and "OnEnter".
+  virtual void Load() = 0;
+  virtual void Unload() = 0;
+  virtual bool IsLoaded() const = 0;
+  virtual void Update(float dt) = 0;
+  virtual void Render() = 0;
+  // Starts, or stops, the script command of that name.
+  virtual void RunCommand(const std::string& name) = 0;
+  virtual void StopCommand(const std::string& name) = 0;
+  // The command's own running flag.
+  virtual bool IsCommandRunning(const std::string& name) const = 0;
+  // Whether the scene has a command of that name, and whether it is among the
+  // commands the scene advances. Enter and exit wait on the latter, which a
+  // command that finished in its first frame has already left.
+  virtual bool HasScript(const std::string& name) const = 0;
+  virtual bool IsScriptRunning(const std::string& name) const = 0;
+  // The built scene; null while the screen is not visited.
+  virtual glScene::Scene* GetScene() = 0;
+};
+
+// Makes the scene of a screen whose own script is scriptName ("" for the
+// shared script alone).
+using ScreenSceneMaker = std::function<std::unique_ptr<ScreenScene>(const std::string& scriptName)>;
+
+// A screen's outside world, handed in at construction.
+struct ScreenWorld {
+  ScreenManager* screens = nullptr;        // borrowed; required
+  ScreenSceneMaker makeScene;              // null: the screen has no scene at all
+  std::function<void()> restartMenuVideo;  // null: nothing (QuitToMainMenu, QuitToTitleScreen)
+  std::function<Pad*()> activePad;         // null, or null returned: no pad, no input
+};
+
+enum class ScreenState : int32_t { Active = 0, Gone = 1, Entering = 2, Exiting = 3 };
+
+class Screen {
+ public:
+  using LeaveCallback = void (*)();
+
+  Screen(std::string name, std::string scriptName, ScreenWorld world);
+  virtual ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // The state machine: scene, then fading and the enter or exit wait, then
+  // (active) UpdateActive and HandleInput.
+  virtual void Update(float dt);
+  // Moves the fade towards 1 (direction +1) or 0 (-1); true while it is still
+  // between them. A duration of 0 jumps to the end.
+  virtual bool StepFade(float dt, float duration, int direction);
+  virtual void HandleInput() {}
+  virtual void UpdateActive(float) {}
+  virtual void Render();
+  virtual void OnEnterBegin();
+  virtual void OnLeave();
+  virtual void OnActive() {}
+  virtual void OnExitBegin();
+  virtual void OnPause() {}
+  virtual void OnResume() {}
+  virtual void CreateDeviceResources() {}
+  virtual void ReleaseDeviceResources() {}
+  virtual void QuitToMainMenu();
+  virtual void QuitToTitleScreen();
+
+  // Exits towards the screen of that name. Refused, with a message, for a name
+  // no screen has and for this screen's own name (it would wait for itself
+  // forever); false then, and nothing changes.
+  bool ChangeScreen(const std::string& name);
+  // Exits back to the screen this one was entered from; refused, with a
+  // message, when it was entered from none.
+  bool GoBack();
+  void Activate() { SetState(ScreenState::Active); }
+  void SetState(ScreenState state);
+  ScreenState GetState() const { return state_; }
+  // Hands the exit on: the target becomes pending, or the manager goes back.
+  void FinishExit();
+
+  const std::string& GetName() const { return name_; }
+  const std::string& GetScriptName() const { return scriptName_; }
+  Screen* GetTarget() const { return target_; }
+  Screen* GetEnteredFrom() const { return enteredFrom_; }
+  void SetEnteredFrom(Screen* screen) { enteredFrom_ = screen; }
+  bool IsBack() const { return back_; }
+  void SetBack(bool back) { back_ = back; }
+  bool IsLeavingForMainMenu() const { return mainMenu_; }
+  float GetFade() const { return fade_; }
+  // 255 - fade * 255, truncated.
+  int GetFadeAlpha() const;
+  void SetFadeDurations(float inSeconds, float outSeconds) {
+    fadeIn_ = inSeconds;
+    fadeOut_ = outSeconds;
+  }
+  float GetFadeInDuration() const { return fadeIn_; }
+  float GetFadeOutDuration() const { return fadeOut_; }
+  void SetLeaveCallback(LeaveCallback callback) { leaveCallback_ = callback; }
+  // Null for a screen without scene.
+  ScreenScene* GetScreenScene() { return scene_.get(); }
+  ScreenManager* GetScreenManager() const { return world_.screens; }
+  // The pad input is read from this frame; null when there is none.
+  Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
+
+ protected:
+  // The black quad over the layout space at the fade alpha, for screens that
+  // fade; drawn only while entering or exiting.
+  void DrawFadeQuad() const;
+
+ private:
+  bool ExitIsOver(bool fading) const;
+  bool EnterIsOver(bool fading) const;
+
+  std::unique_ptr<ScreenScene> scene_;
+  std::string name_;
+  std::string scriptName_;
+  ScreenWorld world_;
+  Screen* target_ = nullptr;
+  Screen* enteredFrom_ = nullptr;
+  bool back_ = false;
+  bool mainMenu_ = false;
+  ScreenState state_ = ScreenState::Gone;
+  float fadeIn_ = 0.0f;   // seconds
+  float fadeOut_ = 0.0f;  // seconds
+  float fade_ = 0.0f;     // 0 (black) .. 1 (fully shown)
+  LeaveCallback leaveCallback_ = nullptr;
+};
+
+}  // namespace Frontend

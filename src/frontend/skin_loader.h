@@ -1,0 +1,42 @@
+// Skin folders: a folder of scene data whose "world.lua" declares the skin's
+// components, and the files those components name.
+//
+// Loading a skin runs its script into a scene, then collects every resource's
+// file requests, sorts them by file name and serves each one the bytes of
+// folder + "/" + name. A missing file is served as zero bytes (the file layer
+// says which), so a resource always hears back and decides what empty means.
+//
+// Main thread only. Every file open runs one frame tick of the main loop, so a
+// frame may be drawn while the scene is half loaded: resources that have not
+// heard back yet draw nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Frontend {
+
+// The folder of the skin every frontend skin builds on.
+inline constexpr const char* kSharedSkinFolder = "frontend/skins/shared";
+// The scene script of a skin folder.
+inline constexpr const char* kSkinScriptName = "world.lua";
+
+// One file a skin resource asked for. Exists only during one load.
+struct SkinFileRequest {
+  std::string fileName;  // relative to the skin folder
+  // Receives the file's bytes, valid only during the call (the receiver copies).
+  std::function<void(const uint8_t* bytes, uint32_t count)> complete;
+};
+
+// Serves requests in ascending byte-wise order of their file names; requests
+// for the same file keep the order they were made in. Each file is read whole
+// and freed right after its receiver returns.
+void ServeSkinFileRequests(const std::string& folder, std::vector<SkinFileRequest> requests);
+
+// The text of folder + "/world.lua", NUL-terminated; empty (just the NUL) when
+// the folder has none, which makes an empty script.
+std::vector<char> ReadSkinScript(const std::string& folder);
+
+}  // namespace Frontend

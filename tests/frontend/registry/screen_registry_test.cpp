@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "app/pad.h"
+#include "frontend/registry/screen_registry.h"
+#include "frontend/registry/screen_table.h"
+#include "frontend/registry/stub_screen.h"
+#include "frontend/screen_manager.h"
+#include "platform/fake/fake_input.h"
+
+namespace {
+
+using Frontend::Screen;
+using Frontend::ScreenTableEntry;
+using platform::InputKey;
+
+TEST(ScreenTable, EveryNameWithItsClassAndScriptInRegistrationOrder) {
+  struct Row {
+    const char* name;
+    const char* className;
+    const char* script;
+  };
+  const Row expected[] = {
+      {"BriselLogo", "BriselLogoScreen", ""},
+      {"QuelvinLogo", "QuelvinLogoScreen", ""},
+      {"MemoryCard", "MemoryCardScreen", ""},
+      {"TitleScreen", "TitleScreen", "scripts/title.lua"},
+      {"MainMenu", "MainMenuScreen", "scripts/mainmenu.lua"},
+      {"QuickPlay", "QuickPlayScreen", "scripts/quick.lua"},
+      {"SinglePlayer", "SinglePlayerScreen", "scripts/singlep.lua"},
+      {"Multiplayer", "MultiplayerScreen", "scripts/multip.lua"},
+      {"Personalise", "PersonaliseScreen", "scripts/personal.lua"},
+      {"Options", "OptionsScreen", "scripts/options.lua"},
+      {"AttractModeReplay", "LyrvanGameScreen", "scripts/attract.lua"},
+      {"AttractMode", "AttractModeScreen", ""},
+      {"AcademyIntro", "AcademyIntroScreen", "scripts/Acad_T.lua"},
+      {"AcademyIntroVideo", "VideoScreen", "scripts/vidpause.lua"},
+      {"ChallengeMode", "ChallengeModeScreen", ""},
+      {"PerformancePredictor", "PerformancePredictorScreen", ""},
+      {"GigModeSingle", "SongSelectScreen", "scripts/songSel.lua"},
+      {"SongSelectSolo", "SongSelectScreen", "scripts/songSel.lua"},
+      {"SongSelectChallengeOnYourOwn", "SongSelectScreen", "scripts/songSel.lua"},
+      {"GigModeMulti", "SongSelectScreen", "scripts/songSel.lua"},
+      {"SongSelectDuet", "SongSelectScreen", "scripts/songSel.lua"},
+      {"SongSelectVersus", "SongSelectScreen", "scripts/songSel.lua"},
+      {"TeamPlay", "TeamPlayScreen", "scripts/teamplay.lua"},
+      {"TeamRound", "TeamRoundScreen", "scripts/teamrnd.lua"},
+      {"TeamScoreBreakDown", "FinalScoreBreakdown", "scripts/finscore.lua"},
+      {"TeamSongSelectDuet", "SongSelectScreen", "scripts/songSel.lua"},
+      {"TeamSongSelectVersus", "SongSelectScreen", "scripts/songSel.lua"},
+      {"TeamName", "TeamNameBreakDown", "scripts/teamIn.lua"},
+      {"TeamRunTot", "TeamResultBreakDown", "scripts/teamRun.lua"},
+      {"TeamWin", "TeamWinBreakDown", "scripts/teamWin.lua"},
+      {"TeamPlayLogic", "PerformActionScreen", ""},
+      {"GraphicsSettings", "GraphicsSettingsScreen", "scripts/Graphics.lua"},
+      {"ChooseMicrophone", "ChooseMicrophonesScreen", "scripts/ChooseM.lua"},
+      {"MicrophoneVolume", "MicrophoneVolumeScreen", "scripts/micropho.lua"},
+      {"Credits", "CreditsScreen", "scripts/credits.lua"},
+      {"HighScores", "HighScores", "scripts/hiscores.lua"},
+      {"Profile", "ProfileScreen", ""},
+      {"Skin", "SkinSelectScreen", "scripts/themes.lua"},
+      {"ScoreTables", "ScoreTablesScreen", "scripts/stables.lua"},
+      {"BarrelSelect", "BarrelSelectScreen", "scripts/bselect.lua"},
+      {"LoadSaveDelete", "LoadSaveDeleteScreen", "scripts/loadsave.lua"},
+      {"LyrvanGame", "LyrvanGameScreen", "scripts/pause.lua"},
+      {"RetryGame", "RetryGameScreen", ""},
+      {"FinalScoreBreakdown", "FinalScoreBreakdown", "scripts/finscore.lua"},
+      {"GigModeScoreBreakdown", "GigModeScoreBreakdown", "scripts/gigscore.lua"},
+      {"SongCompletedScreen", "SongCompletedScreen", "scripts/endsng.lua"},
+  };
+  const auto& table = Frontend::GetScreenTable();
+  ASSERT_EQ(table.size(), std::size(expected));
+  for (size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_STREQ(table[i].name, expected[i].name);
+    EXPECT_STREQ(table[i].className, expected[i].className);
+    EXPECT_STREQ(table[i].script, expected[i].script);
+  }
+}
+
+TEST(ScreenTable, NamesAreUniqueAndEveryRoadLeadsToARegisteredScreen) {
+  std::set<std::string> names;
+  for (const ScreenTableEntry& entry : Frontend::GetScreenTable())
+    EXPECT_TRUE(names.insert(entry.name).second) << "twice: " << entry.name;
+  EXPECT_TRUE(names.count(Frontend::kFirstScreenName));
+  for (const ScreenTableEntry& entry : Frontend::GetScreenTable()) {
+    for (const char* road : entry.roads) EXPECT_TRUE(names.count(road)) << entry.name << " -> " << road;
+    if (*entry.back) {
+      EXPECT_TRUE(names.count(entry.back)) << entry.name << " back -> " << entry.back;
+    }
+  }
+}
+
+// A built class standing in for one that arrives later.
+class RealSongSelect final : public Screen {
+ public:
+  RealSongSelect(const ScreenTableEntry& entry, const Frontend::ScreenWorld& world)
+      : Screen(entry.name, entry.script, world) {}
+};
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetInputSuppressionTimer(0.0f);
+    InitInputAndPad(devices);
+    world.screens = &manager;
+    world.activePad = [] { return GetPad(-1); };
+  }
+  void TearDown() override { ShutdownInput(); }
+
+  // One frame with only these keys down.
+  void Frame(std::initializer_list<InputKey> keys = {}) {
+    devices.SetKeys(keys);
+    UpdateInputs(kDt);
+    manager.Update(kDt);
+    const Screen* current = manager.GetCurrentScreen();
+    const std::string name = current ? current->GetName() : "";
+    if (trace.empty() || trace.back() != name) trace.push_back(name);
+  }
+  // Presses a key and lets every screen settle (fades and exits run out).
+  void Press(InputKey key) {
+    Frame({key});
+    for (int i = 0; i < kSettleFrames; ++i) Frame();
+  }
+
+  static constexpr float kDt = 1.0f / 30.0f;  // seconds
+  static constexpr int kSettleFrames = 20;    // well over two 0.2 s fades at kDt
+  platform::fake::FakeInputDevices devices;
+  Frontend::ScreenManager manager;
+  Frontend::ScreenWorld world;
+  std::vector<std::unique_ptr<Screen>> owned;
+  std::vector<std::string> trace;
+};
+
+TEST_F(RegistryTest, EveryNameIsFoundAndTheFirstScreenIsTheLogo) {
+  ASSERT_TRUE(Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned));
+  ASSERT_EQ(manager.GetScreenCount(), static_cast<int>(Frontend::GetScreenTable().size()));
+  for (const ScreenTableEntry& entry : Frontend::GetScreenTable()) {
+    Screen* screen = manager.FindScreen(entry.name);
+    ASSERT_NE(screen, nullptr) << entry.name;
+    EXPECT_EQ(screen->GetScriptName(), entry.script);
+  }
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"QuelvinLogo"}));
+}
+
+TEST_F(RegistryTest, BuiltClassesReplaceTheirStandInsWithoutMovingAnyName) {
+  Frontend::ScreenClasses classes;
+  classes["SongSelectScreen"] = [](const ScreenTableEntry& entry, const Frontend::ScreenWorld& w) {
+    return std::make_unique<RealSongSelect>(entry, w);
+  };
+  ASSERT_TRUE(Frontend::RegisterScreens(manager, world, classes, owned));
+  const auto& table = Frontend::GetScreenTable();
+  int real = 0;
+  for (size_t i = 0; i < table.size(); ++i) {
+    Screen* screen = manager.GetScreen(static_cast<int>(i));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetName(), table[i].name);
+    const bool isSongSelect = std::string(table[i].className) == "SongSelectScreen";
+    EXPECT_EQ(dynamic_cast<RealSongSelect*>(screen) != nullptr, isSongSelect) << table[i].name;
+    EXPECT_EQ(dynamic_cast<Frontend::StubScreen*>(screen) == nullptr, isSongSelect) << table[i].name;
+    real += isSongSelect ? 1 : 0;
+  }
+  EXPECT_EQ(real, 8);  // one class, eight names
+}
+
+TEST_F(RegistryTest, APlayerWalksFromTheLogosToTheSongSelectAndBack) {
+  ASSERT_TRUE(Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned));
+  for (int i = 0; i < kSettleFrames; ++i) Frame();  // the logo fades in
+  for (int i = 0; i < 4; ++i) Press(InputKey::Return);  // logos, memory card, title
+  Press(InputKey::Down);                                // main menu: SinglePlayer
+  Press(InputKey::Return);
+  Press(InputKey::Return);  // SinglePlayer: SongSelectSolo
+  Press(InputKey::Escape);  // back to SinglePlayer
+  Press(InputKey::Escape);  // its Back leads to the main menu, entered forwards
+  Press(InputKey::Up);      // from the first item wraps to Options
+  Press(InputKey::Return);
+  Press(InputKey::Escape);  // Options goes back
+  Press(InputKey::Return);  // the main menu kept Options chosen
+  const std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo",     "MemoryCard",   "TitleScreen",
+                                             "MainMenu",    "SinglePlayer",   "SongSelectSolo", "SinglePlayer",
+                                             "MainMenu",    "Options",        "MainMenu",     "Options"};
+  EXPECT_EQ(trace, expected);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// Makes the frontend's textures: the menu background tiles, the cursors, the
+// message box, the menu button plates and the on-screen keyboard keys, all in
+// the palette of palette.h and written as PNG ".tex" files below the given
+// game folder. The same arguments always give the same bytes.
+//
+//   frontendart GAME_FOLDER
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "palette.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Colour {
+  float r = 0, g = 0, b = 0, a = 0;  // straight alpha, 0..1
+};
+
+Colour Rgb(uint32_t rgb, float alpha = 1.0f) {
+  return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
+}
+
+Colour Mix(const Colour& a, const Colour& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+class Image {
+ public:
+  Image(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height) {}
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  Colour& At(int x, int y) { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+
+  // Paints colour over every pixel with the coverage the function gives at the
+  // pixel's centre (0..1), "over" compositing.
+  void Paint(const std::function<float(float x, float y)>& coverage, const std::function<Colour(float, float)>& colour) {
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const float px = x + 0.5f, py = y + 0.5f;
+        const float c = std::clamp(coverage(px, py), 0.0f, 1.0f);
+        if (c <= 0.0f) continue;
+        Colour src = colour(px, py);
+        src.a *= c;
+        Colour& dst = At(x, y);
+        const float outA = src.a + dst.a * (1.0f - src.a);
+        if (outA <= 0.0f) continue;
+        dst.r = (src.r * src.a + dst.r * dst.a * (1.0f - src.a)) / outA;
+        dst.g = (src.g * src.a + dst.g * dst.a * (1.0f - src.a)) / outA;
+        dst.b = (src.b * src.a + dst.b * dst.a * (1.0f - src.a)) / outA;
+        dst.a = outA;
+      }
+  }
+  void Paint(const std::function<float(float, float)>& coverage, const Colour& colour) {
+    Paint(coverage, [colour](float, float) { return colour; });
+  }
+
+  // The part x0..x0+w, y0..y0+h.
+  Image Crop(int x0, int y0, int w, int h) const {
+    Image out(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) out.pixels_[static_cast<size_t>(y) * w + x] = pixels_[static_cast<size_t>(y0 + y) * width_ + x0 + x];
+    return out;
+  }
+
+  bool Write(const std::filesystem::path& path) const {
+    std::filesystem::create_directories(path.parent_path());
+    std::vector<uint8_t> bytes(pixels_.size() * 4);
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+      const Colour& c = pixels_[i];
+      bytes[i * 4 + 0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
+      bytes[i * 4 + 1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
+      bytes[i * 4 + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
+      bytes[i * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255));
+    }
+    if (!stbi_write_png(path.c_str(), width_, height_, 4, bytes.data(), width_ * 4)) {
+      std::printf("frontendart: cannot write %s\n", path.c_str());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int width_, height_;
+  std::vector<Colour> pixels_;
+};
+
+// --- Shapes (signed distances; coverage is a one-pixel ramp) ------------------
+
+float RoundBoxDistance(float x, float y, float x0, float y0, float x1, float y1, float radius) {
+  const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  const float hx = (x1 - x0) / 2 - radius, hy = (y1 - y0) / 2 - radius;
+  const float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
+  const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+float Cover(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+
+std::function<float(float, float)> RoundBox(float x0, float y0, float x1, float y1, float radius) {
+  return [=](float x, float y) { return Cover(RoundBoxDistance(x, y, x0, y0, x1, y1, radius)); };
+}
+
+// A ring of the given width just inside the box's edge.
+std::function<float(float, float)> RoundBoxEdge(float x0, float y0, float x1, float y1, float radius, float width) {
+  return [=](float x, float y) {
+    const float d = RoundBoxDistance(x, y, x0, y0, x1, y1, radius);
+    return std::min(Cover(d), Cover(-d - width));
+  };
+}
+
+// Soft light falling off outside the box over the given distance.
+std::function<float(float, float)> Glow(float x0, float y0, float x1, float y1, float radius, float reach) {
+  return [=](float x, float y) {
+    const float d = RoundBoxDistance(x, y, x0, y0, x1, y1, radius);
+    if (d <= 0) return 1.0f;
+    const float t = 1.0f - d / reach;
+    return t <= 0 ? 0.0f : t * t;
+  };
+}
+
+std::function<Colour(float, float)> VerticalGradient(const Colour& top, const Colour& bottom, float y0, float y1) {
+  return [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); };
+}
+
+std::function<float(float, float)> Everywhere() {
+  return [](float, float) { return 1.0f; };
+}
+
+// The classic 15-bit generator, so the picture never changes with the library.
+class Rand {
+ public:
+  explicit Rand(uint32_t seed) : state_(seed) {}
+  float Next() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<float>((state_ >> 16) & 0x7FFF) / 32767.0f;
+  }
+
+ private:
+  uint32_t state_;
+};
+
+// --- The textures ---------------------------------------------------------------
+
+// The menu background, made as one picture and cut into the 4 x 4 tiles the
+// frontend draws at 426.75 x 240 each.
+constexpr int kTileWidth = 512, kTileHeight = 288;
+
+Image MenuBackground() {
+  const int w = kTileWidth * 4, h = kTileHeight * 4;
+  Image img(w, h);
+  img.Paint(Everywhere(), VerticalGradient(Rgb(art::kBase), Rgb(art::kBaseDeep), 0, static_cast<float>(h)));
+  // Two broad soft lights: violet upper left, a touch of teal lower right.
+  auto light = [](float cx, float cy, float radius) {
+    return [=](float x, float y) {
+      const float d = std::hypot(x - cx, y - cy) / radius;
+      return d >= 1 ? 0.0f : (1 - d) * (1 - d);
+    };
+  };
+  img.Paint(light(w * 0.22f, h * 0.18f, w * 0.55f), Rgb(art::kBaseRim, 0.35f));
+  img.Paint(light(w * 0.85f, h * 0.85f, w * 0.45f), Rgb(art::kPlayer2, 0.10f));
+  // Sound waves across the picture, thin and quiet.
+  for (int i = 0; i < 5; ++i) {
+    const float baseY = h * (0.52f + 0.07f * i), amp = h * (0.05f + 0.015f * i);
+    const float freq = (1.3f + 0.35f * i) * 2 * kPi / w, phase = 0.9f * i;
+    const float thickness = 2.0f + (i % 2);
+    img.Paint([=](float x, float y) {
+                const float wave = baseY + amp * std::sin(x * freq + phase) * (0.6f + 0.4f * std::sin(x * freq * 0.37f));
+                return Cover(std::fabs(y - wave) - thickness);
+              },
+              Rgb(i == 2 ? art::kHighlight : art::kBaseRim, 0.16f + 0.04f * (i % 3)));
+  }
+  // Out-of-focus lights.
+  Rand rand(0x1A7);
+  for (int i = 0; i < 28; ++i) {
+    const float cx = rand.Next() * w, cy = rand.Next() * h * 0.8f, r = 8 + rand.Next() * 34;
+    const uint32_t tint = rand.Next() < 0.2f ? art::kPlayer1 : art::kHighlight;
+    img.Paint([=](float x, float y) { return Cover(std::hypot(x - cx, y - cy) - r) * (0.3f + 0.7f * (1 - std::hypot(x - cx, y - cy) / (r + 1))); },
+              Rgb(tint, 0.05f + 0.07f * rand.Next()));
+  }
+  return img;
+}
+
+// An arrow pointer with a dark rim and a soft shadow; the alternate one is
+// filled with the highlight colour.
+Image Cursor(uint32_t fill) {
+  constexpr int kSize = 48;
+  Image img(kSize, kSize);
+  // The arrow: tip at (4, 3), in the pointer's usual shape.
+  const float pts[][2] = {{4, 3}, {4, 38}, {13, 30}, {20, 44}, {27, 41}, {20, 27}, {32, 27}};
+  constexpr int kCount = 7;
+  auto inside = [&](float x, float y, float dx, float dy) {
+    bool in = false;
+    for (int i = 0, j = kCount - 1; i < kCount; j = i++) {
+      const float xi = pts[i][0] + dx, yi = pts[i][1] + dy, xj = pts[j][0] + dx, yj = pts[j][1] + dy;
+      if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+  };
+  auto distance = [&](float x, float y, float dx, float dy) {
+    float best = 1e9f;
+    for (int i = 0, j = kCount - 1; i < kCount; j = i++) {
+      const float ax = pts[j][0] + dx, ay = pts[j][1] + dy, bx = pts[i][0] + dx, by = pts[i][1] + dy;
+      const float ex = bx - ax, ey = by - ay;
+      const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+      best = std::min(best, std::hypot(x - ax - t * ex, y - ay - t * ey));
+    }
+    return inside(x, y, dx, dy) ? -best : best;
+  };
+  img.Paint([&](float x, float y) { return std::clamp(1.0f - distance(x, y, 2, 3) / 4.0f, 0.0f, 1.0f) * 0.5f; },
+            Rgb(art::kShadow, 0.8f));
+  img.Paint([&](float x, float y) { return Cover(distance(x, y, 0, 0) - 1.5f); }, Rgb(art::kBaseDeep));
+  img.Paint([&](float x, float y) { return Cover(distance(x, y, 0, 0) + 1.0f); }, Rgb(fill));
+  return img;
+}
+
+// A plate: a rounded panel with a gentle gradient and a light rim.
+Image Plate(int w, int h, float radius, uint32_t top, uint32_t bottom, float alpha) {
+  Image img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  img.Paint(RoundBox(1, 1, fw - 1, fh - 1, radius), VerticalGradient(Rgb(top, alpha), Rgb(bottom, alpha), 0, fh));
+  img.Paint(RoundBoxEdge(1, 1, fw - 1, fh - 1, radius, 2.0f), Rgb(art::kBaseRim, 0.9f));
+  // A faint sheen along the top half.
+  img.Paint(RoundBox(4, 4, fw - 4, fh * 0.5f, std::max(radius - 3, 1.0f)), Rgb(art::kText, 0.05f));
+  return img;
+}
+
+// Light around a plate of the same size, clear in its middle.
+Image GlowFrame(int w, int h, float radius, uint32_t colour) {
+  Image img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float inset = std::min(fw, fh) * 0.12f;
+  auto glow = Glow(inset, inset, fw - inset, fh - inset, radius, inset);
+  img.Paint([=](float x, float y) { return glow(x, y) * (RoundBoxDistance(x, y, inset, inset, fw - inset, fh - inset, radius) > 0 ? 1.0f : 0.0f); },
+            Rgb(colour, 0.75f));
+  img.Paint(RoundBoxEdge(inset - 1, inset - 1, fw - inset + 1, fh - inset + 1, radius, 3.0f), Rgb(colour, 1.0f));
+  return img;
+}
+
+// The left cap of the message box; the box draws it mirrored on the right.
+Image BoxCap(int w, int h) {
+  Image img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  // A box twice as wide, cut in half: its rounded left side.
+  img.Paint(RoundBox(1, 1, fw * 2, fh - 1, 24), VerticalGradient(Rgb(art::kBaseLight, 0.97f), Rgb(art::kBase, 0.97f), 0, fh));
+  img.Paint(RoundBoxEdge(1, 1, fw * 2, fh - 1, 24, 2.0f), Rgb(art::kBaseRim));
+  return img;
+}
+
+// The message box body: the middle of the same panel, edges top and bottom.
+Image BoxBody(int w, int h) {
+  Image img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  img.Paint(Everywhere(), VerticalGradient(Rgb(art::kBaseLight, 0.97f), Rgb(art::kBase, 0.97f), 0, fh));
+  img.Paint([=](float, float y) { return std::min(Cover(y - 3.0f), 1.0f) + Cover(fh - 3.0f - y); }, Rgb(art::kBaseRim));
+  (void)fw;
+  return img;
+}
+
+Image Flat(int w, int h, uint32_t rgb, float alpha) {
+  Image img(w, h);
+  img.Paint(Everywhere(), Rgb(rgb, alpha));
+  return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::printf("usage: frontendart GAME_FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  bool ok = true;
+  auto write = [&](const Image& image, const std::string& path) { ok = image.Write(root / path) && ok; };
+
+  // The default frontend skin: background tiles and cursors.
+  const std::string skin = "frontend/skins/default/";
+  const Image background = MenuBackground();
+  for (int row = 0, i = 1; row < 4; ++row)
+    for (int col = 0; col < 4; ++col, ++i)
+      write(background.Crop(col * kTileWidth, row * kTileHeight, kTileWidth, kTileHeight),
+            skin + "textures/menus/bk" + std::to_string(i) + ".tex");
+  write(Cursor(art::kText), skin + "textures/cursors/cursor1.tex");
+  write(Cursor(art::kHighlight), skin + "textures/cursors/cursor1_alt.tex");
+
+  // The message box (drawn at 670 x 450 with caps of 30, buttons 640 x 100).
+  const std::string sysbox = "frontend/common/textures/sysbox/";
+  write(BoxBody(670, 450), sysbox + "SysMain2.tex");
+  write(BoxCap(30, 450), sysbox + "SysCap.tex");
+  write(Plate(640, 100, 22, art::kBaseRim, art::kBaseLight, 0.95f), sysbox + "SysLzLN.tex");
+  write(GlowFrame(640, 100, 22, art::kHighlight), sysbox + "SysLzLS1.tex");
+  write(Flat(16, 16, art::kShadow, 0.62f), sysbox + "overlay.tex");
+
+  // Shared by every skin: menu button plates and the keyboard's keys.
+  const std::string shared = "frontend/skins/shared/textures/";
+  write(Plate(520, 96, 26, art::kBaseLight, art::kBase, 0.92f), shared + "menus/button.tex");
+  write(GlowFrame(560, 136, 30, art::kHighlight), shared + "menus/button_hl.tex");
+  write(GlowFrame(560, 136, 30, art::kDisabled), shared + "menus/button_sl.tex");
+  write(Plate(96, 96, 16, art::kBaseLight, art::kBase, 0.95f), shared + "keyboard/key.tex");
+  write(GlowFrame(120, 120, 18, art::kHighlight), shared + "keyboard/key_hl.tex");
+  write(Plate(256, 128, 20, art::kBase, art::kBaseDeep, 0.85f), shared + "panel.tex");
+  write(Flat(4, 4, art::kPlayer1, 1.0f), shared + "player1.tex");
+  write(Flat(4, 4, art::kPlayer2, 1.0f), shared + "player2.tex");
+  return ok ? 0 : 1;
+}
