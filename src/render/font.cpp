@@ -112,16 +112,16 @@ void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageB
   auto* font = new Font;
   font->page = CreateTextureFromMemoryCopy(pageBytes, pageSize);
   const char* cursor = descriptorText ? descriptorText : "";
+  // The size and line height the metrics are given at come with the glyphs:
+  // a font without them would lay every line of a text on the first.
+  font->info = ParseFontInfo(&cursor);
   font->glyphs = new GlyphTable(ParseFontChars(&cursor));
   *out = font;
 }
 
 Font* LoadFontFromMemory(const char* descriptorText, const uint8_t* pageBytes, size_t pageSize) {
-  const char* cursor = descriptorText ? descriptorText : "";
-  const FontInfo info = ParseFontInfo(&cursor);
   Font* font = nullptr;
-  CreateFontPage(&font, cursor, pageBytes, pageSize);
-  font->info = info;
+  CreateFontPage(&font, descriptorText, pageBytes, pageSize);
   Font* chain = nullptr;
   AddFontToChain(&chain, font);
   return chain;

@@ -54,10 +54,11 @@ void AddFontToChain(Font** holder, Font* font);
 // Releases each font's page and glyph table and deletes it; the holder becomes null.
 void ReleaseFontChain(Font** holder);
 
-// The page texture is made from a copy of the page bytes; the descriptor text
-// must end with a NUL. Null out-font on no memory only: a page that cannot
-// become a texture gives a font without a page, a descriptor without glyphs a
-// font without glyphs.
+// The page texture is made from a copy of the page bytes; the whole
+// descriptor text (info lines, then glyphs) gives the font its size, line
+// height and glyphs, and must end with a NUL. Null out-font on no memory
+// only: a page that cannot become a texture gives a font without a page, a
+// descriptor without glyphs a font without glyphs.
 void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageBytes, size_t pageSize);
 // A new chain holding the one font.
 Font* LoadFontFromMemory(const char* descriptorText, const uint8_t* pageBytes, size_t pageSize);

@@ -188,6 +188,23 @@ TEST_F(TextTest, MissingFilesGiveAnEmptyFont) {
   ReleaseFontChain(&font);
 }
 
+// A font page made on its own (as scene fonts are) once had size and line
+// height 0, so every line of a text landed on the first.
+TEST_F(TextTest, AFontPageMadeAloneKnowsItsSizeAndLineHeight) {
+  Font* page = nullptr;
+  CreateFontPage(&page, kTestFont, page_.data(), page_.size());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->info.size, 32.0f);
+  EXPECT_EQ(page->info.lineHeight, 36.0f);
+  EXPECT_EQ(page->glyphs->Count(), 6u);
+  Font* chain = nullptr;
+  AddFontToChain(&chain, page);
+  const TextLayout layout(TextStyle(chain, 32.0f), 1000.0f, 1000.0f, "A\nA");
+  ASSERT_EQ(layout.LineCount(), 2);
+  EXPECT_FLOAT_EQ(layout.LineHeight(), 36.0f);
+  ReleaseFontChain(&chain);
+}
+
 // --- Styles, the built-in and button fonts ----------------------------------------
 
 TEST_F(TextTest, StyleSizeComesFromTheFontScale) {
