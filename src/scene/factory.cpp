@@ -9,7 +9,7 @@ extern "C" {
 #include <lua.h>
 }
 
-#include "data/lua_table_reader.h"
+#include "data/lua_state.h"
 
 // A note on Lua errors: the Lua library is C, so an error raised inside one
 // of the functions below jumps straight back to the protected call, past any
@@ -24,20 +24,18 @@ namespace {
 
 constexpr char kFactoryGlobal[] = "__factory";
 constexpr char kScriptGlobal[] = "__script";
-constexpr char kChunkName[] = "=scene script";
-// Scene scripts are a few thousand instructions; one that runs this long is
-// stuck in a loop and would hang the screen change.
-constexpr int kRunawayInstructionLimit = 10000000;
-// Precompiled chunks skip the compiler's checks and can corrupt the state.
-constexpr char kBinaryChunkMark = '\033';
+constexpr char kChunkName[] = "scene script";
 constexpr int kArgument = 1;
 
-void StopRunawayScript(lua_State* state, lua_Debug*) { luaL_error(state, "script runs too long"); }
-
-int ReportPanic(lua_State* state) {
-  const char* message = lua_type(state, -1) == LUA_TSTRING ? lua_tostring(state, -1) : nullptr;
-  printf("Lua panic: %s\n", message ? message : "(no message)");
-  return 0;
+// Sets a global without consulting metatables; inside a running chunk only.
+void SetRawGlobalPointer(lua_State* L, const char* name, void* pointer) {
+  lua_pushstring(L, name);
+  if (pointer) {
+    lua_pushlightuserdata(L, pointer);
+  } else {
+    lua_pushnil(L);
+  }
+  lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
 // --- Reading the argument table ------------------------------------------------
@@ -292,12 +290,14 @@ struct FactoryBindings {
     if (!HasTable(L)) return 0;
     Factory* f = Of(L);
     Script* script = AddCommand<Script>(f, OrEmpty(FieldString(L, kArgument, "name")));
-    f->SetCurrentScript(script);
+    f->currentScript_ = script;
+    SetRawGlobalPointer(L, kScriptGlobal, script);
     return 0;
   }
 
   static int EndScript(lua_State* L) {
-    Of(L)->SetCurrentScript(nullptr);
+    Of(L)->currentScript_ = nullptr;
+    SetRawGlobalPointer(L, kScriptGlobal, nullptr);
     return 0;
   }
 
@@ -370,7 +370,10 @@ struct FactoryBindings {
   static int FadeIn(lua_State* L) { return FadeTo(L, true, 1.0f); }
   static int FadeOut(lua_State* L) { return FadeTo(L, true, 0.0f); }
 
-  static void Register(Factory* f) {
+  // Run inside a protected call: publishes the twenty functions. They reach
+  // their factory through an upvalue rather than the "__factory" global,
+  // which a script may overwrite.
+  static int Register(lua_State* L, void* context) {
     struct Entry {
       const char* name;
       lua_CFunction function;
@@ -387,37 +390,33 @@ struct FactoryBindings {
         {"Wait", &WaitCommand},            {"Fade", &FadeCommand},
         {"FadeIn", &FadeIn},               {"FadeOut", &FadeOut},
     };
-    lua_State* L = f->state_;
-    // The functions reach their factory through an upvalue rather than the
-    // "__factory" global, which a script may overwrite.
     for (const Entry& e : kFunctions) {
-      lua_pushlightuserdata(L, f);
+      lua_pushstring(L, e.name);
+      lua_pushlightuserdata(L, context);
       lua_pushcclosure(L, e.function, 1);
-      lua_setfield(L, LUA_GLOBALSINDEX, e.name);
+      lua_rawset(L, LUA_GLOBALSINDEX);
     }
-    lua_pushlightuserdata(L, f);
-    lua_setfield(L, LUA_GLOBALSINDEX, kFactoryGlobal);
+    SetRawGlobalPointer(L, kFactoryGlobal, context);
+    return 0;
   }
 };
 
 // --- Factory ---------------------------------------------------------------------
 
-Factory::Factory(Scene* scene) : scene_(scene) {
+Factory::Factory(Scene* scene) : scene_(scene), lua_(std::make_unique<LuaState>(0, LuaLimits{})) {
   searchList_.push_back(scene);
-  state_ = lua_newstate(&LuaTableReader::Allocate, nullptr);
-  if (!state_) {
-    printf("Scene scripts cannot run: no memory for a Lua state\n");
-    return;
+  if (!lua_->IsOpen() || !lua_->Call(&FactoryBindings::Register, this)) {
+    printf("Scene scripts cannot run: %s\n", lua_->LastError().c_str());
+    lua_->Close();
   }
-  lua_atpanic(state_, ReportPanic);
-  FactoryBindings::Register(this);
 }
 
 Factory::~Factory() {
-  if (state_) lua_close(state_);
-  state_ = nullptr;
+  lua_->Close();
   searchList_.clear();
 }
+
+lua_State* Factory::State() const { return lua_->Raw(); }
 
 void Factory::AppendScene(Scene* scene) {
   if (scene) searchList_.push_back(scene);
@@ -437,38 +436,20 @@ Command* Factory::FindScript(const std::string& name) const {
 
 void Factory::SetCurrentScript(Script* script) {
   currentScript_ = script;
-  // Mirrored for scripts that look; the bindings trust only the member.
-  if (!state_) return;
-  if (script) {
-    lua_pushlightuserdata(state_, script);
-  } else {
-    lua_pushnil(state_);
-  }
-  lua_setfield(state_, LUA_GLOBALSINDEX, kScriptGlobal);
+  // Mirrored for scripts that look; the functions trust only the member.
+  lua_->SetGlobalPointer(kScriptGlobal, script);
 }
 
-std::string Factory::RunString(const std::string& text) {
-  if (!state_) return "no Lua state";
-  if (!text.empty() && text[0] == kBinaryChunkMark) return "precompiled scene scripts are not accepted";
-  const int depth = lua_gettop(state_);
-  lua_sethook(state_, StopRunawayScript, LUA_MASKCOUNT, kRunawayInstructionLimit);
-  int status = luaL_loadbuffer(state_, text.data(), text.size(), kChunkName);
-  if (status == 0) status = lua_pcall(state_, 0, 0, 0);
-  lua_sethook(state_, nullptr, 0, 0);
-  std::string error;
-  if (status != 0) {
-    const char* message = lua_type(state_, -1) == LUA_TSTRING ? lua_tostring(state_, -1) : nullptr;
-    error = message ? message : "error without a message";
-  }
-  lua_settop(state_, depth);
-  return error;
+std::string Factory::RunString(const std::string& text, const char* chunkName) {
+  if (lua_->RunChunk(text.data(), text.size(), chunkName ? chunkName : kChunkName)) return {};
+  return lua_->LastError();
 }
 
 std::string Factory::RunBuffer(const UserDataResource* data) {
   if (!data || !data->GetData()) return {};
   // The bytes run as text: up to the first NUL, as a terminated copy would.
   const char* bytes = reinterpret_cast<const char*>(data->GetData());
-  return RunString(std::string(bytes, strnlen(bytes, data->GetSize())));
+  return RunString(std::string(bytes, strnlen(bytes, data->GetSize())), data->GetName().c_str());
 }
 
 bool Factory::RunScriptResource(const std::string& name, std::string* error) {

@@ -16,6 +16,9 @@
 // wrong type leaves its default; a call whose argument is not a table does
 // nothing; a name that finds nothing gives a command that changes nothing.
 //
+// The Lua state is the program's one Lua host (data/lua_state.h): its memory
+// cap, runaway stop and refusal of precompiled chunks apply to scene scripts.
+//
 // A factory lives only while its scripts run. It borrows its scene and the
 // appended scenes, which must outlive whatever they are searched for.
 //
@@ -29,6 +32,7 @@
 
 #include "scene/scene.h"
 
+class LuaState;
 struct lua_State;
 
 namespace glScene {
@@ -51,9 +55,9 @@ class Factory {
   // The first hit of Scene::FindScript over the search list.
   Command* FindScript(const std::string& name) const;
 
-  // Runs the text as a Lua chunk; returns the Lua error message, empty when
-  // it loaded and ran.
-  std::string RunString(const std::string& text);
+  // Runs the text as a Lua chunk; returns the Lua error message (naming the
+  // chunk and line), empty when it loaded and ran.
+  std::string RunString(const std::string& text, const char* chunkName = nullptr);
   // Runs the bytes the resource holds (nothing when it holds none).
   std::string RunBuffer(const UserDataResource* data);
   // Finds the user-data resource of that name over the search list and runs
@@ -65,7 +69,8 @@ class Factory {
   Script* GetCurrentScript() const { return currentScript_; }
   void SetCurrentScript(Script* script);
 
-  lua_State* State() const { return state_; }
+  // Null when the state could not be opened.
+  lua_State* State() const;
 
  private:
   friend struct FactoryBindings;
@@ -73,7 +78,7 @@ class Factory {
   Scene* scene_;                   // not owned
   std::vector<Scene*> searchList_;  // not owned; scene_ first
   Script* currentScript_ = nullptr;
-  lua_State* state_ = nullptr;
+  std::unique_ptr<LuaState> lua_;  // no standard library
 };
 
 // A "color" number as a packed 0xRRGGBBAA word: above 4294967295 (and +inf)

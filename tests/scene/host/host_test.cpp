@@ -327,7 +327,9 @@ TEST(SceneHost, BadScriptsGiveTheirErrorAndKeepWhatWasMadeBefore) {
     } else {
       EXPECT_EQ(error, "");
     }
-    if (c.kept) EXPECT_NE(scene.FindComponent(c.kept), nullptr);
+    if (c.kept) {
+      EXPECT_NE(scene.FindComponent(c.kept), nullptr);
+    }
     EXPECT_EQ(scene.FindComponent("late"), nullptr);
   }
   // The globals a script replaced never reach the host: the sleep went into its script.
