@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace glScene {
+class Scene;
+}
+
 namespace Frontend {
 
 // The folder of the skin every frontend skin builds on.
@@ -38,5 +42,12 @@ void ServeSkinFileRequests(const std::string& folder, std::vector<SkinFileReques
 // The text of folder + "/world.lua", NUL-terminated; empty (just the NUL) when
 // the folder has none, which makes an empty script.
 std::vector<char> ReadSkinScript(const std::string& folder);
+
+// Runs folder + "/world.lua" into the scene: its calls create the skin's
+// components. Returns the script's error message, empty when it ran.
+std::string RunSkinScript(const std::string& folder, glScene::Scene* scene);
+// RunSkinScript, then every resource of the scene, in creation order, asks for
+// its files, and each file is served to it (ServeSkinFileRequests).
+void LoadSkinFolder(glScene::Scene* scene, const std::string& folder);
 
 }  // namespace Frontend

@@ -1,0 +1,67 @@
+#include "frontend/screen_scene.h"
+
+#include "scene/factory.h"
+#include "scene/localise.h"
+#include "scene/scene.h"
+
+namespace Frontend {
+
+SkinScreenScene::SkinScreenScene(std::string scriptName, ScreenSceneSources sources)
+    : scriptName_(std::move(scriptName)), sources_(std::move(sources)) {}
+
+SkinScreenScene::~SkinScreenScene() = default;
+
+void SkinScreenScene::Load() {
+  scene_.reset();
+  // Built aside and published whole, so nothing sees a half-built scene.
+  auto scene = std::make_unique<glScene::Scene>();
+  buildFrame_ = sources_.frameNumber ? sources_.frameNumber() : 0;
+  {
+    glScene::Factory factory(scene.get());
+    if (glScene::Scene* skin = sources_.frontendSkin ? sources_.frontendSkin() : nullptr) factory.AppendScene(skin);
+    if (glScene::Scene* shared = sources_.sharedSkin ? sources_.sharedSkin() : nullptr) factory.AppendScene(shared);
+    factory.RunScriptResource(kSharedScreenScript);
+    if (!scriptName_.empty()) factory.RunScriptResource(scriptName_);
+  }
+  scene->StartScript(kCommandBackground);
+  scene->StartScript(kCommandOnEnter);
+  if (sources_.localise) glScene::LocaliseTextNodes(*scene);
+  scene_ = std::move(scene);
+}
+
+void SkinScreenScene::Unload() { scene_.reset(); }
+
+void SkinScreenScene::Update(float dt) {
+  if (scene_) scene_->Update(dt);
+}
+
+void SkinScreenScene::Render() {
+  if (scene_) scene_->Draw();
+}
+
+void SkinScreenScene::RunCommand(const std::string& name) {
+  if (scene_) scene_->StartScript(name);
+}
+
+void SkinScreenScene::StopCommand(const std::string& name) {
+  if (scene_) scene_->StopScript(name);
+}
+
+bool SkinScreenScene::IsCommandRunning(const std::string& name) const {
+  const glScene::Command* command = scene_ ? scene_->FindScript(name) : nullptr;
+  return command && command->IsRunning();
+}
+
+bool SkinScreenScene::HasScript(const std::string& name) const { return scene_ && scene_->HasScript(name); }
+
+bool SkinScreenScene::IsScriptRunning(const std::string& name) const {
+  return scene_ && scene_->IsScriptRunning(name);
+}
+
+ScreenSceneMaker MakeSkinScreenScenes(ScreenSceneSources sources) {
+  return [sources](const std::string& scriptName) -> std::unique_ptr<ScreenScene> {
+    return std::make_unique<SkinScreenScene>(scriptName, sources);
+  };
+}
+
+}  // namespace Frontend
