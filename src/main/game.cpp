@@ -28,6 +28,10 @@
 #include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "render/video_device.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_system.h"
+#include "platform/audio_output.h"
+#include "platform/event_backend.h"
 
 namespace {
 
@@ -92,7 +96,9 @@ void Game::GameInit() {
   jynDisk::InitFileSystem();         //  5. loose files, buffering, the archive
   LoadSaveIcon::Get().SetFrameTimerHook(UpdateFrameTimerAfterBusyIcon);
   LoadSaveIcon::Get().Load();        //  6. the busy-icon textures
-  NotYet();                          //  7. SoundManager::Init
+  // The sound events play on the game's mixer, as one more stream of the output device.
+  JynSound::SetEventBackendFactory([] { return platform::CreateMixerEventBackend(&platform::TheAudioOutput()); });
+  GetSoundManager().Init();          //  7. the sound manager
   SetVideoHooks(GameVideoHooks());   //  8. the video system
   InitVideoSystem();
   Audio::InitMicMutex();             //  9. the microphone mutex, then the factory
@@ -126,7 +132,7 @@ void Game::GameShutdown() {
   GetMidiInfo().Shutdown();
   GetFourier().Shutdown();
   ShutdownVideoSystem();
-  NotYet();  // SoundManager::Shutdown
+  GetSoundManager().Shutdown();
   LoadSaveIcon::Get().Release();
   ReleaseDefaultFont();
   ReleaseWhiteTexture();
@@ -146,7 +152,7 @@ void Game::GameUpdate() {
   EndProfileSample();
   VideoSystem::ServiceAll();
   NotYet();  // Frontend::UpdateFrontend
-  NotYet();  // SoundManager::Update
+  GetSoundManager().Update();
   UpdateFpsCounter();
   EndProfileSample();
 }
