@@ -1,0 +1,80 @@
+// The game's own sound bank, as staged beside the game: every frontend event
+// name is there and sounds, the samples are soft, and the whole bank fits the
+// sound system's memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/input_source.h"
+#include "platform/audio_output.h"
+#include "sound/sound_cue.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_resource.h"
+#include "sound/sound_system.h"
+
+namespace {
+
+// The frontend's sound events, in index order.
+const char* const kFrontendEvents[] = {
+    "FE_Navigate", "FE_MENU_SELECT", "FE_LOW_MENU", "FE_MENU_TRANSITION_ON", "FE_MENU_TRANSITION_OFF",
+    "FE_MENU_TRAN_CLICK", "FE_SCORETABLE_EXPANDING", "FE_SCORETABLE_SHRINKING", "FE_NO_SELECT", "FE_BACK",
+    "FE_CAR_SLOW", "FE_CAR_FAST", "FE_CAR_DRAWER_EXPANDING", "FE_CAR_DRAWER_SHRINKING", "FE_LOGO",
+    "FE_DRAW_NAVIGATE", "FE_DRAW_SELECT", "FE_LYRVAN_START", "FE_GIG_ADD", "FE_GIG_REMOVE", "FE_BASIC_SCORE",
+    "FE_BONUS_2", "FE_2CAL", "FE_BONUS_3", "FE_3CAL", "FE_BONUS_4", "FE_4CAL", "FE_STAR", "FE_STAR1",
+    "FE_STAR2", "FE_STAR3", "FE_STAR4", "FE_STAR5", "FE_STAR6", "FE_PRO_INTRO", "FE_PRO_OUTRO", "GIG_SCORE",
+};
+
+constexpr float kMaxPeak = 0.7079f;  // -3 dBFS
+
+class DemoBank : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JynSound::CueTable::Get().Reset();
+    jynDisk::InitFileSystemAt(LYRVAN_STAGE_DIR);
+    JynSound::SetEventBackendFactory([this] { return platform::CreateMixerEventBackend(&output); });
+    manager.Init();
+  }
+  void TearDown() override {
+    manager.Shutdown();
+    JynSound::SetEventBackendFactory(nullptr);
+    jynDisk::ShutdownFileSystem();
+  }
+
+  platform::AudioOutput output;
+  SoundManager manager;
+};
+
+TEST_F(DemoBank, EveryFrontendEventIsThereSoundsSoftlyAndTheBankFitsThePool) {
+  JynSound::SoundEventResource bank("default");  // the default skin folder's last element
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(manager.LoadEventResource(&bank));
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "") << "every sample reads and decodes";
+  const uint32_t used = JynSound::GetJynSoundSystem().GetMemoryCurrent();
+  EXPECT_GT(used, 0u);
+  EXPECT_LE(JynSound::GetJynSoundSystem().GetMemoryMax(), kSoundPoolBytes);
+
+  for (const char* name : kFrontendEvents) {
+    SCOPED_TRACE(name);
+    SoundEventHandle* handle = manager.CreateEventHandle(&bank, name);
+    ASSERT_NE(handle->GetCueIndex(), kNoCue);
+    handle->Play();
+    ASSERT_EQ(handle->GetCue()->GetStateId(), JynSound::kPlaying);
+    // Mix it to its end, alone, at master volume: it sounds, and never above -3 dBFS.
+    float peak = 0.0f;
+    std::vector<int16_t> period(1024 * 2);
+    for (int i = 0; i < 400 && handle->GetCue()->GetStateId() == JynSound::kPlaying; ++i) {
+      output.MixInto(period.data(), 1024);
+      for (int16_t v : period) peak = std::max(peak, std::fabs(v / 32768.0f));
+      manager.Update();
+    }
+    EXPECT_EQ(handle->GetCue()->GetStateId(), JynSound::kStopped) << "ends by itself";
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_LT(peak, kMaxPeak);
+    manager.DestroyEventHandle(handle);
+  }
+  EXPECT_TRUE(manager.UnloadEventResource(&bank));
+  EXPECT_EQ(JynSound::GetJynSoundSystem().GetMemoryCurrent(), 0u);
+}
+
+}  // namespace
