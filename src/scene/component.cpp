@@ -106,24 +106,39 @@ Box3 NodeGroup::GetBounds() const {
   return box;
 }
 
+void NodeGroup::AddChild(Node* child) {
+  if (!child->parent_) child->parent_ = this;
+  children_.push_back(child);
+}
+
 bool NodeGroup::WouldCreateCycle(const Node* child) const {
-  if (child == this) return true;
-  // Is this group somewhere below the child? Walk the child's subtree.
-  std::vector<const NodeGroup*> pending;
-  std::vector<const NodeGroup*> seen;
-  if (const auto* group = dynamic_cast<const NodeGroup*>(child)) pending.push_back(group);
-  while (!pending.empty()) {
-    const NodeGroup* group = pending.back();
-    pending.pop_back();
-    if (group == this) return true;
-    bool visited = false;
-    for (const NodeGroup* s : seen) visited = visited || s == group;
-    if (visited) continue;
-    seen.push_back(group);
-    for (const Node* below : group->children_)
-      if (const auto* sub = dynamic_cast<const NodeGroup*>(below)) pending.push_back(sub);
-  }
+  for (const Node* n = this; n; n = n->GetParent())
+    if (n == child) return true;
   return false;
+}
+
+int NodeGroup::DepthFromTop() const {
+  int depth = 0;
+  for (const Node* n = this; n; n = n->GetParent()) ++depth;
+  return depth;
+}
+
+int NodeGroup::Height(const Node* node) {
+  // Iterative, so measuring a deep tree cannot itself run out of stack.
+  struct Pending {
+    const Node* node;
+    int level;
+  };
+  std::vector<Pending> pending{{node, 1}};
+  int height = 0;
+  while (!pending.empty()) {
+    const Pending p = pending.back();
+    pending.pop_back();
+    if (p.level > height) height = p.level;
+    if (const auto* group = dynamic_cast<const NodeGroup*>(p.node))
+      for (const Node* child : group->children_) pending.push_back({child, p.level + 1});
+  }
+  return height;
 }
 
 // --- Sprite -------------------------------------------------------------------

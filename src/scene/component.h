@@ -26,6 +26,7 @@ namespace glScene {
 
 class Texture;
 class Font;
+class NodeGroup;
 
 class Component {
  public:
@@ -72,6 +73,8 @@ class Node : public Component {
   bool IsVisible() const { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
   const Matrix4& GetWorldMatrix() const { return world_; }
+  // The group this node was first connected to; null for none.
+  NodeGroup* GetParent() const { return parent_; }
 
   // Each channel truncated from channel x 255.
   uint32_t GetColor() const;
@@ -89,6 +92,9 @@ class Node : public Component {
   static void PopLocalTransform();
 
  private:
+  friend class NodeGroup;
+
+  NodeGroup* parent_ = nullptr;  // not owned
   Vector3 position_{0.0f, 0.0f, 0.0f};
   float rotation_ = 0.0f;
   Vector3 scale_{1.0f, 1.0f, 1.0f};
@@ -110,19 +116,31 @@ class NodeGroup : public Node {
   // without children is a point at its own world position.
   Box3 GetBounds() const override;
 
-  // Borrows the child (the scene owns it). The caller keeps the tree free of
-  // cycles: WouldCreateCycle tells.
-  void AddChild(Node* child) { children_.push_back(child); }
+  // Borrows the child (the scene owns it) and becomes its parent when it has
+  // none. The caller keeps the tree free of cycles (WouldCreateCycle) and
+  // within kMaxNodeDepth.
+  void AddChild(Node* child);
   int GetChildCount() const { return static_cast<int>(children_.size()); }
   Node* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
   const std::vector<Node*>& GetChildren() const { return children_; }
-  // True when the node is this group or holds it somewhere below itself, so
-  // adding it as a child would make the tree loop.
+  // True when the node is this group or one of its parents, so adding it as
+  // a child would make the tree loop.
   bool WouldCreateCycle(const Node* child) const;
+  // Levels of nodes from this group's topmost parent down to it (1 for a
+  // group without a parent).
+  int DepthFromTop() const;
+  // Levels of nodes from the node down to its deepest descendant (1 for a
+  // node without children).
+  static int Height(const Node* node);
 
  private:
   std::vector<Node*> children_;  // not owned
 };
+
+// How deep groups may nest: drawing, updating and bounds walk the tree
+// recursively, so a script must not be able to make it deep enough to
+// exhaust the stack.
+constexpr int kMaxNodeDepth = 64;  // levels
 
 // Draw origins of a sprite.
 enum DrawOrigin : int { kDrawOriginTopLeft = 0, kDrawOriginCentre = 1 };

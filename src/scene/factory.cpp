@@ -142,16 +142,23 @@ struct FactoryBindings {
     }
   }
 
+  // Keeps the node tree a tree of bounded depth: a node belongs to one group,
+  // never to itself, and no deeper than kMaxNodeDepth, so drawing it takes
+  // time in proportion to its size and stack in proportion to its depth.
   static void Connect(Factory* f, const char* parentName, const char* childName) {
     auto* parent = dynamic_cast<NodeGroup*>(f->scene_->FindComponent(OrEmpty(parentName)));
     auto* child = dynamic_cast<Node*>(f->scene_->FindComponent(OrEmpty(childName)));
     if (!parent || !child) return;
-    // A group inside itself would be drawn and updated without end.
     if (parent->WouldCreateCycle(child)) {
       printf("Cannot connect '%s' below '%s': it would contain itself\n", childName, parentName);
-      return;
+    } else if (child->GetParent()) {
+      printf("Cannot connect '%s' below '%s': it is already below '%s'\n", childName, parentName,
+             child->GetParent()->GetName().c_str());
+    } else if (parent->DepthFromTop() + NodeGroup::Height(child) > kMaxNodeDepth) {
+      printf("Cannot connect '%s' below '%s': groups nest at most %d deep\n", childName, parentName, kMaxNodeDepth);
+    } else {
+      parent->AddChild(child);
     }
-    parent->AddChild(child);
   }
 
   // Node keys in their order: "name" (already read), "pos", "scale", "rot",
@@ -286,17 +293,32 @@ struct FactoryBindings {
     return 0;
   }
 
+  // Scripts start, update and stop their nested scripts recursively, so
+  // nesting is bounded; a script past the bound is not made and the commands
+  // that follow join the innermost one.
+  static Script* BeginScript(Factory* f, const char* name) {
+    if (f->currentScript_ && f->scriptDepth_ >= kMaxScriptNesting) {
+      printf("Script '%s' is not made: scripts nest at most %d deep\n", OrEmpty(name), kMaxScriptNesting);
+      return nullptr;
+    }
+    Script* script = AddCommand<Script>(f, OrEmpty(name));
+    f->scriptDepth_ = f->currentScript_ ? f->scriptDepth_ + 1 : 1;
+    f->currentScript_ = script;
+    return script;
+  }
+
   static int StartScript(lua_State* L) {
     if (!HasTable(L)) return 0;
     Factory* f = Of(L);
-    Script* script = AddCommand<Script>(f, OrEmpty(FieldString(L, kArgument, "name")));
-    f->currentScript_ = script;
-    SetRawGlobalPointer(L, kScriptGlobal, script);
+    const char* name = FieldString(L, kArgument, "name");
+    Script* script = BeginScript(f, name);
+    if (script) SetRawGlobalPointer(L, kScriptGlobal, script);
     return 0;
   }
 
   static int EndScript(lua_State* L) {
     Of(L)->currentScript_ = nullptr;
+    Of(L)->scriptDepth_ = 0;
     SetRawGlobalPointer(L, kScriptGlobal, nullptr);
     return 0;
   }
@@ -436,6 +458,7 @@ Command* Factory::FindScript(const std::string& name) const {
 
 void Factory::SetCurrentScript(Script* script) {
   currentScript_ = script;
+  scriptDepth_ = script ? 1 : 0;
   // Mirrored for scripts that look; the functions trust only the member.
   lua_->SetGlobalPointer(kScriptGlobal, script);
 }

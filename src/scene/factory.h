@@ -37,6 +37,9 @@ struct lua_State;
 
 namespace glScene {
 
+// How deep StartScript may nest scripts inside one another.
+constexpr int kMaxScriptNesting = 64;  // levels
+
 class Factory {
  public:
   // Borrows the scene.
@@ -78,6 +81,7 @@ class Factory {
   Scene* scene_;                   // not owned
   std::vector<Scene*> searchList_;  // not owned; scene_ first
   Script* currentScript_ = nullptr;
+  int scriptDepth_ = 0;  // scripts open around the current one, itself included
   std::unique_ptr<LuaState> lua_;  // no standard library
 };
 

@@ -409,6 +409,15 @@ TEST(NodeGroups, UpdateReachesChildrenAndCyclesAreRecognised) {
   EXPECT_TRUE(b.WouldCreateCycle(&a));
   EXPECT_FALSE(a.WouldCreateCycle(&c));
   EXPECT_FALSE(c.WouldCreateCycle(&leaf));
+  EXPECT_EQ(leaf.GetParent(), &c);
+  EXPECT_EQ(a.GetParent(), nullptr);
+  EXPECT_EQ(a.DepthFromTop(), 1);
+  EXPECT_EQ(c.DepthFromTop(), 3);
+  EXPECT_EQ(NodeGroup::Height(&a), 4);
+  EXPECT_EQ(NodeGroup::Height(&leaf), 1);
+  NodeGroup other("other");
+  other.AddChild(&leaf);
+  EXPECT_EQ(leaf.GetParent(), &c) << "the first parent stays";
 }
 
 // --- Resources -------------------------------------------------------------------------

@@ -239,12 +239,14 @@ TEST(SceneHost, ConnectChildWorksInTheOwnSceneOnlyAndNeverMakesALoop) {
                               "ConnectChild{ parent = 'a', child = 'tex' }\n"
                               "ConnectChild{ parent = 'b', child = 'a' }\n"        // a loop
                               "ConnectChild{ parent = 'root', child = 'root' }\n"  // a loop
+                              "ConnectChild{ parent = 'root', child = 'b' }\n"     // a second parent
                               "ConnectChild{ parent = 'a' }\n"
                               "ConnectChild{ }\n"),
             "");
   const std::string out = GetCapturedStdout();
   EXPECT_NE(out.find("'a' below 'b'"), std::string::npos) << out;
   EXPECT_NE(out.find("'root' below 'root'"), std::string::npos) << out;
+  EXPECT_NE(out.find("Cannot connect 'b' below 'root': it is already below 'a'"), std::string::npos) << out;
   auto* a = scene.FindComponentAs<NodeGroup>("a");
   auto* b = scene.FindComponentAs<NodeGroup>("b");
   ASSERT_EQ(scene.GetRoot()->GetChildCount(), 1);
@@ -290,6 +292,42 @@ TEST(SceneHost, NamesAreFoundInTheOwnSceneFirstThenInTheAppendedOnes) {
   // A name the own scene holds is found there first.
   factory.RunString("CreateTexture{ name = 'tex', filename = 'own.tex' } CreateSprite{ name = 'own', texture = 'tex' }");
   EXPECT_EQ(scene.FindComponentAs<Sprite>("own")->GetTexture()->GetFileName(), "own.tex");
+}
+
+// Drawing, updating and bounds recurse through groups and scripts; a script
+// must not be able to nest them deep enough to exhaust the stack.
+TEST(SceneHost, GroupsAndScriptsNestOnlyToABoundedDepth) {
+  Scene scene;
+  CaptureStdout();
+  EXPECT_EQ(RunScene(scene,
+                     "CreateNodeGroup{ name = 'g0' } ConnectChild{ parent = 'root', child = 'g0' }\n"
+                     "for i = 1, 200 do\n"
+                     "  CreateNodeGroup{ name = 'g' .. i }\n"
+                     "  ConnectChild{ parent = 'g' .. (i - 1), child = 'g' .. i }\n"
+                     "end\n"
+                     // a chain built from the bottom up, then hung below a deep group
+                     "for i = 1, 40 do CreateNodeGroup{ name = 'h' .. i } end\n"
+                     "for i = 2, 40 do ConnectChild{ parent = 'h' .. (i - 1), child = 'h' .. i } end\n"
+                     "ConnectChild{ parent = 'g30', child = 'h1' }\n"
+                     "ConnectChild{ parent = 'g3', child = 'h1' }\n"
+                     "for i = 1, 200 do StartScript{ name = 's' .. i } end\n"
+                     "Move{ name = 'innermost' }\n"),
+            "");
+  const std::string out = GetCapturedStdout();
+  EXPECT_NE(out.find("Cannot connect 'g63' below 'g62': groups nest at most 64 deep"), std::string::npos);
+  EXPECT_NE(out.find("Cannot connect 'h1' below 'g30': groups nest at most 64 deep"), std::string::npos);
+  EXPECT_EQ(out.find("'h1' below 'g3':"), std::string::npos) << "that one fits";
+  EXPECT_NE(out.find("Script 's65' is not made: scripts nest at most 64 deep"), std::string::npos);
+  EXPECT_EQ(NodeGroup::Height(scene.GetRoot()), kMaxNodeDepth);
+  EXPECT_EQ(scene.FindScript("s65"), nullptr);
+  auto* deepest = dynamic_cast<Script*>(scene.FindScript("s64"));
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_EQ(Names(deepest->GetCommands()), std::vector<std::string>{"innermost"});
+
+  scene.StartScript("s1");
+  for (int i = 0; i < 3; ++i) scene.Update(0.1f);
+  EXPECT_FALSE(scene.IsScriptRunning("s1"));
+  scene.Draw();
 }
 
 // --- Bad scripts ----------------------------------------------------------------------
