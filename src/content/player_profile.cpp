@@ -335,6 +335,19 @@ int PlayerProfile::GetSongForTable(int n) {
   return db->GetSongCount();
 }
 
+namespace {
+PlayerProfile::SkinSink& SkinSinkSlot() {
+  static PlayerProfile::SkinSink sink = nullptr;
+  return sink;
+}
+}  // namespace
+
+void PlayerProfile::SetSkinSink(SkinSink sink) { SkinSinkSlot() = sink; }
+
+void PlayerProfile::ApplySkin() const {
+  if (SkinSinkSlot()) SkinSinkSlot()(ResolveSkinId());
+}
+
 std::string PlayerProfile::ResolveSkinId() const {
   const ContentDatabase* db = GetContentDatabase();
   if (!db) return "";

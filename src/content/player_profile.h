@@ -190,6 +190,11 @@ class PlayerProfile : public SaveBlockOwner {
   // The frontend skin to load: the profile's, else the database's default,
   // else the first frontend skin; "" when the database has none.
   std::string ResolveSkinId() const;
+  // Applies that skin through the sink the frontend installs (it selects and
+  // loads the skin); nothing without one.
+  using SkinSink = void (*)(const std::string& skinId);
+  static void SetSkinSink(SkinSink sink);
+  void ApplySkin() const;
 
  private:
   void GenerateTables();

@@ -132,9 +132,14 @@ void MenuBackground::Draw(float dt) {
     } else if (video_) {
       SetDrawColour(kOpaqueWhite);
       video_->Draw(0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
+    } else {
+      DrawTiles(255);  // the skin has no video that opens
     }
   }
   SetDrawColour(kOpaqueWhite);
 }
 
 }  // namespace Frontend
+
+static_assert((Frontend::MenuBackground::kVideoOpenFlags & kVideoFlagNoWait) != 0, "a missing menu video must not wait");
+static_assert((Frontend::MenuBackground::kVideoOpenFlags & kVideoFlagLoop) != 0, "the menu video loops");

@@ -28,7 +28,9 @@ class MenuBackground {
   static constexpr int kTileColumns = 4;
   static constexpr float kTileWidth = 426.75f;   // layout units
   static constexpr float kTileHeight = 240.0f;   // layout units
-  static constexpr uint32_t kVideoOpenFlags = 11;  // loop, and no wait for a missing file
+  // Looping, and refused at once when the file is missing: a skin without a
+  // menu video shows its tiles instead of holding the game at a prompt.
+  static constexpr uint32_t kVideoOpenFlags = 11 | (1u << 4);
 
   explicit MenuBackground(MenuVideoWorld world);
   ~MenuBackground();

@@ -66,7 +66,7 @@ void MessageBoxW::Show(const std::string& text, int label1, int label2, int labe
     savedBlocked_ = pad->GetBlocked();
     pad->SetBlocked(0);
   }
-  if (box_.cursor) box_.cursor->ForceUpdate();
+  if (Cursor* cursor = GetCursor()) cursor->ForceUpdate();
   callback_ = callback;
   context_ = context;
   showing_ = true;
@@ -123,12 +123,13 @@ void MessageBoxW::Select(int button, float pulse) {
 }
 
 bool MessageBoxW::PointerTest() {
-  if (!box_.cursor) return false;
+  Cursor* cursor = GetCursor();
+  if (!cursor) return false;
   Pad* pad = box_.activePad ? box_.activePad() : nullptr;
   const bool moved = pad && pad->HasCursorMoved();
-  if (!moved && !forcePointerTest_) return ButtonAt(box_.cursor->GetX(), box_.cursor->GetY()) >= 0;
+  if (!moved && !forcePointerTest_) return ButtonAt(cursor->GetX(), cursor->GetY()) >= 0;
   forcePointerTest_ = false;
-  const int over = ButtonAt(box_.cursor->GetX(), box_.cursor->GetY());
+  const int over = ButtonAt(cursor->GetX(), cursor->GetY());
   if (over >= 0 && over != selected_) Select(over, kPulseOnMoveUp);
   return over >= 0;
 }
@@ -175,7 +176,8 @@ void MessageBoxW::Render() {
   const uint32_t savedColour = GetDrawColour();
   const int savedBlend = GetBlendMode();
   PushMatrix();
-  if (box_.cursor) box_.cursor->Update();
+  Cursor* cursor = GetCursor();
+  if (cursor) cursor->Update();
   SetDrawColour(0xFFFFFFFFu);
   SetBlendMode(kBlendAlpha);
   if (Shared().overlay && overlay_) {
@@ -232,7 +234,7 @@ void MessageBoxW::Render() {
     std::snprintf(seconds, sizeof seconds, "%.0f", std::ceil(kAutoCloseSeconds - Shared().autoCloseTimer));
     DrawTextString(kCountdownX, kCountdownY, 0, kCountdownSize, kCountdownSize, seconds, style, kAlignCentreBoth);
   }
-  if (box_.cursor) box_.cursor->Draw();
+  if (cursor) cursor->Draw();
   PopMatrix();
   SetBlendMode(savedBlend);
   SetDrawColour(savedColour);

@@ -27,6 +27,7 @@ namespace Frontend {
 struct MessageBoxWorld {
   std::function<Pad*()> activePad;            // null, or null returned: no pad input
   Cursor* cursor = nullptr;                   // borrowed; null: no pointer
+  std::function<Cursor*()> cursorSource;      // asked when cursor is null: a cursor that comes and goes
   std::function<std::string(int id)> text;    // a localised string by id; null: the id as digits
   std::function<float()> frameDelta;          // null: the game's frame delta
 };
@@ -78,6 +79,7 @@ class MessageBoxW : public Screen {
 
  private:
   float FrameDelta() const;
+  Cursor* GetCursor() const { return box_.cursor ? box_.cursor : (box_.cursorSource ? box_.cursorSource() : nullptr); }
   void Select(int button, float pulse);
   bool PointerTest();
 

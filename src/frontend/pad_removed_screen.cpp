@@ -1,5 +1,7 @@
 #include "frontend/pad_removed_screen.h"
 
+#include "game/game_setup.h"
+
 namespace Frontend {
 
 namespace {
@@ -10,8 +12,6 @@ bool& JustDismissed() {
 }
 
 }  // namespace
-
-bool GameModeNeedsTwoMicrophones(int mode) { return mode == 1 || mode == 2 || mode == 5 || mode == 6; }
 
 bool PadRemovedScreen::WasJustDismissed() { return JustDismissed(); }
 void PadRemovedScreen::SetJustDismissed(bool on) { JustDismissed() = on; }
@@ -47,7 +47,7 @@ void PadRemovedScreen::Check(float) {
   if (checkEnabled_ && Watching()) {
     const int mode = check_.gameMode ? check_.gameMode() : 0;
     missing1_ = !MicConnected(0);
-    missing2_ = GameModeNeedsTwoMicrophones(mode) && !MicConnected(1);
+    missing2_ = ::GameModeNeedsTwoMicrophones(mode) && !MicConnected(1);
     if ((missing1_ || missing2_) && check_.inGameScreenCurrent && check_.inGameScreenCurrent() && check_.pauseGame)
       check_.pauseGame();
   }
@@ -68,10 +68,10 @@ void PadRemovedScreen::OnReply(int answer) {
     if (Watching()) {
       const int mode = check_.gameMode ? check_.gameMode() : 0;
       const int connected = Connected();
-      if (!GameModeNeedsTwoMicrophones(mode) && (connected == 0 || !MicConnected(0))) {
+      if (!::GameModeNeedsTwoMicrophones(mode) && (connected == 0 || !MicConnected(0))) {
         missing1_ = true;
         stillMissing = true;
-      } else if (GameModeNeedsTwoMicrophones(mode) && connected < 2) {
+      } else if (::GameModeNeedsTwoMicrophones(mode) && connected < 2) {
         missing2_ = true;
         stillMissing = true;
       }

@@ -40,9 +40,6 @@ struct PadRemovedWorld {
   std::function<std::string(const char* key)> keyText;  // a localised string by key
 };
 
-// Game modes that need a second microphone.
-bool GameModeNeedsTwoMicrophones(int mode);
-
 class PadRemovedScreen final : public MessageBoxW {
  public:
   static constexpr float kFadeSeconds = 0.1f;

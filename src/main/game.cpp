@@ -21,6 +21,8 @@
 #include "data/input_source.h"
 #include "data/save_file.h"
 #include "data/strings.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/registry/screen_registry.h"
 #include "platform/shell.h"
 #include "render/debug_overlay.h"
 #include "render/font.h"
@@ -48,14 +50,82 @@ int ProfileMicVolume(int player) {
   return player == 0 ? profile.GetMicVolume1() : profile.GetMicVolume2();
 }
 
-// The part of the frontend's creation that exists so far: the content database,
-// which lives until the process ends.
-void CreateFrontendContent() {
+bool MicrophoneConnected(int index) {
+  Audio::NewMicFactory* factory = Audio::GetMicFactory();
+  Audio::NewMic* mic = factory ? factory->GetMic(index) : nullptr;
+  return mic && mic->IsOpen();
+}
+
+int ConnectedMicrophones() {
+  Audio::NewMicFactory* factory = Audio::GetMicFactory();
+  int count = 0;
+  for (int i = 0; factory && i < factory->GetNumMics(); ++i) count += MicrophoneConnected(i) ? 1 : 0;
+  return count;
+}
+
+// What the frontend reaches of the rest of the game.
+Frontend::FrontendWorld FrontendWorldOfTheGame() {
+  Frontend::FrontendWorld world;
+  world.activePad = [] { return GetPad(-1); };
+  world.blockPadButtons = SetBlockedButtonsAllPads;
+  world.menuVideo.open = [](const std::string& file) -> Video* {
+    VideoSystem* videos = GetVideoSystem();
+    return videos ? videos->CreateVideo(file.c_str(), Frontend::MenuBackground::kVideoOpenFlags) : nullptr;
+  };
+  world.menuVideo.release = [](Video* video) {
+    if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
+  };
+  world.pauseVideos = VideoSystem::PauseAll;
+  world.resumeVideos = VideoSystem::ResumeAll;
+  world.monitoringMuted = Audio::IsMicMonitoringMuted;
+  world.muteMonitoring = Audio::MuteMicMonitoring;
+  world.unmuteMonitoring = Audio::UnmuteMicMonitoring;
+  world.content = GetContentDatabase();
+  world.showBusyIcon = [] { LoadSaveIcon::Get().Show(); };
+  world.hideBusyIcon = [] { LoadSaveIcon::Get().Hide(); };
+  world.busyIconShown = [] { return LoadSaveIcon::Get().IsShown(); };
+  world.frameNumber = GetFrameCount;
+  world.stringById = [](int id) -> std::string {
+    const char* text = GetString(static_cast<uint32_t>(id));
+    return text ? text : "";
+  };
+  world.stringByKey = [](const char* key) -> std::string {
+    const char* text = GetString(GetStringId(key));
+    return text ? text : key;
+  };
+  world.microphones.connectedMicrophones = ConnectedMicrophones;
+  world.microphones.microphoneConnected = MicrophoneConnected;
+  world.microphones.refreshMicrophones = [] { Audio::RefreshMicrophones(Audio::GetMicFactory(), false); };
+  world.microphones.startMonitoring = [] { Audio::StartMicMonitoring(ConnectedMicrophones()); };
+  world.microphones.stopMonitoring = Audio::StopMicMonitoring;
+  return world;
+}
+
+// The profile's skin becomes the frontend's.
+void SelectAndLoadSkin(const std::string& skinId) {
+  if (Frontend::FrontendManager* frontend = Frontend::GetFrontendManager()) {
+    frontend->SelectSkin(skinId);
+    frontend->LoadSkin();
+  }
+}
+
+// The content database, which lives until the process ends, then the frontend
+// manager with every screen and the shared skin.
+void CreateFrontend() {
   static ContentDatabase database;
   database.Load();
   SetContentDatabase(&database);
   // The profile was made before the songs were known: give it their tables.
   PlayerProfile::Get().Reset();
+  PlayerProfile::SetSkinSink(SelectAndLoadSkin);
+  const bool showedIcon = !LoadSaveIcon::Get().IsShown();
+  if (showedIcon) LoadSaveIcon::Get().Show();
+  Frontend::CreateFrontend(FrontendWorldOfTheGame(), [](Frontend::ScreenManager& manager,
+                                                        const Frontend::ScreenWorld& world,
+                                                        std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
+    return Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned);
+  });
+  if (showedIcon) LoadSaveIcon::Get().Hide();
 }
 
 // What the video system needs from the rest of the game while it waits for a
@@ -116,14 +186,14 @@ void Game::GameInit() {
   InitTimer();                       // 16. (the clock itself was set up first thing)
   if (LoadConfigFile())              // 17. "Config.lua"
     Audio::SetPitchDetectionAlgorithm(GetConfigSwitches().pitchDetectionAlgorithm);
-  CreateFrontendContent();           // 18. Frontend::CreateFrontend (content database so far)
+  CreateFrontend();                  // 18. content database, frontend manager, shared skin
   CreateFpsCounter();                // 19. the frame-rate counter, when draw_FPS
   InitBadWords();                    // 20. the word list
 }
 
 void Game::GameShutdown() {
   DestroyFpsCounter();
-  NotYet();  // Frontend::DestroyFrontend
+  Frontend::DestroyFrontend();
   ShutdownInput();
   ShutdownSaveSystem();
   ShutdownStrings();
@@ -151,7 +221,7 @@ void Game::GameUpdate() {
   UpdateInputs();
   EndProfileSample();
   VideoSystem::ServiceAll();
-  NotYet();  // Frontend::UpdateFrontend
+  Frontend::UpdateFrontend();
   GetSoundManager().Update();
   UpdateFpsCounter();
   EndProfileSample();
@@ -162,7 +232,7 @@ void Game::GameRender() {
   ClearScreen();
   SetBlendMode(1);
   BeginProfileSample(kProfileColourRender);
-  NotYet();  // Frontend::RenderFrontend
+  Frontend::RenderFrontend();
   DrawFpsCounter();
   EndProfileSample();
   DrawEndOfFrameOverlays();  // safe zone, open samples closed, profiler bars

@@ -1,0 +1,21 @@
+-- The shared skin: what every frontend skin builds on. Component names are the
+-- file names, relative to this folder; screens and skins find them by name.
+-- The textures and fonts are made at build time (tools/frontendart and the
+-- font builder).
+
+CreateFont{name = "fonts/text.fnt", filename = "fonts/text.fnt"}
+CreateFont{name = "fonts/small.fnt", filename = "fonts/small.fnt"}
+CreateFont{name = "fonts/title.fnt", filename = "fonts/title.fnt"}
+
+CreateTexture{name = "textures/menus/button.tex", filename = "textures/menus/button.tex"}
+CreateTexture{name = "textures/menus/button_hl.tex", filename = "textures/menus/button_hl.tex"}
+CreateTexture{name = "textures/menus/button_sl.tex", filename = "textures/menus/button_sl.tex"}
+CreateTexture{name = "textures/keyboard/key.tex", filename = "textures/keyboard/key.tex"}
+CreateTexture{name = "textures/keyboard/key_hl.tex", filename = "textures/keyboard/key_hl.tex"}
+CreateTexture{name = "textures/panel.tex", filename = "textures/panel.tex"}
+CreateTexture{name = "textures/player1.tex", filename = "textures/player1.tex"}
+CreateTexture{name = "textures/player2.tex", filename = "textures/player2.tex"}
+
+-- Screen scripts: every screen's scene runs "scripts/shared.lua" first, then
+-- its own script when a skin holds it.
+CreateUserData{name = "scripts/shared.lua", filename = "scripts/shared.lua"}

@@ -1,0 +1,292 @@
+#include "frontend/frontend_manager.h"
+
+#include <cstdio>
+
+#include "app/clock.h"
+#include "app/heap_stack.h"
+#include "app/pad.h"
+#include "content/content_database.h"
+#include "frontend/screen_scene.h"
+#include "frontend/skin_loader.h"
+#include "render/cursor.h"
+#include "render/renderer2d.h"
+#include "render/screen_entity.h"
+#include "scene/resource.h"
+#include "scene/scene.h"
+
+namespace Frontend {
+
+namespace {
+
+FrontendManager*& Instance() {
+  static FrontendManager* manager = nullptr;
+  return manager;
+}
+
+std::string CursorTextureName(bool alternate) {
+  char name[64];
+  std::snprintf(name, sizeof name, kCursorTextureFormat, kCursorNumber, alternate ? kCursorAlternateSuffix : "");
+  return name;
+}
+
+}  // namespace
+
+FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world)), background_(world_.menuVideo) {
+  screenWorld_.screens = &screens_;
+  screenWorld_.activePad = world_.activePad;
+  screenWorld_.restartMenuVideo = [this] { RestartMenuVideo(); };
+  ScreenSceneSources sources;
+  sources.frontendSkin = [this] { return frontendSkin_.get(); };
+  sources.sharedSkin = [this] { return sharedSkin_.get(); };
+  sources.frameNumber = world_.frameNumber;
+  sources.localise = world_.localise;
+  screenWorld_.makeScene = MakeSkinScreenScenes(sources);
+}
+
+FrontendManager::~FrontendManager() { Shutdown(); }
+
+float FrontendManager::FrameDelta() const { return world_.frameDelta ? world_.frameDelta() : GetFrameDelta(); }
+
+bool FrontendManager::Init(const ScreenRegistrar& registrar) {
+  screens_.Clear();
+  ownedScreens_.clear();
+  const bool registered = registrar ? registrar(screens_, screenWorld_, ownedScreens_) : false;
+  screens_.CreateDeviceResourcesAll();
+
+  MessageBoxWorld box;
+  box.activePad = world_.activePad;
+  box.text = world_.stringById;
+  box.frameDelta = [this] { return FrameDelta(); };
+  box.cursorSource = [this] { return cursor_.get(); };
+  ScreenWorld boxWorld = screenWorld_;
+  boxWorld.makeScene = nullptr;  // the boxes draw themselves
+  messageBox_ = std::make_unique<MessageBoxW>("MessageBox", boxWorld, box);
+  messageBox_->CreateDeviceResources();
+
+  PadRemovedWorld check = world_.microphones;
+  check.playing = [this] { return playing_; };
+  check.attractGame = [this] { return gameRecord_.setup.attract; };
+  check.gameMode = [this] { return gameRecord_.setup.gameMode; };
+  if (!check.keyText) check.keyText = world_.stringByKey;
+  padRemoved_ = std::make_unique<PadRemovedScreen>(boxWorld, box, check);
+  padRemoved_->CreateDeviceResources();
+  return registered;
+}
+
+void FrontendManager::Shutdown() {
+  messageBox_.reset();
+  padRemoved_.reset();
+  UnloadSkin();
+  UnloadSharedSkin();
+  screens_.Clear();
+  ownedScreens_.clear();
+}
+
+// --- Frame -------------------------------------------------------------------
+
+void FrontendManager::Update() {
+  // A frame run from inside a load during this update leaves everything as it is.
+  if (updating_) return;
+  updating_ = true;
+  const float dt = FrameDelta();
+  if (loadedSkin_ && cursor_) cursor_->Update();
+  if (auto* box = dynamic_cast<MessageBoxW*>(screens_.GetCurrentScreen())) {
+    if (world_.blockPadButtons)
+      world_.blockPadButtons(box->GetButtonCount() == 0 ? ~kButtonsLiveUnderSilentBox : 0u);
+  }
+  if (messageBox_ && messageBox_->IsShowing()) messageBox_->HandleInput();
+  if (padRemoved_) padRemoved_->Check(dt);
+  const bool boxUp = (messageBox_ && messageBox_->IsShowing()) || (padRemoved_ && padRemoved_->IsShowing());
+  if (boxUp) {
+    if (!pausedByBox_) PauseForBox();
+  } else {
+    if (pausedByBox_) ResumeAfterBox();
+    screens_.Update(dt);
+    if (world_.attractTick) world_.attractTick(dt);
+  }
+  updating_ = false;
+}
+
+void FrontendManager::Render() {
+  if (loadedSkin_) background_.Draw(FrameDelta());
+  screens_.Render();
+  if (messageBox_) messageBox_->Render();
+  if (padRemoved_) padRemoved_->Render();
+  if (loadedSkin_ && cursor_) cursor_->Draw();
+}
+
+void FrontendManager::PauseForBox() {
+  if (world_.pauseVideos) world_.pauseVideos();
+  if (world_.sounds) world_.sounds->PauseAll();
+  monitoringWasMuted_ = world_.monitoringMuted && world_.monitoringMuted();
+  if (!monitoringWasMuted_ && world_.muteMonitoring) world_.muteMonitoring();
+  screens_.PauseAll();
+  pausedByBox_ = true;
+}
+
+void FrontendManager::ResumeAfterBox() {
+  if (world_.resumeVideos) world_.resumeVideos();
+  if (world_.sounds) world_.sounds->ResumeAll();
+  if (!monitoringWasMuted_ && world_.unmuteMonitoring) world_.unmuteMonitoring();
+  screens_.ResumeAll();
+  pausedByBox_ = false;
+}
+
+// --- Skins -------------------------------------------------------------------
+
+void FrontendManager::LoadSharedSkin() {
+  UnloadSharedSkin();
+  sharedSkinLevel_ = PushHeap();
+  auto scene = std::make_unique<glScene::Scene>();
+  LoadSkinFolder(scene.get(), kSharedSkinFolder);
+  sharedSkin_ = std::move(scene);
+}
+
+void FrontendManager::UnloadSharedSkin() {
+  if (!sharedSkin_) return;
+  sharedSkin_.reset();  // its textures go with it
+  if (sharedSkinLevel_ > 0) PopHeaps(sharedSkinLevel_);
+  sharedSkinLevel_ = 0;
+}
+
+void FrontendManager::SelectSkin(const std::string& id) {
+  requestedSkin_ = world_.content ? world_.content->FindSkin(id) : nullptr;
+}
+
+void FrontendManager::LoadSkin() {
+  if (!requestedSkin_ || requestedSkin_ == loadedSkin_) return;
+  if (loadedSkin_) UnloadSkin();
+  const bool showedIcon = !(world_.busyIconShown && world_.busyIconShown());
+  if (showedIcon && world_.showBusyIcon) world_.showBusyIcon();
+  frontendSkinLevel_ = PushHeap();
+  auto scene = std::make_unique<glScene::Scene>();
+  LoadSkinFolder(scene.get(), requestedSkin_->root);
+  frontendSkin_ = std::move(scene);
+  CreateCursor();
+  LoadMenuBackgrounds();
+  SetMenuVideoFromSkin();
+  if (world_.sounds) soundGroupLoaded_ = world_.sounds->LoadGroup(SoundGroupOfSkinFolder(requestedSkin_->root.c_str()));
+  LoadSoundEvents();
+  if (showedIcon && world_.hideBusyIcon) world_.hideBusyIcon();
+  background_.SetEnabled(true);
+  loadedSkin_ = requestedSkin_;
+}
+
+void FrontendManager::UnloadSkin() {
+  if (!loadedSkin_) return;
+  background_.SetEnabled(false);
+  cursor_.reset();
+  background_.ClearTiles();
+  if (world_.sounds && soundGroupLoaded_) world_.sounds->UnloadGroup();
+  soundGroupLoaded_ = false;
+  ReleaseSoundEvents();
+  frontendSkin_.reset();
+  if (frontendSkinLevel_ > 0) PopHeaps(frontendSkinLevel_);
+  frontendSkinLevel_ = 0;
+  loadedSkin_ = nullptr;
+}
+
+void FrontendManager::BeginGame() { gameLevel_ = PushHeap(); }
+
+void FrontendManager::EndGame() {
+  if (gameLevel_ > 0) PopHeaps(gameLevel_);
+  gameLevel_ = 0;
+}
+
+TextureHandle* FrontendManager::FindSkinTexture(const std::string& name) const {
+  for (const glScene::Scene* scene : {frontendSkin_.get(), sharedSkin_.get()}) {
+    if (!scene) continue;
+    if (auto* texture = scene->FindComponentAs<glScene::Texture>(name)) return texture->GetHandle();
+  }
+  return nullptr;
+}
+
+void FrontendManager::LoadMenuBackgrounds() {
+  for (int i = 1; i <= MenuBackground::kTileCount; ++i)
+    background_.SetTile(i - 1, FindSkinTexture(kMenuBackgroundPrefix + std::to_string(i) + ".tex"));
+}
+
+void FrontendManager::CreateCursor() {
+  TextureHandle* normal = FindSkinTexture(CursorTextureName(false));
+  TextureHandle* alternate = FindSkinTexture(CursorTextureName(true));
+  if (!alternate) alternate = normal;
+  const float width = static_cast<float>(GetTextureWidth(normal));
+  const float height = static_cast<float>(GetTextureHeight(normal));
+  cursor_ = std::make_unique<Cursor>(new TextureRenderer(normal), new TextureRenderer(alternate), width, height);
+  cursor_->ForceUpdate();
+}
+
+void FrontendManager::SetMenuVideoFromSkin() {
+  if (requestedSkin_) background_.SetVideo(requestedSkin_->root + "/menu.vid");
+}
+
+void FrontendManager::RestartMenuVideo() {
+  background_.Restart();
+  SetMenuVideoFromSkin();
+}
+
+// --- Sound events ------------------------------------------------------------
+
+void FrontendManager::LoadSoundEvents() {
+  if (!world_.sounds || !soundGroupLoaded_) return;
+  for (int i = 0; i < kSoundEventCount; ++i) world_.sounds->CreateEvent(i, kSoundEventNames[static_cast<size_t>(i)]);
+}
+
+void FrontendManager::ReleaseSoundEvents() {
+  if (!world_.sounds) return;
+  for (int i = 0; i < kSoundEventCount; ++i)
+    if (world_.sounds->HasEvent(i)) world_.sounds->DestroyEvent(i);
+}
+
+void FrontendManager::PlaySoundEvent(int index) {
+  if (index < 0 || index >= kSoundEventCount || !world_.sounds || !world_.sounds->HasEvent(index)) return;
+  world_.sounds->Play(index);
+}
+
+bool FrontendManager::HasSoundEvent(int index) const {
+  return world_.sounds && index >= 0 && index < kSoundEventCount && world_.sounds->HasEvent(index);
+}
+
+// --- Other services ----------------------------------------------------------
+
+void FrontendManager::ShowCursor(bool on) {
+  if (!cursor_) return;
+  if (!on) cursor_->SetAlternate(false);
+  cursor_->SetHidden(!on);
+}
+
+void FrontendManager::SetPadRemovedCheckEnabled(bool on) {
+  if (padRemoved_) padRemoved_->SetCheckEnabled(on);
+}
+
+void FrontendManager::SetAttractTimerEnabled(bool on) {
+  if (attractTimerHook_) attractTimerHook_(on);
+}
+
+// --- The one instance ---------------------------------------------------------
+
+FrontendManager* GetFrontendManager() { return Instance(); }
+
+FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& registrar) {
+  DestroyFrontend();
+  auto* manager = new FrontendManager(std::move(world));
+  Instance() = manager;
+  manager->Init(registrar);
+  manager->LoadSharedSkin();
+  return manager;
+}
+
+void DestroyFrontend() {
+  delete Instance();
+  Instance() = nullptr;
+}
+
+void UpdateFrontend() {
+  if (FrontendManager* manager = Instance()) manager->Update();
+}
+
+void RenderFrontend() {
+  if (FrontendManager* manager = Instance()) manager->Render();
+}
+
+}  // namespace Frontend

@@ -1,0 +1,199 @@
+// FrontendManager: the one frontend object. It owns the screen manager with
+// every screen, the current game record, the shared skin and the chosen
+// frontend skin (scene, cursor, menu background and video, sound events), the
+// message box and the microphone prompt; it runs the frontend's frame update
+// and render, and pauses the whole frontend while a box is up.
+//
+// Reached through GetFrontendManager between CreateFrontend and
+// DestroyFrontend. Its outside world is a FrontendWorld handed in at creation.
+//
+// A file load may run a whole frame from inside a frontend update (every open
+// ticks the main loop): such a nested update does nothing, and a nested
+// render draws only what is complete, so a screen half entered is safe.
+//
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/menu_background.h"
+#include "frontend/message_box.h"
+#include "frontend/pad_removed_screen.h"
+#include "frontend/screen.h"
+#include "frontend/screen_manager.h"
+#include "frontend/sound_events.h"
+#include "game/game_setup.h"
+
+class ContentDatabase;
+class Cursor;
+struct Skin;
+
+namespace glScene {
+class Scene;
+}
+
+namespace Frontend {
+
+// The frontend's sound events, by index; the game's plays them through the
+// sound manager. Every call is safe before a group is loaded.
+class FrontendSounds {
+ public:
+  virtual ~FrontendSounds() = default;
+  // The skin's sound project; false when it did not load.
+  virtual bool LoadGroup(const std::string& group) = 0;
+  virtual void UnloadGroup() = 0;
+  virtual void CreateEvent(int index, const char* name) = 0;
+  virtual void DestroyEvent(int index) = 0;
+  virtual bool HasEvent(int index) const = 0;
+  virtual void Play(int index) = 0;
+  virtual void PauseAll() = 0;
+  virtual void ResumeAll() = 0;
+};
+
+// Registers every screen with the manager (the registry does this).
+using ScreenRegistrar =
+    std::function<bool(ScreenManager& manager, const ScreenWorld& world, std::vector<std::unique_ptr<Screen>>& owned)>;
+
+struct FrontendWorld {
+  std::function<Pad*()> activePad;                 // null: no pad
+  std::function<void(uint32_t mask)> blockPadButtons;
+  FrontendSounds* sounds = nullptr;                // borrowed; null: silent
+  MenuVideoWorld menuVideo;
+  std::function<void()> pauseVideos;               // every open video
+  std::function<void()> resumeVideos;
+  std::function<bool()> monitoringMuted;
+  std::function<void()> muteMonitoring;
+  std::function<void()> unmuteMonitoring;
+  const ContentDatabase* content = nullptr;        // borrowed; null: no skins
+  std::function<void()> showBusyIcon;              // around skin loads
+  std::function<void()> hideBusyIcon;
+  std::function<bool()> busyIconShown;
+  std::function<float()> frameDelta;               // null: the game's frame delta
+  std::function<uint32_t()> frameNumber;
+  std::function<std::string(int id)> stringById;   // localised strings
+  std::function<std::string(const char* key)> stringByKey;
+  PadRemovedWorld microphones;                     // the prompt's checks (playing and game mode are filled in)
+  std::function<void(float dt)> attractTick;       // the attract screen's idle timer
+  bool localise = true;                            // screen texts through the string table
+};
+
+// The cursor images of a frontend skin: normal and alternate.
+inline constexpr const char* kCursorTextureFormat = "textures/cursors/cursor%d%s.tex";
+inline constexpr int kCursorNumber = 1;
+inline constexpr const char* kCursorAlternateSuffix = "_alt";
+inline constexpr const char* kMenuBackgroundPrefix = "textures/menus/bk";
+// Pad buttons that stay live while a box without buttons is current.
+inline constexpr uint32_t kButtonsLiveUnderSilentBox = 0x1000;
+
+class FrontendManager {
+ public:
+  explicit FrontendManager(FrontendWorld world);
+  ~FrontendManager();
+  FrontendManager(const FrontendManager&) = delete;
+  FrontendManager& operator=(const FrontendManager&) = delete;
+
+  // Registers every screen, gives them their device resources and makes the
+  // message box and the microphone prompt.
+  bool Init(const ScreenRegistrar& registrar);
+  void Shutdown();
+
+  void Update();
+  void Render();
+
+  // Skins.
+  void LoadSharedSkin();
+  void UnloadSharedSkin();
+  void SelectSkin(const std::string& id);
+  void LoadSkin();
+  void UnloadSkin();
+  const Skin* GetLoadedSkin() const { return loadedSkin_; }
+  const Skin* GetRequestedSkin() const { return requestedSkin_; }
+  glScene::Scene* GetSharedSkinScene() const { return sharedSkin_.get(); }
+  glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
+  void BeginGame();
+  void EndGame();
+
+  // Menu background video.
+  MenuBackground& GetMenuBackground() { return background_; }
+  void SetMenuVideoFromSkin();
+  void SetMenuVideoEnabled(bool on) { background_.SetEnabled(on); }
+  void SetMenuVideoPaused(bool paused) { background_.SetPaused(paused); }
+  void PauseMenuVideo(float seconds) { background_.PauseVideo(seconds); }
+  void ResumeMenuVideo(float seconds) { background_.ResumeVideo(seconds); }
+  bool IsMenuVideoStopped() const { return background_.IsStopped(); }
+  // From the beginning, as the menus want after a song.
+  void RestartMenuVideo();
+
+  // Sound events; nothing before a skin's events are loaded.
+  void PlaySoundEvent(int index);
+  bool HasSoundEvent(int index) const;
+
+  void ShowCursor(bool on);
+  Cursor* GetCursor() const { return cursor_.get(); }
+  void SetPadRemovedCheckEnabled(bool on);
+  void SetAttractTimerEnabled(bool on);
+  void SetAttractTimerHook(std::function<void(bool on)> hook) { attractTimerHook_ = std::move(hook); }
+
+  ScreenManager& GetScreenManager() { return screens_; }
+  MessageBoxW* GetMessageBox() const { return messageBox_.get(); }
+  PadRemovedScreen* GetPadRemovedScreen() const { return padRemoved_.get(); }
+  GameRecord& GetGameRecord() { return gameRecord_; }
+  Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
+  // Set while a video screen or the in-game screen plays.
+  void SetPlaying(bool on) { playing_ = on; }
+  bool IsPlaying() const { return playing_; }
+  bool IsPausedByBox() const { return pausedByBox_; }
+  void SetReturnScreen(const std::string& name) { returnScreen_ = name; }
+  const std::string& GetReturnScreen() const { return returnScreen_; }
+  // The world every screen is made with.
+  const ScreenWorld& GetScreenWorld() const { return screenWorld_; }
+
+ private:
+  float FrameDelta() const;
+  void PauseForBox();
+  void ResumeAfterBox();
+  void LoadSoundEvents();
+  void ReleaseSoundEvents();
+  void LoadMenuBackgrounds();
+  void CreateCursor();
+  TextureHandle* FindSkinTexture(const std::string& name) const;
+
+  FrontendWorld world_;
+  ScreenWorld screenWorld_;
+  ScreenManager screens_;
+  std::vector<std::unique_ptr<Screen>> ownedScreens_;
+  const Skin* loadedSkin_ = nullptr;
+  const Skin* requestedSkin_ = nullptr;
+  std::unique_ptr<Cursor> cursor_;
+  bool playing_ = false;
+  GameRecord gameRecord_;
+  bool pausedByBox_ = false;
+  bool monitoringWasMuted_ = false;
+  uint32_t sharedSkinLevel_ = 0;
+  uint32_t frontendSkinLevel_ = 0;
+  uint32_t gameLevel_ = 0;
+  bool soundGroupLoaded_ = false;
+  MenuBackground background_;
+  std::unique_ptr<glScene::Scene> frontendSkin_;
+  std::unique_ptr<glScene::Scene> sharedSkin_;
+  std::unique_ptr<MessageBoxW> messageBox_;
+  std::unique_ptr<PadRemovedScreen> padRemoved_;
+  std::string returnScreen_;
+  std::function<void(bool on)> attractTimerHook_;
+  bool updating_ = false;
+};
+
+// The frontend's one instance; null outside CreateFrontend .. DestroyFrontend.
+FrontendManager* GetFrontendManager();
+// Creates the manager, registers the screens and loads the shared skin.
+FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& registrar);
+void DestroyFrontend();
+void UpdateFrontend();
+void RenderFrontend();
+
+}  // namespace Frontend
