@@ -22,6 +22,9 @@ constexpr int kHookInterval = 100;  // instructions
 constexpr uint32_t kAllocationsPerClockCheck = 64;
 constexpr int64_t kMicrosecondsPerMillisecond = 1000;
 constexpr size_t kBytesPerMebibyte = size_t{1} << 20;
+// A script's error text is printed; it is cut here and its control bytes
+// masked, so a script cannot flood the output or drive the terminal.
+constexpr size_t kMaxErrorLength = 1024;  // bytes
 
 // Registry key (by address) of the trampoline behind LuaState::Call.
 const char kTrampolineKey = 0;
@@ -302,7 +305,10 @@ void LuaState::TakeError(int status) {
     case LUA_TSTRING: {
       size_t length = 0;
       const char* text = lua_tolstring(state_, -1, &length);
-      error_.assign(text, length);
+      error_.assign(text, length < kMaxErrorLength ? length : kMaxErrorLength);
+      for (char& c : error_) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+      }
       break;
     }
     case LUA_TNUMBER: {

@@ -33,8 +33,8 @@
 // A scene factory opens none and registers its own functions.
 //
 // Errors: `RunChunk` and `Call` return false and keep the message, which
-// names the chunk and line ("Config.lua:3: '}' expected near ','"); the host
-// itself prints nothing. Lua 5.1 raises errors with longjmp: a function run
+// names the chunk and line ("Config.lua:3: '}' expected near ','"), cut to
+// 1 KiB with control bytes shown as '?'; the host itself prints nothing. Lua 5.1 raises errors with longjmp: a function run
 // through `Call`, and any C function registered with `Register`, must hold no
 // object with a destructor across a Lua call that can raise.
 //

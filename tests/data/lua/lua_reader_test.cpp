@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 extern "C" {
@@ -39,28 +40,32 @@ struct ScriptCase {
   bool flag;
   bool hasInner;
   float innerFirst;  // Config.inner[1].x
+  const char* printed;  // everything the load and the reads print
 };
 
 TEST_F(ScriptTest, SettingsPatternOverScriptsGoodAndBad) {
   const ScriptCase cases[] = {
-      {"missing file", nullptr, false, false, false, 0, nullptr, false, false, 0},
-      {"empty file", "", false, false, false, 0, nullptr, false, false, 0},
-      {"syntax error", "Config = { volume = 3,, }", false, false, false, 0, nullptr, false, false, 0},
+      {"missing file", nullptr, false, false, false, 0, nullptr, false, false, 0, "failed to find Config.lua\n"},
+      {"empty file", "", false, false, false, 0, nullptr, false, false, 0, ""},
+      {"syntax error", "Config = { volume = 3,, }", false, false, false, 0, nullptr, false, false, 0,
+       "Lua error: Config.lua:1: unexpected symbol near ','\n"},
       {"runtime error keeps earlier globals", "Config = { volume = 2 }\nerror('late')", true, true, true, 2, nullptr,
-       false, false, 0},
-      {"global is a number", "Config = 5", true, false, false, 0, nullptr, false, false, 0},
-      {"global is a string", "Config = 'abc'", true, false, false, 0, nullptr, false, false, 0},
-      {"missing keys", "Config = {}", true, true, false, 0, nullptr, false, false, 0},
+       false, false, 0, "Lua error: Config.lua:2: late\n"},
+      {"global is a number", "Config = 5", true, false, false, 0, nullptr, false, false, 0, ""},
+      {"global is a string", "Config = 'abc'", true, false, false, 0, nullptr, false, false, 0, ""},
+      {"missing keys", "Config = {}", true, true, false, 0, nullptr, false, false, 0, ""},
       {"wrong types", "Config = { volume = 'loud', name = true, flag = 0, inner = 7 }", true, true, true, 0, nullptr,
-       true, false, 0},
+       true, false, 0, ""},
       {"numeric text and number name", "Config = { volume = '0.25', name = 12, flag = false }", true, true, true,
-       0.25f, "12", false, false, 0},
+       0.25f, "12", false, false, 0, ""},
       {"nested table", "Config = { volume = 1.5, name = 'me', flag = true, inner = { { x = 4 }, 5 } }", true, true,
-       true, 1.5f, "me", true, true, 4},
+       true, 1.5f, "me", true, true, 4, ""},
       {"endless loop is stopped", "Config = { volume = 2 }\nwhile true do end", true, true, true, 2, nullptr, false,
-       false, 0},
+       false, 0, "Lua error: Config.lua:2: script runs too long\n"},
       {"metatable cannot raise", "Config = setmetatable({}, { __index = function() error('no') end })", true, true,
-       false, 0, nullptr, false, false, 0},
+       false, 0, nullptr, false, false, 0, ""},
+      {"volume beyond float", "Config = { volume = 1e300 }", true, true, true, std::numeric_limits<float>::infinity(),
+       nullptr, false, false, 0, ""},
   };
   for (const ScriptCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -103,8 +108,7 @@ TEST_F(ScriptTest, SettingsPatternOverScriptsGoodAndBad) {
     EXPECT_EQ(reader.StackDepth(), 1);
     reader.Pop();
     EXPECT_EQ(reader.StackDepth(), 0);
-    std::string out = GetCapturedStdout();
-    EXPECT_EQ(out.find("Lua stack error"), std::string::npos) << out;
+    EXPECT_EQ(GetCapturedStdout(), c.printed);
     reader.Close();
     reader.Close();
   }
