@@ -1,6 +1,7 @@
 // A screen-sized scene (300 nodes: 20 groups of 10 sprites and 4 texts, with
-// enter, exit and idle scripts) built from its scene script, and one frame of
-// it (Update and Draw) into the recording device. A screen switch builds one
+// enter, exit and idle scripts) built from its scene script and localised,
+// and one frame of it (Update and Draw) into the recording device; texts draw
+// with the built-in font. A screen switch builds one
 // scene and runs its first frame, and must fit well inside a 16 ms frame.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include "render/font.h"
 #include "render/renderer2d.h"
 #include "scene/factory.h"
+#include "scene/localise.h"
 
 namespace {
 
@@ -96,6 +98,8 @@ struct World {
     glScene::Factory factory(scene.get());
     factory.AppendScene(&skin);
     factory.RunString(script);
+    // No string table is loaded: every key shows as written.
+    glScene::LocaliseTextNodes(*scene);
     return scene;
   }
   platform::FakeRenderDevice device;
