@@ -53,7 +53,7 @@ void Teardown() {
 }
 
 void BM_LayoutOnly(benchmark::State& state) {
-  platform::FakeRenderDevice device(1280, 720);
+  platform::fake::FakeRenderDevice device(1280, 720);
   Setup(&device, 1280, 720);
   const std::string text = Screenful();
   const TextStyle style(GetDefaultFont(), 24.0f);
@@ -66,7 +66,7 @@ void BM_LayoutOnly(benchmark::State& state) {
 BENCHMARK(BM_LayoutOnly);
 
 void BM_DrawScreenfulFake(benchmark::State& state) {
-  platform::FakeRenderDevice device(1280, 720);
+  platform::fake::FakeRenderDevice device(1280, 720);
   Setup(&device, 1280, 720);
   const std::string text = Screenful();
   const TextStyle style(GetDefaultFont(), 24.0f);
@@ -106,7 +106,7 @@ void BM_DrawScreenfulGl(benchmark::State& state) {
 BENCHMARK(BM_DrawScreenfulGl)->Unit(benchmark::kMicrosecond);
 
 void BM_MeasureLine(benchmark::State& state) {
-  platform::FakeRenderDevice device(1280, 720);
+  platform::fake::FakeRenderDevice device(1280, 720);
   Setup(&device, 1280, 720);
   const std::string line(60, 'W');
   const TextStyle style(GetDefaultFont(), 24.0f);

@@ -12,6 +12,16 @@ namespace {
 
 std::atomic<platform::CaptureBackend*> g_backend{nullptr};
 
+// Stands in until the program installs its backend: no device to list or open.
+class NoCaptureDevices final : public platform::CaptureBackend {
+ public:
+  std::vector<std::string> EnumerateCaptureDevices() override { return {}; }
+  std::unique_ptr<platform::DuplexStream> OpenDuplex(const std::string&, const platform::PcmFormat&, uint32_t,
+                                                     uint32_t) override {
+    return nullptr;
+  }
+};
+
 std::mutex& ListMutex() {
   static std::mutex m;
   return m;
@@ -49,7 +59,8 @@ void SetCaptureBackend(platform::CaptureBackend* backend) { g_backend.store(back
 
 platform::CaptureBackend& GetCaptureBackend() {
   platform::CaptureBackend* b = g_backend.load();
-  return b ? *b : platform::SdlCaptureBackend();
+  static NoCaptureDevices none;
+  return b ? *b : none;
 }
 
 std::vector<CaptureDevice> NameCaptureDevices(const std::vector<std::string>& enumerated) {

@@ -24,8 +24,8 @@ struct CaptureDevice {
   }
 };
 
-// The backend the device list and the microphones use; SDL unless a test or
-// tool installs another (not owned; null restores SDL).
+// The backend the device list and the microphones use, chosen by the program
+// (borrowed; it must outlive the microphones). Null, the default, has no devices.
 void SetCaptureBackend(platform::CaptureBackend* backend);
 platform::CaptureBackend& GetCaptureBackend();
 

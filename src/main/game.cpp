@@ -23,6 +23,8 @@
 #include "data/strings.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/registry/screen_registry.h"
+#include "platform/audio_output.h"
+#include "platform/movie_source.h"
 #include "platform/shell.h"
 #include "render/debug_overlay.h"
 #include "render/font.h"
@@ -130,7 +132,7 @@ void CreateFrontend() {
 
 // What the video system needs from the rest of the game while it waits for a
 // file or recovers from a lost sound device.
-VideoHooks GameVideoHooks() {
+VideoHooks GameVideoHooks(platform::ShellPlatform& shell) {
   VideoHooks hooks;
   hooks.frameTick = RunMessageTick;
   hooks.windowActive = IsMainWindowActive;
@@ -143,7 +145,7 @@ VideoHooks GameVideoHooks() {
   hooks.unmuteMonitoring = Audio::UnmuteMicMonitoring;
   hooks.restartFrameTimer = UpdateFrameTimerAfterBusyIcon;
   hooks.suppressPadInput = SetInputSuppressionTimer;
-  hooks.showSystemCursor = [] { platform::SdlShell().ShowSystemCursor(true); };
+  hooks.showSystemCursor = [&shell] { shell.ShowSystemCursor(true); };
   return hooks;
 }
 
@@ -169,13 +171,13 @@ void Game::GameInit() {
   // The sound events play on the game's mixer, as one more stream of the output device.
   JynSound::SetEventBackendFactory([] { return platform::CreateMixerEventBackend(&platform::TheAudioOutput()); });
   GetSoundManager().Init();          //  7. the sound manager
-  SetVideoHooks(GameVideoHooks());   //  8. the video system
-  InitVideoSystem();
+  SetVideoHooks(GameVideoHooks(shell_));  //  8. the video system
+  InitVideoSystem([] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); });
   Audio::InitMicMutex();             //  9. the microphone mutex, then the factory
   Audio::CreateMicFactory();
   GetFourier().Init();               // 10. the spectrum transform and the note table
   GetMidiInfo().Init();
-  SetControllerZeroAbsent(!platform::SdlShell().IsControllerConnected());  // 11. controller probe
+  SetControllerZeroAbsent(!shell_.IsControllerConnected());  // 11. controller probe
   InitStrings();                     // 12. language files and strings
   LoadButtonFont();                  // 13. the button font
   InitSaveSystem();                  // 14. the save system and the profile it saves
@@ -211,7 +213,7 @@ void Game::GameShutdown() {
   DestroyAllHeaps();
 }
 
-void Game::LoadWhiteTexture() { SetWhiteTexture(LoadTexture("shaders/textures/white.tex")); }
+void Game::LoadWhiteTexture() { SetWhiteTexture(OwnedTexture(LoadTexture("shaders/textures/white.tex"))); }
 
 void Game::GameUpdate() {
   GetFrameDelta();

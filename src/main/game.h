@@ -7,9 +7,13 @@
 #pragma once
 
 #include "app/shell_client.h"
+#include "platform/shell.h"
 
 class Game final : public ShellClient {
  public:
+  // The shell the game runs in (borrowed; it outlives the game).
+  explicit Game(platform::ShellPlatform& shell) : shell_(shell) {}
+
   void RegisterEndpointNotifications() override;
   void UnregisterEndpointNotifications() override;
   bool InitVideo() override;
@@ -31,4 +35,7 @@ class Game final : public ShellClient {
   bool IsFullscreen() override;
   uint32_t RefreshRate() override;
   void OnAudioDeviceEvent(const platform::ShellEvent& event) override;
+
+ private:
+  platform::ShellPlatform& shell_;
 };

@@ -2,25 +2,35 @@
 #include "app/clock.h"
 #include "app/main_loop.h"
 #include "app/program.h"
+#include "audio/capture_devices.h"
 #include "data/input_source.h"
 #include "main/game.h"
+#include "platform/capture.h"
 #include "platform/clock.h"
+#include "platform/render_context.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "render/load_save_icon.h"
+#include "render/video_device.h"
 
 int main() {
   ProgramClock& clock = TheProgramClock();
   clock.Init();  // before anything can start a thread
+
+  // The back-ends the game runs on, chosen here once; the layers below only
+  // borrow them.
+  Audio::SetCaptureBackend(&platform::SdlCaptureBackend());
+  SetDisplayBackend(&platform::SdlDisplay());
 
   // The file layer and the busy icon sit below the main loop and reach it
   // only through these.
   jynDisk::SetLoadTickHook(RunLoadTick);
   LoadSaveIcon::Get().SetWindowActiveHook(IsMainWindowActive);
 
-  Game game;
+  platform::ShellPlatform& shell = platform::SdlShell();
+  Game game(shell);
   ProgramEnvironment env;
-  env.shell = &platform::SdlShell();
+  env.shell = &shell;
   env.client = &game;
   env.clock = &clock;
   env.sleeper = &platform::SystemSleeper();

@@ -509,7 +509,12 @@ void GetTextureSize(uint32_t* width, uint32_t* height, const TextureHandle* hand
   if (height) *height = GetTextureHeight(handle);
 }
 
-void SetWhiteTexture(TextureHandle* handle) { L().white = handle; }
+void TextureRelease::operator()(TextureHandle* handle) const { ReleaseTexture(handle); }
+
+void SetWhiteTexture(OwnedTexture handle) {
+  if (handle.get() != L().white) ReleaseWhiteTexture();
+  L().white = handle.release();
+}
 TextureHandle* GetWhiteTexture() { return L().white; }
 
 void ReleaseWhiteTexture() {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/render_device.h"
 
@@ -163,8 +164,13 @@ void ReleaseTexture(TextureHandle* handle);
 uint32_t GetTextureWidth(const TextureHandle* handle);
 uint32_t GetTextureHeight(const TextureHandle* handle);
 void GetTextureSize(uint32_t* width, uint32_t* height, const TextureHandle* handle);
-// Takes ownership of the handle.
-void SetWhiteTexture(TextureHandle* handle);
+// A handle that is released (ReleaseTexture) with its owner.
+struct TextureRelease {
+  void operator()(TextureHandle* handle) const;
+};
+using OwnedTexture = std::unique_ptr<TextureHandle, TextureRelease>;
+// Adopts the handle, releasing any white texture set before.
+void SetWhiteTexture(OwnedTexture handle);
 TextureHandle* GetWhiteTexture();
 void ReleaseWhiteTexture();
 uint32_t FloorPowerOfTwo(uint32_t n);

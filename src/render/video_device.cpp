@@ -11,6 +11,24 @@ namespace {
 
 constexpr float kDisplayResetInputSuppression = 0.2f;  // seconds
 
+// Stands in until the program installs its display: no display system, so
+// start-up shows the hardware message rather than drawing nowhere.
+class NoDisplay final : public platform::DisplayBackend {
+ public:
+  bool Start() override { return false; }
+  int DisplayCount() override { return 0; }
+  std::string DisplayName(int) override { return {}; }
+  std::vector<platform::DisplayModeInfo> Modes(int, platform::DisplayFormat) override { return {}; }
+  bool DesktopMode(int, platform::DisplayModeInfo*) override { return false; }
+  bool DisplayBounds(int, int*, int*) override { return false; }
+  platform::RenderDevice* CreateDevice(const platform::WindowSetup&) override { return nullptr; }
+  bool ResetDevice(const platform::WindowSetup&) override { return false; }
+  void DestroyDevice() override {}
+  platform::RenderDevice* Device() override { return nullptr; }
+  bool IsWindowMinimised() override { return false; }
+  bool SwitchedDisplayMode() override { return false; }
+};
+
 // The part of the settings that says what runs: kept from the last setup the
 // device accepted, to go back to when a new one is refused.
 struct DisplayChoice {
@@ -107,8 +125,8 @@ bool ResetWith(const platform::WindowSetup& setup) {
 void SetDisplayBackend(platform::DisplayBackend* backend) { V().backend = backend; }
 
 platform::DisplayBackend& GetDisplayBackend() {
-  if (!V().backend) V().backend = &platform::SdlDisplay();
-  return *V().backend;
+  static NoDisplay none;
+  return V().backend ? *V().backend : none;
 }
 
 DisplaySettings* GetDisplaySettings() { return V().settings; }

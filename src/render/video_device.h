@@ -17,7 +17,8 @@
 // Results of TestCooperativeLevel.
 enum class DeviceStatus { Ok, Lost, NotReset };
 
-// The backend the next InitVideo uses (not owned); null selects SDL.
+// The backend the next InitVideo uses, chosen by the program (borrowed; it
+// must outlive the video side). Null, the default, is no display at all.
 void SetDisplayBackend(platform::DisplayBackend* backend);
 platform::DisplayBackend& GetDisplayBackend();
 

@@ -630,28 +630,26 @@ void RecoverFromVideoFailure(const std::function<void()>& showSystemCursor) {
   ShowFatalErrorMessage(FatalText(FatalMessage::NoSoundDevice, UserLanguage()));
 }
 
-VideoSystem* CreateVideoSystem() {
-  platform::AudioOutput* output = &platform::TheAudioOutput();
+std::unique_ptr<VideoSystem> CreateVideoSystem(platform::MovieSourceFactory movies) {
   VideoHooks hooks = g_hooks;
   if (!hooks.drawWaitPrompt) hooks.drawWaitPrompt = DrawVideoWaitPrompt;
   if (!hooks.failureRecovery) {
     std::function<void()> cursor = hooks.showSystemCursor;
     hooks.failureRecovery = [cursor] { RecoverFromVideoFailure(cursor); };
   }
-  return new VideoSystemFixedFunc([output] { return platform::CreateFfmpegMovieSource(output); }, GetRenderDevice(),
-                                  "", hooks);
+  return std::make_unique<VideoSystemFixedFunc>(std::move(movies), GetRenderDevice(), "", hooks);
 }
 
-void InitVideoSystem() {
-  SetVideoSystem(CreateVideoSystem());
+void InitVideoSystem(platform::MovieSourceFactory movies) {
+  SetVideoSystem(CreateVideoSystem(std::move(movies)));
   g_videoSystem->Init();
 }
 
 void ShutdownVideoSystem() { SetVideoSystem(nullptr); }
 
-void SetVideoSystem(VideoSystem* system) {
+void SetVideoSystem(std::unique_ptr<VideoSystem> system) {
   VideoSystem* old = g_videoSystem;
-  g_videoSystem = system;
+  g_videoSystem = system.release();
   if (old) {
     old->Shutdown();
     delete old;

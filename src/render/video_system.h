@@ -271,13 +271,14 @@ void RecoverFromVideoFailure(const std::function<void()>& showSystemCursor);
 
 // The one global video system.
 VideoSystem* GetVideoSystem();
-// Made by CreateVideoSystem (FFmpeg movies through the game's mixer, drawn on the
-// 2D layer's device, found in the current folder), stored and initialised.
-void InitVideoSystem();
+// Made by CreateVideoSystem (movies from the given source, chosen by the
+// program; drawn on the 2D layer's device, found in the current folder), stored
+// and initialised.
+void InitVideoSystem(platform::MovieSourceFactory movies);
 void ShutdownVideoSystem();
-VideoSystem* CreateVideoSystem();
-// For tests and tools: installs (and takes) a system of one's own, replacing and
-// destroying any current one. Null just destroys.
-void SetVideoSystem(VideoSystem* system);
+std::unique_ptr<VideoSystem> CreateVideoSystem(platform::MovieSourceFactory movies);
+// For tests and tools: installs a system of one's own, replacing and destroying
+// any current one. Null just destroys.
+void SetVideoSystem(std::unique_ptr<VideoSystem> system);
 // Hooks the system made by InitVideoSystem will use (set before InitVideoSystem).
 void SetVideoHooks(VideoHooks hooks);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace platform::fake {
 
 FakeDuplexStream::FakeDuplexStream(FakeCaptureBackend* backend, std::string name, uint32_t captureBytes,
                                    uint32_t playbackBytes)
@@ -76,4 +76,4 @@ std::unique_ptr<DuplexStream> FakeCaptureBackend::OpenDuplex(const std::string& 
   return stream;
 }
 
-}  // namespace platform
+}  // namespace platform::fake

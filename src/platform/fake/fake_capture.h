@@ -9,7 +9,7 @@
 
 #include "platform/capture.h"
 
-namespace platform {
+namespace platform::fake {
 
 class FakeCaptureBackend;
 
@@ -84,4 +84,4 @@ class FakeCaptureBackend : public CaptureBackend {
   std::multimap<std::string, FakeDuplexStream*> streams_;
 };
 
-}  // namespace platform
+}  // namespace platform::fake

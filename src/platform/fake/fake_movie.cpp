@@ -1,6 +1,6 @@
 #include "platform/fake/fake_movie.h"
 
-namespace platform {
+namespace platform::fake {
 
 class FakeMovieSource final : public MovieSource {
  public:
@@ -115,4 +115,4 @@ size_t FakeMovieLibrary::OpenAttempts() const {
   return openAttempts_;
 }
 
-}  // namespace platform
+}  // namespace platform::fake

@@ -12,7 +12,7 @@
 
 #include "platform/movie_source.h"
 
-namespace platform {
+namespace platform::fake {
 
 // What one fake source did and what the test wants it to do next. Shared by the
 // source and the library so it outlives the source for inspection.
@@ -66,4 +66,4 @@ class FakeMovieLibrary {
   size_t openAttempts_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::fake

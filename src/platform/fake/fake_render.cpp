@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace platform {
+namespace platform::fake {
 
 FakeRenderDevice::FakeRenderDevice(int width, int height) : width_(width), height_(height) {
   viewport_ = Viewport{0, 0, width, height};
@@ -193,4 +193,4 @@ void FakeDisplayBackend::DestroyDevice() {
   device_ = nullptr;
 }
 
-}  // namespace platform
+}  // namespace platform::fake

@@ -10,7 +10,7 @@
 #include "platform/render_context.h"
 #include "platform/render_device.h"
 
-namespace platform {
+namespace platform::fake {
 
 class FakeRenderDevice final : public RenderDevice {
  public:
@@ -131,4 +131,4 @@ class FakeDisplayBackend final : public DisplayBackend {
   FakeRenderDevice* device_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace platform::fake

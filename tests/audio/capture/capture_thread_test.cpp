@@ -20,7 +20,7 @@
 namespace {
 
 using Audio::MicDevice;
-using platform::FakeDuplexStream;
+using platform::fake::FakeDuplexStream;
 
 // Two fake devices bound to microphones 0 and 1, opened and started.
 class CaptureTest : public ::testing::Test {
@@ -66,7 +66,7 @@ class CaptureTest : public ::testing::Test {
   }
 
   testing_support::TempDir home_;
-  platform::FakeCaptureBackend backend_;
+  platform::fake::FakeCaptureBackend backend_;
   std::unique_ptr<Audio::MicFactoryUniversal> factory_;
 };
 

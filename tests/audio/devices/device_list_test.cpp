@@ -57,7 +57,7 @@ TEST(CaptureDeviceList, MoreThanTenRepeatsKeepTheLastNumberTried) {
 }
 
 TEST(CaptureDeviceList, RebuildReadsTheBackendAndLooksUpByName) {
-  platform::FakeCaptureBackend backend;
+  platform::fake::FakeCaptureBackend backend;
   backend.devices = {"Line In", "Headset Microphone"};
   Audio::SetCaptureBackend(&backend);
   Audio::RebuildCaptureDeviceList();
@@ -67,6 +67,13 @@ TEST(CaptureDeviceList, RebuildReadsTheBackendAndLooksUpByName) {
   EXPECT_EQ(Audio::FindCaptureDevice("Nothing"), -1);
   EXPECT_EQ(Audio::GetCaptureDevice(7).name, "");
   Audio::SetCaptureBackend(nullptr);
+}
+
+TEST(CaptureDeviceList, WithoutAnInstalledBackendNoDeviceIsListedOrOpened) {
+  Audio::SetCaptureBackend(nullptr);
+  Audio::RebuildCaptureDeviceList();
+  EXPECT_EQ(Audio::GetCaptureDeviceCount(), 0);
+  EXPECT_EQ(Audio::GetCaptureBackend().OpenDuplex("Mic", platform::PcmFormat{}, 16384, 16384), nullptr);
 }
 
 // --- "microphones.lua" ---------------------------------------------------------
@@ -139,7 +146,7 @@ class MicrophoneChoiceTest : public ::testing::Test {
   }
 
   testing_support::TempDir home_;
-  platform::FakeCaptureBackend backend_;
+  platform::fake::FakeCaptureBackend backend_;
 };
 
 TEST_F(MicrophoneChoiceTest, SavedChoiceReadsBack) {

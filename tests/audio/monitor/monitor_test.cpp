@@ -14,7 +14,7 @@
 
 namespace {
 
-using platform::FakeDuplexStream;
+using platform::fake::FakeDuplexStream;
 
 class MonitorTest : public ::testing::Test {
  protected:
@@ -41,7 +41,7 @@ class MonitorTest : public ::testing::Test {
   }
 
   testing_support::TempDir home_;
-  platform::FakeCaptureBackend backend_;
+  platform::fake::FakeCaptureBackend backend_;
   std::unique_ptr<Audio::MicFactoryUniversal> factory_;
   FakeDuplexStream* a_ = nullptr;
   FakeDuplexStream* b_ = nullptr;

@@ -16,6 +16,7 @@
 #include "audio/midi_info.h"
 #include "audio/pitch_analyser.h"
 #include "platform/audio_output.h"
+#include "platform/capture.h"
 #include "support/temp_dir.h"
 
 // SDL keeps a per-thread error buffer that it never frees for threads it did
@@ -63,6 +64,7 @@ TEST(RealCapture, AToneThroughTheDiskDriverReadsAsItsNoteAndIsMonitored) {
   GetFourier().Init();
   GetMidiInfo().Init();
   Audio::InitMicMutex();
+  Audio::SetCaptureBackend(&platform::SdlCaptureBackend());
   Audio::CreateMicFactory();
   ASSERT_GE(Audio::GetCaptureDeviceCount(), 1);
   ASSERT_TRUE(Audio::GetMicDevice(0).IsOpen());
@@ -85,6 +87,7 @@ TEST(RealCapture, AToneThroughTheDiskDriverReadsAsItsNoteAndIsMonitored) {
   }
   Audio::StopMicMonitoring();
   Audio::DestroyMicFactory();
+  Audio::SetCaptureBackend(nullptr);
   platform::CloseAudioOutputDevice();
 
   // Real thread timing: most frames, not every one.
@@ -125,6 +128,7 @@ TEST(RealCapture, ARefreshWhileCapturingReopensTheMicrophoneByName) {
   testing_support::SetEnv("SDL_DISKAUDIOFILE", "/dev/null");
 
   Audio::InitMicMutex();
+  Audio::SetCaptureBackend(&platform::SdlCaptureBackend());
   Audio::CreateMicFactory();
   ASSERT_TRUE(Audio::GetMicDevice(0).IsOpen());
   const std::string name = Audio::GetMicDevice(0).GetName();
@@ -153,6 +157,7 @@ TEST(RealCapture, ARefreshWhileCapturingReopensTheMicrophoneByName) {
   EXPECT_EQ(Audio::GetMicDevice(0).GetName(), name);
   Audio::StopMicMonitoring();
   Audio::DestroyMicFactory();
+  Audio::SetCaptureBackend(nullptr);
 
   ASSERT_GT(notes.size(), 15u);
   size_t good = 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::FakeRenderDevice;
+using platform::fake::FakeRenderDevice;
 
 int g_timerSteps = 0;
 uint32_t g_slept = 0;

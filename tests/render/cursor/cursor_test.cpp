@@ -18,7 +18,7 @@
 
 namespace {
 
-using platform::FakeRenderDevice;
+using platform::fake::FakeRenderDevice;
 using platform::RenderVertex;
 
 class EntityTest : public ::testing::Test {

@@ -13,7 +13,7 @@ namespace {
 
 using platform::DisplayFormat;
 using platform::DisplayModeInfo;
-using platform::FakeDisplayBackend;
+using platform::fake::FakeDisplayBackend;
 
 using Size = std::pair<uint32_t, uint32_t>;
 

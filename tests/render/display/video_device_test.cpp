@@ -16,7 +16,7 @@
 namespace {
 
 using platform::DisplayFormat;
-using platform::FakeDisplayBackend;
+using platform::fake::FakeDisplayBackend;
 
 class VideoDevice : public ::testing::Test {
  protected:
@@ -121,6 +121,15 @@ TEST_F(VideoDevice, NoDisplaySystemShowsTheHardwareMessage) {
   EXPECT_TRUE(backend_.created.empty());
 }
 
+TEST_F(VideoDevice, WithoutAnInstalledBackendThereIsNoDisplayRatherThanAGuessedOne) {
+  SetDisplayBackend(nullptr);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(InitVideo());
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Could not find any compatible 3D hardware."), std::string::npos) << out;
+  EXPECT_EQ(GetRenderDevice(), nullptr);
+}
+
 TEST_F(VideoDevice, MonitorOrientation) {
   backend_.displays[1].boundsWidth = 1080;
   backend_.displays[1].boundsHeight = 1920;
@@ -201,7 +210,7 @@ TEST_F(VideoDevice, AMinimisedFullScreenWindowLosesTheDeviceUntilReset) {
   EXPECT_EQ(GetDisplaySettings()->height, 1080u);
   backend_.resetFails = false;
 
-  platform::FakeRenderDevice* device = backend_.fakeDevice();
+  platform::fake::FakeRenderDevice* device = backend_.fakeDevice();
   device->ClearRecord();
   EXPECT_TRUE(ResetVideoDevice());
   EXPECT_EQ(TestCooperativeLevel(), DeviceStatus::Ok);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::FakeRenderDevice;
+using platform::fake::FakeRenderDevice;
 using render_testing::SolidPng;
 
 class Draw2D : public ::testing::Test {
@@ -144,7 +144,8 @@ TEST_F(Draw2D, QuadCornersCoordinatesAndColourBytes) {
 
 TEST_F(Draw2D, RectangleFormsPlaceAndTextureTheQuad) {
   SetOrthographic(-100.0f, 100.0f, -100.0f, 100.0f, 0.0f, 1.0f);
-  SetWhiteTexture(CreateTextureFromMemory(SolidPng(1, 1, 0xFFFFFFFF).data(), SolidPng(1, 1, 0xFFFFFFFF).size()));
+  const std::vector<uint8_t> whitePng = SolidPng(1, 1, 0xFFFFFFFF);
+  SetWhiteTexture(OwnedTexture(CreateTextureFromMemory(whitePng.data(), whitePng.size())));
   ASSERT_NE(GetWhiteTexture(), nullptr);
 
   DrawSpriteCentred(10.0f, 20.0f, 0.0f, 8.0f, 4.0f);
@@ -437,7 +438,7 @@ TEST_F(Draw2D, TheWhiteTextureLoadsFromTheGameData) {
   const auto& texels = device_->textures.at(white->texture).texels;
   EXPECT_EQ(GetTextureWidth(white), 1u);
   EXPECT_EQ(texels, (std::vector<uint8_t>{255, 255, 255, 255}));
-  SetWhiteTexture(white);
+  SetWhiteTexture(OwnedTexture(white));
   BindTexture(white);
   ReleaseWhiteTexture();
   EXPECT_EQ(GetWhiteTexture(), nullptr);

@@ -31,7 +31,7 @@ class GlDraw : public ::testing::Test {
     SetPow2TexturesOnly(false);
     InitRenderResources();
     auto png = render_testing::SolidPng(1, 1, 0xFFFFFFFF);
-    SetWhiteTexture(CreateTextureFromMemory(png.data(), png.size()));
+    SetWhiteTexture(OwnedTexture(CreateTextureFromMemory(png.data(), png.size())));
     SetBlendMode(1);
     SetBlendMode(0);
     SetDrawColour(0xFFFFFFFFu);

@@ -21,12 +21,13 @@ class SdlDisplay : public ::testing::Test {
     ResetShellState();
     ResetVideoProcessState();
     SetShellProcessorCount(2);
-    SetDisplayBackend(nullptr);
+    SetDisplayBackend(&platform::SdlDisplay());
     ASSERT_TRUE(platform::SdlShell().CreateGameWindow("Brisel Lyrvan", 640, 480));
     platform::SdlShell().ShowGameWindow();
   }
   void TearDown() override {
     ShutdownVideo();
+    SetDisplayBackend(nullptr);
     platform::SdlShell().DestroyGameWindow();
   }
 

@@ -18,7 +18,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nlea
 
 namespace {
 
-using platform::FakeRenderDevice;
+using platform::fake::FakeRenderDevice;
 using platform::RenderVertex;
 
 uint32_t g_now = 0;

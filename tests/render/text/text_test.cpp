@@ -29,7 +29,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nlea
 
 namespace {
 
-using platform::FakeRenderDevice;
+using platform::fake::FakeRenderDevice;
 using platform::RenderVertex;
 
 // Page 64 x 32. "A" 10 wide (advance 11), "-" 6 (8), "1" 4 (8), "0" 12 (14),

@@ -55,8 +55,8 @@ class FakeVideoTest : public ::testing::Test {
     return static_cast<VideoFixedFunc*>(system->CreateVideo(name, flags));
   }
 
-  platform::FakeMovieLibrary library;
-  platform::FakeRenderDevice device{1707, 960};
+  platform::fake::FakeMovieLibrary library;
+  platform::fake::FakeRenderDevice device{1707, 960};
   std::unique_ptr<VideoSystemFixedFunc> system;
   uint64_t nowUs = 1000;
   int prompts = 0;

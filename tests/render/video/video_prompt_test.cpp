@@ -9,7 +9,7 @@
 namespace {
 
 TEST(VideoWaitPrompt, PresentsOneFrameAndRestoresTheBlendMode) {
-  platform::FakeRenderDevice device(1707, 960);
+  platform::fake::FakeRenderDevice device(1707, 960);
   SetRenderDevice(&device);
   InitRenderer2D();
   for (int mode : {kBlendOpaque, kBlendAdditive}) {

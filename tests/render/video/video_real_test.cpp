@@ -50,7 +50,7 @@ class RealVideo : public ::testing::Test {
 
   testing_support::TempDir dir;
   platform::AudioOutput output;
-  platform::FakeRenderDevice device{1707, 960};
+  platform::fake::FakeRenderDevice device{1707, 960};
   std::unique_ptr<VideoSystemFixedFunc> system;
 };
 

@@ -27,7 +27,7 @@ TEST(VideoSync, PlayPositionStaysWithinAFrameOfTheSoundClock) {
   ASSERT_TRUE(WriteNumberedMovie(dir.File("sync.vid"), clip));
   ASSERT_EQ(platform::OpenAudioOutputDevice(), platform::AudioDeviceOpenResult::Ok);
 
-  platform::FakeRenderDevice device(1707, 960);
+  platform::fake::FakeRenderDevice device(1707, 960);
   SetRenderDevice(&device);
   InitRenderer2D();
   platform::AudioOutput* output = &platform::TheAudioOutput();
