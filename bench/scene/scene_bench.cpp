@@ -102,7 +102,7 @@ struct World {
     glScene::LocaliseTextNodes(*scene);
     return scene;
   }
-  platform::FakeRenderDevice device;
+  platform::fake::FakeRenderDevice device;
   glScene::Scene skin;
   std::string script;
 };

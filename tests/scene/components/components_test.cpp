@@ -22,7 +22,7 @@
 namespace {
 
 using namespace glScene;
-using platform::FakeRenderDevice;
+using platform::fake::FakeRenderDevice;
 using platform::RenderVertex;
 using SceneFont = glScene::Font;
 
