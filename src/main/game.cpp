@@ -24,6 +24,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/registry/screen_registry.h"
 #include "platform/audio_output.h"
+#include "platform/event_backend.h"
 #include "platform/movie_source.h"
 #include "platform/shell.h"
 #include "render/debug_overlay.h"
@@ -34,8 +35,6 @@
 #include "render/video_device.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_system.h"
-#include "platform/audio_output.h"
-#include "platform/event_backend.h"
 
 namespace {
 
