@@ -35,6 +35,7 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.screens = &screens_;
   screenWorld_.activePad = world_.activePad;
   screenWorld_.restartMenuVideo = [this] { RestartMenuVideo(); };
+  screenWorld_.playSound = [this](int event) { PlaySoundEvent(event); };
   ScreenSceneSources sources;
   sources.frontendSkin = [this] { return frontendSkin_.get(); };
   sources.sharedSkin = [this] { return sharedSkin_.get(); };

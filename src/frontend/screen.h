@@ -73,6 +73,7 @@ struct ScreenWorld {
   ScreenSceneMaker makeScene;              // null: the screen has no scene at all
   std::function<void()> restartMenuVideo;  // null: nothing (QuitToMainMenu, QuitToTitleScreen)
   std::function<Pad*()> activePad;         // null, or null returned: no pad, no input
+  std::function<void(int event)> playSound;  // a frontend sound event by index; null: silent
 };
 
 enum class ScreenState : int32_t { Active = 0, Gone = 1, Entering = 2, Exiting = 3 };
@@ -142,6 +143,9 @@ class Screen {
   ScreenManager* GetScreenManager() const { return world_.screens; }
   // The pad input is read from this frame; null when there is none.
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
+  void PlaySoundEvent(int event) const {
+    if (world_.playSound) world_.playSound(event);
+  }
 
  protected:
   // The black quad over the layout space at the fade alpha, for screens that

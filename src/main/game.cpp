@@ -22,6 +22,7 @@
 #include "data/save_file.h"
 #include "data/strings.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/frontend_sounds.h"
 #include "frontend/registry/screen_registry.h"
 #include "platform/audio_output.h"
 #include "platform/event_backend.h"
@@ -69,6 +70,9 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   Frontend::FrontendWorld world;
   world.activePad = [] { return GetPad(-1); };
   world.blockPadButtons = SetBlockedButtonsAllPads;
+  // Lives as long as the sound manager: the frontend's events play through it.
+  static Frontend::ManagerFrontendSounds sounds(GetSoundManager());
+  world.sounds = &sounds;
   world.menuVideo.open = [](const std::string& file) -> Video* {
     VideoSystem* videos = GetVideoSystem();
     return videos ? videos->CreateVideo(file.c_str(), Frontend::MenuBackground::kVideoOpenFlags) : nullptr;

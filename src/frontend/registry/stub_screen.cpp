@@ -1,6 +1,7 @@
 #include "frontend/registry/stub_screen.h"
 
 #include "app/pad.h"
+#include "frontend/sound_events.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
 
@@ -35,16 +36,15 @@ void StubScreen::HandleInput() {
   if (!pad) return;
   const int count = static_cast<int>(roads_.size());
   if (pad->IsPressed(PadButton::Back)) {
-    if (back_.empty())
-      GoBack();
-    else
-      ChangeScreen(back_);
+    if (back_.empty() ? GoBack() : ChangeScreen(back_)) PlaySoundEvent(SoundEvent::Back);
   } else if (pad->IsPressed(PadButton::Accept) || pad->IsPressed(PadButton::Start)) {
-    if (count > 0) ChangeScreen(roads_[static_cast<size_t>(selected_)]);
+    if (count > 0 && ChangeScreen(roads_[static_cast<size_t>(selected_)])) PlaySoundEvent(SoundEvent::MenuSelect);
   } else if (count > 0 && pad->IsPressed(PadButton::Up)) {
     selected_ = (selected_ + count - 1) % count;
+    PlaySoundEvent(SoundEvent::Navigate);
   } else if (count > 0 && pad->IsPressed(PadButton::Down)) {
     selected_ = (selected_ + 1) % count;
+    PlaySoundEvent(SoundEvent::Navigate);
   }
 }
 

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "app/pad.h"
+#include "content/content_database.h"
+#include "data/input_source.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/sound_events.h"
+#include "platform/fake/fake_input.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Frontend::FrontendManager;
+using Frontend::Screen;
+using Log = std::vector<std::string>;
+
+constexpr float kDt = 1.0f / 30.0f;  // seconds
+
+// Sound events that write what happens to them into the shared log.
+class LoggedSounds final : public Frontend::FrontendSounds {
+ public:
+  explicit LoggedSounds(Log* log) : log_(log) {}
+  bool LoadGroup(const std::string& group) override {
+    log_->push_back("load group " + group);
+    return true;
+  }
+  void UnloadGroup() override { log_->push_back("unload group"); }
+  void CreateEvent(int index, const char* name) override { names_[index] = name; }
+  void DestroyEvent(int index) override {
+    names_[index].clear();
+    ++destroyed;
+  }
+  bool HasEvent(int index) const override { return !names_[index].empty(); }
+  void Play(int index) override { log_->push_back("play " + names_[index]); }
+  void PauseAll() override { log_->push_back("sounds paused"); }
+  void ResumeAll() override { log_->push_back("sounds resumed"); }
+  int destroyed = 0;
+
+ private:
+  Log* log_;
+  std::string names_[Frontend::kSoundEventCount];
+};
+
+// A screen that logs its hooks.
+class LoggingScreen final : public Screen {
+ public:
+  LoggingScreen(const std::string& name, const Frontend::ScreenWorld& world, Log* log)
+      : Screen(name, "", world), log_(log) {}
+  void Update(float dt) override {
+    log_->push_back(GetName() + " update");
+    Screen::Update(dt);
+    if (nested) nested();
+  }
+  void OnPause() override { log_->push_back(GetName() + " pause"); }
+  void OnResume() override { log_->push_back(GetName() + " resume"); }
+  std::function<void()> nested;
+
+ private:
+  Log* log_;
+};
+
+class FrontendManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.Write("content.xml",
+                          "<Content><Frontend_skins>"
+                          "<Skin id=\"1\" root=\"skins/blue\" name=\"Blue\"/>"
+                          "<Skin id=\"2\" root=\"skins/red\" name=\"Red\"/>"
+                          "</Frontend_skins></Content>"));
+    ASSERT_TRUE(dir.Write("skins/blue/world.lua", ""));
+    ASSERT_TRUE(dir.Write("skins/red/world.lua", ""));
+    jynDisk::InitFileSystemAt(dir.path());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(content.Load("content.xml"));
+    SetInputSuppressionTimer(0.0f);
+    InitInputAndPad(devices);
+    Frontend::MessageBoxW::ResetSharedState();
+
+    Frontend::FrontendWorld world;
+    world.activePad = [] { return GetPad(-1); };
+    world.blockPadButtons = [this](uint32_t mask) { blocked = mask; };
+    world.sounds = &sounds;
+    world.pauseVideos = [this] { log.push_back("videos paused"); };
+    world.resumeVideos = [this] { log.push_back("videos resumed"); };
+    world.monitoringMuted = [this] { return muted; };
+    world.muteMonitoring = [this] { muted = true; log.push_back("muted"); };
+    world.unmuteMonitoring = [this] { muted = false; log.push_back("unmuted"); };
+    world.content = &content;
+    world.frameDelta = [] { return kDt; };
+    world.localise = false;
+    manager = std::make_unique<FrontendManager>(world);
+    manager->Init([this](Frontend::ScreenManager& screens, const Frontend::ScreenWorld& w,
+                         std::vector<std::unique_ptr<Screen>>& owned) {
+      for (const char* name : {"First", "Second"}) {
+        owned.push_back(std::make_unique<LoggingScreen>(name, w, &log));
+        screens.AddScreen(owned.back().get());
+      }
+      return screens.GoToScreen("First");
+    });
+  }
+  void TearDown() override {
+    manager.reset();
+    ShutdownInput();
+    jynDisk::ShutdownFileSystem();
+    testing::internal::GetCapturedStdout();
+  }
+  Log Frame() {
+    log.clear();
+    UpdateInputs(kDt);
+    manager->Update();
+    return log;
+  }
+  LoggingScreen* ScreenAt(int index) {
+    return static_cast<LoggingScreen*>(manager->GetScreenManager().GetScreen(index));
+  }
+
+  testing_support::TempDir dir;
+  ContentDatabase content;
+  platform::fake::FakeInputDevices devices;
+  Log log;
+  LoggedSounds sounds{&log};
+  bool muted = false;
+  uint32_t blocked = 0;
+  std::unique_ptr<FrontendManager> manager;
+};
+
+TEST_F(FrontendManagerTest, ABoxPausesEverythingOnceAndTheFirstFrameAfterItResumesThenUpdates) {
+  Frame();
+  Frame();
+  manager->GetMessageBox()->ShowOneButton("Note", 380, nullptr, nullptr);
+  EXPECT_EQ(Frame(), (Log{"videos paused", "sounds paused", "muted", "First pause", "Second pause"}));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(), Log{}) << "no screen runs while the box is up";
+  EXPECT_TRUE(manager->IsPausedByBox());
+  manager->GetMessageBox()->Close();
+  EXPECT_EQ(Frame(), (Log{"videos resumed", "sounds resumed", "unmuted", "First resume", "Second resume",
+                          "First update"}));
+  EXPECT_FALSE(manager->IsPausedByBox());
+}
+
+TEST_F(FrontendManagerTest, MonitoringMutedBeforeTheBoxStaysMutedAfterIt) {
+  for (bool mutedBefore : {false, true}) {
+    SCOPED_TRACE(mutedBefore);
+    muted = mutedBefore;
+    manager->GetMessageBox()->ShowOneButton("Note", 380, nullptr, nullptr);
+    Frame();
+    manager->GetMessageBox()->Close();
+    Frame();
+    EXPECT_EQ(muted, mutedBefore);
+  }
+}
+
+TEST_F(FrontendManagerTest, SoundEventsPlayOnlyOnceASkinHasLoadedThem) {
+  manager->PlaySoundEvent(Frontend::SoundEvent::LyrvanStart);
+  EXPECT_TRUE(log.empty());
+  manager->SelectSkin("1");
+  manager->LoadSkin();
+  ASSERT_EQ(manager->GetLoadedSkin(), content.FindSkin("1"));
+  log.clear();
+  manager->PlaySoundEvent(17);
+  manager->PlaySoundEvent(Frontend::kSoundEventCount);  // past the table: nothing
+  manager->PlaySoundEvent(-1);
+  EXPECT_EQ(log, (Log{"play FE_LYRVAN_START"}));
+}
+
+TEST_F(FrontendManagerTest, TheLoadedSkinIsNotLoadedAgainAndASwitchUnloadsTheOldOneFirst) {
+  manager->SelectSkin("1");
+  manager->LoadSkin();
+  manager->SelectSkin("1");
+  manager->LoadSkin();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "load group blue"), 1);
+  log.clear();
+  manager->SelectSkin("2");
+  manager->LoadSkin();
+  EXPECT_EQ(log, (Log{"unload group", "load group red"}));
+  EXPECT_EQ(sounds.destroyed, Frontend::kSoundEventCount);
+  EXPECT_EQ(manager->GetLoadedSkin(), content.FindSkin("2"));
+  manager->SelectSkin("9");  // no such skin: nothing changes
+  manager->LoadSkin();
+  EXPECT_EQ(manager->GetLoadedSkin(), content.FindSkin("2"));
+}
+
+TEST_F(FrontendManagerTest, AFrameRunInsideAnUpdateLeavesTheFrontendAlone) {
+  Frame();
+  // A screen whose update opens a file: the file layer runs a whole frame.
+  ScreenAt(0)->nested = [this] { manager->Update(); };
+  EXPECT_EQ(Frame(), (Log{"First update"}));
+}
+
+TEST_F(FrontendManagerTest, UnderABoxScreenWithoutButtonsOnlyTheLastButtonStaysLive) {
+  Frontend::MessageBoxWorld boxWorld;
+  Frontend::MessageBoxW boxScreen("Saving", manager->GetScreenWorld(), boxWorld);
+  ASSERT_GE(manager->GetScreenManager().AddScreen(&boxScreen), 0);
+  blocked = 0x55;
+  Frame();
+  EXPECT_EQ(blocked, 0x55u) << "not a box screen: the mask is left alone";
+  ASSERT_TRUE(manager->GetScreenManager().GoToScreen("Saving"));
+  Frame();
+  ASSERT_EQ(manager->GetScreenManager().GetCurrentScreen(), &boxScreen);
+  Frame();
+  EXPECT_EQ(blocked, ~Frontend::kButtonsLiveUnderSilentBox);
+  boxScreen.ShowOneButton("Saved", 380, nullptr, nullptr);
+  manager->Update();
+  EXPECT_EQ(blocked, 0u);
+  manager->GetScreenManager().Clear();
+}
+
+}  // namespace
