@@ -330,8 +330,11 @@ bool LuaState::Call(Protected fn, void* context, int arguments, int results) {
     return false;
   }
   const int top = lua_gettop(state_);
-  if (arguments < 0 || results < 0 || arguments > top || top + 2 > kLuaOuterSlots ||
-      top - arguments + results > kLuaOuterSlots) {
+  // Inside a registered function the stack is that function's frame, whose
+  // own LUA_MINSTACK slots lie above its arguments however many they are.
+  const bool outer = runDepth_ == 0;
+  if (arguments < 0 || results < 0 || arguments > top ||
+      (outer && (top + 2 > kLuaOuterSlots || top - arguments + results > kLuaOuterSlots))) {
     error_ = "Lua stack is full";
     if (arguments > 0 && arguments <= top) lua_settop(state_, top - arguments);
     for (int i = 0; i < results && lua_gettop(state_) < kLuaOuterSlots; ++i) lua_pushnil(state_);

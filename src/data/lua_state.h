@@ -93,9 +93,11 @@ class LuaState {
   // Runs fn(state, context) in a protected call under a fresh run budget. The
   // top `arguments` values of the stack are its arguments (they are consumed)
   // and are replaced by exactly `results` values: its results, padded with
-  // nil, or all nil when it failed (false, message in LastError). The caller's
-  // stack may hold at most kLuaOuterSlots values with the call's own two; a
-  // call past that is refused (its arguments popped, nils pushed while room).
+  // nil, or all nil when it failed (false, message in LastError). Outside a
+  // run the caller's stack may hold at most kLuaOuterSlots values with the
+  // call's own two; a call past that is refused (its arguments popped, nils
+  // pushed while room). Inside a registered function the call takes two plus
+  // `results` of the LUA_MINSTACK slots Lua gives that function.
   bool Call(Protected fn, void* context, int arguments = 0, int results = 0);
 
   // Sets a global C function or light userdata (a borrowed pointer), raw, so

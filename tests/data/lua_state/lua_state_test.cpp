@@ -213,6 +213,21 @@ TEST(LuaStateTest, OnlyTheLibrariesAskedForAreOpen) {
   }
 }
 
+// A host function called with many arguments can still use the host, as a
+// scene function that records the current script does.
+TEST(LuaStateTest, HostCallsWorkInsideAFunctionGivenManyArguments) {
+  LuaState state(0, LuaLimits{});
+  ASSERT_TRUE(state.Register("mark", [](lua_State* s) -> int {
+    LuaState* host = LuaState::From(s);
+    lua_pushboolean(s, host->SetGlobalPointer("__marked", host));
+    return 1;
+  }));
+  std::string args;
+  for (int i = 0; i < 3 * LuaState::kLuaOuterSlots; ++i) args += (i ? ", " : "") + std::to_string(i);
+  ASSERT_TRUE(RunText(state, "ok = mark(" + args + ")")) << state.LastError();
+  EXPECT_TRUE(HasGlobal(state, "__marked"));
+}
+
 TEST(LuaStateTest, RegisteredFunctionsFindTheirHost) {
   LuaState state(0, LuaLimits{});
   ASSERT_TRUE(state.Register("whoami", [](lua_State* s) -> int {
