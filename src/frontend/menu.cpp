@@ -61,9 +61,13 @@ int Menu::NavigationStep(const MenuKeys& keys, float dt) {
   } else if (keys.nextHeld) {
     if (nextKey_.Held(dt)) step = +1;
   }
+  ReleaseKeys(keys);
+  return step;
+}
+
+void Menu::ReleaseKeys(const MenuKeys& keys) {
   if (!keys.previousHeld) previousKey_.Released();
   if (!keys.nextHeld) nextKey_.Released();
-  return step;
 }
 
 void AppearSounds::Reset(bool played) {

@@ -106,6 +106,8 @@ class Menu {
   // The move this frame's keys ask for (-1, 0 or +1), with hold-repeat; a
   // press or a wheel notch moves at once, a held key repeats.
   int NavigationStep(const MenuKeys& keys, float dt);
+  // A key not held starts its repeat delay afresh.
+  void ReleaseKeys(const MenuKeys& keys);
 
   void SetInputEnabled(bool on) { inputEnabled_ = on; }
   bool IsInputEnabled() const { return inputEnabled_; }
