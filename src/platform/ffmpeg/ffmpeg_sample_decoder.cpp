@@ -84,7 +84,9 @@ bool DecodeSample(const void* bytes, size_t size, size_t maxBytes, PcmSample& ou
     error = "empty file";
     return false;
   }
-  av_log_set_level(AV_LOG_QUIET);
+  // FFmpeg's own chatter stays down to errors, as for the movies.
+  static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
+  (void)quiet;
   Decode d;
   d.reader.data = static_cast<const uint8_t*>(bytes);
   d.reader.size = size;

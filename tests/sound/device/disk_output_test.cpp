@@ -65,4 +65,52 @@ TEST(SoundOnDisk, APlayedEventsSamplesReachTheOutputFile) {
   EXPECT_LE(atLevel, 4410u * 2 + 2);
 }
 
+TEST(SoundOnDisk, StartsStopsAndPausesFromTheGameThreadWhileTheDeviceMixes) {
+  testing_support::TempDir dir;
+  testing_support::SetEnv("SDL_AUDIODRIVER", "disk");
+  testing_support::SetEnv("SDL_DISKAUDIOFILE", "/dev/null");
+  ASSERT_EQ(platform::OpenAudioOutputDevice(), platform::AudioDeviceOpenResult::Ok);
+  auto backend = platform::CreateMixerEventBackend(&platform::TheAudioOutput());
+  ASSERT_TRUE(backend->Init(32, 0x200000));
+  const std::vector<char> wav = sound_test::Wav(sound_test::Constant(2000, 3000), 44100, 1);
+  backend->SetFileReader([&wav](const std::string&, std::vector<char>& bytes) {
+    bytes = wav;
+    return true;
+  });
+  platform::EventProjectDesc project;
+  project.name = "p";
+  platform::EventDesc shot;
+  shot.name = "SHOT";
+  shot.file = "shot.wav";
+  shot.maxPlaybacks = 4;
+  shot.fadeout = 0.01f;
+  platform::EventDesc loop = shot;
+  loop.name = "LOOP";
+  loop.loop = true;
+  project.groups.push_back({"g", {shot, loop}, {}});
+  const auto id = backend->LoadProject(project);
+  const auto group = backend->GetGroupByIndex(id, 0);
+  ASSERT_TRUE(backend->LoadEventData(group));
+  const auto shotEvent = backend->GetEvent(group, "SHOT");
+  const auto loopEvent = backend->GetEvent(group, "LOOP");
+  // Frames of a game for about half a second: starts, pauses, gentle and hard
+  // stops and volume changes, all racing the device's thread.
+  std::vector<platform::EventInstanceId> live;
+  for (int frame = 0; frame < 120; ++frame) {
+    live.push_back(backend->Start(frame % 3 ? shotEvent : loopEvent));
+    for (size_t i = 0; i < live.size(); ++i) {
+      if ((frame + i) % 5 == 0) backend->SetPaused(live[i], frame % 2 == 0);
+      if ((frame + i) % 7 == 0) backend->SetVolume(live[i], 0.5f);
+      if ((frame + i) % 11 == 0) backend->Stop(live[i], frame % 2 == 0);
+    }
+    backend->Update();
+    if (live.size() > 40) live.erase(live.begin(), live.begin() + 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  }
+  backend->ReleaseProject(id);
+  for (platform::EventInstanceId instance : live) EXPECT_EQ(backend->GetState(instance), 0u);
+  backend->Release();
+  platform::CloseAudioOutputDevice();
+}
+
 }  // namespace
