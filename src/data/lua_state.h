@@ -32,11 +32,18 @@
 //               would reseed the process-wide C generator).
 // A scene factory opens none and registers its own functions.
 //
+// The remaining library functions take time bounded by their arguments, which
+// the memory cap bounds, and the hook runs every 100 instructions, so a run
+// ends within about its wall-clock bound. Lua 5.1 runs no hooks inside a
+// finaliser: a host must never give scripts a way to make userdata with a
+// __gc metamethod (hence no newproxy).
+//
 // Errors: `RunChunk` and `Call` return false and keep the message, which
 // names the chunk and line ("Config.lua:3: '}' expected near ','"), cut to
-// 1 KiB with control bytes shown as '?'; the host itself prints nothing. Lua 5.1 raises errors with longjmp: a function run
-// through `Call`, and any C function registered with `Register`, must hold no
-// object with a destructor across a Lua call that can raise.
+// 1 KiB with control bytes shown as '?'; the host itself prints nothing.
+// Lua 5.1 raises errors with longjmp: a function run through `Call`, and any
+// C function registered with `Register`, must hold no object with a
+// destructor across a Lua call that can raise.
 //
 // Main thread only; each LuaState owns its lua_State and closes it. Not
 // copyable or movable: registered functions find their host through the
