@@ -104,8 +104,9 @@ int RunProgram(const ProgramEnvironment& env) {
     SetGameInitialised(true);
     env.client->LoadWhiteTexture();
   } else {
-    // Every way out of start-up ends the program, with or without a message.
-    PostQuitMessage(0);
+    // Every way out of start-up ends the program, with or without a message,
+    // and reports the failure in its exit status.
+    PostQuitMessage(kFatalExitCode);
   }
   int exitCode = env.runMainLoop ? loop.Run() : QuitExitCode();
   SetCurrentMainLoop(nullptr);

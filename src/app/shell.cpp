@@ -65,7 +65,7 @@ void ShowFatalErrorMessage(const std::string& text) {
     std::printf("%s: %s\n", caption, text.c_str());
     std::fflush(stdout);
   }
-  PostQuitMessage(0);
+  PostQuitMessage(kFatalExitCode);
 }
 
 void PostQuitMessage(int exitCode) {

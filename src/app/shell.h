@@ -47,8 +47,12 @@ std::string GetUserDataFolder();
 // The platform that shows fatal boxes and receives the quit message. Set by
 // RunProgram; not owned.
 void SetShellPlatform(platform::ShellPlatform* platform);
+// The exit status of a program ended by a fatal message or a failed start-up,
+// so scripts and `make run` see the failure.
+constexpr int kFatalExitCode = 1;
 // Shows the error box (captioned in the user's language), or prints caption and
-// text to stdout when no display can show it; then posts the quit message.
+// text to stdout when no display can show it; then posts the quit message with
+// kFatalExitCode.
 void ShowFatalErrorMessage(const std::string& text);
 
 // The quit message (WM_QUIT). Once posted it stays posted, so a tick nested in

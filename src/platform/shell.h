@@ -64,6 +64,12 @@ class ShellPlatform {
   virtual void CloseSoundDevice() = 0;
 };
 
+// Video drivers that show nothing a person can see ("offscreen", "dummy"): SDL
+// falls back to them when there is no display, and the game would then run
+// invisibly. They are accepted only when named in requested (SDL_VIDEODRIVER,
+// case ignored), as headless tools do.
+bool IsInvisibleVideoDriver(const std::string& driver, const char* requested);
+
 // The SDL2 shell; created on first use, lives until exit.
 ShellPlatform& SdlShell();
 

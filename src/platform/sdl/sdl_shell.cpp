@@ -8,7 +8,9 @@
 //   window close, so both end the program through the normal shut-down.
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "platform/audio_output.h"
 #include "platform/shell.h"
@@ -36,6 +38,11 @@ ShellKey TranslateKey(SDL_Scancode code) {
     case SDL_SCANCODE_F4: return ShellKey::F4;
     default: return ShellKey::Other;
   }
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 class SdlShellPlatform final : public ShellPlatform {
@@ -85,6 +92,13 @@ class SdlShellPlatform final : public ShellPlatform {
   bool CreateGameWindow(const char* title, int width, int height) override {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
       std::printf("SDL video start-up failed: %s\n", SDL_GetError());
+      return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsInvisibleVideoDriver(driver ? driver : "", SDL_getenv("SDL_VIDEODRIVER"))) {
+      std::printf("No display found: the game needs a graphical desktop (X11 or Wayland) to open its window.\n");
+      std::fflush(stdout);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
       return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -166,6 +180,12 @@ class SdlShellPlatform final : public ShellPlatform {
 };
 
 }  // namespace
+
+bool IsInvisibleVideoDriver(const std::string& driver, const char* requested) {
+  const std::string name = Lowered(driver);
+  if (name != "offscreen" && name != "dummy") return false;
+  return !requested || Lowered(requested).find(name) == std::string::npos;
+}
 
 ShellPlatform& SdlShell() {
   static SdlShellPlatform shell;

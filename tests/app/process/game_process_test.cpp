@@ -97,7 +97,7 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
                         "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
                        {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("second.out"));
   ASSERT_GT(second, 0);
-  EXPECT_EQ(WaitFor(second, std::chrono::seconds(20)), 0);
+  EXPECT_EQ(WaitFor(second, std::chrono::seconds(20)), 1) << "a refused copy reports the failure";
   std::string secondOut = home.Read("second.out");
   EXPECT_NE(secondOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos)
       << secondOut;
@@ -105,6 +105,25 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
 
   kill(game, SIGTERM);
   EXPECT_EQ(WaitFor(game, std::chrono::seconds(20)), 0);
+}
+
+TEST(GameProcess, WithNoDisplayAtAllSaysSoAndFails) {
+  ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
+  testing_support::TempDir home;
+  // A copy under a name of its own, so a game running elsewhere on the machine
+  // does not make this one a second copy; without data it never gets past the window.
+  const std::string copy = home.File("lyrvan-no-display");
+  std::filesystem::copy_file(kGame, copy);
+  pid_t game = Spawn({copy},
+                     {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + home.path(),
+                      "XDG_RUNTIME_DIR=" + home.path()},
+                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, home.File("out"));
+  ASSERT_GT(game, 0);
+  const int status = WaitFor(game, std::chrono::seconds(20));
+  if (status == -1) kill(game, SIGKILL);
+  EXPECT_EQ(status, 1) << "runs invisibly or hides the failure";
+  const std::string out = home.Read("out");
+  EXPECT_NE(out.find("No display found"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(StartUp, EachFailingStepShowsItsMessageQuitsAndUndoesOnlyWhatStarted) {
     SCOPED_TRACE(row.name);
     ProgramRun run;
     row.arrange(run);
-    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.Run(), kFatalExitCode) << "a failed start-up is a failure to the caller";
     if (row.message) {
       ASSERT_EQ(run.shell.boxes.size(), 1u);
       EXPECT_EQ(run.shell.boxes[0].caption, "Error");
@@ -149,6 +149,14 @@ TEST(StartUp, SuccessfulRunStartsInOrderAndShutsDownInReverse) {
   EXPECT_EQ(run.client.Count("GameUpdate"), 1);
 }
 
+TEST(StartUp, AFatalMessageWhileRunningEndsTheProgramWithAFailureStatus) {
+  ProgramRun run;
+  run.client.onUpdate = [] { ShowFatalErrorMessage("No sound device found."); };
+  EXPECT_EQ(run.Run(), kFatalExitCode);
+  EXPECT_EQ(run.client.Count("GameUpdate"), 1);
+  EXPECT_TRUE(run.client.Called("GameShutdown"));
+}
+
 TEST(StartUp, HungVideoThreadSkipsGameShutdownAndSoundRelease) {
   ProgramRun run;
   run.client.onUpdate = [&] {
@@ -190,6 +198,24 @@ TEST(FatalMessages, ShownOnStdoutWhenNoDisplayCanShowThem) {
   run.Run();
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Błąd: Jedna wersja Brisel Lyrvan"), std::string::npos) << out;
+}
+
+TEST(NoDisplay, OnlyADriverThatShowsSomethingOrWasAskedForOpensTheWindow) {
+  struct Row {
+    const char* driver;
+    const char* requested;  // SDL_VIDEODRIVER; nullptr when unset
+    bool invisible;
+  };
+  const Row rows[] = {
+      {"x11", nullptr, false},         {"wayland", nullptr, false},       {"KMSDRM", nullptr, false},
+      {"offscreen", nullptr, true},    {"dummy", nullptr, true},          {"offscreen", "", true},
+      {"offscreen", "x11", true},      {"offscreen", "offscreen", false}, {"dummy", "DUMMY", false},
+      {"offscreen", "x11,offscreen", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.driver) + " / " + (row.requested ? row.requested : "(unset)"));
+    EXPECT_EQ(platform::IsInvisibleVideoDriver(row.driver, row.requested), row.invisible);
+  }
 }
 
 TEST(SingleInstance, SameExecutableNameElsewhereIsAnotherInstance) {
