@@ -5,12 +5,14 @@
 
 #include <cmath>
 
+#include "archive_writer.h"
 #include "data/input_source.h"
 #include "platform/audio_output.h"
 #include "sound/sound_cue.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_resource.h"
 #include "sound/sound_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -75,6 +77,36 @@ TEST_F(DemoBank, EveryFrontendEventIsThereSoundsSoftlyAndTheBankFitsThePool) {
   }
   EXPECT_TRUE(manager.UnloadEventResource(&bank));
   EXPECT_EQ(JynSound::GetJynSoundSystem().GetMemoryCurrent(), 0u);
+}
+
+TEST_F(DemoBank, TheBankPlaysFromTheArchiveAlone) {
+  // The project and its samples packed into the game's archive, with no loose copy beside it.
+  std::vector<archive_tool::ArchiveEntry> entries;
+  std::string error;
+  ASSERT_TRUE(archive_tool::CollectFolder(std::string(LYRVAN_STAGE_DIR) + "/sound", entries, error)) << error;
+  for (auto& entry : entries) entry.name = "sound/" + entry.name;
+  testing_support::TempDir dir;
+  ASSERT_TRUE(archive_tool::WriteArchive(entries, dir.path(), "Archive", error)) << error;
+  jynDisk::InitFileSystemAt(dir.path());
+
+  JynSound::SoundEventResource bank("default");
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(manager.LoadEventResource(&bank));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  for (const char* name : kFrontendEvents) {
+    SoundEventHandle* handle = manager.CreateEventHandle(&bank, name);
+    EXPECT_NE(handle->GetCueIndex(), kNoCue) << name;
+    manager.DestroyEventHandle(handle);
+  }
+  SoundEventHandle* logo = manager.CreateEventHandle(&bank, "FE_LOGO");
+  logo->Play();
+  std::vector<int16_t> period(1024 * 2);
+  output.MixInto(period.data(), 1024);
+  int16_t peak = 0;
+  for (int16_t v : period) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
+  EXPECT_GT(peak, 0);
+  manager.DestroyEventHandle(logo);
+  manager.UnloadEventResource(&bank);
 }
 
 }  // namespace

@@ -28,12 +28,15 @@ class ManagerRig : public ::testing::Test {
 TEST_F(ManagerRig, AHandleForAMissingEventIsSilentAndLeavesTheCueTableAlone) {
   rig.fake->missingEvents.insert("FE_MISSING");
   const uint32_t before = JynSound::CueTable::Get().Count();
+  ::testing::internal::CaptureStdout();
   SoundEventHandle* handle = manager.CreateEventHandle(&resource, "FE_MISSING");
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(handle->GetCueIndex(), kNoCue);
   handle->Play();
+  handle->Play();
   manager.Update();
   manager.DestroyEventHandle(handle);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "sound event FE_MISSING not found in fe\n");
   EXPECT_EQ(JynSound::CueTable::Get().Count(), before);
   EXPECT_EQ(rig.fake->log, std::vector<std::string>{"Update"});
   manager.DestroyEventHandle(nullptr);
