@@ -90,7 +90,10 @@ void FrontendManager::Update() {
   if (updating_) return;
   updating_ = true;
   const float dt = FrameDelta();
-  if (loadedSkin_ && cursor_) cursor_->Update();
+  if (loadedSkin_ && cursor_) {
+    ApplyCursorLayout();  // a display reset may have changed the projection
+    cursor_->Update();
+  }
   if (auto* box = dynamic_cast<MessageBoxW*>(screens_.GetCurrentScreen())) {
     if (world_.blockPadButtons)
       world_.blockPadButtons(box->GetButtonCount() == 0 ? ~kButtonsLiveUnderSilentBox : 0u);
@@ -114,6 +117,14 @@ void FrontendManager::Render() {
   if (messageBox_) messageBox_->Render();
   if (padRemoved_) padRemoved_->Render();
   if (loadedSkin_ && cursor_) cursor_->Draw();
+}
+
+void FrontendManager::Pause() {
+  if (!pausedByBox_) PauseForBox();
+}
+
+void FrontendManager::Resume() {
+  if (pausedByBox_) ResumeAfterBox();
 }
 
 void FrontendManager::PauseForBox() {
@@ -214,7 +225,15 @@ void FrontendManager::CreateCursor() {
   const float width = static_cast<float>(GetTextureWidth(normal));
   const float height = static_cast<float>(GetTextureHeight(normal));
   cursor_ = std::make_unique<Cursor>(new TextureRenderer(normal), new TextureRenderer(alternate), width, height);
+  ApplyCursorLayout();
   cursor_->ForceUpdate();
+}
+
+void FrontendManager::ApplyCursorLayout() {
+  if (!cursor_) return;
+  const CursorLayout layout = GetCursorLayout();
+  cursor_->SetScale(layout.width, layout.height);
+  cursor_->SetOffsetX(layout.xOffset);
 }
 
 void FrontendManager::SetMenuVideoFromSkin() {
@@ -264,6 +283,29 @@ void FrontendManager::SetAttractTimerEnabled(bool on) {
   if (attractTimerHook_) attractTimerHook_(on);
 }
 
+// --- Saving --------------------------------------------------------------------
+
+void FrontendManager::AskToSaveChanges() {
+  if (!messageBox_ || !world_.savingEnabled || !world_.savingEnabled()) return;
+  const std::string text = world_.stringById ? world_.stringById(kSavePromptTextId) : std::string();
+  messageBox_->ShowTwoButtons(text, kSavePromptYesId, kSavePromptNoId, &FrontendManager::SaveSettingsOnExit, this);
+}
+
+void FrontendManager::SaveSettingsOnExit(void* context, int button) {
+  auto* manager = static_cast<FrontendManager*>(context);
+  if (!manager) return;
+  const FrontendWorld& world = manager->world_;
+  if (button == 0) {
+    // Each part is saved even when another fails, and a failure is said.
+    if (world.saveProfile && !world.saveProfile()) std::printf("The profile could not be saved\n");
+    if (world.saveDisplaySettings && !world.saveDisplaySettings())
+      std::printf("The display settings could not be saved\n");
+    if (world.saveMicrophoneChoice && !world.saveMicrophoneChoice())
+      std::printf("The microphone choice could not be saved\n");
+  }
+  if (world.suppressInput) world.suppressInput(kInputPauseAfterSavePrompt);
+}
+
 // --- The one instance ---------------------------------------------------------
 
 FrontendManager* GetFrontendManager() { return Instance(); }
@@ -280,6 +322,10 @@ FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& regi
 void DestroyFrontend() {
   delete Instance();
   Instance() = nullptr;
+}
+
+void AskToSaveChanges() {
+  if (FrontendManager* manager = Instance()) manager->AskToSaveChanges();
 }
 
 void UpdateFrontend() {

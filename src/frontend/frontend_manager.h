@@ -80,7 +80,19 @@ struct FrontendWorld {
   PadRemovedWorld microphones;                     // the prompt's checks (playing and game mode are filled in)
   std::function<void(float dt)> attractTick;       // the attract screen's idle timer
   bool localise = true;                            // screen texts through the string table
+  // Saving what the player changed (the save prompt).
+  std::function<bool()> savingEnabled;             // the profile's saving is on
+  std::function<bool()> saveProfile;               // false: the save failed
+  std::function<bool()> saveDisplaySettings;
+  std::function<bool()> saveMicrophoneChoice;
+  std::function<void(float seconds)> suppressInput;
 };
+
+// The save prompt's text and its labels (yes, no).
+inline constexpr int kSavePromptTextId = 918;
+inline constexpr int kSavePromptYesId = 382;
+inline constexpr int kSavePromptNoId = 383;
+inline constexpr float kInputPauseAfterSavePrompt = 0.4f;  // seconds
 
 // The cursor images of a frontend skin: normal and alternate.
 inline constexpr const char* kCursorTextureFormat = "textures/cursors/cursor%d%s.tex";
@@ -104,6 +116,11 @@ class FrontendManager {
 
   void Update();
   void Render();
+  // The whole frontend stops (videos, sounds, microphone monitoring, every
+  // screen) and goes on again; both do nothing when already so. The next
+  // update resumes it by itself unless a box is up.
+  void Pause();
+  void Resume();
 
   // Skins.
   void LoadSharedSkin();
@@ -150,6 +167,13 @@ class FrontendManager {
   bool IsPausedByBox() const { return pausedByBox_; }
   void SetReturnScreen(const std::string& name) { returnScreen_ = name; }
   const std::string& GetReturnScreen() const { return returnScreen_; }
+  // Asks whether to save what the player changed (only while the profile may
+  // be saved); the first answer saves the profile, the display settings and
+  // the microphone choice.
+  void AskToSaveChanges();
+  // The prompt's answer: 0 saves; any answer then holds pad input a moment.
+  static void SaveSettingsOnExit(void* context, int button);
+
   // The world every screen is made with.
   const ScreenWorld& GetScreenWorld() const { return screenWorld_; }
 
@@ -161,6 +185,7 @@ class FrontendManager {
   void ReleaseSoundEvents();
   void LoadMenuBackgrounds();
   void CreateCursor();
+  void ApplyCursorLayout();
   TextureHandle* FindSkinTexture(const std::string& name) const;
 
   FrontendWorld world_;
@@ -193,6 +218,8 @@ FrontendManager* GetFrontendManager();
 // Creates the manager, registers the screens and loads the shared skin.
 FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& registrar);
 void DestroyFrontend();
+// AskToSaveChanges of the frontend, when there is one.
+void AskToSaveChanges();
 void UpdateFrontend();
 void RenderFrontend();
 

@@ -10,6 +10,7 @@
 #include "app/profiler.h"
 #include "app/shell.h"
 #include "audio/fourier.h"
+#include "audio/mic_choice.h"
 #include "audio/mic_factory.h"
 #include "audio/mic_monitor.h"
 #include "audio/midi_info.h"
@@ -38,9 +39,6 @@
 #include "sound/sound_system.h"
 
 namespace {
-
-// A step of the game's start-up or shut-down whose subsystem has not arrived yet.
-void NotYet() {}
 
 // The busy icon restarts the frame timer after drawing its own frames.
 void UpdateFrameTimerAfterBusyIcon() {
@@ -98,6 +96,15 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
     const char* text = GetString(GetStringId(key));
     return text ? text : key;
   };
+  world.savingEnabled = [] { return PlayerProfile::Get().IsSavingEnabled(); };
+  world.saveProfile = [] {
+    int result = kSaveResultWriteFailed;
+    SaveProfile([](void* context, int code, int) { *static_cast<int*>(context) = code; }, &result);
+    return result == kSaveResultOk;
+  };
+  world.saveDisplaySettings = SaveDisplaySettings;
+  world.saveMicrophoneChoice = Audio::SaveMicrophoneChoice;
+  world.suppressInput = SetInputSuppressionTimer;
   world.microphones.connectedMicrophones = ConnectedMicrophones;
   world.microphones.microphoneConnected = MicrophoneConnected;
   world.microphones.refreshMicrophones = [] { Audio::RefreshMicrophones(Audio::GetMicFactory(), false); };
@@ -248,8 +255,13 @@ void Game::GameRender() {
   FlipFrameScratchBuffers();
 }
 
-void Game::PauseFrontend() { NotYet(); }
-void Game::ResumeFrontend() { NotYet(); }
+void Game::PauseFrontend() {
+  if (Frontend::FrontendManager* frontend = Frontend::GetFrontendManager()) frontend->Pause();
+}
+
+void Game::ResumeFrontend() {
+  if (Frontend::FrontendManager* frontend = Frontend::GetFrontendManager()) frontend->Resume();
+}
 void Game::ReleaseVideoTextures() {
   if (VideoSystem* videos = GetVideoSystem()) videos->ReleaseDeviceObjects();
 }

@@ -19,6 +19,7 @@ namespace {
 using Frontend::FrontendManager;
 using Frontend::Screen;
 using Log = std::vector<std::string>;
+using platform::InputKey;
 
 constexpr float kDt = 1.0f / 30.0f;  // seconds
 
@@ -94,6 +95,12 @@ class FrontendManagerTest : public ::testing::Test {
     world.content = &content;
     world.frameDelta = [] { return kDt; };
     world.localise = false;
+    world.stringById = [](int id) { return "string " + std::to_string(id); };
+    world.savingEnabled = [this] { return savingEnabled; };
+    world.saveProfile = [this] { log.push_back("save profile"); return !profileFails; };
+    world.saveDisplaySettings = [this] { log.push_back("save display"); return true; };
+    world.saveMicrophoneChoice = [this] { log.push_back("save microphones"); return true; };
+    world.suppressInput = [this](float seconds) { log.push_back("input held " + std::to_string(seconds).substr(0, 3)); };
     manager = std::make_unique<FrontendManager>(world);
     manager->Init([this](Frontend::ScreenManager& screens, const Frontend::ScreenWorld& w,
                          std::vector<std::unique_ptr<Screen>>& owned) {
@@ -126,6 +133,8 @@ class FrontendManagerTest : public ::testing::Test {
   Log log;
   LoggedSounds sounds{&log};
   bool muted = false;
+  bool savingEnabled = true;
+  bool profileFails = false;
   uint32_t blocked = 0;
   std::unique_ptr<FrontendManager> manager;
 };
@@ -208,6 +217,49 @@ TEST_F(FrontendManagerTest, UnderABoxScreenWithoutButtonsOnlyTheLastButtonStaysL
   manager->Update();
   EXPECT_EQ(blocked, 0u);
   manager->GetScreenManager().Clear();
+}
+
+TEST_F(FrontendManagerTest, TheSavePromptSavesEverythingOnYesAndHoldsInputEitherWay) {
+  struct Case {
+    const char* what;
+    bool enabled;
+    std::vector<InputKey> keys;  // one press per frame
+    bool profileFails;
+    Log expected;
+  } cases[] = {
+      {"yes", true, {InputKey::Return}, false, {"save profile", "save display", "save microphones", "input held 0.4"}},
+      {"no", true, {InputKey::Down, InputKey::Return}, false, {"input held 0.4"}},
+      // A failed profile save is said, and the rest is still saved.
+      {"yes, profile fails", true, {InputKey::Return}, true,
+       {"save profile", "save display", "save microphones", "input held 0.4"}},
+      {"saving disabled", false, {}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    savingEnabled = c.enabled;
+    profileFails = c.profileFails;
+    Frame();
+    manager->AskToSaveChanges();
+    EXPECT_EQ(manager->GetMessageBox()->IsShowing(), c.enabled);
+    if (c.enabled) {
+      EXPECT_EQ(manager->GetMessageBox()->GetText(), "string 918");
+      EXPECT_EQ(manager->GetMessageBox()->GetButtonLabel(1), "string 382");
+    }
+    Log saved;
+    for (InputKey key : c.keys) {
+      devices.SetKeys({key});
+      UpdateInputs(kDt);
+      log.clear();
+      manager->Update();
+      devices.SetKeys({});
+      UpdateInputs(kDt);
+      manager->Update();
+      for (const std::string& line : log)
+        if (line.rfind("save", 0) == 0 || line.rfind("input", 0) == 0) saved.push_back(line);
+    }
+    EXPECT_EQ(saved, c.expected);
+    EXPECT_FALSE(manager->GetMessageBox()->IsShowing());
+  }
 }
 
 }  // namespace
