@@ -170,90 +170,114 @@ bool Game::InitVideo() { return ::InitVideo(); }
 void Game::ShutdownVideo() { ::ShutdownVideo(); }
 void Game::SetInputWindow() { ::SetInputWindow(); }
 
-void Game::GameInit() {
-  CreateFirstHeap();                 //  1. private heap of level 0
-  AllocateFrameScratchBuffers();     //  2. the two frame scratch buffers
-  InitRenderResources();             //  3. matrix stacks and render helpers
-  CreateDefaultFont();               //  4. the built-in font
-  jynDisk::InitFileSystem();         //  5. loose files, buffering, the archive
-  LoadSaveIcon::Get().SetFrameTimerHook(UpdateFrameTimerAfterBusyIcon);
-  LoadSaveIcon::Get().Load();        //  6. the busy-icon textures
-  // The sound events play on the game's mixer, as one more stream of the output device.
-  JynSound::SetEventBackendFactory([] { return platform::CreateMixerEventBackend(&platform::TheAudioOutput()); });
-  GetSoundManager().Init();          //  7. the sound manager
-  SetVideoHooks(GameVideoHooks(shell_));  //  8. the video system
-  InitVideoSystem([] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); });
-  Audio::InitMicMutex();             //  9. the microphone mutex, then the factory
-  Audio::CreateMicFactory();
-  GetFourier().Init();               // 10. the spectrum transform and the note table
-  GetMidiInfo().Init();
-  SetControllerZeroAbsent(!shell_.IsControllerConnected());  // 11. controller probe
-  InitStrings();                     // 12. language files and strings
-  LoadButtonFont();                  // 13. the button font
-  InitSaveSystem();                  // 14. the save system and the profile it saves
-  PlayerProfile::SetMicVolumeSink(Audio::SetMicMonitorVolume);
-  PlayerProfile::Get();
-  Audio::SetProfileMicVolumeSource(ProfileMicVolume);
-  InitInputAndPad();                 // 15. input devices and pad 0
-  InitTimer();                       // 16. (the clock itself was set up first thing)
-  if (LoadConfigFile())              // 17. "Config.lua"
-    Audio::SetPitchDetectionAlgorithm(GetConfigSwitches().pitchDetectionAlgorithm);
-  CreateFrontend();                  // 18. content database, frontend manager, shared skin
-  CreateFpsCounter();                // 19. the frame-rate counter, when draw_FPS
-  InitBadWords();                    // 20. the word list
+Game::Game(platform::ShellPlatform& shell) : shell_(shell) {
+  // The order matters: each step may use what the steps before it made.
+  startUp_ = {
+      {"CreateFirstHeap", CreateFirstHeap},                          //  1. private heap of level 0
+      {"AllocateFrameScratchBuffers", AllocateFrameScratchBuffers},  //  2. the two frame scratch buffers
+      {"InitRenderResources", InitRenderResources},                  //  3. matrix stacks and render helpers
+      {"CreateDefaultFont", CreateDefaultFont},                      //  4. the built-in font
+      {"InitFileSystem", [] { jynDisk::InitFileSystem(); }},         //  5. loose files, buffering, the archive
+      {"LoadSaveIcon", [] {                                          //  6. the busy-icon textures
+         LoadSaveIcon::Get().SetFrameTimerHook(UpdateFrameTimerAfterBusyIcon);
+         LoadSaveIcon::Get().Load();
+       }},
+      {"SoundManager::Init", [] {                                    //  7. the sound manager
+         // The sound events play on the game's mixer, as one more stream of the output device.
+         JynSound::SetEventBackendFactory(
+             [] { return platform::CreateMixerEventBackend(&platform::TheAudioOutput()); });
+         GetSoundManager().Init();
+       }},
+      {"InitVideoSystem", [this] {                                   //  8. the video system
+         SetVideoHooks(GameVideoHooks(shell_));
+         InitVideoSystem([] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); });
+       }},
+      {"CreateMicFactory", [] {                                      //  9. the microphone mutex, then the factory
+         Audio::InitMicMutex();
+         Audio::CreateMicFactory();
+       }},
+      {"InitFourierAndMidi", [] {                                    // 10. the spectrum transform and the note table
+         GetFourier().Init();
+         GetMidiInfo().Init();
+       }},
+      {"ProbeController", [this] { SetControllerZeroAbsent(!shell_.IsControllerConnected()); }},  // 11.
+      {"InitStrings", InitStrings},                                  // 12. language files and strings
+      {"LoadButtonFont", LoadButtonFont},                            // 13. the button font
+      {"InitSaveSystem", [] {                                        // 14. the save system and the profile it saves
+         InitSaveSystem();
+         PlayerProfile::SetMicVolumeSink(Audio::SetMicMonitorVolume);
+         PlayerProfile::Get();
+         Audio::SetProfileMicVolumeSource(ProfileMicVolume);
+       }},
+      {"InitInputAndPad", [] { InitInputAndPad(); }},              // 15. input devices and pad 0
+      {"InitTimer", InitTimer},                                      // 16. (the clock itself was set up first thing)
+      {"LoadConfigFile", [] {                                        // 17. "Config.lua"
+         if (LoadConfigFile()) Audio::SetPitchDetectionAlgorithm(GetConfigSwitches().pitchDetectionAlgorithm);
+       }},
+      {"CreateFrontend", CreateFrontend},                            // 18. content database, frontend manager, shared skin
+      {"CreateFpsCounter", CreateFpsCounter},                        // 19. the frame-rate counter, when draw_FPS
+      {"InitBadWords", InitBadWords},                                // 20. the word list
+  };
+  shutDown_ = {
+      {"DestroyFpsCounter", DestroyFpsCounter},
+      {"DestroyFrontend", Frontend::DestroyFrontend},
+      {"ShutdownInput", ShutdownInput},
+      {"ShutdownSaveSystem", ShutdownSaveSystem},
+      {"ShutdownStrings", ShutdownStrings},
+      // The capture thread stops here so nothing reads the microphones after this.
+      {"DestroyMicFactory", Audio::DestroyMicFactory},
+      {"ShutdownMidi", [] { GetMidiInfo().Shutdown(); }},
+      {"ShutdownFourier", [] { GetFourier().Shutdown(); }},
+      {"ShutdownVideoSystem", ShutdownVideoSystem},
+      {"SoundManager::Shutdown", [] { GetSoundManager().Shutdown(); }},
+      {"ReleaseLoadSaveIcon", [] { LoadSaveIcon::Get().Release(); }},
+      {"ReleaseDefaultFont", ReleaseDefaultFont},
+      {"ReleaseWhiteTexture", ReleaseWhiteTexture},
+      {"ReleaseRenderer2D", ReleaseRenderer2D},
+      {"ShutdownFileSystem", [] { jynDisk::ShutdownFileSystem(); }},
+      {"DestroyAllHeaps", DestroyAllHeaps},
+  };
+  update_ = {
+      {"GetFrameDelta", [] { GetFrameDelta(); }},
+      {"BeginProfileSample(update)", [] { BeginProfileSample(kProfileColourUpdate); }},
+      {"UpdateFrameTimerIfNewFrame", [this] { UpdateFrameTimerIfNewFrame(); }},
+      {"BeginProfileSample(input)", [] { BeginProfileSample(kProfileColourInput); }},
+      {"UpdateInputs", [] { UpdateInputs(); }},
+      {"EndProfileSample(input)", EndProfileSample},
+      {"VideoSystem::ServiceAll", VideoSystem::ServiceAll},
+      {"UpdateFrontend", Frontend::UpdateFrontend},
+      {"SoundManager::Update", [] { GetSoundManager().Update(); }},
+      {"UpdateFpsCounter", [] { UpdateFpsCounter(); }},
+      {"EndProfileSample(update)", EndProfileSample},
+  };
+  render_ = {
+      {"BeginScene", BeginScene},
+      {"ClearScreen", ClearScreen},
+      {"SetBlendMode(1)", [] { SetBlendMode(1); }},
+      {"BeginProfileSample(render)", [] { BeginProfileSample(kProfileColourRender); }},
+      {"RenderFrontend", Frontend::RenderFrontend},
+      {"DrawFpsCounter", DrawFpsCounter},
+      {"EndProfileSample(render)", EndProfileSample},
+      {"DrawEndOfFrameOverlays", DrawEndOfFrameOverlays},  // safe zone, open samples closed, profiler bars
+      {"EndScene", EndScene},
+      {"CountFrame", CountFrame},
+      {"PresentFrame", PresentFrame},
+      {"ResetProfiler", ResetProfiler},
+      {"FlipFrameScratchBuffers", FlipFrameScratchBuffers},
+  };
 }
 
-void Game::GameShutdown() {
-  DestroyFpsCounter();
-  Frontend::DestroyFrontend();
-  ShutdownInput();
-  ShutdownSaveSystem();
-  ShutdownStrings();
-  // The capture thread stops here so nothing reads the microphones after this.
-  Audio::DestroyMicFactory();
-  GetMidiInfo().Shutdown();
-  GetFourier().Shutdown();
-  ShutdownVideoSystem();
-  GetSoundManager().Shutdown();
-  LoadSaveIcon::Get().Release();
-  ReleaseDefaultFont();
-  ReleaseWhiteTexture();
-  ReleaseRenderer2D();
-  jynDisk::ShutdownFileSystem();
-  DestroyAllHeaps();
+void Game::RunSteps(const std::vector<GameStep>& steps) {
+  for (const GameStep& step : steps) step.run();
 }
+
+void Game::GameInit() { RunSteps(startUp_); }
+void Game::GameShutdown() { RunSteps(shutDown_); }
 
 void Game::LoadWhiteTexture() { SetWhiteTexture(OwnedTexture(LoadTexture("shaders/textures/white.tex"))); }
 
-void Game::GameUpdate() {
-  GetFrameDelta();
-  BeginProfileSample(kProfileColourUpdate);
-  UpdateFrameTimerIfNewFrame();
-  BeginProfileSample(kProfileColourInput);
-  UpdateInputs();
-  EndProfileSample();
-  VideoSystem::ServiceAll();
-  Frontend::UpdateFrontend();
-  GetSoundManager().Update();
-  UpdateFpsCounter();
-  EndProfileSample();
-}
-
-void Game::GameRender() {
-  BeginScene();
-  ClearScreen();
-  SetBlendMode(1);
-  BeginProfileSample(kProfileColourRender);
-  Frontend::RenderFrontend();
-  DrawFpsCounter();
-  EndProfileSample();
-  DrawEndOfFrameOverlays();  // safe zone, open samples closed, profiler bars
-  EndScene();
-  CountFrame();
-  PresentFrame();
-  ResetProfiler();
-  FlipFrameScratchBuffers();
-}
+void Game::GameUpdate() { RunSteps(update_); }
+void Game::GameRender() { RunSteps(render_); }
 
 void Game::PauseFrontend() {
   if (Frontend::FrontendManager* frontend = Frontend::GetFrontendManager()) frontend->Pause();

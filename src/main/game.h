@@ -1,10 +1,13 @@
 // The game's own start-up and shut-down lists and one frame's update and
 // render: the ShellClient of the real program.
 //
-// GameInit and GameShutdown name every step in order. A step whose subsystem is
-// not part of the program yet is an explicit no-op in its place, so each
-// subsystem replaces exactly one line when it arrives.
+// The four lists are tables of named steps, run in order; a test holds their
+// order, so an edit to a list is an edit to that test too. A subsystem arrives
+// as one row in its place.
 #pragma once
+
+#include <functional>
+#include <vector>
 
 #include "app/shell_client.h"
 #include "platform/shell.h"
@@ -12,7 +15,16 @@
 class Game final : public ShellClient {
  public:
   // The shell the game runs in (borrowed; it outlives the game).
-  explicit Game(platform::ShellPlatform& shell) : shell_(shell) {}
+  explicit Game(platform::ShellPlatform& shell);
+
+  struct GameStep {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<GameStep>& StartUpSteps() const { return startUp_; }
+  const std::vector<GameStep>& ShutDownSteps() const { return shutDown_; }
+  const std::vector<GameStep>& UpdateSteps() const { return update_; }
+  const std::vector<GameStep>& RenderSteps() const { return render_; }
 
   void RegisterEndpointNotifications() override;
   void UnregisterEndpointNotifications() override;
@@ -37,5 +49,11 @@ class Game final : public ShellClient {
   void OnAudioDeviceEvent(const platform::ShellEvent& event) override;
 
  private:
+  static void RunSteps(const std::vector<GameStep>& steps);
+
   platform::ShellPlatform& shell_;
+  std::vector<GameStep> startUp_;
+  std::vector<GameStep> shutDown_;
+  std::vector<GameStep> update_;
+  std::vector<GameStep> render_;
 };

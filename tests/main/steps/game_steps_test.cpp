@@ -1,0 +1,59 @@
+// The game's start-up, shut-down, update and render lists, held in order. Each
+// subsystem that arrives edits these lists; a step that moves or goes missing
+// by accident (a sound manager started after the frontend that plays through
+// it, a file system shut before the busy icon releases its textures) fails here.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/game.h"
+#include "platform/fake/fake_shell.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<Game::GameStep>& steps) {
+  std::vector<std::string> names;
+  for (const Game::GameStep& step : steps) names.push_back(step.name);
+  return names;
+}
+
+TEST(GameSteps, EachListRunsItsStepsInThisOrder) {
+  platform::fake::FakeShell shell;
+  Game game(shell);
+  struct Row {
+    const char* list;
+    std::vector<std::string> names;
+    std::vector<std::string> expected;
+  };
+  const Row rows[] = {
+      {"start-up",
+       Names(game.StartUpSteps()),
+       {"CreateFirstHeap", "AllocateFrameScratchBuffers", "InitRenderResources", "CreateDefaultFont", "InitFileSystem",
+        "LoadSaveIcon", "SoundManager::Init", "InitVideoSystem", "CreateMicFactory", "InitFourierAndMidi",
+        "ProbeController", "InitStrings", "LoadButtonFont", "InitSaveSystem", "InitInputAndPad", "InitTimer",
+        "LoadConfigFile", "CreateFrontend", "CreateFpsCounter", "InitBadWords"}},
+      {"shut-down",
+       Names(game.ShutDownSteps()),
+       {"DestroyFpsCounter", "DestroyFrontend", "ShutdownInput", "ShutdownSaveSystem", "ShutdownStrings",
+        "DestroyMicFactory", "ShutdownMidi", "ShutdownFourier", "ShutdownVideoSystem", "SoundManager::Shutdown",
+        "ReleaseLoadSaveIcon", "ReleaseDefaultFont", "ReleaseWhiteTexture", "ReleaseRenderer2D", "ShutdownFileSystem",
+        "DestroyAllHeaps"}},
+      {"update",
+       Names(game.UpdateSteps()),
+       {"GetFrameDelta", "BeginProfileSample(update)", "UpdateFrameTimerIfNewFrame", "BeginProfileSample(input)",
+        "UpdateInputs", "EndProfileSample(input)", "VideoSystem::ServiceAll", "UpdateFrontend", "SoundManager::Update",
+        "UpdateFpsCounter", "EndProfileSample(update)"}},
+      {"render",
+       Names(game.RenderSteps()),
+       {"BeginScene", "ClearScreen", "SetBlendMode(1)", "BeginProfileSample(render)", "RenderFrontend",
+        "DrawFpsCounter", "EndProfileSample(render)", "DrawEndOfFrameOverlays", "EndScene", "CountFrame",
+        "PresentFrame", "ResetProfiler", "FlipFrameScratchBuffers"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.list);
+    EXPECT_EQ(row.names, row.expected);
+  }
+}
+
+}  // namespace
