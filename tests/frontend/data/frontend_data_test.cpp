@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/frontend_manager.h"
+#include "frontend/registry/screen_table.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using platform::InputKey;
+using testing_support::FrontendRig;
+
+// What the game prints when its data is short of something.
+const char* const kDataFaults[] = {
+    "failed to find", "Cannot find texture", "is not a texture", "Duplicate component name", "Duplicate screen name",
+    "cannot change", "Skin ", "error",
+};
+
+std::string FirstFault(const std::string& out) {
+  for (const char* fault : kDataFaults) {
+    const size_t at = out.find(fault);
+    if (at != std::string::npos) {
+      const size_t start = out.rfind('\n', at);
+      const size_t end = out.find('\n', at);
+      return out.substr(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? end : end - start);
+    }
+  }
+  return "";
+}
+
+TEST(FrontendData, EveryRegisteredScreenEntersOnTheShippedDataWithoutAMissingPiece) {
+  testing::internal::CaptureStdout();
+  {
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    ASSERT_NE(rig.Manager().GetLoadedSkin(), nullptr) << "the default skin did not load";
+    ASSERT_NE(rig.Manager().GetCursor(), nullptr);
+    ASSERT_NE(rig.Manager().GetMenuBackground().GetTile(15), nullptr) << "a background tile is missing";
+    for (const Frontend::ScreenTableEntry& entry : Frontend::GetScreenTable()) {
+      SCOPED_TRACE(entry.name);
+      ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(entry.name) ||
+                  rig.CurrentScreen() == entry.name);
+      EXPECT_TRUE(rig.RunUntilScreen(entry.name)) << "stuck on " << rig.CurrentScreen();
+      rig.Frames(2);
+    }
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(FirstFault(out), "") << out;
+}
+
+TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  ASSERT_TRUE(rig.Settle());
+  for (int i = 0; i < 4; ++i) {
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.Settle());
+  }
+  ASSERT_EQ(rig.CurrentScreen(), "MainMenu");
+  rig.Press(InputKey::Return);  // QuickPlay
+  ASSERT_TRUE(rig.Settle());
+  rig.Press(InputKey::Return);  // SongSelectSolo
+  ASSERT_TRUE(rig.Settle());
+  rig.Press(InputKey::Return);  // LyrvanGame
+  ASSERT_TRUE(rig.Settle());
+  rig.Press(InputKey::Escape);  // its Back leads to the main menu
+  ASSERT_TRUE(rig.Settle());
+  const std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo", "MemoryCard",  "TitleScreen", "MainMenu",
+                                             "QuickPlay",   "SongSelectSolo", "LyrvanGame", "MainMenu"};
+  EXPECT_EQ(rig.Trace(), expected);
+  // Every move was heard: four selects to the menu, three more, one back.
+  int selects = 0, backs = 0;
+  for (int event : rig.Sounds()) {
+    selects += event == Frontend::SoundEvent::MenuSelect;
+    backs += event == Frontend::SoundEvent::Back;
+  }
+  EXPECT_EQ(selects, 7);
+  EXPECT_EQ(backs, 1);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "support/frontend_rig.h"
+
+#include "app/input.h"
+#include "app/pad.h"
+#include "content/content_database.h"
+#include "content/player_profile.h"
+#include "data/input_source.h"
+#include "data/strings.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/registry/screen_registry.h"
+#include "frontend/sound_events.h"
+#include "platform/fake/fake_input.h"
+#include "platform/fake/fake_render.h"
+#include "render/renderer2d.h"
+
+namespace testing_support {
+
+namespace {
+
+// Frontend sounds that note what plays.
+class RecordedSounds final : public Frontend::FrontendSounds {
+ public:
+  explicit RecordedSounds(std::vector<int>* played) : played_(played) {}
+  bool LoadGroup(const std::string&) override { return true; }
+  void UnloadGroup() override {}
+  void CreateEvent(int index, const char*) override { events_[index] = true; }
+  void DestroyEvent(int index) override { events_[index] = false; }
+  bool HasEvent(int index) const override { return events_[index]; }
+  void Play(int index) override { played_->push_back(index); }
+  void PauseAll() override {}
+  void ResumeAll() override {}
+
+ private:
+  std::vector<int>* played_;
+  bool events_[Frontend::kSoundEventCount] = {};
+};
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 720;  // pixels
+
+}  // namespace
+
+FrontendRig::FrontendRig(const std::string& gameFolder)
+    : device_(std::make_unique<platform::fake::FakeRenderDevice>(kScreenWidth, kScreenHeight)),
+      input_(std::make_unique<platform::fake::FakeInputDevices>()),
+      content_(std::make_unique<ContentDatabase>()),
+      soundLog_(std::make_unique<RecordedSounds>(&sounds_)) {
+  SetRenderDevice(device_.get());
+  SetScreenSize(kScreenWidth, kScreenHeight);
+  SetMaxTextureSize(4096, 4096);
+  InitRenderResources();
+  jynDisk::InitFileSystemAt(gameFolder);
+  InitStrings();
+  content_->Load();
+  SetContentDatabase(content_.get());
+  PlayerProfile::Get().Reset();
+  SetInputSuppressionTimer(0.0f);
+  input_->mouse.clientWidth = kScreenWidth;
+  input_->mouse.clientHeight = kScreenHeight;
+  InitInputAndPad(*input_);
+
+  Frontend::FrontendWorld world;
+  world.activePad = [] { return GetPad(-1); };
+  world.blockPadButtons = SetBlockedButtonsAllPads;
+  world.sounds = soundLog_.get();
+  world.content = content_.get();
+  world.frameDelta = [] { return kFrameSeconds; };
+  world.stringById = [](int id) -> std::string {
+    const char* text = GetString(static_cast<uint32_t>(id));
+    return text ? text : "";
+  };
+  world.stringByKey = [](const char* key) -> std::string {
+    const char* text = GetString(GetStringId(key));
+    return text ? text : key;
+  };
+  manager_ = std::make_unique<Frontend::FrontendManager>(world);
+  manager_->Init([](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& screenWorld,
+                    std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
+    return Frontend::RegisterScreens(manager, screenWorld, Frontend::GetBuiltScreenClasses(), owned);
+  });
+  manager_->LoadSharedSkin();
+  PlayerProfile::SetSkinSink(nullptr);
+  // The skin the memory-card screen would apply.
+  manager_->SelectSkin(PlayerProfile::Get().ResolveSkinId());
+  manager_->LoadSkin();
+}
+
+FrontendRig::~FrontendRig() {
+  manager_.reset();
+  ShutdownInput();
+  SetContentDatabase(nullptr);
+  ShutdownStrings();
+  jynDisk::ShutdownFileSystem();
+  ReleaseWhiteTexture();
+  SetRenderDevice(nullptr);
+}
+
+std::string FrontendRig::CurrentScreen() const {
+  const Frontend::Screen* current = manager_->GetScreenManager().GetCurrentScreen();
+  return current ? current->GetName() : "";
+}
+
+void FrontendRig::Frame(std::initializer_list<platform::InputKey> keys) {
+  input_->SetKeys(keys);
+  UpdateInputs(kFrameSeconds);
+  manager_->Update();
+  BeginScene();
+  manager_->Render();
+  EndScene();
+  const std::string current = CurrentScreen();
+  if (!current.empty() && (trace_.empty() || trace_.back() != current)) trace_.push_back(current);
+}
+
+void FrontendRig::Frames(int count) {
+  for (int i = 0; i < count; ++i) Frame();
+}
+
+void FrontendRig::Press(platform::InputKey key) {
+  Frame({key});
+  Frame();
+}
+
+bool FrontendRig::Settle(int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    const Frontend::Screen* current = manager_->GetScreenManager().GetCurrentScreen();
+    const bool switching = manager_->GetScreenManager().GetPendingScreen() != current;
+    if (current && !switching && current->GetState() == Frontend::ScreenState::Active) return true;
+    Frame();
+  }
+  return false;
+}
+
+bool FrontendRig::RunUntilScreen(const std::string& name, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    const Frontend::Screen* current = manager_->GetScreenManager().GetCurrentScreen();
+    if (current && current->GetName() == name && current->GetState() == Frontend::ScreenState::Active) return true;
+    Frame();
+  }
+  return false;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,69 @@
+// FrontendRig: the real frontend, headless, for tests. The registry's screens
+// over the staged game's data (skins, scripts, fonts), drawn into the
+// recording render device, driven by a scripted keyboard, with frontend
+// sounds recorded and no video, sound device or microphone.
+//
+// Helpers run frames, press keys, run until a screen is current, and keep the
+// trace of screen changes. One rig at a time; main thread only.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+class ContentDatabase;
+
+namespace platform::fake {
+class FakeInputDevices;
+class FakeRenderDevice;
+}  // namespace platform::fake
+
+namespace Frontend {
+class FrontendManager;
+class FrontendSounds;
+}  // namespace Frontend
+
+namespace testing_support {
+
+class FrontendRig {
+ public:
+  static constexpr float kFrameSeconds = 1.0f / 30.0f;
+
+  // gameFolder: the staged game (its data is read through the file layer).
+  explicit FrontendRig(const std::string& gameFolder);
+  ~FrontendRig();
+  FrontendRig(const FrontendRig&) = delete;
+  FrontendRig& operator=(const FrontendRig&) = delete;
+
+  // One frame (input, frontend update, render) with only these keys down.
+  void Frame(std::initializer_list<platform::InputKey> keys = {});
+  void Frames(int count);
+  // The key down for one frame, then up for one.
+  void Press(platform::InputKey key);
+  // Frames until the named screen is current and active; false after maxFrames.
+  bool RunUntilScreen(const std::string& name, int maxFrames = 300);
+  // Frames until the current screen is active.
+  bool Settle(int maxFrames = 300);
+
+  std::string CurrentScreen() const;
+  // Every screen made current, in order, from the first.
+  const std::vector<std::string>& Trace() const { return trace_; }
+  // Frontend sound events played, by index.
+  const std::vector<int>& Sounds() const { return sounds_; }
+  Frontend::FrontendManager& Manager() const { return *manager_; }
+  platform::fake::FakeRenderDevice& Device() const { return *device_; }
+
+ private:
+  std::unique_ptr<platform::fake::FakeRenderDevice> device_;
+  std::unique_ptr<platform::fake::FakeInputDevices> input_;
+  std::unique_ptr<ContentDatabase> content_;
+  std::unique_ptr<Frontend::FrontendSounds> soundLog_;
+  std::unique_ptr<Frontend::FrontendManager> manager_;
+  std::vector<std::string> trace_;
+  std::vector<int> sounds_;
+};
+
+}  // namespace testing_support
