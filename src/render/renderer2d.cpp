@@ -376,6 +376,38 @@ void EmitQuad(float x, float y, float z, float w, float h, float ua, float va, f
   l.device->DrawTriangles(vertices, 6);
 }
 
+void DrawBackBufferQuad(float x, float y, float w, float h, float ua, float va, float ub, float vb) {
+  Layer& l = L();
+  if (!l.device || l.screenWidth == 0 || l.screenHeight == 0) return;
+  const float sw = static_cast<float>(l.screenWidth);
+  const float sh = static_cast<float>(l.screenHeight);
+  // Pixel centres lie on half pixels here, so whole-pixel edges need no shift.
+  auto clipX = [sw](float px) { return px * 2.0f / sw - 1.0f; };
+  auto clipY = [sh](float py) { return 1.0f - py * 2.0f / sh; };
+  const float corners[6][4] = {
+      {x, y + h, ua, vb}, {x, y, ua, va},         {x + w, y + h, ub, vb},
+      {x, y, ua, va},     {x + w, y, ub, va},     {x + w, y + h, ub, vb},
+  };
+  platform::RenderVertex vertices[6];
+  for (int i = 0; i < 6; ++i) {
+    platform::RenderVertex& v = vertices[i];
+    v.x = clipX(corners[i][0]);
+    v.y = clipY(corners[i][1]);
+    v.z = 0.0f;
+    v.w = 1.0f;
+    v.r = l.quadColour[0];
+    v.g = l.quadColour[1];
+    v.b = l.quadColour[2];
+    v.a = l.quadColour[3];
+    v.u = corners[i][2];
+    v.v = corners[i][3];
+  }
+  const platform::Viewport previous = l.device->GetViewport();
+  l.device->SetViewport(platform::Viewport{0, 0, static_cast<int>(l.screenWidth), static_cast<int>(l.screenHeight)});
+  l.device->DrawTriangles(vertices, 6);
+  l.device->SetViewport(previous);
+}
+
 void DrawSolidRect(float x, float y, float z, float width, float height) {
   BindTexture(L().white);
   EmitQuad(x, y, z, width, height, 0.0f, 0.0f, 1.0f, 1.0f);

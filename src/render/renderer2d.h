@@ -151,6 +151,11 @@ void DrawQuadUV(float x, float y, float z, float width, float height, float ua, 
 void DrawSpriteCentred(float centreX, float centreY, float z, float width, float height);
 void DrawQuadCentred(float centreX, float centreY, float z, float width, float height);
 void EmitQuad(float x, float y, float z, float width, float height, float ua, float va, float ub, float vb);
+// Covers a rectangle of back-buffer pixels (origin top left, y down) with the
+// bound texture and the draw colour, whatever the matrices and the viewport
+// are; the viewport is left as it was. For pictures that must land on whole
+// pixels of the screen, such as videos.
+void DrawBackBufferQuad(float x, float y, float width, float height, float ua, float va, float ub, float vb);
 
 // --- Textures ---------------------------------------------------------------
 // Null when the bytes are no image this layer reads. The bytes are decoded at

@@ -343,14 +343,16 @@ void VideoFixedFunc::Draw(float x, float y, float width, float height) {
   SetBlendMode(kBlendOpaque);
   BindTexture(&handle);
   SetDrawColour(0xFFFFFFFFu);
-  // The rectangle covers whole pixels of the back buffer.
-  float pixelsPerUnitX = GetScreenWidth() / (IsWideScreen() ? kLayoutWidth : kLayout43Right - kLayout43Left);
-  float pixelsPerUnitY = GetScreenHeight() / kLayoutHeight;
-  if (pixelsPerUnitX > 0.0f && pixelsPerUnitY > 0.0f) {
-    width = std::trunc(width * pixelsPerUnitX) / pixelsPerUnitX;
-    height = std::trunc(height * pixelsPerUnitY) / pixelsPerUnitY;
-  }
-  DrawQuadUV(x, y, 0.0f, width, height, 0.0f, 0.0f, 1.0f, 1.0f);
+  // The layout rectangle goes straight to whole pixels of the back buffer: a
+  // screen's matrices and viewport never move or bend the picture.
+  const bool wide = IsWideScreen();
+  const float pixelsPerUnitX =
+      static_cast<float>(GetScreenWidth()) / (wide ? kLayoutWidth : kLayout43Right - kLayout43Left);
+  const float pixelsPerUnitY = static_cast<float>(GetScreenHeight()) / kLayoutHeight;
+  const float left = ((wide ? x : x - kLayout43Left) * pixelsPerUnitX);
+  const float top = y * pixelsPerUnitY;
+  DrawBackBufferQuad(left, top, std::trunc(width * pixelsPerUnitX), std::trunc(height * pixelsPerUnitY), 0.0f, 0.0f,
+                     1.0f, 1.0f);
   BindTexture(nullptr);
   SetBlendMode(kBlendAlpha);
   SetDrawColour(0xFFFFFFFFu);
@@ -382,8 +384,6 @@ VideoSystemFixedFunc::~VideoSystemFixedFunc() { Shutdown(); }
 
 bool VideoSystemFixedFunc::Init() {
   owner_ = std::this_thread::get_id();
-  notPresentSeen_ = EndpointNotPresentCount();
-  unpluggedSeen_ = EndpointUnpluggedCount();
   return true;
 }
 
@@ -395,8 +395,10 @@ void VideoSystemFixedFunc::Shutdown() {
 uint64_t VideoSystemFixedFunc::NowUs() { return hooks_.nowMicroseconds(); }
 
 bool VideoSystemFixedFunc::DeviceChangePending() {
-  // Only losses count: a device plugged in must not end the game.
-  return EndpointNotPresentCount() != notPresentSeen_ || EndpointUnpluggedCount() != unpluggedSeen_;
+  // Any loss counted since the game started, also one before this system was
+  // made: the movies' sound would go to a device that is gone. A device
+  // plugged in must not end the game.
+  return EndpointNotPresentCount() > 0 || EndpointUnpluggedCount() > 0;
 }
 
 void VideoSystemFixedFunc::RecoverFromFailure() {
@@ -500,8 +502,10 @@ Video* VideoSystemFixedFunc::CreateVideoWithSoundTrack(const char* name, uint32_
   auto video = std::make_unique<VideoFixedFunc>(this);
   video->SetSoundTrack(track);
   // No other thread can see the video yet, so it opens without the lock: a
-  // worker reading a file must not hold up the main thread's frames.
-  if (!video->OpenUnlocked(name, flags)) return nullptr;
+  // worker reading a file must not hold up the main thread's frames. A movie
+  // that does not open still gives a video (with no movie), so callers always
+  // have one to play, draw and destroy.
+  video->OpenUnlocked(name, flags);
   return Insert(std::move(video));
 }
 

@@ -175,7 +175,8 @@ class VideoSystem {
   virtual void Shutdown() = 0;
   virtual void ReleaseDeviceObjects() = 0;
   virtual void RestoreDeviceObjects() = 0;
-  // Null when the movie cannot be opened or all slots are taken.
+  // A video whose movie did not open has none (it draws nothing and reports
+  // -1 s); null only when all slots are taken.
   virtual Video* CreateVideo(const char* name, uint32_t flags) = 0;
   virtual void DestroyVideo(Video* video) = 0;
   virtual void DestroyAll() = 0;
@@ -236,7 +237,8 @@ class VideoSystemFixedFunc final : public VideoSystem {
   bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
   std::recursive_mutex& Mutex() { return mutex_; }
 
-  // A lost audio device (or a hung decoder) has been seen since Init.
+  // A lost audio device (or a hung decoder) has been counted since the game
+  // started.
   bool DeviceChangePending();
   // Recovery, then the quit request.
   void RecoverFromFailure();
@@ -256,8 +258,6 @@ class VideoSystemFixedFunc final : public VideoSystem {
   VideoHooks hooks_;
   std::thread::id owner_;
   std::recursive_mutex mutex_;
-  uint32_t notPresentSeen_ = 0;
-  uint32_t unpluggedSeen_ = 0;
   std::mutex retiredMutex_;
   std::vector<platform::RenderTextureId> retired_;
 };

@@ -1,6 +1,7 @@
 // The video system's own logic over fake movies: play position, fade and
 // volume, nesting of pauses, the movie's end, reopening, the wait for a missing
 // file, the hang watchdog and lost audio devices.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/shell.h"
@@ -249,18 +250,40 @@ TEST_F(VideoLogic, AReadErrorAgainWhereItWasReopenedPlaysOnToTheEnd) {
   EXPECT_EQ(recoveries, 0);
 }
 
+// A movie that does not open still gives a video, with no movie: it takes a
+// slot, plays, pauses and draws as a no-op, and reports -1 s.
+void ExpectVideoWithoutMovie(VideoFixedFunc* video, platform::FakeRenderDevice& device) {
+  ASSERT_NE(video, nullptr);
+  EXPECT_FALSE(video->IsOpen());
+  EXPECT_EQ(video->GetTime(), -1.0);
+  const size_t draws = device.draws.size();
+  video->Play();
+  video->Service();
+  video->Draw(0, 0, 100, 100);
+  video->Pause();
+  EXPECT_EQ(device.draws.size(), draws);
+}
+
 TEST_F(VideoLogic, MissingAndDamagedFiles) {
   // Missing with no-wait: one try, no prompt.
-  EXPECT_EQ(system->CreateVideo("gone.vid", 3 | kVideoFlagNoWait), nullptr);
+  auto* gone = static_cast<VideoFixedFunc*>(system->CreateVideo("gone.vid", 3 | kVideoFlagNoWait));
+  ExpectVideoWithoutMovie(gone, device);
   EXPECT_EQ(library.OpenAttempts(), 1u);
   EXPECT_EQ(prompts, 0);
 
   // There but unopenable: one try, no prompt, no spinning.
   library.AddFile("movies/broken.vid", false);
-  EXPECT_EQ(system->CreateVideo("broken.vid", 3), nullptr);
+  auto* broken = static_cast<VideoFixedFunc*>(system->CreateVideo("broken.vid", 3));
+  ExpectVideoWithoutMovie(broken, device);
   EXPECT_EQ(library.OpenAttempts(), 2u);
   EXPECT_EQ(prompts, 0);
   EXPECT_FALSE(IsQuitRequested());
+
+  // Both hold slots until destroyed.
+  EXPECT_EQ(system->VideoCount(), 2);
+  system->DestroyVideo(gone);
+  system->DestroyVideo(broken);
+  EXPECT_EQ(system->VideoCount(), 0);
 }
 
 TEST_F(VideoLogic, WaitsForAMissingFileUntilItAppears) {
@@ -277,7 +300,7 @@ TEST_F(VideoLogic, WaitsForAMissingFileUntilItAppears) {
 
 TEST_F(VideoLogic, StartQuitsTheWait) {
   startAfterTicks = 2;
-  EXPECT_EQ(system->CreateVideo("never.vid", 3), nullptr);
+  ExpectVideoWithoutMovie(static_cast<VideoFixedFunc*>(system->CreateVideo("never.vid", 3)), device);
   EXPECT_TRUE(IsQuitRequested());
   EXPECT_EQ(ticks, 2);
   EXPECT_EQ(frontendResumes, 1);
@@ -358,6 +381,112 @@ TEST_F(VideoLogic, LosingTheOwnOutputDeviceRecoversAndQuits) {
   size_t draws = device.draws.size();
   video->Draw(0, 0, 10, 10);
   EXPECT_EQ(device.draws.size(), draws);
+}
+
+TEST_F(VideoLogic, ALossCountedBeforeTheSystemWasMadeStillEndsTheMovie) {
+  system.reset();
+  OnEndpointStateChanged(kEndpointStateUnplugged);
+  OnDefaultEndpointChanged(EndpointFlow::Render);
+  system = MakeSystem();
+  VideoFixedFunc* video = Open();
+  ASSERT_NE(video, nullptr);
+  video->Play();
+  system->ServiceVideos();
+  EXPECT_EQ(recoveries, 1);
+  EXPECT_TRUE(IsQuitRequested());
+}
+
+TEST_F(VideoLogic, ADeviceAddedBeforeOrAfterStartUpChangesNothing) {
+  system.reset();
+  OnEndpointStateChanged(kEndpointStateActive);
+  OnDefaultEndpointChanged(EndpointFlow::Render);
+  system = MakeSystem();
+  VideoFixedFunc* video = Open();
+  video->Play();
+  OnEndpointStateChanged(kEndpointStateActive);
+  OnDefaultEndpointChanged(EndpointFlow::Render);
+  system->ServiceVideos();
+  EXPECT_EQ(recoveries, 0);
+  EXPECT_FALSE(IsQuitRequested());
+}
+
+// The picture lands on back-buffer pixels computed from the layout rectangle
+// alone: the 2D layer's matrices and viewport, whatever a screen left them at,
+// neither move nor scale it, and the viewport is as it was afterwards.
+struct PixelCase {
+  int screenWidth, screenHeight;
+  float x, y, width, height;
+  float left, top, right, bottom;  // expected, in back-buffer pixels
+};
+
+TEST_F(VideoLogic, DrawsOnBackBufferPixelsWhateverTheMatricesAndViewport) {
+  const uint32_t oldWidth = GetScreenWidth();
+  const uint32_t oldHeight = GetScreenHeight();
+  const PixelCase cases[] = {
+      // Wide: one layout unit per pixel.
+      {1707, 960, 100, 50, 300, 200, 100, 50, 400, 250},
+      // Wide at 1280 x 720: 1280/1707 pixel per unit across, 0.75 down; sizes
+      // cut to whole pixels.
+      {1280, 720, 213.5f, 120, 1280, 720, 160.0937f, 90, 1119.0937f, 630},
+      {1280, 720, 0, 0, 101, 101, 0, 0, 75, 75},
+      // 4:3: the shown part starts at layout x 213.5.
+      {1024, 768, 213.5f, 120, 1280, 720, 0, 96, 1024, 672},
+      {1280, 960, 853.5f, 0, 640, 480, 640, 0, 1280, 480},
+  };
+  for (const PixelCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screenWidth << "x" << c.screenHeight << " at " << c.x << "," << c.y);
+    device.Resize(c.screenWidth, c.screenHeight);
+    SetScreenSize(static_cast<uint32_t>(c.screenWidth), static_cast<uint32_t>(c.screenHeight));
+    const platform::Viewport screenViewport{10, 20, c.screenWidth / 3, c.screenHeight / 4};
+    SetViewport(screenViewport.x, screenViewport.y, screenViewport.width, screenViewport.height);
+    // A screen that left its matrices moved, scaled and turned.
+    for (int mode : {kMatrixView, kMatrixWorld}) {
+      SetMatrixMode(mode);
+      PushMatrix();
+      TranslateMatrix(37.0f, -12.0f, 0.0f);
+      ScaleMatrix(0.5f, 2.0f, 1.0f);
+      RotateMatrixZ(30.0f);
+    }
+    ApplyTransforms();
+
+    VideoFixedFunc* video = Open();
+    ASSERT_NE(video, nullptr);
+    device.draws.clear();
+    video->Draw(c.x, c.y, c.width, c.height);
+    ASSERT_EQ(device.draws.size(), 1u);
+    const platform::FakeRenderDevice::Draw& draw = device.draws[0];
+    EXPECT_EQ(draw.texture, video->Texture());
+    EXPECT_EQ(draw.blendMode, kBlendOpaque);
+    EXPECT_EQ(draw.viewport.x, 0);
+    EXPECT_EQ(draw.viewport.y, 0);
+    EXPECT_EQ(draw.viewport.width, c.screenWidth);
+    EXPECT_EQ(draw.viewport.height, c.screenHeight);
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const platform::RenderVertex& v : draw.vertices) {
+      const float px = (v.x / v.w + 1.0f) * 0.5f * static_cast<float>(c.screenWidth);
+      const float py = (1.0f - v.y / v.w) * 0.5f * static_cast<float>(c.screenHeight);
+      left = std::min(left, px);
+      right = std::max(right, px);
+      top = std::min(top, py);
+      bottom = std::max(bottom, py);
+    }
+    EXPECT_NEAR(left, c.left, 0.01f);
+    EXPECT_NEAR(top, c.top, 0.01f);
+    EXPECT_NEAR(right, c.right, 0.01f);
+    EXPECT_NEAR(bottom, c.bottom, 0.01f);
+    const platform::Viewport after = device.GetViewport();
+    EXPECT_EQ(after.x, screenViewport.x);
+    EXPECT_EQ(after.width, screenViewport.width);
+    EXPECT_EQ(after.height, screenViewport.height);
+    EXPECT_EQ(GetBlendMode(), kBlendAlpha);
+
+    system->DestroyVideo(video);
+    for (int mode : {kMatrixView, kMatrixWorld}) {
+      SetMatrixMode(mode);
+      PopMatrix();
+    }
+  }
+  SetScreenSize(oldWidth, oldHeight);
 }
 
 TEST_F(VideoLogic, TexturesAreReleasedAndRestored) {

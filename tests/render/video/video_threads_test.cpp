@@ -83,7 +83,8 @@ TEST_F(VideoThreads, AMissingFileOnAWorkerFailsInsteadOfWaiting) {
   Video* result = reinterpret_cast<Video*>(1);
   std::thread worker([&] { result = system->CreateVideo("absent.vid", 3); });
   worker.join();
-  EXPECT_EQ(result, nullptr);
+  ASSERT_NE(result, nullptr);
+  EXPECT_FALSE(static_cast<VideoFixedFunc*>(result)->IsOpen());
   EXPECT_EQ(prompts, 0);
 }
 
