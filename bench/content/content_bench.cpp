@@ -53,23 +53,28 @@ std::string MakeTrack(int notes) {
   return xml + "</Pages></Track>\n";
 }
 
-void BM_LoadCatalogue1000Songs(benchmark::State& state) {
-  const std::string xml = MakeCatalogue(1000);
+// Loading must grow with the catalogue, not with its square: every song
+// resolves its artist, video and parts, every group its songs.
+void BM_LoadCatalogue(benchmark::State& state) {
+  const std::string xml = MakeCatalogue(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     ContentDatabase db;
     benchmark::DoNotOptimize(db.LoadFromText(xml));
     benchmark::DoNotOptimize(db.GetSongCount());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LoadCatalogue1000Songs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCatalogue)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_FindLastSong(benchmark::State& state) {
+  const int songs = static_cast<int>(state.range(0));
   ContentDatabase db;
-  db.LoadFromText(MakeCatalogue(1000));
-  for (auto _ : state) benchmark::DoNotOptimize(db.FindSong("999"));
+  db.LoadFromText(MakeCatalogue(songs));
+  const std::string last = std::to_string(songs - 1);
+  for (auto _ : state) benchmark::DoNotOptimize(db.FindSong(last));
 }
-BENCHMARK(BM_FindLastSong)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindLastSong)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseTrack5000Notes(benchmark::State& state) {
   const std::string xml = MakeTrack(5000);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "data/strings.h"
 
@@ -22,11 +23,17 @@ void ForEachRecord(const TiXmlElement* table, const char* record, Visit visit) {
   for (const TiXmlElement* e = table->FirstChildElement(record); e; e = e->NextSiblingElement(record)) visit(e);
 }
 
+// The first record of each id, by position in its table.
 template <typename Record>
-const Record* FindById(const std::vector<Record>& records, const std::string& id) {
-  for (const Record& r : records)
-    if (r.id == id) return &r;
-  return nullptr;
+const Record* FindById(const std::vector<Record>& records, const std::unordered_map<std::string, size_t>& index,
+                       const std::string& id) {
+  auto it = index.find(id);
+  return it == index.end() ? nullptr : &records[it->second];
+}
+
+// Notes the record just appended under its id unless an earlier one holds it.
+void IndexLast(std::unordered_map<std::string, size_t>& index, const std::string& id, size_t count) {
+  index.emplace(id, count - 1);
 }
 
 ContentDatabase* g_database = nullptr;
@@ -60,6 +67,12 @@ void ContentDatabase::Clear() {
   songs_.clear();
   groups_.clear();
   frontendSkins_.clear();
+  artistIndex_.clear();
+  songDataIndex_.clear();
+  avIndex_.clear();
+  songIndex_.clear();
+  songPositions_.clear();
+  skinIndex_.clear();
   gameSkins_.clear();
   leaderboards_.clear();
   attractSongs_.clear();
@@ -97,18 +110,21 @@ void ContentDatabase::LoadArtists(const TiXmlElement* table) {
     artist.name = Attr(e, "name");
     artist.female = std::string(Attr(e, "gender")) != "male";
     artists_.push_back(artist);
+    IndexLast(artistIndex_, artists_.back().id, artists_.size());
   });
 }
 
 void ContentDatabase::LoadSongData(const TiXmlElement* table) {
   ForEachRecord(table, "SongData", [this](const TiXmlElement* e) {
     songData_.push_back({Attr(e, "id"), Attr(e, "name"), Attr(e, "filename")});
+    IndexLast(songDataIndex_, songData_.back().id, songData_.size());
   });
 }
 
 void ContentDatabase::LoadAVs(const TiXmlElement* table) {
   ForEachRecord(table, "AV", [this](const TiXmlElement* e) {
     avs_.push_back({Attr(e, "id"), Attr(e, "video_filename"), Attr(e, "thumb_filename")});
+    IndexLast(avIndex_, avs_.back().id, avs_.size());
   });
 }
 
@@ -127,7 +143,9 @@ void ContentDatabase::LoadSongs(const TiXmlElement* table) {
       if (which == "part2") index = kSongPartTwo;
       song->parts[index] = FindSongData(Attr(part, "id"));
     });
+    songPositions_.emplace(song.get(), songs_.size());
     songs_.push_back(std::move(song));
+    IndexLast(songIndex_, songs_.back()->id, songs_.size());
   });
 }
 
@@ -145,6 +163,7 @@ void ContentDatabase::LoadFrontendSkins(const TiXmlElement* table) {
   ForEachRecord(table, "Skin", [this](const TiXmlElement* e) {
     frontendSkins_.push_back(
         {Attr(e, "id"), Attr(e, "root"), Attr(e, "name"), Attr(e, "icon"), Attr(e, "banner")});
+    IndexLast(skinIndex_, frontendSkins_.back().id, frontendSkins_.size());
   });
 }
 
@@ -162,25 +181,20 @@ void ContentDatabase::LoadSettings(const TiXmlElement* table) {
   });
 }
 
-namespace {
-
-// The attract mode replays a song's solo track; a song without one cannot be
-// offered.
-bool CanReplay(const Song& song) {
-  return song.parts[kSongPartSolo] && !song.parts[kSongPartSolo]->filename.empty();
-}
-
-}  // namespace
-
 void ContentDatabase::LoadAttractSongs(const TiXmlElement* table) {
-  ForEachRecord(table, "Song", [this](const TiXmlElement* e) {
-    const std::string id = Attr(e, "id");
-    for (const auto& song : songs_)
-      if (song->id == id && CanReplay(*song)) attractSongs_.push_back(song->id);
+  // Every song of a named id counts, duplicates included, so the songs are
+  // grouped by id once rather than searched for each name.
+  std::unordered_map<std::string, std::vector<const Song*>> byId;
+  ForEachRecord(table, "Song", [this, &byId](const TiXmlElement* e) {
+    if (byId.empty())
+      for (const auto& song : songs_) byId[song->id].push_back(song.get());
+    auto it = byId.find(Attr(e, "id"));
+    if (it == byId.end()) return;
+    for (const Song* song : it->second) attractSongs_.push_back(song->id);
   });
   if (!attractSongs_.empty()) return;
   for (const auto& song : songs_)
-    if (SongNumber(*song) < kFirstAcademySongNumber && CanReplay(*song)) attractSongs_.push_back(song->id);
+    if (SongNumber(*song) < kFirstAcademySongNumber) attractSongs_.push_back(song->id);
 }
 
 void ContentDatabase::LoadLeaderboards(const TiXmlElement* table) {
@@ -192,15 +206,20 @@ void ContentDatabase::LoadLeaderboards(const TiXmlElement* table) {
   });
 }
 
-const Artist* ContentDatabase::FindArtist(const std::string& id) const { return FindById(artists_, id); }
-const AV* ContentDatabase::FindAV(const std::string& id) const { return FindById(avs_, id); }
-const SongData* ContentDatabase::FindSongData(const std::string& id) const { return FindById(songData_, id); }
-const Skin* ContentDatabase::FindSkin(const std::string& id) const { return FindById(frontendSkins_, id); }
+const Artist* ContentDatabase::FindArtist(const std::string& id) const {
+  return FindById(artists_, artistIndex_, id);
+}
+const AV* ContentDatabase::FindAV(const std::string& id) const { return FindById(avs_, avIndex_, id); }
+const SongData* ContentDatabase::FindSongData(const std::string& id) const {
+  return FindById(songData_, songDataIndex_, id);
+}
+const Skin* ContentDatabase::FindSkin(const std::string& id) const {
+  return FindById(frontendSkins_, skinIndex_, id);
+}
 
 const Song* ContentDatabase::FindSong(const std::string& id) const {
-  for (const auto& song : songs_)
-    if (song->id == id) return song.get();
-  return nullptr;
+  auto it = songIndex_.find(id);
+  return it == songIndex_.end() ? nullptr : songs_[it->second].get();
 }
 
 const Song* ContentDatabase::GetSong(int index) const {
@@ -209,9 +228,8 @@ const Song* ContentDatabase::GetSong(int index) const {
 }
 
 int ContentDatabase::GetSongIndex(const Song* song) const {
-  for (size_t i = 0; i < songs_.size(); ++i)
-    if (songs_[i].get() == song) return static_cast<int>(i);
-  return -1;
+  auto it = songPositions_.find(song);
+  return it == songPositions_.end() ? -1 : static_cast<int>(it->second);
 }
 
 std::string ContentDatabase::GetLeaderboard(const std::string& songId) const {

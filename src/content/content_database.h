@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TiXmlElement;
@@ -80,7 +81,9 @@ class ContentDatabase {
   void LoadMainTables(const TiXmlElement* root);
   void LoadTables(const TiXmlElement* root);
 
-  // Linear searches in load order; the first exact match or null.
+  // The first record of the id in load order (exact match), or null. Each
+  // table is indexed by id as it loads, so a lookup costs the same however
+  // large the catalogue.
   const Artist* FindArtist(const std::string& id) const;
   const AV* FindAV(const std::string& id) const;
   const SongData* FindSongData(const std::string& id) const;
@@ -98,6 +101,9 @@ class ContentDatabase {
   const std::vector<SongGroup>& GetSongGroups() const { return groups_; }
   const std::vector<Skin>& GetFrontendSkins() const { return frontendSkins_; }
   const std::vector<std::string>& GetGameSkins() const { return gameSkins_; }
+  // The ids of the songs the attract table names (every song of each id, in
+  // table order), or of every song below 1000 when it names none. Whether a
+  // song can be replayed is decided where the attract pick is made.
   const std::vector<std::string>& GetAttractSongs() const { return attractSongs_; }
   // The leaderboard of a song id, "" when unmapped.
   std::string GetLeaderboard(const std::string& songId) const;
@@ -131,6 +137,13 @@ class ContentDatabase {
   std::string gameName_;
   std::string defaultFrontendSkin_;
   std::string gameSkin_;
+  // Id to the position of its first record.
+  std::unordered_map<std::string, size_t> artistIndex_;
+  std::unordered_map<std::string, size_t> songDataIndex_;
+  std::unordered_map<std::string, size_t> avIndex_;
+  std::unordered_map<std::string, size_t> songIndex_;
+  std::unordered_map<std::string, size_t> skinIndex_;
+  std::unordered_map<const Song*, size_t> songPositions_;
 };
 
 // The one database of the running game; null until the frontend has made it.

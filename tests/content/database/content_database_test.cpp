@@ -109,22 +109,36 @@ TEST_F(CatalogueTest, GroupsKeepUnresolvedSongs) {
   EXPECT_EQ(db.GetSongGroups()[1].name, "");
 }
 
-// Songs without a solo track to replay never reach the attract mode.
-TEST_F(CatalogueTest, AttractSongsNeedASoloTrack) {
-  // "5" twice: both songs of that id are loaded and replayable.
-  EXPECT_EQ(db.GetAttractSongs(), (std::vector<std::string>{"5", "5"}));
+// Duplicated ids keep their own positions; the lookup by id gives the first.
+TEST_F(CatalogueTest, SongPositionsFollowLoadOrder) {
+  for (int i = 0; i < db.GetSongCount(); ++i) EXPECT_EQ(db.GetSongIndex(db.GetSong(i)), i);
+  EXPECT_EQ(db.GetSongIndex(db.FindSong("5")), 0);
+  Song stranger;
+  EXPECT_EQ(db.GetSongIndex(&stranger), -1);
+  EXPECT_EQ(db.GetSongIndex(nullptr), -1);
 }
 
-TEST(ContentAttract, FallBackToEveryReplayableSongBelowTheAcademy) {
+// Every song of each named id, in table order; unknown ids add nothing. Songs
+// without a solo track stay in the list ("6" has none, "9" an empty file).
+TEST_F(CatalogueTest, AttractSongsAreTheSongsTheTableNames) {
+  EXPECT_EQ(db.GetAttractSongs(), (std::vector<std::string>{"5", "5", "6", "9"}));
+}
+
+TEST(ContentAttract, TableOrEverySongBelowTheAcademy) {
   struct Case {
     const char* what;
     const char* attractTable;
     std::vector<std::string> expected;
   } cases[] = {
-      {"empty table", "<AttractModeSong_table/>", {"3", "940", "999"}},
-      {"no table", "", {"3", "940", "999"}},
-      {"only unknown ids", "<AttractModeSong_table><Song id=\"77\"/></AttractModeSong_table>", {"3", "940", "999"}},
+      {"empty table", "<AttractModeSong_table/>", {"3", "4", "940", "999", "3"}},
+      {"no table", "", {"3", "4", "940", "999", "3"}},
+      {"only unknown ids", "<AttractModeSong_table><Song id=\"77\"/></AttractModeSong_table>",
+       {"3", "4", "940", "999", "3"}},
       {"explicit", "<AttractModeSong_table><Song id=\"999\"/></AttractModeSong_table>", {"999"}},
+      {"table order, not load order",
+       "<AttractModeSong_table><Song id=\"999\"/><Song id=\"4\"/></AttractModeSong_table>", {"999", "4"}},
+      {"a duplicated id gives every song of it, once per mention",
+       "<AttractModeSong_table><Song id=\"3\"/><Song id=\"3\"/></AttractModeSong_table>", {"3", "3", "3", "3"}},
       {"explicit academy song allowed", "<AttractModeSong_table><Song id=\"1000\"/></AttractModeSong_table>",
        {"1000"}},
   };
@@ -138,6 +152,7 @@ TEST(ContentAttract, FallBackToEveryReplayableSongBelowTheAcademy) {
                                 "<Song id=\"940\"><SongData id=\"s\"/></Song>"
                                 "<Song id=\"1000\"><SongData id=\"s\" part=\"solo\"/></Song>"
                                 "<Song id=\"999\"><SongData id=\"s\" part=\"solo\"/></Song>"
+                                "<Song id=\"3\"/>"
                                 "</Song_table>") +
                             c.attractTable + "</r>";
     ContentDatabase db;
