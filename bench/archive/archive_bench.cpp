@@ -1,6 +1,6 @@
 // Reading every entry of a generated archive of about 300 MB through the file
-// stack, against the same files loose; and the lookup of the last of 8192
-// index entries.
+// stack, against the same files loose; and opening entries of an index of
+// 8192 names (the last one, and every one).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -90,7 +90,26 @@ void BM_OpenLastOf8192Entries(benchmark::State& state) {
   jynDisk::ShutdownFileSystem();
 }
 
+// Opening every entry once: the whole cost grows with the number of entries,
+// not with its square.
+void BM_OpenEveryOf8192Entries(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  jynDisk::InitFileSystemAt(fixture.root + "/many");
+  std::vector<std::string> names;
+  for (size_t i = 0; i < 8192; ++i) names.push_back("scripts/entry" + std::to_string(i) + ".lua");
+  for (auto _ : state) {
+    for (const std::string& name : names) {
+      jynDisk::InputSource* source = jynDisk::OpenInputSource(name);
+      benchmark::DoNotOptimize(source->Size());
+      jynDisk::CloseInputSource(source);
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));
+  jynDisk::ShutdownFileSystem();
+}
+
 BENCHMARK(BM_ReadAllFromArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEveryOf8192Entries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAllLoose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLastOf8192Entries)->Unit(benchmark::kMicrosecond);
 

@@ -18,6 +18,23 @@ std::string Folded(const std::string& text) {
   return out;
 }
 
+// Names and size lines come from a file that may be damaged: control bytes
+// are shown as \xNN so a message never carries them to the terminal.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // A size line: optional blanks, optional "+", decimal digits, optional blanks,
 // no larger than a signed 32-bit value.
 bool ParseSize(const std::string& text, uint32_t& size) {
@@ -66,6 +83,7 @@ ArchiveInputSource::ArchiveInputSource(InputSource* inner) : inner_(inner) {}
 void ArchiveInputSource::Unmount() {
   if (entryOpen_ || diskOpen_ || dataOpen_) inner_->Close();
   entries_.clear();
+  byName_.clear();
   dataName_.clear();
   mounted_ = false;
   dataOpen_ = false;
@@ -88,13 +106,13 @@ void ArchiveInputSource::ParseIndex(const std::vector<uint8_t>& index) {
     }
     std::string sizeText;
     if (!lines.Next(sizeText)) {
-      printf("Archive index: entry %s has no size\n", name.c_str());
+      printf("Archive index: entry %s has no size\n", Printable(name).c_str());
       break;
     }
     uint32_t size = 0;
     if (!ParseSize(sizeText, size)) {
-      printf("Archive index: bad size \"%s\" for entry %s; it and later entries are ignored\n", sizeText.c_str(),
-             name.c_str());
+      printf("Archive index: bad size \"%s\" for entry %s; it and later entries are ignored\n",
+             Printable(sizeText).c_str(), Printable(name).c_str());
       ended = true;  // already reported
       break;
     }
@@ -131,22 +149,22 @@ void ArchiveInputSource::Mount(const std::string& name, bool trace) {
   uint64_t dataLength = inner_->Size();
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].offset + entries_[i].size > dataLength) {
-      printf("Archive %s is truncated: entry %s and later entries are ignored\n", name.c_str(),
-             entries_[i].name.c_str());
+      printf("Archive %s is truncated: entry %s and later entries are ignored\n", Printable(name).c_str(),
+             Printable(entries_[i].name).c_str());
       entries_.resize(i);
       break;
     }
   }
+  byName_.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) byName_.emplace(entries_[i].folded, static_cast<int32_t>(i));
   dataName_ = name;
   dataOpen_ = true;
   mounted_ = true;
 }
 
 int32_t ArchiveInputSource::FindEntry(const std::string& folded) const {
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].folded == folded) return static_cast<int32_t>(i);
-  }
-  return -1;
+  auto it = byName_.find(folded);
+  return it == byName_.end() ? -1 : it->second;
 }
 
 int32_t ArchiveInputSource::Lookup(const std::string& path) const {
@@ -191,7 +209,7 @@ bool ArchiveInputSource::Open(const std::string& path) {
         if (trace_) printf("Loading from Archive:\nin=%s\n", path.c_str());
         return true;
       }
-      printf("Archive %s: cannot reach entry %s\n", dataName_.c_str(), entry.name.c_str());
+      printf("Archive %s: cannot reach entry %s\n", Printable(dataName_).c_str(), Printable(entry.name).c_str());
     }
   }
 

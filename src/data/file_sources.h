@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/input_source.h"
@@ -115,6 +116,7 @@ class ArchiveInputSource : public InputSource {
   void Skip(int32_t n) override;
 
   uint32_t EntryCount() const { return static_cast<uint32_t>(entries_.size()); }
+  bool IsMounted() const { return mounted_; }
   bool IsEntryOpen() const { return entryOpen_; }
   bool IsDiskOpen() const { return diskOpen_; }
 
@@ -134,6 +136,9 @@ class ArchiveInputSource : public InputSource {
 
   InputSource* inner_;
   std::vector<Entry> entries_;
+  // Folded name to the first entry of that name, so opening costs the same
+  // however many entries the index holds.
+  std::unordered_map<std::string, int32_t> byName_;
   std::string dataName_;
   bool mounted_ = false;  // an index and its data file are usable
   bool trace_ = false;

@@ -12,6 +12,7 @@ namespace jynDisk {
 namespace {
 
 constexpr size_t kMaxRootLength = 1024;  // characters of the current folder
+constexpr char kGameDataMarker[] = "content.xml";  // every game folder has its catalogue
 
 // Stands in when no stack is installed: every open fails, so readers read nothing.
 class AbsentInputSource : public InputSource {
@@ -57,7 +58,20 @@ void InitFileSystemAt(const std::string& root, const std::string& archiveName, b
 void InitFileSystem() {
   std::error_code ec;
   const std::string root = std::filesystem::current_path(ec).string();
-  InitFileSystemAt(ec || root.empty() || root.size() > kMaxRootLength ? std::string(".") : root);
+  const std::string used = ec || root.empty() || root.size() > kMaxRootLength ? std::string(".") : root;
+  InitFileSystemAt(used);
+  CheckGameData(used);
+}
+
+bool CheckGameData(const std::string& root) {
+  if (g_stack.archive && g_stack.archive->IsMounted()) return true;
+  if (FileExists(kGameDataMarker)) return true;
+  printf(
+      "No game data in %s: neither the archive \"Archive\" nor the file \"%s\" is there. The game reads its data "
+      "from its own folder; start the copy the build puts beside its data (build/release/game/lyrvan, or make "
+      "run). Every file it cannot find is listed below.\n",
+      root.c_str(), kGameDataMarker);
+  return false;
 }
 
 void ShutdownFileSystem() {

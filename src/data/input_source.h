@@ -45,8 +45,13 @@ class InputSource {
 using InputSourceFactory = InputSource* (*)(const std::string& archive, const std::string& file);
 
 // Builds the stack over the current folder and mounts "Archive" (silently
-// absent when missing). Calling it again rebuilds the stack.
+// absent when missing); when the folder holds no game data at all it says so
+// once (CheckGameData). Calling it again rebuilds the stack.
 void InitFileSystem();
+// True when the stack finds the game's data: a mounted archive or a loose
+// "content.xml". Otherwise prints one plain message naming the folder, so the
+// "failed to find" lines that follow are explained, and returns false.
+bool CheckGameData(const std::string& root);
 // As InitFileSystem with an explicit root folder and archive name.
 void InitFileSystemAt(const std::string& root, const std::string& archiveName = "Archive", bool trace = false);
 // Frees the stack; opens then fail until the next InitFileSystem.

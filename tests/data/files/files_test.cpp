@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -213,6 +214,13 @@ TEST_F(FileStackTest, DamagedArchivesServeTheirUsablePartAndReportTheRest) {
       {"missing data file", "a\r\n2\r\nEOF\r\n", "<none>", {{"a", "<loose>"}}, "data file Archive is missing"},
       {"missing index", "<none>", header + "AA", {{"a", "<loose>"}}, ""},
       {"empty index", "", header, {{"a", "<loose>"}}, "ends without EOF"},
+      // Damaged names and sizes are shown with their control bytes escaped.
+      {"control bytes in a size", "a\x1b[31m\r\n2\r\nb\r\n1\x07\r\nEOF\r\n", header + "AAB", {{"b", "<loose>"}},
+       "bad size \"1\\x07\" for entry b;"},
+      {"control bytes in a name without size", "a\r\n2\r\nz\x1b]0;title\x07", header + "AA", {{"a", "AA"}},
+       "entry z\\x1B]0;title\\x07 has no size"},
+      {"control bytes in a truncated entry", "a\x01\r\n300\r\nEOF\r\n", header + "A", {{"b", "<loose>"}},
+       "entry a\\x01 and later"},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -233,11 +241,54 @@ TEST_F(FileStackTest, DamagedArchivesServeTheirUsablePartAndReportTheRest) {
     } else {
       EXPECT_EQ(mountMessages, "");
     }
+    for (char ch : mountMessages)
+      EXPECT_TRUE(ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F)) << int(ch);
     for (const auto& read : c.reads) {
       std::string text;
       EXPECT_TRUE(ReadAll(read.first, text)) << read.first;
       std::string expected = read.second == "<loose>" ? "loose " + read.first : read.second;
       EXPECT_EQ(text, expected) << read.first;
+    }
+    jynDisk::ShutdownFileSystem();
+  }
+}
+
+// A folder without the game's data says so once, plainly, before the list of
+// files that cannot be found; a folder with data says nothing.
+TEST_F(FileStackTest, AFolderWithoutGameDataSaysSoOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(testing_support::TempDir&)> arrange;
+    bool hasData;
+  };
+  const Case cases[] = {
+      {"empty folder", [](testing_support::TempDir&) {}, false},
+      {"unrelated files only", [](testing_support::TempDir& d) { d.Write("notes.txt", "x"); }, false},
+      {"loose catalogue", [](testing_support::TempDir& d) { d.Write("content.xml", "<r/>"); }, true},
+      {"loose catalogue in other case", [](testing_support::TempDir& d) { d.Write("Content.XML", "<r/>"); }, true},
+      {"archive", [](testing_support::TempDir& d) {
+         std::string error;
+         archive_tool::WriteArchive({{"Config.lua", {'x'}}}, d.path(), "Archive", error);
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir root;
+    c.arrange(root);
+    jynDisk::InitFileSystemAt(root.path());
+    CaptureStdout();
+    const bool found = jynDisk::CheckGameData(root.path());
+    std::string text;
+    ReadAll("Config.lua", text);
+    const std::string out = GetCapturedStdout();
+    EXPECT_EQ(found, c.hasData);
+    const size_t said = out.find("No game data in " + root.path() + ":");
+    if (c.hasData) {
+      EXPECT_EQ(said, std::string::npos) << out;
+    } else {
+      ASSERT_NE(said, std::string::npos) << out;
+      EXPECT_EQ(out.find("No game data", said + 1), std::string::npos) << out;
+      EXPECT_LT(said, out.find("failed to find Config.lua")) << out;
     }
     jynDisk::ShutdownFileSystem();
   }
@@ -249,7 +300,7 @@ TEST_F(FileStackTest, RandomIndexAndDataBytesNeverCrashOrHang) {
     seed = seed * 1103515245u + 12345u;
     return seed >> 16;
   };
-  const char alphabet[] = "ab/\r\n\0-0123456789EOF ";
+  const char alphabet[] = "ab/\r\n\0-0123456789EOF \x1b\x07";
   for (int round = 0; round < 200; ++round) {
     testing_support::TempDir root;
     std::string index, data;
@@ -264,7 +315,8 @@ TEST_F(FileStackTest, RandomIndexAndDataBytesNeverCrashOrHang) {
       jynDisk::ReadWholeFile(name, out);
       EXPECT_LE(out.size(), data.size() + 1);
     }
-    GetCapturedStdout();
+    for (char ch : GetCapturedStdout())
+      ASSERT_TRUE(ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F)) << "round " << round;
     jynDisk::ShutdownFileSystem();
   }
 }
