@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/audio_source.h"
 #include "audio/buffer_mic.h"
 #include "audio/fourier.h"
 #include "audio/midi_info.h"
@@ -48,6 +49,30 @@ void BM_PitchAnalyserUpdateTwoPlayers(benchmark::State& state) {
   Audio::SetMicFactory(nullptr);
 }
 BENCHMARK(BM_PitchAnalyserUpdateTwoPlayers);
+
+// The decimator alone: one 735-sample block a frame, step 16 (the pitch
+// chain) and step 1 (the monitors).
+class BlockSource : public Audio::AudioSource {
+ public:
+  explicit BlockSource(std::vector<float> block) : block_(std::move(block)) {}
+  void Update(float) override {}
+  unsigned GetNumSamples() override { return static_cast<unsigned>(block_.size()); }
+  const float* GetSamples() override { return block_.data(); }
+
+ private:
+  std::vector<float> block_;
+};
+
+void BM_DecimateBlock(benchmark::State& state) {
+  const float step = static_cast<float>(state.range(0));
+  Audio::PitchUpSource up(new BlockSource(Tone(261.63, 735, 0)), 16384, step);
+  for (auto _ : state) {
+    up.Update(1.0f / 60.0f);
+    benchmark::DoNotOptimize(up.GetSamples());
+  }
+  state.SetItemsProcessed(state.iterations() * 735);  // input samples
+}
+BENCHMARK(BM_DecimateBlock)->Arg(16)->Arg(1);
 
 // The device callback's work for one 256-frame period with both monitor rings.
 void BM_MixerPeriodTwoMonitors(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "audio/audio_source.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "audio/new_mic.h"
@@ -59,15 +60,22 @@ void PitchUpSource::Update(float dt) {
   unsigned i = 0;
   // A step that is not positive would never advance the input; treat it as 1.
   const float step = step_ > 0.0f ? step_ : 1.0f;
+  float phase = phase_;
   for (;;) {
-    while (phase_ > 0.0f) {
-      ++i;
-      phase_ -= 1.0f;
+    // The phase is used up one input sample at a time. All whole samples but
+    // the last subtract exactly, so they are taken in one go; the last one is
+    // subtracted as it always was, which keeps its rounding and so the output
+    // bit for bit.
+    if (phase > 0.0f) {
+      const float whole = std::ceil(phase) - 1.0f;
+      i += static_cast<unsigned>(whole) + 1;
+      phase = (phase - whole) - 1.0f;
     }
     if (i >= n || out >= capacity_ || !in) break;
     output_[out++] = in[i];
-    phase_ += step;
+    phase += step;
   }
+  phase_ = phase;
   count_ = out;
 }
 

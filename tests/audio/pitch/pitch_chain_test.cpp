@@ -229,6 +229,56 @@ TEST(PitchUpSource, DecimatesShortAndEmptyBlocks) {
   }
 }
 
+// The decimator against the plain loop that walks the phase down one input
+// sample at a time: the same samples, bit for bit, block after block, for
+// whole, fractional and awkward steps (16/44100 of 44100 Hz worked out in
+// single precision, steps below one sample) and ragged block lengths.
+std::vector<std::vector<float>> DecimateSampleBySample(float step, unsigned capacity,
+                                                       const std::vector<std::vector<float>>& blocks) {
+  std::vector<std::vector<float>> outputs;
+  float phase = step;
+  for (const std::vector<float>& in : blocks) {
+    std::vector<float> out;
+    unsigned i = 0;
+    for (;;) {
+      while (phase > 0.0f) {
+        ++i;
+        phase -= 1.0f;
+      }
+      if (i >= in.size() || out.size() >= capacity) break;
+      out.push_back(in[i]);
+      phase += step;
+    }
+    outputs.push_back(out);
+  }
+  return outputs;
+}
+
+TEST(PitchUpSource, MatchesTheSampleBySampleLoop) {
+  const float steps[] = {16.0f, 44100.0f * 0.00036281178f, 15.999999f, 16.000002f, 2.5f, 7.3f, 1.0f, 0.3f, 33.3333f};
+  std::vector<std::vector<float>> blocks;
+  uint32_t seed = 2024;
+  for (int b = 0; b < 400; ++b) {
+    seed = seed * 1664525u + 1013904223u;
+    const unsigned length = (b % 7 == 3) ? 0 : (seed >> 8) % 1500;  // empty blocks now and then
+    std::vector<float> block(length);
+    for (unsigned k = 0; k < length; ++k) block[k] = static_cast<float>(b) * 10000.0f + static_cast<float>(k);
+    blocks.push_back(block);
+  }
+  for (float step : steps) {
+    for (unsigned capacity : {256u, 16384u}) {
+      const auto want = DecimateSampleBySample(step, capacity, blocks);
+      auto* input = new BlockSource;
+      Audio::PitchUpSource up(input, capacity, step);
+      for (size_t b = 0; b < blocks.size(); ++b) {
+        input->Set(blocks[b]);
+        up.Update(kFrameDt);
+        ASSERT_EQ(Output(up), want[b]) << "step " << step << ", capacity " << capacity << ", block " << b;
+      }
+    }
+  }
+}
+
 TEST(AccumulatingSource, SlidesTheWindowAndKeepsItOnAnEmptyBlock) {
   auto* input = new BlockSource;
   Audio::AccumulatingSource window(input, 4);
