@@ -34,7 +34,8 @@ struct ProcessEntry {
 };
 
 // Every process visible under procRoot ("/proc" normally). The executable name
-// comes from the "exe" link, or from "comm" when the link cannot be read.
+// comes from the "exe" link (without the " (deleted)" the link gains when the
+// file was replaced on disk), or from "comm" when the link cannot be read.
 std::vector<ProcessEntry> ListProcesses(const std::string& procRoot = "/proc");
 int GetCurrentProcessId();
 

@@ -29,6 +29,16 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A running program whose file was replaced or removed on disk (an update,
+// a rebuild) shows its old path followed by " (deleted)"; it is still that
+// program.
+std::string WithoutDeletedMark(const std::string& link) {
+  static const std::string kMark = " (deleted)";
+  if (link.size() > kMark.size() && link.compare(link.size() - kMark.size(), kMark.size(), kMark) == 0)
+    return link.substr(0, link.size() - kMark.size());
+  return link;
+}
+
 bool IsAllDigits(const char* s) {
   if (!*s) return false;
   for (; *s; ++s)
@@ -102,7 +112,7 @@ std::vector<ProcessEntry> ListProcesses(const std::string& procRoot) {
     std::string folder = procRoot + "/" + entry->d_name;
     ProcessEntry process;
     process.pid = std::atoi(entry->d_name);
-    process.exeName = BaseName(ReadLink(folder + "/exe"));
+    process.exeName = BaseName(WithoutDeletedMark(ReadLink(folder + "/exe")));
     if (process.exeName.empty()) {
       std::ifstream comm(folder + "/comm");
       std::getline(comm, process.exeName);

@@ -66,6 +66,32 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
   return -1;
 }
 
+// The game under a name no other process on the machine has (copies of the
+// game that other people or other builds run must not count as a first copy):
+// a hard link beside the staged game, so its data is found as usual.
+class UniquelyNamedGame {
+ public:
+  UniquelyNamedGame() : path_(std::string(LYRVAN_STAGE_DIR) + "/lyrvan-test-" + std::to_string(getpid())) {
+    Replace();
+  }
+  ~UniquelyNamedGame() {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  // Puts a new file at the path, as an update would: a copy started from the
+  // old one now runs a file that was replaced on disk.
+  bool Replace() {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    if (link(kGame.c_str(), path_.c_str()) == 0) return true;
+    return std::filesystem::copy_file(kGame, path_, ec);
+  }
+
+ private:
+  std::string path_;
+};
+
 bool WindowExists() {
   pid_t pid = Spawn({"/usr/bin/xdotool", "search", "--name", "^Brisel Lyrvan$"}, {}, {}, "/dev/null");
   return pid > 0 && WaitFor(pid, std::chrono::seconds(5)) == 0;
@@ -77,7 +103,8 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
   testing_support::TempDir home, secondHome;
   const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
                                         "XDG_DATA_HOME=" + home.path(), "LANG=en_US.UTF-8"};
-  pid_t game = Spawn({kGame}, env, {"LC_ALL", "LC_MESSAGES"}, home.File("first.out"));
+  UniquelyNamedGame unique;
+  pid_t game = Spawn({unique.path()}, env, {"LC_ALL", "LC_MESSAGES"}, home.File("first.out"));
   ASSERT_GT(game, 0);
 
   bool shown = false;
@@ -92,7 +119,7 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
 
   // A second copy, with no display to show its box on, prints the message and
   // leaves without touching the per-user folder.
-  pid_t second = Spawn({kGame},
+  pid_t second = Spawn({unique.path()},
                        {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
                         "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
                        {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("second.out"));
@@ -101,6 +128,19 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
   std::string secondOut = home.Read("second.out");
   EXPECT_NE(secondOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos)
       << secondOut;
+  EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
+
+  // The running copy's file replaced on disk: a copy of the new file is still
+  // a second copy.
+  ASSERT_TRUE(unique.Replace());
+  pid_t third = Spawn({unique.path()},
+                      {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + secondHome.path(),
+                       "LANG=en_US.UTF-8"},
+                      {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("third.out"));
+  ASSERT_GT(third, 0);
+  EXPECT_NE(WaitFor(third, std::chrono::seconds(20)), -1);
+  const std::string thirdOut = home.Read("third.out");
+  EXPECT_NE(thirdOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos) << thirdOut;
   EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
 
   kill(game, SIGTERM);

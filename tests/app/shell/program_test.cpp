@@ -32,6 +32,13 @@ struct FakeProc {
       std::filesystem::create_symlink(dir.File("bin/" + exeName), dir.File(folder + "/exe"));
     }
   }
+  // A process whose "exe" link reads exactly `target` (which need not exist).
+  void AddLink(int pid, const std::string& target, const std::string& comm) {
+    std::string folder = std::to_string(pid);
+    dir.Write(folder + "/stat", folder + " (" + comm + ") S 1 1 1\n");
+    dir.Write(folder + "/comm", comm + "\n");
+    std::filesystem::create_symlink(target, dir.File(folder + "/exe"));
+  }
 };
 
 struct ProgramRun {
@@ -235,6 +242,30 @@ TEST(SingleInstance, SameExecutableNameElsewhereIsAnotherInstance) {
     FakeProc proc;
     proc.Add(100, "lyrvan");
     row.arrange(proc);
+    EXPECT_EQ(IsAnotherInstanceRunning(platform::ListProcesses(proc.dir.path()), 100), row.expected) << row.name;
+  }
+}
+
+// Replacing the game's file on disk (an update, a rebuild) while it runs
+// makes its link read "<path> (deleted)"; it is still the same game.
+TEST(SingleInstance, AReplacedExecutableIsStillTheSameGame) {
+  struct Row {
+    const char* name;
+    const char* self;
+    const char* other;
+    bool expected;
+  };
+  const Row rows[] = {
+      {"running copy replaced", "/opt/game/lyrvan", "/opt/game/lyrvan (deleted)", true},
+      {"this copy replaced", "/opt/game/lyrvan (deleted)", "/opt/game/lyrvan", true},
+      {"both replaced", "/opt/game/lyrvan (deleted)", "/home/a/lyrvan (deleted)", true},
+      {"another program replaced", "/opt/game/lyrvan", "/usr/bin/lyrvan2 (deleted)", false},
+      {"the mark only in the middle", "/opt/game/lyrvan", "/opt/game/lyrvan (deleted).bak", false},
+  };
+  for (const Row& row : rows) {
+    FakeProc proc;
+    proc.AddLink(100, row.self, "lyrvan");
+    proc.AddLink(7, row.other, "lyrvan");
     EXPECT_EQ(IsAnotherInstanceRunning(platform::ListProcesses(proc.dir.path()), 100), row.expected) << row.name;
   }
 }
