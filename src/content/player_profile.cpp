@@ -77,6 +77,11 @@ int ClampVolume(int tenths) { return std::clamp(tenths, 0, kMaxMicVolume); }
 
 HighScoreEntry::HighScoreEntry() { CopyName(name, kNewEntryName); }
 
+int DefaultFirstNameCount() { return kDefaultFirstNameCount; }
+const char* DefaultFirstName(int index) {
+  return index >= 0 && index < kDefaultFirstNameCount ? kDefaultFirstNames[index] : nullptr;
+}
+
 bool IsStandardSong(const Song& song) { return SongNumber(song) < kFirstAcademySongNumber; }
 
 PlayerProfile& PlayerProfile::Get() {

@@ -83,6 +83,10 @@ struct HighScoreEntry {
   int difficulty = 0;  // 0 easy, 1 medium, 2 hard (3: none, in generated rows)
 };
 
+// The first names a new profile's generated scores are given, drawn at random.
+int DefaultFirstNameCount();
+const char* DefaultFirstName(int index);  // null out of range
+
 struct SongRecord {
   int playCount = 0;
   bool sungTogether = false;

@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/game_rand.h"
 #include "content/content_database.h"
+#include "data/input_source.h"
+#include "data/strings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -70,33 +73,69 @@ TEST(PlayerProfileDefaults, FreshProfile) {
   EXPECT_TRUE(p.IsSavingEnabled());
   EXPECT_EQ(p.GetTableCount(), 4);
   EXPECT_EQ(p.GetCurrentTable(), 0);
-  EXPECT_FALSE(p.PlayerName1().empty());
-  EXPECT_NE(p.PlayerName1(), p.PlayerName2());
+  // Every generated entry, worked out from the same random sequence: for each
+  // table, rank and column in turn, table 0 draws its table (modulo the
+  // number of song tables), then every entry draws its name, then the "any"
+  // column draws its difficulty as the low two bits of 4 x rand / 3.
+  GameSeed(7);
+  std::set<int> table0Tables;
+  std::set<int> anyDifficulties;
   for (int t = 0; t < 4; ++t) {
     const SongRecord* record = p.GetTableRecord(t);
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->rows.size(), 25u);
     for (int r = 0; r < 25; ++r)
       for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(testing::Message() << "table " << t << " rank " << r + 1 << " column " << c);
+        const int table = t == 0 ? GameRand() % 3 : t;
+        const char* name = DefaultFirstName(GameRand() % DefaultFirstNameCount());
+        const int difficulty = c == 3 ? (4 * GameRand() / 3) & 3 : c;
         const HighScoreEntry& e = record->rows[size_t(r)][size_t(c)];
-        EXPECT_EQ(e.score, (25 - r) * 5000);
+        EXPECT_EQ(e.score, 125000 - r * 5000);
         EXPECT_EQ(e.grade, 0);
-        if (c < 3) {
-          EXPECT_EQ(e.difficulty, c);
-        }
-        EXPECT_LE(e.difficulty, 3);
-        if (t > 0) {
-          EXPECT_EQ(e.table, t);
-        } else {
-          EXPECT_LE(e.table, 2);  // a random song table, count - 2 at most
-        }
-        EXPECT_GT(std::strlen(e.name), 0u);
+        EXPECT_EQ(e.table, table);
+        EXPECT_STREQ(e.name, name);
+        EXPECT_EQ(e.difficulty, difficulty);
+        if (t == 0) table0Tables.insert(e.table);
+        if (c == 3) anyDifficulties.insert(e.difficulty);
       }
   }
+  // The draws do vary: table 0 names each song table, and the any column
+  // holds every difficulty. Its formula never gives 3: 4r/3 is 4k, 4k+1 or
+  // 4k+2 for r = 3k, 3k+1, 3k+2.
+  EXPECT_EQ(table0Tables, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(anyDifficulties, (std::set<int>{0, 1, 2}));
   // Nothing beyond the tables in use, nor the reserved words, is written.
   EXPECT_EQ(Read32(b, 136), 0u);
   EXPECT_EQ(Read32(b, 140), 0u);
   for (size_t at = Entry(4, 0, 0); at < kSaveBlockSize; ++at) ASSERT_EQ(b[at], 0) << at;
+}
+
+// The default player names are localised strings 278 and 279.
+TEST(PlayerProfileDefaults, PlayerNamesAreStrings278And279) {
+  testing_support::TempDir dir;
+  std::string bin;
+  for (int id = 0; id < 280; ++id) {
+    if (id == 278) bin += "Zanger een";
+    if (id == 279) bin += "Zanger twee";
+    if (id == 277) bin += "not a name";
+    bin += '\0';
+  }
+  ASSERT_TRUE(dir.Write("strings/LangFiles/Russian_Strings.bin", bin));
+  jynDisk::InitFileSystemAt(dir.path());
+  InitStrings();
+  {
+    PlayerProfile p;
+    EXPECT_EQ(p.PlayerName1(), "Zanger een");
+    EXPECT_EQ(p.PlayerName2(), "Zanger twee");
+    const uint8_t* b = p.GetSaveBlock();
+    EXPECT_STREQ(reinterpret_cast<const char*>(b + 4), "Zanger een");
+    EXPECT_STREQ(reinterpret_cast<const char*>(b + 68), "Zanger twee");
+    // The bytes after each default name stay zero.
+    for (size_t at = 4 + std::strlen("Zanger een"); at < 68; ++at) ASSERT_EQ(b[at], 0) << at;
+  }
+  ShutdownStrings();
+  jynDisk::ShutdownFileSystem();
 }
 
 TEST(PlayerProfileDefaults, NoSongsAndNoDatabase) {

@@ -1,9 +1,11 @@
 #include "data/save_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -318,6 +320,34 @@ TEST_F(SaveFileTest, UnwritableFolderReportsFive) {
   EXPECT_EQ(RunRequest(SaveProfile), 5);
   EXPECT_EQ(RunRequest(RequestCheckSaveExists), 1);
   EXPECT_EQ(RunRequest(RequestLoadProfile), 7);
+}
+
+// A disk that takes no more than a few bytes of a file (the file-size limit
+// holds for every user, root included): the save fails part-way, reports 5 and
+// leaves the old save and checksum as they were, with no temporary behind.
+TEST_F(SaveFileTest, AWriteThatFailsPartWayReportsFiveAndKeepsOldSave) {
+  owner.Fill(4);
+  ASSERT_EQ(RunRequest(SaveProfile), 0);
+  const std::vector<uint8_t> good = owner.block;
+  const std::string goodSum = ReadAll(Path("checksum"));
+
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;  // bytes; far below a save block
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  owner.Fill(8);
+  const int result = RunRequest(SaveProfile);
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(result, 5);
+  EXPECT_NE(access(Path("file.sav.tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(ReadAll(Path("checksum")), goodSum);
+  owner.Fill(1);
+  EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
+  EXPECT_TRUE(owner.block == good);
 }
 
 TEST_F(SaveFileTest, ReadOnlyFolderReportsFiveAndKeepsOldSave) {
