@@ -7,16 +7,19 @@
 #include <set>
 #include <system_error>
 
+#include "tool_input.h"
+
 namespace archive_tool {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// An index is text of at most 8192 pairs of short lines; anything far larger
+// is no index.
+constexpr uint64_t kMaxIndexFileSize = 64ull * 1024 * 1024;  // bytes
+
+bool ReadFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes, std::string& error) {
+  return tool_input::ReadRegularFile(path, maxBytes, &bytes, &error);
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -52,10 +55,7 @@ bool CollectFolder(const std::string& folder, std::vector<ArchiveEntry>& entries
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     ArchiveEntry entry{name, {}};
-    if (!ReadFile(folder + "/" + name, entry.bytes)) {
-      error = "cannot read " + name;
-      return false;
-    }
+    if (!ReadFile(folder + "/" + name, kMaxEntrySize, entry.bytes, error)) return false;
     entries.push_back(std::move(entry));
   }
   return true;
@@ -114,10 +114,7 @@ bool WriteArchive(const std::vector<ArchiveEntry>& entries, const std::string& o
 
 bool ReadIndex(const std::string& indexPath, std::vector<IndexEntry>& entries, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(indexPath, bytes)) {
-    error = "cannot read " + indexPath;
-    return false;
-  }
+  if (!ReadFile(indexPath, kMaxIndexFileSize, bytes, error)) return false;
   Scramble(bytes);
   std::vector<std::string> lines;
   size_t pos = 0;
@@ -152,10 +149,7 @@ bool ExtractArchive(const std::string& archivePath, const std::string& outFolder
   std::vector<IndexEntry> entries;
   if (!ReadIndex(archivePath + ".log", entries, error)) return false;
   std::vector<uint8_t> data;
-  if (!ReadFile(archivePath, data)) {
-    error = "cannot read " + archivePath;
-    return false;
-  }
+  if (!ReadFile(archivePath, kMaxArchiveSize, data, error)) return false;
   Scramble(data);
   for (const IndexEntry& entry : entries) {
     if (entry.offset + entry.size > data.size()) {

@@ -9,20 +9,49 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "tool_input.h"
 
 namespace {
 
+const char kUsage[] =
+    "usage: lyrvan-archive pack <folder> <out-folder> [name]\n"
+    "       lyrvan-archive list <archive>\n"
+    "       lyrvan-archive extract <archive> <folder>\n"
+    "  <archive> is the data file (\"Archive\"); its index is the same name with \".log\" appended.\n";
+
 int Usage() {
-  std::printf(
-      "usage: lyrvan-archive pack <folder> <out-folder> [name]\n"
-      "       lyrvan-archive list <archive>\n"
-      "       lyrvan-archive extract <archive> <folder>\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int Fail(const std::string& error) {
+  std::fprintf(stderr, "lyrvan-archive: %s\n", error.c_str());
+  return 1;
+}
+
+// Names from a damaged index may hold control bytes; they are listed escaped.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tool_input::WantsHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 3) return Usage();
   std::string command = argv[1];
   std::string error;
@@ -31,8 +60,7 @@ int main(int argc, char** argv) {
     std::string name = argc == 5 ? argv[4] : "Archive";
     if (!archive_tool::CollectFolder(argv[2], entries, error) ||
         !archive_tool::WriteArchive(entries, argv[3], name, error)) {
-      std::printf("lyrvan-archive: %s\n", error.c_str());
-      return 1;
+      return Fail(error);
     }
     std::printf("%zu files packed into %s/%s\n", entries.size(), argv[3], name.c_str());
     return 0;
@@ -42,16 +70,12 @@ int main(int argc, char** argv) {
     bool ok = archive_tool::ReadIndex(std::string(argv[2]) + ".log", entries, error);
     for (const auto& entry : entries) {
       std::printf("%10llu %10llu  %s\n", static_cast<unsigned long long>(entry.offset),
-                  static_cast<unsigned long long>(entry.size), entry.name.c_str());
+                  static_cast<unsigned long long>(entry.size), Printable(entry.name).c_str());
     }
-    if (!ok) std::printf("lyrvan-archive: %s\n", error.c_str());
-    return ok ? 0 : 1;
+    return ok ? 0 : Fail(Printable(error));
   }
   if (command == "extract" && argc == 4) {
-    if (!archive_tool::ExtractArchive(argv[2], argv[3], error)) {
-      std::printf("lyrvan-archive: %s\n", error.c_str());
-      return 1;
-    }
+    if (!archive_tool::ExtractArchive(argv[2], argv[3], error)) return Fail(Printable(error));
     return 0;
   }
   return Usage();

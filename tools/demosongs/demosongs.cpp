@@ -4,6 +4,7 @@
 // beside the output under a temporary name and renamed when complete, so a
 // failed run never leaves a half video that the game would find.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -12,22 +13,59 @@
 #include "platform/movie_writer.h"
 #include "song_melody.h"
 #include "song_render.h"
+#include "tool_input.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: lyrvan_demosongs <note track.xml> <output.vid> [seconds]\n"
+    "  seconds: a positive length to cut the video to (quick checks)\n";
+
+// A note track is a small text file; anything far larger is not one.
+constexpr uint64_t kMaxTrackBytes = 64ull * 1024 * 1024;
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "lyrvan_demosongs: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    printf("usage: %s <note track.xml> <output.vid> [seconds]\n", argv[0]);
+  if (tool_input::WantsHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc < 3 || argc > 4) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::string trackPath = argv[1];
   const std::string outputPath = argv[2];
+  double seconds = 0.0;
+  if (argc > 3) {
+    char* end = nullptr;
+    seconds = std::strtod(argv[3], &end);
+    if (end == argv[3] || *end != '\0' || !(seconds > 0.0 && seconds <= 3600.0))
+      return Refuse(std::string("the length wants a number of seconds above 0 (at most 3600), not ") + argv[3]);
+  }
+  std::vector<uint8_t> trackBytes;
+  std::string error;
+  if (!tool_input::ReadRegularFile(trackPath, kMaxTrackBytes, &trackBytes, &error)) {
+    std::fprintf(stderr, "lyrvan_demosongs: %s\n", error.c_str());
+    return 1;
+  }
   demosongs::Melody melody;
-  if (!demosongs::LoadMelody(trackPath, &melody)) return 1;
+  if (!demosongs::ParseMelody(std::string(trackBytes.begin(), trackBytes.end()), &melody)) {
+    std::fprintf(stderr, "lyrvan_demosongs: no sung notes in %s\n", trackPath.c_str());
+    return 1;
+  }
 
   demosongs::VideoLook look;
   look.seed = static_cast<uint32_t>(std::hash<std::string>()(outputPath.substr(outputPath.find_last_of('/') + 1)));
   demosongs::SongRenderer renderer(melody, look);
   int frames = renderer.FrameCount();
-  if (argc > 3) frames = std::min(frames, static_cast<int>(std::atof(argv[3]) * look.frameRate));
+  if (argc > 3) frames = std::min(frames, std::max(1, static_cast<int>(seconds * look.frameRate)));
 
   platform::MovieWriterSettings settings;
   settings.width = look.width;
@@ -36,7 +74,10 @@ int main(int argc, char** argv) {
   settings.soundTracks = 1;
   const std::string temporary = outputPath + ".part";
   auto writer = platform::CreateMovieWriter(temporary, settings);
-  if (!writer) return 1;
+  if (!writer) {
+    std::fprintf(stderr, "lyrvan_demosongs: cannot write %s\n", temporary.c_str());
+    return 1;
+  }
 
   std::vector<uint8_t> picture(static_cast<size_t>(look.width) * look.height * 4);
   std::vector<float> sound;
@@ -52,13 +93,13 @@ int main(int argc, char** argv) {
     samplesWritten = until;
   }
   if (!writer->Finish()) {
-    printf("writing %s failed\n", outputPath.c_str());
+    std::fprintf(stderr, "lyrvan_demosongs: writing %s failed\n", outputPath.c_str());
     std::remove(temporary.c_str());
     return 1;
   }
   writer.reset();
   if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
-    printf("cannot move %s into place\n", outputPath.c_str());
+    std::fprintf(stderr, "lyrvan_demosongs: cannot move %s into place\n", outputPath.c_str());
     return 1;
   }
   printf("%s: %d frames, %.1f s\n", outputPath.c_str(), frames, static_cast<double>(frames) / look.frameRate);

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "tool_input.h"
+
 namespace {
 
 struct Bitmap {
@@ -55,7 +57,7 @@ class Rasteriser {
   bool Open(const char* path, int px) {
     if (FT_Init_FreeType(&library_) != 0) return false;
     if (FT_New_Face(library_, path, 0, &face_) != 0) {
-      std::printf("fontbuilder: cannot open %s\n", path);
+      std::fprintf(stderr, "fontbuilder: cannot open %s as a font\n", path);
       return false;
     }
     FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(px));
@@ -333,7 +335,7 @@ std::string Descriptor(const std::vector<Glyph>& glyphs, const char* face, int p
 bool WriteFile(const std::string& path, const void* data, size_t size) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
-    std::printf("fontbuilder: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "fontbuilder: cannot write %s\n", path.c_str());
     return false;
   }
   const bool ok = std::fwrite(data, 1, size, f) == size;
@@ -381,30 +383,59 @@ struct Options {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: fontbuilder text|buttons --ttf F --px N --png OUT --fnt OUT [--cpp OUT] [--variant V]\n"
+    "  --px: glyph height in pixels, 4 to 128\n"
+    "  --variant (buttons): pad, keyboard or keyboard_fr\n";
+
+// Larger glyphs no longer fit the page a font is packed into.
+constexpr long kMinPixels = 4;
+constexpr long kMaxPixels = 128;
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "fontbuilder: %s\n", message.c_str());
+  return 2;
+}
+
 int main(int argc, char** argv) {
   Options o;
+  if (tool_input::WantsHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 2) {
-    std::printf("usage: fontbuilder text|buttons --ttf F --px N --png OUT --fnt OUT [--cpp OUT] [--variant V]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   o.mode = argv[1];
+  if ((argc - 2) % 2 != 0) return Refuse(std::string("option ") + argv[argc - 1] + " has no value");
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--ttf") o.ttf = value;
-    else if (key == "--px") o.px = std::atoi(value.c_str());
-    else if (key == "--png") o.png = value;
-    else if (key == "--fnt") o.fnt = value;
-    else if (key == "--cpp") o.cpp = value;
-    else if (key == "--variant") o.variant = value;
-    else {
-      std::printf("fontbuilder: unknown option %s\n", key.c_str());
-      return 2;
+    if (key == "--ttf") {
+      o.ttf = value;
+    } else if (key == "--px") {
+      long px = 0;
+      if (!tool_input::ParseInteger(value.c_str(), kMinPixels, kMaxPixels, &px))
+        return Refuse("--px wants a whole number of pixels from 4 to 128, not " + value);
+      o.px = static_cast<int>(px);
+    } else if (key == "--png") {
+      o.png = value;
+    } else if (key == "--fnt") {
+      o.fnt = value;
+    } else if (key == "--cpp") {
+      o.cpp = value;
+    } else if (key == "--variant") {
+      o.variant = value;
+    } else {
+      return Refuse("unknown option " + key);
     }
   }
-  if (o.px <= 0 || o.ttf.empty() || (o.png.empty() && o.cpp.empty())) {
-    std::printf("fontbuilder: --ttf, --px and an output are needed\n");
-    return 2;
-  }
+  if (o.ttf.empty() || (o.png.empty() && o.cpp.empty())) return Refuse("--ttf, --px and an output are needed");
+  if (o.mode != "text" && o.mode != "buttons") return Refuse("unknown mode " + o.mode);
+  if (o.variant != "pad" && o.variant != "keyboard" && o.variant != "keyboard_fr")
+    return Refuse("unknown variant " + o.variant + " (pad, keyboard or keyboard_fr)");
+  std::string error;
+  if (!tool_input::CheckRegularFile(o.ttf, &error)) return Refuse(error);
 
   Rasteriser text;
   if (!text.Open(o.ttf.c_str(), o.px)) return 1;
@@ -433,15 +464,14 @@ int main(int argc, char** argv) {
     pageWidth = 512;
     face = "Buttons";
   } else {
-    std::printf("fontbuilder: unknown mode %s\n", o.mode.c_str());
-    return 2;
+    return Refuse("unknown mode " + o.mode);
   }
 
   const Bitmap page = Pack(&glyphs, pageWidth);
   std::vector<uint8_t> png;
   stbi_write_png_to_func(AppendPng, &png, page.width, page.height, 4, page.rgba.data(), page.width * 4);
   if (png.empty()) {
-    std::printf("fontbuilder: PNG encoding failed\n");
+    std::fprintf(stderr, "fontbuilder: PNG encoding failed\n");
     return 1;
   }
   std::string pageName = o.png.empty() ? "builtin.tex" : o.png.substr(o.png.find_last_of('/') + 1);

@@ -15,30 +15,39 @@
 #include "audio/midi_info.h"
 #include "audio/pitch_analyser.h"
 #include "pcm_file.h"
+#include "tool_input.h"
 
 namespace {
 
+const char kUsage[] =
+    "usage: lyrvan-pitch FILE [--fps N] [--target MIDI]\n"
+    "  FILE: 16-bit PCM WAV at 44100 Hz (mono or stereo), or raw s16le mono 44100 Hz (.raw)\n"
+    "  prints one line per frame: frame, time (s), frequency (Hz), MIDI note\n";
+
 int Usage() {
-  std::printf("usage: lyrvan-pitch FILE [--fps N] [--target MIDI]\n"
-              "  FILE: 16-bit PCM WAV at 44100 Hz (mono or stereo), or raw s16le mono 44100 Hz (.raw)\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tool_input::WantsHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   std::string path;
   double fps = 60.0;
   double target = -1.0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--fps") == 0 && i + 1 < argc) {
       if (!pitchtool::ParseNumber(argv[++i], &fps) || !(fps >= 1.0 && fps <= 44100.0)) {
-        std::printf("--fps wants a number from 1 to 44100\n");
+        std::fprintf(stderr, "lyrvan-pitch: --fps wants a number from 1 to 44100\n");
         return 2;
       }
     } else if (std::strcmp(argv[i], "--target") == 0 && i + 1 < argc) {
       if (!pitchtool::ParseNumber(argv[++i], &target) || !(target >= 0.0 && target <= 255.0)) {
-        std::printf("--target wants a MIDI note from 0 to 255\n");
+        std::fprintf(stderr, "lyrvan-pitch: --target wants a MIDI note from 0 to 255\n");
         return 2;
       }
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
@@ -54,7 +63,7 @@ int main(int argc, char** argv) {
   std::vector<int16_t> samples;
   std::string error;
   if (!pitchtool::LoadRecording(path, &samples, &error)) {
-    std::printf("lyrvan-pitch: %s\n", error.c_str());
+    std::fprintf(stderr, "lyrvan-pitch: %s\n", error.c_str());
     return 1;
   }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tool_input.h"
+
 namespace pitchtool {
 
 namespace {
@@ -97,21 +99,8 @@ bool ParseWav(const std::vector<uint8_t>& bytes, std::vector<int16_t>* mono, std
 }
 
 bool LoadRecording(const std::string& path, std::vector<int16_t>* mono, std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = "cannot open " + path;
-    return false;
-  }
   std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) {
-    *error = "cannot read " + path;
-    return false;
-  }
+  if (!tool_input::ReadRegularFile(path, kMaxRecordingBytes, &bytes, error)) return false;
   return EndsWith(path, ".raw") ? ParseRaw(bytes, mono, error) : ParseWav(bytes, mono, error);
 }
 

@@ -22,21 +22,33 @@
 #include "game/game_scoring.h"
 #include "game/recorded_song.h"
 #include "pcm_file.h"
+#include "tool_input.h"
 
 namespace {
 
+const char kUsage[] =
+    "usage: lyrvan-score [--data DIR] [--difficulty 0|1|2] [--mode N] [--autoplay] [--fps N]\n"
+    "                    [--lane-width W] TRACK VOICE [TRACK2 VOICE2]\n"
+    "  TRACK: a note-track path inside the data folder (default: the staged game folder)\n"
+    "  VOICE: 16-bit PCM WAV at 44100 Hz, raw s16le mono 44100 Hz (.raw), or - for silence\n";
+
 int Usage() {
-  std::printf(
-      "usage: lyrvan-score [--data DIR] [--difficulty 0|1|2] [--mode N] [--autoplay] [--fps N]\n"
-      "                    [--lane-width W] TRACK VOICE [TRACK2 VOICE2]\n"
-      "  TRACK: a note-track path inside the data folder\n"
-      "  VOICE: 16-bit PCM WAV at 44100 Hz, raw s16le mono 44100 Hz (.raw), or - for silence\n");
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+int Fail(const char* message) {
+  std::fprintf(stderr, "lyrvan-score: %s\n", message);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tool_input::WantsHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   std::string dataDir = LYRVAN_STAGE_DIR;
   double difficulty = 1.0;
   double mode = 0.0;
@@ -51,23 +63,19 @@ int main(int argc, char** argv) {
       dataDir = argv[++i];
     } else if (std::strcmp(arg, "--difficulty") == 0 && hasValue) {
       if (!pitchtool::ParseNumber(argv[++i], &difficulty) || (difficulty != 0.0 && difficulty != 1.0 && difficulty != 2.0)) {
-        std::printf("--difficulty wants 0, 1 or 2\n");
-        return 2;
+        return Fail("--difficulty wants 0, 1 or 2");
       }
     } else if (std::strcmp(arg, "--mode") == 0 && hasValue) {
       if (!pitchtool::ParseNumber(argv[++i], &mode) || !(mode >= 0.0 && mode <= 6.0) || mode != static_cast<int>(mode)) {
-        std::printf("--mode wants a game mode from 0 to 6\n");
-        return 2;
+        return Fail("--mode wants a game mode from 0 to 6");
       }
     } else if (std::strcmp(arg, "--fps") == 0 && hasValue) {
       if (!pitchtool::ParseNumber(argv[++i], &fps) || !(fps >= 1.0 && fps <= 1000.0)) {
-        std::printf("--fps wants a number from 1 to 1000\n");
-        return 2;
+        return Fail("--fps wants a number from 1 to 1000");
       }
     } else if (std::strcmp(arg, "--lane-width") == 0 && hasValue) {
       if (!pitchtool::ParseNumber(argv[++i], &laneWidth) || !(laneWidth > 0.0 && laneWidth < 1e6)) {
-        std::printf("--lane-width wants a positive width in layout units\n");
-        return 2;
+        return Fail("--lane-width wants a positive width in layout units");
       }
     } else if (std::strcmp(arg, "--autoplay") == 0) {
       autoplay = true;
@@ -93,7 +101,7 @@ int main(int argc, char** argv) {
   bool tracksFound = true;
   config.trackLoader = [&tracksFound](const std::string& path, SongTrack& track) {
     if (!jynDisk::FileExists(path)) {
-      std::printf("lyrvan-score: no note track %s in the data folder\n", path.c_str());
+      std::fprintf(stderr, "lyrvan-score: no note track %s in the data folder\n", path.c_str());
       tracksFound = false;
       return false;
     }
@@ -111,7 +119,7 @@ int main(int argc, char** argv) {
     std::vector<int16_t> samples;
     std::string error;
     if (!pitchtool::LoadRecording(voice, &samples, &error)) {
-      std::printf("lyrvan-score: %s\n", error.c_str());
+      std::fprintf(stderr, "lyrvan-score: %s\n", error.c_str());
       return 1;
     }
     config.voice[p].resize(samples.size());

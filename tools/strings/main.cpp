@@ -3,28 +3,40 @@
 //
 //   lyrvan-strings <source.tsv> <game-folder>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "string_table.h"
+#include "tool_input.h"
+
+namespace {
+
+const char kUsage[] = "usage: lyrvan-strings <source.tsv> <game-folder>\n";
+
+// The string source is a small text file; anything far larger is not one.
+constexpr uint64_t kMaxSourceBytes = 64ull * 1024 * 1024;
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (tool_input::WantsHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 3) {
-    std::printf("usage: lyrvan-strings <source.tsv> <game-folder>\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::printf("lyrvan-strings: cannot read %s\n", argv[1]);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!tool_input::ReadRegularFile(argv[1], kMaxSourceBytes, &bytes, &error)) {
+    std::fprintf(stderr, "lyrvan-strings: %s\n", error.c_str());
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   string_tool::StringSource source;
-  std::string error;
-  if (!string_tool::ParseSource(text.str(), source, error) ||
+  if (!string_tool::ParseSource(std::string(bytes.begin(), bytes.end()), source, error) ||
       !string_tool::WriteStringFiles(source, argv[2], error)) {
-    std::printf("lyrvan-strings: %s: %s\n", argv[1], error.c_str());
+    std::fprintf(stderr, "lyrvan-strings: %s: %s\n", argv[1], error.c_str());
     return 1;
   }
   return 0;
