@@ -1,0 +1,228 @@
+// The game's cold start: each iteration starts a new process that runs the
+// real game (its start-up lists, its data loading, its main loop) over a copy
+// of the staged game folder whose "content.xml" holds the given number of
+// songs, and stops it after its first frame. The time is measured by the
+// parent from just before the process is started to the moment the child
+// reports its first frame presented; start-up of the process itself counts.
+//
+//   bench_startup                         runs the benchmarks
+//   bench_startup --first-frame <folder>  (internal) one game run
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/program.h"
+#include "app/shell.h"
+#include "main/game.h"
+#include "platform/clock.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The game, stopped after its first frame; the time of that frame goes to
+// stdout as "first-frame <seconds>" on the monotonic clock.
+class FirstFrameGame final : public ShellClient {
+ public:
+  void RegisterEndpointNotifications() override { game_.RegisterEndpointNotifications(); }
+  void UnregisterEndpointNotifications() override { game_.UnregisterEndpointNotifications(); }
+  bool InitVideo() override { return game_.InitVideo(); }
+  void ShutdownVideo() override { game_.ShutdownVideo(); }
+  void SetInputWindow() override { game_.SetInputWindow(); }
+  void GameInit() override { game_.GameInit(); }
+  void GameShutdown() override { game_.GameShutdown(); }
+  void LoadWhiteTexture() override { game_.LoadWhiteTexture(); }
+  void GameUpdate() override { game_.GameUpdate(); }
+  void GameRender() override {
+    game_.GameRender();
+    if (frames_++ == 0) {
+      std::printf("first-frame %.6f\n", MonotonicSeconds());
+      std::fflush(stdout);
+      RequestQuit();
+    }
+  }
+  void PauseFrontend() override { game_.PauseFrontend(); }
+  void ResumeFrontend() override { game_.ResumeFrontend(); }
+  void ReleaseVideoTextures() override { game_.ReleaseVideoTextures(); }
+  void RecreateVideoTextures() override { game_.RecreateVideoTextures(); }
+  void UpdateFrameTimerIfNewFrame() override { game_.UpdateFrameTimerIfNewFrame(); }
+  void SuppressInput(float seconds) override { game_.SuppressInput(seconds); }
+  DeviceState TestDevice() override { return game_.TestDevice(); }
+  bool ResetVideoDevice() override { return game_.ResetVideoDevice(); }
+  bool IsFullscreen() override { return game_.IsFullscreen(); }
+  uint32_t RefreshRate() override { return game_.RefreshRate(); }
+  void OnAudioDeviceEvent(const platform::ShellEvent& event) override { game_.OnAudioDeviceEvent(event); }
+
+ private:
+  Game game_;
+  int frames_ = 0;
+};
+
+int RunFirstFrame(const std::string& folder) {
+  ProgramClock& clock = TheProgramClock();
+  clock.Init();
+  FirstFrameGame game;
+  ProgramEnvironment env;
+  env.shell = &platform::SdlShell();
+  env.client = &game;
+  env.clock = &clock;
+  env.sleeper = &platform::SystemSleeper();
+  // Copies of the game that run elsewhere on the machine are not this one's
+  // business: the process list it checks is an empty one.
+  env.procRoot = folder + "/no-processes";
+  env.selfPid = platform::GetCurrentProcessId();
+  env.programFolder = folder;
+  return RunProgram(env);
+}
+
+// A catalogue of `songs` songs over the demo song's tracks and video; ids
+// below 1000 are standard songs, as in a real catalogue.
+std::string MakeCatalogue(int songs) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<Content>\n<Artist_table>\n";
+  for (int i = 0; i < songs; ++i)
+    xml += "<Artist id=\"a" + std::to_string(i) + "\" name=\"Artist " + std::to_string(i) + "\" gender=\"female\"/>\n";
+  xml += "</Artist_table>\n<SongData_table>\n";
+  for (int i = 0; i < songs; ++i)
+    xml += "<SongData id=\"d" + std::to_string(i) + "\" name=\"solo\" filename=\"songs/lantern_song/solo.xml\"/>\n";
+  xml += "</SongData_table>\n<AV_table>\n";
+  for (int i = 0; i < songs; ++i)
+    xml += "<AV id=\"v" + std::to_string(i) +
+           "\" video_filename=\"songs/lantern_song/lantern_song.vid\" thumb_filename=\"\"/>\n";
+  xml += "</AV_table>\n<Song_table>\n";
+  for (int i = 0; i < songs; ++i) {
+    const std::string n = std::to_string(i);
+    xml += "<Song id=\"" + n + "\" name=\"Song " + n + "\" av_id=\"v" + n + "\" artist_id=\"a" + n +
+           "\" lenience=\"1.0\"><SongData id=\"d" + n + "\" part=\"solo\"/></Song>\n";
+  }
+  xml += "</Song_table>\n<SongGroup_table><Group id=\"1\" name=\"All\">";
+  for (int i = 0; i < songs; ++i) xml += "<Song id=\"" + std::to_string(i) + "\"/>";
+  xml += "</Group></SongGroup_table>\n<Frontend_skins><Skin id=\"1\" root=\"frontend/common\" name=\"Common\"/>"
+         "</Frontend_skins>\n<Game_settings><Setting name=\"frontend_Skin\" value=\"1\"/></Game_settings>\n"
+         "<AttractModeSong_table/>\n<Leaderboard_table><Mappings>";
+  for (int i = 0; i < songs; ++i) xml += "<Map song=\"" + std::to_string(i) + "\" leaderboard=\"b\"/>";
+  xml += "</Mappings></Leaderboard_table>\n</Content>\n";
+  return xml;
+}
+
+// A copy of the staged game folder (files hard-linked where possible) with
+// its own catalogue; removed with the object.
+class GameFolder {
+ public:
+  explicit GameFolder(int songs) {
+    char pattern[] = "/tmp/lyrvan-startup-bench-XXXXXX";
+    root_ = mkdtemp(pattern);
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(LYRVAN_STAGE_DIR, ec)) {
+      const fs::path relative = fs::relative(entry.path(), LYRVAN_STAGE_DIR);
+      const fs::path target = fs::path(root_) / relative;
+      if (entry.is_directory()) {
+        fs::create_directories(target, ec);
+      } else if (relative != "content.xml" || songs == 0) {
+        fs::create_hard_link(entry.path(), target, ec);
+        if (ec) fs::copy_file(entry.path(), target, ec);
+      }
+    }
+    if (songs > 0) std::ofstream(root_ + "/content.xml", std::ios::binary) << MakeCatalogue(songs);
+    fs::create_directories(root_ + "/no-processes", ec);
+    fs::create_directories(root_ + "/home", ec);
+  }
+  ~GameFolder() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  const std::string& root() const { return root_; }
+
+ private:
+  std::string root_;
+};
+
+// Starts this program as one game run; returns seconds from just before the
+// start to the first frame, or a negative value when there was none.
+double TimeOneColdStart(const std::string& folder) {
+  const std::string out = folder + "/run.out";
+  std::vector<std::string> args = {"/proc/self/exe", "--first-frame", folder};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + folder + "/home"};
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("SDL_AUDIODRIVER=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const double started = MonotonicSeconds();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1.0;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    double at = 0.0;
+    if (std::sscanf(line.c_str(), "first-frame %lf", &at) == 1) return at - started;
+  }
+  return -1.0;
+}
+
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+  const int songs = static_cast<int>(state.range(0));
+  GameFolder folder(songs);
+  for (auto _ : state) {
+    const double seconds = TimeOneColdStart(folder.root());
+    if (seconds < 0.0) {
+      state.SkipWithError("the game showed no frame (is there a display? run under xvfb-run -a)");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["songs"] = songs;
+}
+// 0: the shipped catalogue.
+BENCHMARK(BM_ColdStartToFirstFrame)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return RunFirstFrame(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
