@@ -252,7 +252,7 @@ TEST_F(VideoLogic, AReadErrorAgainWhereItWasReopenedPlaysOnToTheEnd) {
 
 // A movie that does not open still gives a video, with no movie: it takes a
 // slot, plays, pauses and draws as a no-op, and reports -1 s.
-void ExpectVideoWithoutMovie(VideoFixedFunc* video, platform::FakeRenderDevice& device) {
+void ExpectVideoWithoutMovie(VideoFixedFunc* video, platform::fake::FakeRenderDevice& device) {
   ASSERT_NE(video, nullptr);
   EXPECT_FALSE(video->IsOpen());
   EXPECT_EQ(video->GetTime(), -1.0);
@@ -454,7 +454,7 @@ TEST_F(VideoLogic, DrawsOnBackBufferPixelsWhateverTheMatricesAndViewport) {
     device.draws.clear();
     video->Draw(c.x, c.y, c.width, c.height);
     ASSERT_EQ(device.draws.size(), 1u);
-    const platform::FakeRenderDevice::Draw& draw = device.draws[0];
+    const platform::fake::FakeRenderDevice::Draw& draw = device.draws[0];
     EXPECT_EQ(draw.texture, video->Texture());
     EXPECT_EQ(draw.blendMode, kBlendOpaque);
     EXPECT_EQ(draw.viewport.x, 0);
