@@ -24,12 +24,19 @@
 #include <vector>
 
 #include "app/clock.h"
+#include "app/main_loop.h"
 #include "app/program.h"
 #include "app/shell.h"
+#include "audio/capture_devices.h"
+#include "data/input_source.h"
 #include "main/game.h"
+#include "platform/capture.h"
 #include "platform/clock.h"
+#include "platform/render_context.h"
 #include "platform/shell.h"
 #include "platform/system.h"
+#include "render/load_save_icon.h"
+#include "render/video_device.h"
 
 extern char** environ;
 
@@ -47,6 +54,7 @@ double MonotonicSeconds() {
 // stdout as "first-frame <seconds>" on the monotonic clock.
 class FirstFrameGame final : public ShellClient {
  public:
+  explicit FirstFrameGame(platform::ShellPlatform& shell) : game_(shell) {}
   void RegisterEndpointNotifications() override { game_.RegisterEndpointNotifications(); }
   void UnregisterEndpointNotifications() override { game_.UnregisterEndpointNotifications(); }
   bool InitVideo() override { return game_.InitVideo(); }
@@ -81,12 +89,18 @@ class FirstFrameGame final : public ShellClient {
   int frames_ = 0;
 };
 
+// Set up as the game's own main does.
 int RunFirstFrame(const std::string& folder) {
   ProgramClock& clock = TheProgramClock();
   clock.Init();
-  FirstFrameGame game;
+  Audio::SetCaptureBackend(&platform::SdlCaptureBackend());
+  SetDisplayBackend(&platform::SdlDisplay());
+  jynDisk::SetLoadTickHook(RunLoadTick);
+  LoadSaveIcon::Get().SetWindowActiveHook(IsMainWindowActive);
+  platform::ShellPlatform& shell = platform::SdlShell();
+  FirstFrameGame game(shell);
   ProgramEnvironment env;
-  env.shell = &platform::SdlShell();
+  env.shell = &shell;
   env.client = &game;
   env.clock = &clock;
   env.sleeper = &platform::SystemSleeper();
