@@ -138,7 +138,7 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
                        "LANG=en_US.UTF-8"},
                       {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("third.out"));
   ASSERT_GT(third, 0);
-  EXPECT_NE(WaitFor(third, std::chrono::seconds(20)), -1);
+  EXPECT_EQ(WaitFor(third, std::chrono::seconds(20)), 1);
   const std::string thirdOut = home.Read("third.out");
   EXPECT_NE(thirdOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos) << thirdOut;
   EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
