@@ -1,9 +1,30 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# lyrvan_record_library(NAME <target> DIR <folder> [DEPS <targets...>])
+# Notes which folder below src/ a library is and which of our libraries it
+# links, for the house test (tests/house/layers), which checks every include
+# against it. lyrvan_library records itself; libraries made otherwise call this.
+function(lyrvan_record_library)
+  cmake_parse_arguments(R "" "NAME;DIR" "DEPS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${R_DIR})
+  if(folder MATCHES "^\\.\\.")
+    return()  # not part of the game's source tree
+  endif()
+  set(ours "")
+  foreach(dep ${R_DEPS})
+    if(dep MATCHES "^lyrvan_")
+      list(APPEND ours ${dep})
+    endif()
+  endforeach()
+  list(JOIN ours "," ours)
+  set_property(GLOBAL APPEND PROPERTY LYRVAN_LIBRARIES "${R_NAME} ${folder} ${ours}")
+endfunction()
+
 # lyrvan_library(NAME <target> [DEPS <targets...>])
 # One static library from the .cpp files of the calling folder (not its subfolders).
 function(lyrvan_library)
   cmake_parse_arguments(L "" "NAME" "DEPS;SOURCES" ${ARGN})
+  lyrvan_record_library(NAME ${L_NAME} DIR ${CMAKE_CURRENT_SOURCE_DIR} DEPS ${L_DEPS})
   if(NOT L_SOURCES)
     file(GLOB L_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()

@@ -1,0 +1,46 @@
+// The house rules over the source tree: which library each file belongs to,
+// what that library links, and the directions no include may take.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace house {
+
+struct Library {
+  std::string name;
+  std::string folder;             // below src/; covers its subfolders unless another library claims them
+  std::vector<std::string> deps;  // our libraries it links directly
+};
+
+struct Direction {
+  std::string from;  // folder
+  std::string to;    // folder or file
+};
+
+class HouseRules {
+ public:
+  HouseRules(std::vector<Library> libraries, std::vector<Direction> directions);
+
+  // The library of a path below src/: the one with the longest folder holding it; null for none.
+  const Library* OwnerOf(const std::string& path) const;
+  // Every library the named one links, directly or through others.
+  std::vector<std::string> LinkedBy(const std::string& name) const;
+  // Why a file may not include a header (both below src/), or "" when it may.
+  std::string Check(const std::string& file, const std::string& header) const;
+
+ private:
+  std::vector<Library> libraries_;
+  std::vector<Direction> directions_;
+};
+
+// "name folder dep1,dep2" lines, as the build records them.
+std::vector<Library> ParseLibraries(const std::string& text);
+// "from to" lines; blank lines and lines starting with '#' are skipped.
+std::vector<Direction> ParseDirections(const std::string& text);
+// The quoted includes of a source file's text, in order.
+std::vector<std::string> QuotedIncludes(const std::string& text);
+// path is folder itself or lies below it.
+bool IsUnder(const std::string& path, const std::string& folder);
+
+}  // namespace house

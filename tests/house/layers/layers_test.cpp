@@ -1,0 +1,102 @@
+// The house checked: no file includes a folder its library does not link, and
+// no include takes a direction directions.txt forbids.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "house_rules.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+house::HouseRules TheHouse() {
+  return house::HouseRules(house::ParseLibraries(ReadText(LYRVAN_LIBRARIES_FILE)),
+                           house::ParseDirections(ReadText(LYRVAN_TEST_DIR "/directions.txt")));
+}
+
+// A small made-up house: the checker itself, on the faults it is there to catch.
+TEST(HouseRules, CatchesMissingLinksAndForbiddenDirections) {
+  const house::HouseRules rules(
+      {
+          {"lyrvan_platform", "platform", {}},
+          {"lyrvan_app", "app", {"lyrvan_platform"}},
+          {"lyrvan_data", "data", {"lyrvan_app"}},
+          {"lyrvan_render", "render", {"lyrvan_data"}},
+          {"lyrvan_game", "game", {"lyrvan_data", "lyrvan_render"}},
+          {"lyrvan_frontend", "frontend", {"lyrvan_game"}},
+          {"lyrvan_frontend_flow", "frontend/flow", {"lyrvan_frontend"}},
+          {"lyrvan_frontend_results", "frontend/results", {"lyrvan_frontend"}},
+          {"lyrvan_frontend_registry", "frontend/registry", {"lyrvan_frontend_flow", "lyrvan_frontend_results"}},
+      },
+      house::ParseDirections("# comment\n\nfrontend/flow frontend/results\nfrontend/results frontend/flow\n"
+                             "game render\ndata app/main_loop.h\nrender frontend\n"));
+  struct Row {
+    const char* file;
+    const char* header;
+    const char* fault;  // a part of the reason; "" when allowed
+  };
+  const Row rows[] = {
+      {"game/scorer.cpp", "game/scorer.h", ""},
+      {"data/files.cpp", "app/clock.h", ""},
+      {"data/files.cpp", "platform/sdl/window.h", ""},  // through app, and subfolders count
+      {"frontend/registry/table.cpp", "frontend/flow/title.h", ""},
+      {"frontend/registry/table.cpp", "platform/shell.h", ""},
+      {"frontend/flow/academy/chain.cpp", "frontend/menu.h", ""},
+      {"app/clock.cpp", "data/files.h", "lyrvan_app does not link lyrvan_data"},
+      {"platform/sdl/window.cpp", "app/clock.h", "lyrvan_platform does not link lyrvan_app"},
+      {"render/icon.cpp", "frontend/screen.h", "direction \"render frontend\""},
+      {"frontend/flow/title.cpp", "frontend/results/scores.h", "direction \"frontend/flow frontend/results\""},
+      {"frontend/flow/academy/chain.cpp", "frontend/results/scores.h", "direction"},
+      {"frontend/results/scores.cpp", "frontend/flow/title.h", "direction \"frontend/results frontend/flow\""},
+      {"game/clock.cpp", "render/video.h", "direction \"game render\""},
+      {"data/files.cpp", "app/main_loop.h", "direction \"data app/main_loop.h\""},
+      {"data/files.cpp", "app/main_loop_extra.h", ""},
+      {"sound/cue.cpp", "data/files.h", "belongs to no library"},
+      {"data/files.cpp", "sound/cue.h", "includes a file of no library"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + " -> " + row.header);
+    const std::string reason = rules.Check(row.file, row.header);
+    if (*row.fault == '\0') {
+      EXPECT_EQ(reason, "");
+    } else {
+      EXPECT_NE(reason.find(row.fault), std::string::npos) << reason;
+    }
+  }
+}
+
+TEST(HouseRules, ReadsTheIncludesOfASource) {
+  EXPECT_EQ(house::QuotedIncludes("#include \"a/b.h\"\n  #  include \"c.h\" // why\n#include <vector>\n"
+                                  "// #include \"commented.h\"\n#define include \"no.h\"\n"),
+            (std::vector<std::string>{"a/b.h", "c.h"}));
+}
+
+TEST(House, EveryIncludeInTheTreeKeepsTheHouseRules) {
+  const house::HouseRules rules = TheHouse();
+  ASSERT_NE(rules.OwnerOf("platform/shell.h"), nullptr) << "no libraries recorded in " LYRVAN_LIBRARIES_FILE;
+  const fs::path src = fs::path(LYRVAN_SOURCE_DIR) / "src";
+  std::string faults;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+    const std::string file = entry.path().lexically_relative(src).generic_string();
+    for (const std::string& header : house::QuotedIncludes(ReadText(entry.path()))) {
+      if (!fs::exists(src / header)) continue;  // generated, or not part of the tree
+      const std::string reason = rules.Check(file, header);
+      if (!reason.empty()) faults += file + " includes " + header + ": " + reason + "\n";
+    }
+  }
+  EXPECT_EQ(faults, "");
+}
+
+}  // namespace
