@@ -107,6 +107,11 @@ void FrontendManager::Update() {
     if (pausedByBox_) ResumeAfterBox();
     screens_.Update(dt);
     if (world_.attractTick) world_.attractTick(dt);
+    const Screen* current = screens_.GetCurrentScreen();
+    if (current != lastCurrent_) {
+      lastCurrent_ = current;
+      if (current && world_.screenChanged) world_.screenChanged(current->GetName());
+    }
   }
   updating_ = false;
 }

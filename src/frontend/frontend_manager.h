@@ -86,6 +86,8 @@ struct FrontendWorld {
   std::function<bool()> saveDisplaySettings;
   std::function<bool()> saveMicrophoneChoice;
   std::function<void(float seconds)> suppressInput;
+  // Told the name of every screen that becomes current (for traces); null: nobody.
+  std::function<void(const std::string& name)> screenChanged;
 };
 
 // The save prompt's text and its labels (yes, no).
@@ -211,6 +213,7 @@ class FrontendManager {
   std::string returnScreen_;
   std::function<void(bool on)> attractTimerHook_;
   bool updating_ = false;
+  const Screen* lastCurrent_ = nullptr;  // the current screen screenChanged last heard of
 };
 
 // The frontend's one instance; null outside CreateFrontend .. DestroyFrontend.

@@ -1,5 +1,10 @@
 #include "main/game.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
 #include "app/clock.h"
 #include "app/frame_scratch.h"
 #include "app/heap_stack.h"
@@ -63,6 +68,25 @@ int ConnectedMicrophones() {
   return count;
 }
 
+// With LYRVAN_SCREEN_TRACE naming a file, every screen change is written to it
+// as "SECONDS SCREEN", timed from the game's start (the screenshot tool reads it).
+std::function<void(const std::string&)> ScreenTraceFromEnvironment() {
+  const char* path = std::getenv("LYRVAN_SCREEN_TRACE");
+  if (!path || !*path) return nullptr;
+  std::shared_ptr<std::FILE> file(std::fopen(path, "w"), [](std::FILE* f) {
+    if (f) std::fclose(f);
+  });
+  if (!file) {
+    std::printf("cannot write the screen trace %s\n", path);
+    return nullptr;
+  }
+  const uint32_t start = GetMicroseconds();
+  return [file, start](const std::string& name) {
+    std::fprintf(file.get(), "%.2f %s\n", MicrosecondsBetween(start, GetMicroseconds()) / 1e6, name.c_str());
+    std::fflush(file.get());
+  };
+}
+
 // What the frontend reaches of the rest of the game.
 Frontend::FrontendWorld FrontendWorldOfTheGame() {
   Frontend::FrontendWorld world;
@@ -105,6 +129,7 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   world.saveDisplaySettings = SaveDisplaySettings;
   world.saveMicrophoneChoice = Audio::SaveMicrophoneChoice;
   world.suppressInput = SetInputSuppressionTimer;
+  world.screenChanged = ScreenTraceFromEnvironment();
   world.microphones.connectedMicrophones = ConnectedMicrophones;
   world.microphones.microphoneConnected = MicrophoneConnected;
   world.microphones.refreshMicrophones = [] { Audio::RefreshMicrophones(Audio::GetMicFactory(), false); };
