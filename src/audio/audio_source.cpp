@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "audio/new_mic.h"
@@ -52,6 +53,11 @@ PitchUpSource::PitchUpSource(AudioSource* input, unsigned capacity, float step)
     : AudioFilterSource(input), step_(step), capacity_(capacity), output_(capacity, 0.0f),
       phase_(step) {}
 
+namespace {
+// Whole numbers of samples below this are exact in single precision.
+constexpr float kExactWholeSamples = 16777216.0f;  // 2^24
+}  // namespace
+
 void PitchUpSource::Update(float dt) {
   AudioFilterSource::Update(dt);
   const unsigned n = Input() ? Input()->GetNumSamples() : 0;
@@ -61,6 +67,26 @@ void PitchUpSource::Update(float dt) {
   // A step that is not positive would never advance the input; treat it as 1.
   const float step = step_ > 0.0f ? step_ : 1.0f;
   float phase = phase_;
+  if (step == std::floor(step) && phase == std::floor(phase) && step < kExactWholeSamples &&
+      std::fabs(phase) < kExactWholeSamples) {
+    // Whole steps from a whole phase (the game's steps of 16 and 1): every
+    // subtraction is exact, so the walk is whole-number striding.
+    const int64_t stride = static_cast<int64_t>(step);
+    int64_t whole = static_cast<int64_t>(phase);
+    int64_t at = 0;
+    for (;;) {
+      if (whole > 0) {
+        at += whole;
+        whole = 0;
+      }
+      if (at >= static_cast<int64_t>(n) || out >= capacity_ || !in) break;
+      output_[out++] = in[at];
+      whole += stride;
+    }
+    phase_ = static_cast<float>(whole);
+    count_ = out;
+    return;
+  }
   for (;;) {
     // The phase is used up one input sample at a time. All whole samples but
     // the last subtract exactly, so they are taken in one go; the last one is

@@ -255,7 +255,7 @@ std::vector<std::vector<float>> DecimateSampleBySample(float step, unsigned capa
 }
 
 TEST(PitchUpSource, MatchesTheSampleBySampleLoop) {
-  const float steps[] = {16.0f, 44100.0f * 0.00036281178f, 15.999999f, 16.000002f, 2.5f, 7.3f, 1.0f, 0.3f, 33.3333f};
+  const float steps[] = {16.0f, 44100.0f * 0.00036281178f, 15.999999f, 16.000002f, 2.5f, 7.3f, 1.0f, 3.0f, 0.3f, 33.3333f};
   std::vector<std::vector<float>> blocks;
   uint32_t seed = 2024;
   for (int b = 0; b < 400; ++b) {
