@@ -37,6 +37,19 @@ class RecordedSounds final : public Frontend::FrontendSounds {
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 720;  // pixels
 
+// The rig's manager, for the profile's skin sink (a plain function).
+Frontend::FrontendManager*& RigManager() {
+  static Frontend::FrontendManager* manager = nullptr;
+  return manager;
+}
+
+void SelectAndLoadSkin(const std::string& id) {
+  if (Frontend::FrontendManager* manager = RigManager()) {
+    manager->SelectSkin(id);
+    manager->LoadSkin();
+  }
+}
+
 }  // namespace
 
 FrontendRig::FrontendRig(const std::string& gameFolder)
@@ -78,13 +91,15 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
     return Frontend::RegisterScreens(manager, screenWorld, Frontend::GetBuiltScreenClasses(), owned);
   });
   manager_->LoadSharedSkin();
-  PlayerProfile::SetSkinSink(nullptr);
-  // The skin the memory-card screen would apply.
-  manager_->SelectSkin(PlayerProfile::Get().ResolveSkinId());
-  manager_->LoadSkin();
+  RigManager() = manager_.get();
+  PlayerProfile::SetSkinSink(SelectAndLoadSkin);
+  // Loaded from the start, as if the memory card had been left.
+  PlayerProfile::Get().ApplySkin();
 }
 
 FrontendRig::~FrontendRig() {
+  PlayerProfile::SetSkinSink(nullptr);
+  RigManager() = nullptr;
   manager_.reset();
   ShutdownInput();
   SetContentDatabase(nullptr);
@@ -108,6 +123,11 @@ void FrontendRig::Frame(std::initializer_list<platform::InputKey> keys) {
   EndScene();
   const std::string current = CurrentScreen();
   if (!current.empty() && (trace_.empty() || trace_.back() != current)) trace_.push_back(current);
+}
+
+void FrontendRig::NestedFrame() {
+  manager_->Update();
+  manager_->Render();
 }
 
 void FrontendRig::Frames(int count) {

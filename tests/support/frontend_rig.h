@@ -48,6 +48,9 @@ class FrontendRig {
   // Frames until the current screen is active.
   bool Settle(int maxFrames = 300);
 
+  // Update and render only, as a frame run from inside a file load does.
+  void NestedFrame();
+
   std::string CurrentScreen() const;
   // Every screen made current, in order, from the first.
   const std::vector<std::string>& Trace() const { return trace_; }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/input_source.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/registry/screen_table.h"
 #include "support/frontend_rig.h"
@@ -76,6 +77,39 @@ TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
   }
   EXPECT_EQ(selects, 7);
   EXPECT_EQ(backs, 1);
+}
+
+FrontendRig* g_loadingRig = nullptr;
+int g_nestedFrames = 0;
+
+void FrameInsideALoad() {
+  if (!g_loadingRig) return;
+  ++g_nestedFrames;
+  g_loadingRig->NestedFrame();
+}
+
+TEST(FrontendData, AWholeFrameInsideEveryFileOpenHarmsNoScreenOrSkin) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  g_loadingRig = &rig;
+  jynDisk::SetLoadTickHook(FrameInsideALoad);
+  // The frontend skin loads again from the memory card's leave (every file
+  // open then runs a frame), and every screen is built once.
+  rig.Manager().UnloadSkin();
+  ASSERT_TRUE(rig.RunUntilScreen("QuelvinLogo"));
+  for (int i = 0; i < 3; ++i) {
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.Settle());
+  }
+  EXPECT_EQ(rig.CurrentScreen(), "TitleScreen");
+  EXPECT_NE(rig.Manager().GetLoadedSkin(), nullptr);
+  for (const Frontend::ScreenTableEntry& entry : Frontend::GetScreenTable()) {
+    rig.Manager().GetScreenManager().GoToScreen(entry.name);
+    EXPECT_TRUE(rig.RunUntilScreen(entry.name)) << entry.name;
+  }
+  jynDisk::SetLoadTickHook(nullptr);
+  g_loadingRig = nullptr;
+  // At least every background tile of the skin was read inside a frame.
+  EXPECT_GE(g_nestedFrames, Frontend::MenuBackground::kTileCount);
 }
 
 }  // namespace
