@@ -1,7 +1,8 @@
 # Two commands do everything on a fresh Debian machine:
 #   make run    install what is missing, build, and start the game on the bundled data
 #   make test   the same set-up, then every test headless (sanitizer build)
-# Also: make build, make bench, make tsan (threaded suites under ThreadSanitizer), make clean.
+# Also: make build, make bench, make tsan (threaded suites under ThreadSanitizer), make clean,
+#   make fuzz [FUZZ_SECONDS=60] [FUZZ_JOBS=1] [FUZZ_TARGETS="texture video"]   (see tests/fuzz/README.md)
 
 JOBS        ?= $(shell nproc)
 RUN_DIR     := build/release
@@ -9,7 +10,7 @@ TEST_DIR    := build/test
 BENCH_DIR   := build/bench
 CMAKE_GEN   := -G Ninja
 
-.PHONY: deps build run test tsan bench clean
+.PHONY: deps build run test tsan bench fuzz clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -44,6 +45,19 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLYRVAN_BUILD_TESTS=OFF -DLYRVAN_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@echo "Benchmarks are in $(BENCH_DIR)/bench/"
+
+# Every reader of outside data under libFuzzer (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer); findings are kept in tests/fuzz/regressions/.
+FUZZ_DIR     := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= 1
+FUZZ_TARGETS ?=
+fuzz: deps
+	@bash tools/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_BUILD_TESTS=OFF -DLYRVAN_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets lyrvan_stage lyrvan-archive lyrvan_demosongs
+	bash tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -7,11 +7,16 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config ccache make
   libsdl2-dev libepoxy-dev libstb-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  libfftw3-dev liblua5.1-0-dev libtinyxml-dev
+  libfftw3-dev liblua5.1-0-dev libtinyxml2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core fonts-inter
   xvfb xauth libgl1-mesa-dri xdotool imagemagick ffmpeg sox
 )
+
+# `install-deps.sh fuzz`: what the fuzz build needs on top (clang and its libFuzzer).
+if [ "${1:-}" = "fuzz" ]; then
+  PACKAGES=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

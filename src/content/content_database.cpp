@@ -1,26 +1,25 @@
 #include "content/content_database.h"
 
-#include <tinyxml.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
 #include "data/strings.h"
+#include "data/xml_document.h"
 
 namespace {
 
-// TinyXML gives null for a missing attribute; the catalogue treats it as "".
-const char* Attr(const TiXmlElement* element, const char* name) {
+// The parser gives null for a missing attribute; the catalogue treats it as "".
+const char* Attr(const XmlElement* element, const char* name) {
   const char* value = element->Attribute(name);
   return value ? value : "";
 }
 
 // Calls visit for every child element of table named record, in order.
 template <typename Visit>
-void ForEachRecord(const TiXmlElement* table, const char* record, Visit visit) {
+void ForEachRecord(const XmlElement* table, const char* record, Visit visit) {
   if (!table) return;
-  for (const TiXmlElement* e = table->FirstChildElement(record); e; e = e->NextSiblingElement(record)) visit(e);
+  for (const XmlElement* e = table->FirstChildElement(record); e; e = e->NextSiblingElement(record)) visit(e);
 }
 
 // The first record of each id, by position in its table.
@@ -44,14 +43,13 @@ int SongNumber(const Song& song) { return std::atoi(song.id.c_str()); }
 
 bool ContentDatabase::LoadFromText(const std::string& xml) {
   Clear();
-  TiXmlDocument document;
-  document.Parse(xml.c_str());
-  if (document.Error()) {
-    std::printf("content database: cannot parse the catalogue (%s, line %d)\n", document.ErrorDesc(),
-                document.ErrorRow());
+  XmlDocument document;
+  if (!ParseXmlDocument(xml.data(), xml.size(), "content database", document)) {
+    std::printf("content database: cannot parse the catalogue (%s, line %d)\n", document.ErrorName(),
+                document.ErrorLineNum());
     return false;
   }
-  const TiXmlElement* root = document.FirstChildElement();
+  const XmlElement* root = document.FirstChildElement();
   if (!root) {
     std::printf("content database: the catalogue has no root element\n");
     return false;
@@ -81,7 +79,7 @@ void ContentDatabase::Clear() {
   gameSkin_.clear();
 }
 
-void ContentDatabase::LoadMainTables(const TiXmlElement* root) {
+void ContentDatabase::LoadMainTables(const XmlElement* root) {
   if (!root) return;
   LoadTables(root);
   LoadSettings(root->FirstChildElement("Game_settings"));
@@ -91,7 +89,7 @@ void ContentDatabase::LoadMainTables(const TiXmlElement* root) {
 
 // Songs resolve artists, videos and song data, and groups resolve songs, so
 // the order matters.
-void ContentDatabase::LoadTables(const TiXmlElement* root) {
+void ContentDatabase::LoadTables(const XmlElement* root) {
   if (!root) return;
   LoadArtists(root->FirstChildElement("Artist_table"));
   LoadSongData(root->FirstChildElement("SongData_table"));
@@ -102,8 +100,8 @@ void ContentDatabase::LoadTables(const TiXmlElement* root) {
   LoadGameSkins(root->FirstChildElement("Game_skins"));
 }
 
-void ContentDatabase::LoadArtists(const TiXmlElement* table) {
-  ForEachRecord(table, "Artist", [this](const TiXmlElement* e) {
+void ContentDatabase::LoadArtists(const XmlElement* table) {
+  ForEachRecord(table, "Artist", [this](const XmlElement* e) {
     Artist artist;
     artist.id = Attr(e, "id");
     if (HasArtist(artist.id)) return;  // the first of an id wins
@@ -114,29 +112,29 @@ void ContentDatabase::LoadArtists(const TiXmlElement* table) {
   });
 }
 
-void ContentDatabase::LoadSongData(const TiXmlElement* table) {
-  ForEachRecord(table, "SongData", [this](const TiXmlElement* e) {
+void ContentDatabase::LoadSongData(const XmlElement* table) {
+  ForEachRecord(table, "SongData", [this](const XmlElement* e) {
     songData_.push_back({Attr(e, "id"), Attr(e, "name"), Attr(e, "filename")});
     IndexLast(songDataIndex_, songData_.back().id, songData_.size());
   });
 }
 
-void ContentDatabase::LoadAVs(const TiXmlElement* table) {
-  ForEachRecord(table, "AV", [this](const TiXmlElement* e) {
+void ContentDatabase::LoadAVs(const XmlElement* table) {
+  ForEachRecord(table, "AV", [this](const XmlElement* e) {
     avs_.push_back({Attr(e, "id"), Attr(e, "video_filename"), Attr(e, "thumb_filename")});
     IndexLast(avIndex_, avs_.back().id, avs_.size());
   });
 }
 
-void ContentDatabase::LoadSongs(const TiXmlElement* table) {
-  ForEachRecord(table, "Song", [this](const TiXmlElement* e) {
+void ContentDatabase::LoadSongs(const XmlElement* table) {
+  ForEachRecord(table, "Song", [this](const XmlElement* e) {
     auto song = std::make_unique<Song>();
     song->id = Attr(e, "id");
     song->name = Attr(e, "name");
     song->av = FindAV(Attr(e, "av_id"));
     song->artist = FindArtist(Attr(e, "artist_id"));
     song->lenience = static_cast<float>(std::atof(Attr(e, "lenience")));
-    ForEachRecord(e, "SongData", [this, &song](const TiXmlElement* part) {
+    ForEachRecord(e, "SongData", [this, &song](const XmlElement* part) {
       const std::string which = Attr(part, "part");
       int index = kSongPartSolo;  // any other value counts as solo
       if (which == "part1") index = kSongPartOne;
@@ -149,30 +147,30 @@ void ContentDatabase::LoadSongs(const TiXmlElement* table) {
   });
 }
 
-void ContentDatabase::LoadGroups(const TiXmlElement* table) {
-  ForEachRecord(table, "Group", [this](const TiXmlElement* e) {
+void ContentDatabase::LoadGroups(const XmlElement* table) {
+  ForEachRecord(table, "Group", [this](const XmlElement* e) {
     SongGroup group;
     group.id = Attr(e, "id");
     group.name = Attr(e, "name");
-    ForEachRecord(e, "Song", [this, &group](const TiXmlElement* s) { group.songs.push_back(FindSong(Attr(s, "id"))); });
+    ForEachRecord(e, "Song", [this, &group](const XmlElement* s) { group.songs.push_back(FindSong(Attr(s, "id"))); });
     groups_.push_back(std::move(group));
   });
 }
 
-void ContentDatabase::LoadFrontendSkins(const TiXmlElement* table) {
-  ForEachRecord(table, "Skin", [this](const TiXmlElement* e) {
+void ContentDatabase::LoadFrontendSkins(const XmlElement* table) {
+  ForEachRecord(table, "Skin", [this](const XmlElement* e) {
     frontendSkins_.push_back(
         {Attr(e, "id"), Attr(e, "root"), Attr(e, "name"), Attr(e, "icon"), Attr(e, "banner")});
     IndexLast(skinIndex_, frontendSkins_.back().id, frontendSkins_.size());
   });
 }
 
-void ContentDatabase::LoadGameSkins(const TiXmlElement* table) {
-  ForEachRecord(table, "Skin", [this](const TiXmlElement* e) { gameSkins_.push_back(Attr(e, "id")); });
+void ContentDatabase::LoadGameSkins(const XmlElement* table) {
+  ForEachRecord(table, "Skin", [this](const XmlElement* e) { gameSkins_.push_back(Attr(e, "id")); });
 }
 
-void ContentDatabase::LoadSettings(const TiXmlElement* table) {
-  ForEachRecord(table, "Setting", [this](const TiXmlElement* e) {
+void ContentDatabase::LoadSettings(const XmlElement* table) {
+  ForEachRecord(table, "Setting", [this](const XmlElement* e) {
     const std::string name = Attr(e, "name");
     const char* value = Attr(e, "value");
     if (name == "game_name") gameName_ = value;
@@ -181,11 +179,11 @@ void ContentDatabase::LoadSettings(const TiXmlElement* table) {
   });
 }
 
-void ContentDatabase::LoadAttractSongs(const TiXmlElement* table) {
+void ContentDatabase::LoadAttractSongs(const XmlElement* table) {
   // Every song of a named id counts, duplicates included, so the songs are
   // grouped by id once rather than searched for each name.
   std::unordered_map<std::string, std::vector<const Song*>> byId;
-  ForEachRecord(table, "Song", [this, &byId](const TiXmlElement* e) {
+  ForEachRecord(table, "Song", [this, &byId](const XmlElement* e) {
     if (byId.empty())
       for (const auto& song : songs_) byId[song->id].push_back(song.get());
     auto it = byId.find(Attr(e, "id"));
@@ -197,10 +195,10 @@ void ContentDatabase::LoadAttractSongs(const TiXmlElement* table) {
     if (SongNumber(*song) < kFirstAcademySongNumber) attractSongs_.push_back(song->id);
 }
 
-void ContentDatabase::LoadLeaderboards(const TiXmlElement* table) {
+void ContentDatabase::LoadLeaderboards(const XmlElement* table) {
   if (!table) return;
-  ForEachRecord(table, "Mappings", [this](const TiXmlElement* mappings) {
-    ForEachRecord(mappings, "Map", [this](const TiXmlElement* e) {
+  ForEachRecord(table, "Mappings", [this](const XmlElement* mappings) {
+    ForEachRecord(mappings, "Map", [this](const XmlElement* e) {
       leaderboards_.emplace(Attr(e, "song"), Attr(e, "leaderboard"));  // the first of a song wins
     });
   });

@@ -14,7 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
+using XmlElement = tinyxml2::XMLElement;
 
 struct Artist {
   std::string id;
@@ -78,8 +81,8 @@ class ContentDatabase {
   // Parses a whole document held in memory (what Load does after reading).
   bool LoadFromText(const std::string& xml);
   // Every table of the document's root element; null loads nothing.
-  void LoadMainTables(const TiXmlElement* root);
-  void LoadTables(const TiXmlElement* root);
+  void LoadMainTables(const XmlElement* root);
+  void LoadTables(const XmlElement* root);
 
   // The first record of the id in load order (exact match), or null. Each
   // table is indexed by id as it loads, so a lookup costs the same however
@@ -114,16 +117,16 @@ class ContentDatabase {
 
  private:
   void Clear();
-  void LoadArtists(const TiXmlElement* table);
-  void LoadSongData(const TiXmlElement* table);
-  void LoadAVs(const TiXmlElement* table);
-  void LoadSongs(const TiXmlElement* table);
-  void LoadGroups(const TiXmlElement* table);
-  void LoadFrontendSkins(const TiXmlElement* table);
-  void LoadGameSkins(const TiXmlElement* table);
-  void LoadSettings(const TiXmlElement* table);
-  void LoadAttractSongs(const TiXmlElement* table);
-  void LoadLeaderboards(const TiXmlElement* table);
+  void LoadArtists(const XmlElement* table);
+  void LoadSongData(const XmlElement* table);
+  void LoadAVs(const XmlElement* table);
+  void LoadSongs(const XmlElement* table);
+  void LoadGroups(const XmlElement* table);
+  void LoadFrontendSkins(const XmlElement* table);
+  void LoadGameSkins(const XmlElement* table);
+  void LoadSettings(const XmlElement* table);
+  void LoadAttractSongs(const XmlElement* table);
+  void LoadLeaderboards(const XmlElement* table);
 
   std::vector<Artist> artists_;
   std::vector<SongData> songData_;

@@ -9,10 +9,11 @@ namespace {
 
 // A file that did not parse cleanly is not used at all: a half-built tree
 // would give a catalogue or track missing whatever followed the fault.
-bool LoadDocument(const std::string& path, const char* what, TiXmlDocument& document) {
+bool LoadDocument(const std::string& path, const char* what, XmlDocument& document) {
   if (LoadXmlDocument(path, document) && document.FirstChildElement()) return true;
   if (document.Error())
-    std::printf("%s %s: cannot parse (%s, line %d)\n", what, path.c_str(), document.ErrorDesc(), document.ErrorRow());
+    std::printf("%s %s: cannot parse (%s, line %d)\n", what, path.c_str(), document.ErrorName(),
+                document.ErrorLineNum());
   else
     std::printf("%s %s: cannot read\n", what, path.c_str());
   return false;
@@ -22,7 +23,7 @@ bool LoadDocument(const std::string& path, const char* what, TiXmlDocument& docu
 
 bool ContentDatabase::Load(const std::string& path) {
   Clear();
-  TiXmlDocument document;
+  XmlDocument document;
   if (!LoadDocument(path, "content database", document)) return false;
   LoadMainTables(document.FirstChildElement());
   return true;
@@ -30,7 +31,7 @@ bool ContentDatabase::Load(const std::string& path) {
 
 bool LoadSongTrack(const std::string& path, SongTrack& track) {
   track.pages.clear();
-  TiXmlDocument document;
+  XmlDocument document;
   if (!LoadDocument(path, "note track", document)) return false;
   LoadSongTrackFromRoot(document.FirstChildElement(), path, track);
   return true;

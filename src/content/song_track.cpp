@@ -1,16 +1,16 @@
 #include "content/song_track.h"
 
-#include <tinyxml.h>
-
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "data/xml_document.h"
+
 namespace {
 
-const char* Attr(const TiXmlElement* element, const char* name) {
+const char* Attr(const XmlElement* element, const char* name) {
   const char* value = element->Attribute(name);
   return value ? value : "";
 }
@@ -25,7 +25,7 @@ int MicrophoneOf(const char* value) {
 // Reads one note; false when it must be refused: a time that is not a finite
 // number would keep the song from ever ending, and a pitch the note table
 // does not know cannot be scored.
-bool ReadNote(const TiXmlElement* e, const std::string& name, int pageId, SongNote& note, std::string& syllable) {
+bool ReadNote(const XmlElement* e, const std::string& name, int pageId, SongNote& note, std::string& syllable) {
   note.midi_note = static_cast<uint8_t>(std::atoi(Attr(e, "midi_note")));
   note.special = std::atoi(Attr(e, "special")) != 0;
   const double start = std::atof(Attr(e, "start"));
@@ -105,20 +105,20 @@ void SongTrack::UpdatePitchRange() {
   highest += 1;
 }
 
-void LoadSongTrackFromRoot(const TiXmlElement* root, const std::string& name, SongTrack& track) {
+void LoadSongTrackFromRoot(const XmlElement* root, const std::string& name, SongTrack& track) {
   track.pages.clear();
   if (!root) return;
-  const TiXmlElement* pages = root->FirstChildElement("Pages");
+  const XmlElement* pages = root->FirstChildElement("Pages");
   if (!pages) return;
   // Every child element is a page and every child of "Notes" a note,
   // whatever their names.
-  for (const TiXmlElement* p = pages->FirstChildElement(); p; p = p->NextSiblingElement()) {
+  for (const XmlElement* p = pages->FirstChildElement(); p; p = p->NextSiblingElement()) {
     SongPage page;
     page.id = std::atoi(Attr(p, "id"));
     page.spoken = std::atoi(Attr(p, "spoken")) != 0;
     page.microphone = MicrophoneOf(Attr(p, "microphone"));
-    if (const TiXmlElement* notes = p->FirstChildElement("Notes")) {
-      for (const TiXmlElement* n = notes->FirstChildElement(); n; n = n->NextSiblingElement()) {
+    if (const XmlElement* notes = p->FirstChildElement("Notes")) {
+      for (const XmlElement* n = notes->FirstChildElement(); n; n = n->NextSiblingElement()) {
         SongNote note;
         std::string syllable;
         if (!ReadNote(n, name, page.id, note, syllable)) continue;
@@ -133,14 +133,13 @@ void LoadSongTrackFromRoot(const TiXmlElement* root, const std::string& name, So
 
 bool LoadSongTrackFromText(const std::string& xml, const std::string& name, SongTrack& track) {
   track.pages.clear();
-  TiXmlDocument document;
-  document.Parse(xml.c_str());
-  if (document.Error()) {
-    std::printf("note track %s: cannot parse (%s, line %d)\n", name.c_str(), document.ErrorDesc(),
-                document.ErrorRow());
+  XmlDocument document;
+  if (!ParseXmlDocument(xml.data(), xml.size(), name, document)) {
+    std::printf("note track %s: cannot parse (%s, line %d)\n", name.c_str(), document.ErrorName(),
+                document.ErrorLineNum());
     return false;
   }
-  const TiXmlElement* root = document.FirstChildElement();
+  const XmlElement* root = document.FirstChildElement();
   if (!root) {
     std::printf("note track %s: no root element\n", name.c_str());
     return false;

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
+using XmlElement = tinyxml2::XMLElement;
 
 constexpr uint8_t kMarkerNote = 36;        // an unsung break
 constexpr float kMarkerLength = 0.017f;    // seconds a marker lasts, ending at its "start"
@@ -58,7 +61,7 @@ bool LoadSongTrack(const std::string& path, SongTrack& track);
 // The same from a document held in memory; name is used in messages.
 bool LoadSongTrackFromText(const std::string& xml, const std::string& name, SongTrack& track);
 // The same from a parsed root element (null gives no pages).
-void LoadSongTrackFromRoot(const TiXmlElement* root, const std::string& name, SongTrack& track);
+void LoadSongTrackFromRoot(const XmlElement* root, const std::string& name, SongTrack& track);
 
 // The lane the note bars are drawn in (player 1's note lane of the in-game
 // layout), in layout units.

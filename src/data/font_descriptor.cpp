@@ -63,14 +63,27 @@ GlyphRecord* GlyphTable::Find(uint32_t codePoint) {
 
 const GlyphRecord* FindGlyph(const GlyphTable& table, uint32_t codePoint) { return table.Find(codePoint); }
 
+namespace {
+
+// True for a number within [low, high]; NaN is not.
+bool InRange(double value, double low, double high) { return value >= low && value <= high; }
+
+}  // namespace
+
 FontInfo ParseFontInfo(const char** cursor) {
   FontInfo info;
   const char* line1 = *cursor;
   const char* line2 = NextLine(line1);
   const char* after = NextLine(line2);
-  if (const char* p = FindKey(line1, line2, "size=")) std::sscanf(p, "size=%f", &info.size);
-  if (const char* p = FindKey(line2, after, "pages=")) std::sscanf(p, "pages=%d", &info.pages);
-  if (const char* p = FindKey(line2, after, "lineHeight=")) std::sscanf(p, "lineHeight=%f", &info.lineHeight);
+  float size = 0.0f, lineHeight = 0.0f;
+  long long pages = 0;
+  if (const char* p = FindKey(line1, line2, "size=")) std::sscanf(p, "size=%f", &size);
+  if (const char* p = FindKey(line2, after, "pages=")) std::sscanf(p, "pages=%lld", &pages);
+  if (const char* p = FindKey(line2, after, "lineHeight=")) std::sscanf(p, "lineHeight=%f", &lineHeight);
+  // A value out of range counts as missing.
+  info.size = InRange(size, 0.0, kMaxFontMetric) ? size : 0.0f;
+  info.pages = InRange(static_cast<double>(pages), 0.0, kMaxFontPages) ? static_cast<int32_t>(pages) : 0;
+  info.lineHeight = InRange(lineHeight, 0.0, kMaxFontMetric) ? lineHeight : 0.0f;
   *cursor = after;
   return info;
 }
@@ -79,17 +92,28 @@ bool ParseFontChar(const char** cursor, GlyphRecord* glyph) {
   const char* p = std::strstr(*cursor, "char id=");
   if (!p) return false;
   GlyphRecord g;
-  int id = 0;
-  const int fields = std::sscanf(p, "char id=%d x=%f y=%f width=%f height=%f xoffset=%d yoffset=%d xadvance=%f", &id,
-                                 &g.x, &g.y, &g.width, &g.height, &g.xoffset, &g.yoffset, &g.xadvance);
-  if (fields < 1 || id < 0) {
-    // Not a glyph line after all: step over it so the caller makes progress.
+  long long id = 0, xoffset = 0, yoffset = 0;
+  const int fields = std::sscanf(p, "char id=%lld x=%f y=%f width=%f height=%f xoffset=%lld yoffset=%lld xadvance=%f",
+                                 &id, &g.x, &g.y, &g.width, &g.height, &xoffset, &yoffset, &g.xadvance);
+  const bool glyphLine = fields >= 1 && id >= 0;
+  // Every metric within a page's reach, so no later sum or conversion to
+  // whole pixels can overflow.
+  const double m = kMaxFontMetric;
+  const bool inRange = InRange(static_cast<double>(id), 0.0, kMaxCodePoint) && InRange(g.x, 0.0, m) &&
+                       InRange(g.y, 0.0, m) && InRange(g.width, 0.0, m) && InRange(g.height, 0.0, m) &&
+                       InRange(static_cast<double>(xoffset), -m, m) && InRange(static_cast<double>(yoffset), -m, m) &&
+                       InRange(g.xadvance, -m, m);
+  if (glyphLine && !inRange) std::printf("font descriptor: glyph %lld refused, a metric is out of range\n", id);
+  if (!glyphLine || !inRange) {
+    // Not a usable glyph line: step over it so the caller makes progress.
     *cursor = NextLine(p + 1);
     *glyph = GlyphRecord{};
     glyph->codePoint = 0xFFFFFFFFu;
     return true;
   }
   g.codePoint = static_cast<uint32_t>(id);
+  g.xoffset = static_cast<int32_t>(xoffset);
+  g.yoffset = static_cast<int32_t>(yoffset);
   g.flags = 0;
   *glyph = g;
   *cursor = NextLine(p);

@@ -9,10 +9,19 @@
 //   then     "chars count=%d" and one line per glyph:
 //            "char id=%d x=%f y=%f width=%f height=%f xoffset=%d yoffset=%d xadvance=%f"
 // Other keys are ignored; a missing key leaves its value 0.
+//
+// Every value is range-checked where it is read: a size, page count or line
+// height out of range counts as missing, and a glyph line with any metric out
+// of range (or a code point beyond Unicode) is refused with a message, so no
+// later arithmetic on a glyph can overflow.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+constexpr double kMaxFontMetric = 8192.0;    // texels: positions, sizes, offsets, advances
+constexpr double kMaxFontPages = 256.0;
+constexpr double kMaxCodePoint = 0x10FFFF;
 
 // Bit 0 of GlyphRecord::flags: a button glyph, drawn white keeping the text's alpha.
 constexpr uint32_t kGlyphFlagButton = 0x1u;

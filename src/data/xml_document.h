@@ -1,10 +1,34 @@
-// Reads an XML file through the file layer into a TinyXML document.
+// Reads an XML file through the file layer into a tinyxml2 document.
+//
+// Every XML reader of the game (the catalogue, note tracks) goes through these
+// two calls, so the parser and its limits are chosen in one place. tinyxml2
+// never reads past the text it is given and refuses elements nested deeper
+// than kMaxXmlDepth without descending further.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
-// A missing or malformed file leaves the document empty or partly built; the
-// caller finds no elements. True when the file was read and parsed cleanly.
-bool LoadXmlDocument(const std::string& path, TiXmlDocument& document);
+using XmlElement = tinyxml2::XMLElement;
+
+// Element text is read with runs of blanks collapsed, as the game's files are
+// laid out for people (a lyric split over two lines is one syllable).
+class XmlDocument : public tinyxml2::XMLDocument {
+ public:
+  XmlDocument() : tinyxml2::XMLDocument(true, tinyxml2::COLLAPSE_WHITESPACE) {}
+};
+
+// The deepest element nesting read; deeper documents are refused. The
+// parser's own bound also counts the document and the element being opened.
+// The game's XML is a few levels deep.
+constexpr int kMaxXmlDepth = TINYXML2_MAX_ELEMENT_DEPTH - 2;
+
+// A missing or malformed file leaves the document empty (the caller finds no
+// elements). True when the file was read and parsed cleanly. Text is taken as
+// UTF-8; runs of blanks in element text collapse to one space and leading and
+// trailing blanks are dropped, attribute values are kept as written.
+bool LoadXmlDocument(const std::string& path, XmlDocument& document);
+// The same for text already in memory; name is used in messages only.
+bool ParseXmlDocument(const char* text, size_t size, const std::string& name, XmlDocument& document);

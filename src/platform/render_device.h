@@ -119,13 +119,18 @@ class RenderDevice {
   virtual bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) = 0;
 };
 
-// Decoded image files (PNG, TGA, JPEG, BMP), the format found by content.
+// Decoded image files: PNG only, found by its signature whatever the file's
+// name. Every other format is refused.
 struct ImageInfo {
   int width = 0;
   int height = 0;
   int channels = 0;  // as stored in the file
 };
-// Reads only the header: false when the bytes are no image this build reads.
+constexpr size_t kPngSignatureSize = 8;   // bytes
+constexpr uint32_t kMaxImageSide = 65535;  // pixels; larger images are refused as damaged
+// True when the bytes start with the PNG signature.
+bool IsPngImage(const uint8_t* bytes, size_t size);
+// Reads only the header: false when the bytes are no PNG or its header is damaged.
 bool ReadImageInfo(const uint8_t* bytes, size_t size, ImageInfo* info);
 // Decodes to RGBA8 rows top first; false on any damage (truncation included).
 bool DecodeImageRgba(const uint8_t* bytes, size_t size, ImageInfo* info, std::vector<uint8_t>* rgba);

@@ -453,7 +453,24 @@ void RequestedTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* w
 TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size) {
   Layer& l = L();
   platform::ImageInfo image;
-  if (!bytes || size == 0 || !platform::ReadImageInfo(bytes, size, &image)) return nullptr;
+  if (!bytes || size == 0) return nullptr;
+  if (!platform::IsPngImage(bytes, size)) {
+    std::printf("texture refused: not a PNG image (textures are PNG files)\n");
+    return nullptr;
+  }
+  if (!platform::ReadImageInfo(bytes, size, &image)) {
+    std::printf("texture refused: damaged PNG header\n");
+    return nullptr;
+  }
+  // A larger image is made smaller to fit the device, but one beyond twice its
+  // limit is no texture of this game: refused before any pixel is decoded.
+  const uint64_t widthLimit = uint64_t{2} * l.maxTextureWidth;
+  const uint64_t heightLimit = uint64_t{2} * l.maxTextureHeight;
+  if (static_cast<uint64_t>(image.width) > widthLimit || static_cast<uint64_t>(image.height) > heightLimit) {
+    std::printf("texture refused: %d x %d pixels is beyond twice the device's limit of %u x %u\n", image.width,
+                image.height, l.maxTextureWidth, l.maxTextureHeight);
+    return nullptr;
+  }
 
   auto* info = new TextureImageInfo;
   info->width = static_cast<uint32_t>(image.width);

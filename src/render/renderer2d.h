@@ -158,8 +158,10 @@ void EmitQuad(float x, float y, float z, float width, float height, float ua, fl
 void DrawBackBufferQuad(float x, float y, float width, float height, float ua, float va, float ub, float vb);
 
 // --- Textures ---------------------------------------------------------------
-// Null when the bytes are no image this layer reads. The bytes are decoded at
-// once; the caller keeps its buffer.
+// Null, with one line on stdout, when the bytes are no PNG, its header is
+// damaged, or it declares a side beyond twice the device's texture limit (such
+// an image is never decoded). A PNG up to twice the limit is made smaller to
+// fit. The bytes are decoded at once; the caller keeps its buffer.
 TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size);
 TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size);
 // Through the file layer (archive, then loose files). Null when missing or unreadable.

@@ -1,6 +1,6 @@
 #include "song_melody.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,20 +21,20 @@ double MidiToHertz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 bool ParseMelody(const std::string& text, Melody* melody) {
   melody->notes.clear();
   melody->lastEnd = 0.0;
-  TiXmlDocument document;
-  document.Parse(text.c_str());
+  tinyxml2::XMLDocument document;
+  document.Parse(text.data(), text.size());
   if (document.Error() || !document.RootElement()) return false;
-  TiXmlElement* pages = document.RootElement()->FirstChildElement("Pages");
+  tinyxml2::XMLElement* pages = document.RootElement()->FirstChildElement("Pages");
   if (!pages) return false;
-  for (TiXmlElement* page = pages->FirstChildElement(); page; page = page->NextSiblingElement()) {
-    TiXmlElement* notes = page->FirstChildElement("Notes");
+  for (tinyxml2::XMLElement* page = pages->FirstChildElement(); page; page = page->NextSiblingElement()) {
+    tinyxml2::XMLElement* notes = page->FirstChildElement("Notes");
     if (!notes) continue;
-    for (TiXmlElement* note = notes->FirstChildElement(); note; note = note->NextSiblingElement()) {
+    for (tinyxml2::XMLElement* note = notes->FirstChildElement(); note; note = note->NextSiblingElement()) {
       int midi = 0;
       double start = 0.0, end = 0.0;
-      if (note->QueryIntAttribute("midi_note", &midi) != TIXML_SUCCESS) continue;
-      if (note->QueryDoubleAttribute("start", &start) != TIXML_SUCCESS) continue;
-      if (note->QueryDoubleAttribute("end", &end) != TIXML_SUCCESS) continue;
+      if (note->QueryIntAttribute("midi_note", &midi) != tinyxml2::XML_SUCCESS) continue;
+      if (note->QueryDoubleAttribute("start", &start) != tinyxml2::XML_SUCCESS) continue;
+      if (note->QueryDoubleAttribute("end", &end) != tinyxml2::XML_SUCCESS) continue;
       if (midi == kMarkerNote || midi < kLowestNote || midi > kHighestNote) continue;
       if (!std::isfinite(start) || !std::isfinite(end) || start < 0.0 || end <= start || end > 3600.0) continue;
       melody->notes.push_back(MelodyNote{midi, start, end});

@@ -1,40 +1,67 @@
-// Image files from memory through stb_image: PNG (the game's ".tex" files),
-// TGA, JPEG and BMP, recognised by their content, never by a file name.
-#include <stb_image.h>
+// Image files from memory: PNG only, recognised by its signature, decoded by
+// libpng (maintained and fuzzed continuously upstream; it checks every chunk's
+// CRC and length and stops at the first damage). The game's ".tex" files are
+// PNG; other formats are refused rather than handed to a decoder that would
+// take any bytes it recognises. Resizing stays with stb's resizer, which reads
+// only pixels we decoded ourselves.
+#include <png.h>
 #include <stb_image_resize.h>
 
-#include <climits>
 #include <cstring>
 
 #include "platform/render_device.h"
 
 namespace platform {
 
+namespace {
+
+// Starts a read from memory; false (with the image freed) when the header is
+// damaged or the image is not one libpng reads.
+bool BeginPng(const uint8_t* bytes, size_t size, png_image* image) {
+  std::memset(image, 0, sizeof *image);
+  image->version = PNG_IMAGE_VERSION;
+  if (!IsPngImage(bytes, size)) return false;
+  if (!png_image_begin_read_from_memory(image, bytes, size)) {
+    png_image_free(image);
+    return false;
+  }
+  if (image->width == 0 || image->height == 0 || image->width > kMaxImageSide || image->height > kMaxImageSide) {
+    png_image_free(image);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsPngImage(const uint8_t* bytes, size_t size) {
+  return bytes && size >= kPngSignatureSize && png_sig_cmp(bytes, 0, kPngSignatureSize) == 0;
+}
+
 bool ReadImageInfo(const uint8_t* bytes, size_t size, ImageInfo* info) {
-  if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels)) return false;
-  if (w <= 0 || h <= 0) return false;
-  info->width = w;
-  info->height = h;
-  info->channels = channels;
+  png_image image;
+  if (!BeginPng(bytes, size, &image)) return false;
+  info->width = static_cast<int>(image.width);
+  info->height = static_cast<int>(image.height);
+  info->channels = static_cast<int>(PNG_IMAGE_SAMPLE_CHANNELS(image.format));
+  png_image_free(&image);
   return true;
 }
 
 bool DecodeImageRgba(const uint8_t* bytes, size_t size, ImageInfo* info, std::vector<uint8_t>* rgba) {
-  if (!bytes || size == 0 || size > static_cast<size_t>(INT_MAX)) return false;
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
-  if (!pixels) return false;
-  if (w <= 0 || h <= 0) {
-    stbi_image_free(pixels);
+  png_image image;
+  if (!BeginPng(bytes, size, &image)) return false;
+  const int channels = static_cast<int>(PNG_IMAGE_SAMPLE_CHANNELS(image.format));
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
     return false;
   }
-  info->width = w;
-  info->height = h;
+  info->width = static_cast<int>(image.width);
+  info->height = static_cast<int>(image.height);
   info->channels = channels;
-  rgba->assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(pixels);
+  *rgba = std::move(pixels);
   return true;
 }
 

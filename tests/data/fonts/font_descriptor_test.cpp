@@ -125,6 +125,15 @@ TEST(FontDescriptor, DamagedDescriptorsGiveZerosAndOnlyTheGlyphsPresent) {
       {"empty text", "", 0, 0, 0, 0},
       {"one line", "size=12", 12, 0, 0, 0},
       {"no count line", "size=12\nlineHeight=3\nchar id=65 x=0\n", 12, 3, 0, 0},
+      // Values beyond any page count as missing, or refuse their glyph, so no
+      // metric can overflow the arithmetic that lays glyphs out.
+      {"huge size and line height", "size=1e30\npages=99999999999 lineHeight=-4\nchars count=0\n", 0, 0, 0, 0},
+      {"not-a-number size", "size=nan\npages=1 lineHeight=inf\nchars count=0\n", 0, 0, 1, 0},
+      {"glyph 4.8 billion texels wide", "size=8\npages=1 lineHeight=9\nchars count=1\nchar id=55x=1y=3width=4799999999\n", 8, 9, 1, 0},
+      {"offset beyond an int", "s\np\nchars count=2\nchar id=48 x=0 y=0 width=1 height=1 xoffset=99999999999 yoffset=0 xadvance=1\nchar id=49 x=0 y=0 width=8 height=8 xoffset=-2 yoffset=-3 xadvance=9\n", 0, 0, 0, 1},
+      {"negative width", "s\np\nchars count=1\nchar id=48 x=0 y=0 width=-1\n", 0, 0, 0, 0},
+      {"code point beyond Unicode", "s\np\nchars count=2\nchar id=1114112 x=0\nchar id=1114111 x=0\n", 0, 0, 0, 1},
+      {"not-a-number advance", "s\np\nchars count=1\nchar id=48 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=nan\n", 0, 0, 0, 0},
   };
   for (const BadDescriptorCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -200,18 +200,18 @@ TEST_F(ScriptTest, XmlDocumentsParseFromTheFileLayerAndBadOnesStayEmptyOrPartial
   ASSERT_TRUE(dir.Write("good.xml", "<content><song id=\"3\"/></content>"));
   ASSERT_TRUE(dir.Write("bad.xml", "<content><song id=\"3\"/><broken"));
   {
-    TiXmlDocument doc;
+    XmlDocument doc;
     EXPECT_TRUE(LoadXmlDocument("good.xml", doc));
     ASSERT_NE(doc.RootElement(), nullptr);
     ASSERT_NE(doc.RootElement()->FirstChildElement("song"), nullptr);
     EXPECT_STREQ(doc.RootElement()->FirstChildElement("song")->Attribute("id"), "3");
   }
   {
-    TiXmlDocument doc;
+    XmlDocument doc;
     EXPECT_FALSE(LoadXmlDocument("bad.xml", doc));
   }
   {
-    TiXmlDocument doc;
+    XmlDocument doc;
     CaptureStdout();
     EXPECT_FALSE(LoadXmlDocument("missing.xml", doc));
     EXPECT_EQ(GetCapturedStdout(), "failed to find missing.xml\n");
@@ -219,29 +219,53 @@ TEST_F(ScriptTest, XmlDocumentsParseFromTheFileLayerAndBadOnesStayEmptyOrPartial
   }
 }
 
+// Element text is read as the game's files were always read: blanks
+// collapsed, entities and UTF-8 kept; attribute values exactly as written.
+TEST_F(ScriptTest, XmlTextCollapsesBlanksAndAttributesKeepThem) {
+  ASSERT_TRUE(dir.Write("t.xml",
+                        "<t><n a=\"  x  y \">  la \n\t la  </n><n>&amp;&#x41F;\xD0\xB0</n><n>   </n></t>"));
+  XmlDocument doc;
+  ASSERT_TRUE(LoadXmlDocument("t.xml", doc));
+  const XmlElement* n = doc.RootElement()->FirstChildElement("n");
+  ASSERT_NE(n, nullptr);
+  EXPECT_STREQ(n->GetText(), "la la");
+  EXPECT_STREQ(n->Attribute("a"), "  x  y ");
+  n = n->NextSiblingElement("n");
+  EXPECT_STREQ(n->GetText(), "&\xD0\x9F\xD0\xB0");
+  n = n->NextSiblingElement("n");
+  EXPECT_EQ(n->GetText(), nullptr);
+}
+
 // The parser descends once per nested element; a damaged file of endless
 // opening tags must be refused before it exhausts the stack.
 TEST_F(ScriptTest, DeeplyNestedXmlIsRefusedWithoutCrashing) {
-  std::string endless, deep, siblings = "<r>";
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text = "<n>" + text + "</n>";
+    return text;
+  };
+  std::string endless, siblings = "<r>";
   for (int i = 0; i < 300000; ++i) endless += "<a>";
-  for (int i = 0; i < 100; ++i) deep = "<n>" + deep + "</n>";
   for (int i = 0; i < 5000; ++i) siblings += "<note t=\"1\"/><p>x</p>";
   siblings += "</r>";
+  const char* kTooDeep = "n.xml is nested too deeply";
   const struct {
     const char* label;
     std::string text;
     bool parses;
+    const char* message;  // expected in the output when refused; null: any
   } cases[] = {
-      {"endless opening tags", endless, false},
-      {"nested 100 deep", deep, true},
-      {"thousands of siblings", siblings, true},
-      {"quoted > and comments", "<a x = \">\"><!-- <b> <c> --><d/><e y='/>'></e></a>", true},
-      {"stray quote before endless tags", "<a '>" + endless, false},
+      {"endless opening tags", endless, false, kTooDeep},
+      {"just within the depth limit", nested(kMaxXmlDepth - 1), true, nullptr},
+      {"just beyond the depth limit", nested(kMaxXmlDepth + 1), false, kTooDeep},
+      {"thousands of siblings", siblings, true, nullptr},
+      {"quoted > and comments", "<a x = \">\"><!-- <b> <c> --><d/><e y='/>'></e></a>", true, nullptr},
+      {"stray quote before endless tags", "<a '>" + endless, false, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ASSERT_TRUE(dir.Write("n.xml", c.text));
-    TiXmlDocument doc;
+    XmlDocument doc;
     CaptureStdout();
     EXPECT_EQ(LoadXmlDocument("n.xml", doc), c.parses);
     std::string out = GetCapturedStdout();
@@ -249,7 +273,7 @@ TEST_F(ScriptTest, DeeplyNestedXmlIsRefusedWithoutCrashing) {
       EXPECT_NE(doc.RootElement(), nullptr);
     } else {
       EXPECT_EQ(doc.RootElement(), nullptr);
-      EXPECT_THAT(out, testing::HasSubstr("n.xml is nested too deeply"));
+      if (c.message) EXPECT_THAT(out, testing::HasSubstr(c.message));
     }
   }
 }

@@ -338,7 +338,8 @@ TEST_F(Draw2D, TexturesAreMadeAtTheRequestedSizeAndReportTheImageSize) {
       {"pow2 rounds down", 300, 200, true, 2048, 256, 128},
       {"any size without pow2", 300, 200, false, 2048, 300, 200},
       {"limit clamps", 4096, 64, false, 2048, 2048, 64},
-      {"pow2 then limit", 3000, 70, true, 1024, 1024, 64},
+      {"pow2 then limit", 2000, 70, true, 1024, 1024, 64},
+      {"twice the limit is still made smaller", 2048, 8, false, 1024, 1024, 8},
       {"exact power of two", 256, 1, true, 2048, 256, 1},
   };
   for (const SizeCase& c : cases) {
@@ -371,18 +372,64 @@ TEST_F(Draw2D, TexturesAreMadeAtTheRequestedSizeAndReportTheImageSize) {
   for (const auto& f : floors) EXPECT_EQ(FloorPowerOfTwo(f[0]), f[1]) << f[0];
 }
 
-TEST_F(Draw2D, ImageFormatsAreFoundByContent) {
+// Textures are PNG, found by the signature whatever the file is called; every
+// other format is refused with one line, and never reaches a decoder.
+TEST_F(Draw2D, OnlyPngImagesBecomeTextures) {
   std::vector<uint8_t> pixels(6 * 2 * 4, 0);
   for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 3] = 255;  // opaque red
   using Writer = int (*)(stbi_write_func*, void*, int, int, int, const void*);
-  const Writer writers[] = {stbi_write_bmp_to_func, stbi_write_tga_to_func};
-  for (Writer write : writers) {
+  const struct {
+    const char* name;
+    Writer write;
+  } refused[] = {
+      {"BMP", stbi_write_bmp_to_func},
+      {"TGA", stbi_write_tga_to_func},
+      {"JPEG", [](stbi_write_func* f, void* c, int w, int h, int n, const void* d) {
+         return stbi_write_jpg_to_func(f, c, w, h, n, d, 90);
+       }},
+  };
+  for (const auto& format : refused) {
+    SCOPED_TRACE(format.name);
     std::vector<uint8_t> file;
-    ASSERT_NE(write(render_testing::AppendBytes, &file, 6, 2, 4, pixels.data()), 0);
-    TextureHandle* t = CreateTextureFromMemory(file.data(), file.size());
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(GetTextureWidth(t), 6u);
-    EXPECT_EQ(device_->textures.at(t->texture).texels[0], 255);
+    ASSERT_NE(format.write(render_testing::AppendBytes, &file, 6, 2, 4, pixels.data()), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CreateTextureFromMemory(file.data(), file.size()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "texture refused: not a PNG image (textures are PNG files)\n");
+  }
+  EXPECT_TRUE(device_->textures.empty());
+
+  auto png = render_testing::MakePng(6, 2, pixels);
+  TextureHandle* t = CreateTextureFromMemory(png.data(), png.size());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(GetTextureWidth(t), 6u);
+  EXPECT_EQ(device_->textures.at(t->texture).texels[0], 255);
+  ReleaseTexture(t);
+}
+
+// An image declaring a side beyond twice the device's limit is refused from
+// its header, before anything is decoded or resized.
+TEST_F(Draw2D, ImagesBeyondTwiceTheTextureLimitAreRefused) {
+  SetPow2TexturesOnly(false);
+  SetMaxTextureSize(1024, 512);
+  const struct {
+    int width, height;
+    bool refused;
+  } cases[] = {{2048, 1, false}, {2049, 1, true}, {1, 1024, false}, {1, 1025, true}, {4097, 4097, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    auto png = SolidPng(c.width, c.height, 0x102030FF);
+    testing::internal::CaptureStdout();
+    TextureHandle* t = CreateTextureFromMemory(png.data(), png.size());
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.refused) {
+      EXPECT_EQ(t, nullptr);
+      EXPECT_EQ(out, "texture refused: " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                         " pixels is beyond twice the device's limit of 1024 x 512\n");
+    } else {
+      ASSERT_NE(t, nullptr);
+      EXPECT_NE(t->texture, 0u);
+      EXPECT_EQ(out, "");
+    }
     ReleaseTexture(t);
   }
 }

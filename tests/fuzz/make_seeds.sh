@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds each fuzz target's seed corpus from the game's own data.
+#   make_seeds.sh BUILD_DIR
+# Seeds go to BUILD_DIR/fuzz-seeds/<target>/ (rebuilt every run). Data the
+# game writes rather than ships (display settings, microphone choice) has a
+# seed in tests/fuzz/seeds/<target>/.
+set -euo pipefail
+
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+stage=$build/game
+out=$build/fuzz-seeds
+separator=$'\n--8<--\n'
+rm -rf "$out"
+mkdir -p "$out"
+
+seed() {  # seed TARGET FILE...
+  local target=$1
+  shift
+  mkdir -p "$out/$target"
+  for file in "$@"; do
+    [ -f "$file" ] && cp "$file" "$out/$target/$(basename "$(dirname "$file")")_$(basename "$file")"
+  done
+  return 0
+}
+
+# Inputs made of several files joined by the "--8<--" line (see fuzz_files.h).
+joined() {  # joined OUT FILE...
+  local target_file=$1
+  shift
+  : > "$target_file"
+  local first=1
+  for file in "$@"; do
+    [ $first -eq 1 ] || printf '%s' "$separator" >> "$target_file"
+    first=0
+    cat "$file" >> "$target_file"
+  done
+}
+
+seed content_database "$stage/content.xml"
+seed note_track "$stage"/songs/*/*.xml
+seed config_script "$stage/Config.lua"
+seed score_settings_script "$stage"/game/settings/*.lua
+seed word_list "$stage/BadWordsutf8.bin"
+seed font_descriptor "$stage"/fonts/*.fnt
+seed texture "$stage"/shaders/textures/white.tex "$stage"/frontend/common/textures/LDSVicon/LDSV1.tex \
+  "$stage"/frontend/common/textures/LDSVicon/Loadback.tex
+find "$stage/fonts" -name '*.tex' -size -64k | head -n 2 | while read -r file; do seed texture "$file"; done
+for target in "$here"/seeds/*/; do
+  seed "$(basename "$target")" "$target"*
+done
+
+mkdir -p "$out/strings"
+joined "$out/strings/russian" "$stage/strings/LangFiles/Russian_Strings.bin" "$stage/strings/TextEnum/LanguageStrings.lua"
+
+# An archive of the settings scripts, packed by the game's own tool.
+packed=$(mktemp -d)
+if ASAN_OPTIONS=detect_leaks=0 "$build/tools/archive/lyrvan-archive" pack "$stage/game/settings" "$packed" \
+  > /dev/null; then
+  mkdir -p "$out/archive"
+  joined "$out/archive/settings" "$packed/Archive.log" "$packed/Archive"
+fi
+rm -rf "$packed"
+
+# A one-second music video, as the demo-song generator makes the game's own.
+mkdir -p "$out/video"
+track=$(ls "$stage"/songs/*/solo.xml | head -n 1)
+ASAN_OPTIONS=detect_leaks=0 "$build/tools/demosongs/lyrvan_demosongs" "$track" "$out/video/short.vid" 1 \
+  > /dev/null || true
