@@ -1,7 +1,7 @@
 // The Lua settings scripts, each through its own reader's entry point.
 #include <string>
 
-#include "audio/capture_devices.h"
+#include "audio/mic_choice.h"
 #include "data/config_file.h"
 #include "fuzz_files.h"
 #include "fuzz_target.h"
