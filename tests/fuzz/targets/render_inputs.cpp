@@ -18,7 +18,7 @@ constexpr uint32_t kTextureLimit = 2048;  // texels a side, as a common device a
 // The 2D layer on a fake device for one input.
 class FakeLayer {
  public:
-  FakeLayer() : device_(std::make_unique<platform::FakeRenderDevice>(kScreenWidth, kScreenHeight)) {
+  FakeLayer() : device_(std::make_unique<platform::fake::FakeRenderDevice>(kScreenWidth, kScreenHeight)) {
     SetRenderDevice(device_.get());
     SetScreenSize(kScreenWidth, kScreenHeight);
     SetMaxTextureSize(kTextureLimit, kTextureLimit);
@@ -32,7 +32,7 @@ class FakeLayer {
   }
 
  private:
-  std::unique_ptr<platform::FakeRenderDevice> device_;
+  std::unique_ptr<platform::fake::FakeRenderDevice> device_;
 };
 
 }  // namespace
