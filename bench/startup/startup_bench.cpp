@@ -57,16 +57,22 @@ class FirstFrameGame final : public ShellClient {
   explicit FirstFrameGame(platform::ShellPlatform& shell) : game_(shell) {}
   void RegisterEndpointNotifications() override { game_.RegisterEndpointNotifications(); }
   void UnregisterEndpointNotifications() override { game_.UnregisterEndpointNotifications(); }
-  bool InitVideo() override { return game_.InitVideo(); }
+  bool InitVideo() override { return Timed("video-device", [this] { return game_.InitVideo(); }); }
   void ShutdownVideo() override { game_.ShutdownVideo(); }
   void SetInputWindow() override { game_.SetInputWindow(); }
-  void GameInit() override { game_.GameInit(); }
+  void GameInit() override {
+    Timed("game-init", [this] {
+      game_.GameInit();
+      return true;
+    });
+  }
   void GameShutdown() override { game_.GameShutdown(); }
   void LoadWhiteTexture() override { game_.LoadWhiteTexture(); }
   void GameUpdate() override { game_.GameUpdate(); }
   void GameRender() override {
     game_.GameRender();
     if (frames_++ == 0) {
+      std::printf("phase first-render %.6f %.6f\n", lastPhaseEnd_, MonotonicSeconds());
       std::printf("first-frame %.6f\n", MonotonicSeconds());
       std::fflush(stdout);
       RequestQuit();
@@ -84,9 +90,20 @@ class FirstFrameGame final : public ShellClient {
   uint32_t RefreshRate() override { return game_.RefreshRate(); }
   void OnAudioDeviceEvent(const platform::ShellEvent& event) override { game_.OnAudioDeviceEvent(event); }
 
+  // Prints "phase <name> <start> <end>" on the monotonic clock.
+  template <typename Step>
+  bool Timed(const char* name, Step step) {
+    const double start = MonotonicSeconds();
+    const bool result = step();
+    lastPhaseEnd_ = MonotonicSeconds();
+    std::printf("phase %s %.6f %.6f\n", name, start, lastPhaseEnd_);
+    return result;
+  }
+
  private:
   Game game_;
   int frames_ = 0;
+  double lastPhaseEnd_ = 0.0;
 };
 
 // Set up as the game's own main does.
@@ -173,9 +190,18 @@ class GameFolder {
   std::string root_;
 };
 
-// Starts this program as one game run; returns seconds from just before the
-// start to the first frame, or a negative value when there was none.
-double TimeOneColdStart(const std::string& folder) {
+// Seconds spent in each measured part of one run.
+struct ColdStart {
+  double total = -1.0;    // from just before the process starts to its first frame
+  double toDevice = 0.0;  // process start, shell, window and sound device
+  double device = 0.0;    // the drawing device
+  double gameInit = 0.0;  // the game's start-up list (data, frontend, skins)
+  double toFrame = 0.0;   // white texture and the first frame
+};
+
+// Starts this program as one game run; total is negative when no frame came.
+ColdStart TimeOneColdStart(const std::string& folder) {
+  ColdStart result;
   const std::string out = folder + "/run.out";
   std::vector<std::string> args = {"/proc/self/exe", "--first-frame", folder};
   std::vector<char*> argv;
@@ -196,30 +222,58 @@ double TimeOneColdStart(const std::string& folder) {
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1.0;
+  if (rc != 0) return result;
   int status = 0;
   waitpid(pid, &status, 0);
   std::ifstream in(out);
   std::string line;
+  double deviceStart = 0.0, deviceEnd = 0.0, initStart = 0.0, initEnd = 0.0, frameAt = -1.0;
   while (std::getline(in, line)) {
-    double at = 0.0;
-    if (std::sscanf(line.c_str(), "first-frame %lf", &at) == 1) return at - started;
+    char name[32] = {};
+    double a = 0.0, b = 0.0;
+    if (std::sscanf(line.c_str(), "first-frame %lf", &a) == 1) frameAt = a;
+    if (std::sscanf(line.c_str(), "phase %31s %lf %lf", name, &a, &b) == 3) {
+      if (std::strcmp(name, "video-device") == 0) deviceStart = a, deviceEnd = b;
+      if (std::strcmp(name, "game-init") == 0) initStart = a, initEnd = b;
+    }
   }
-  return -1.0;
+  if (frameAt < 0.0) return result;
+  result.total = frameAt - started;
+  result.toDevice = deviceStart - started;
+  result.device = deviceEnd - deviceStart;
+  result.gameInit = initEnd - initStart;
+  result.toFrame = frameAt - initEnd;
+  return result;
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   const int songs = static_cast<int>(state.range(0));
   GameFolder folder(songs);
+  ColdStart sum;
+  sum.total = 0.0;
+  int runs = 0;
   for (auto _ : state) {
-    const double seconds = TimeOneColdStart(folder.root());
-    if (seconds < 0.0) {
+    const ColdStart run = TimeOneColdStart(folder.root());
+    if (run.total < 0.0) {
       state.SkipWithError("the game showed no frame (is there a display? run under xvfb-run -a)");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(run.total);
+    sum.total += run.total;
+    sum.toDevice += run.toDevice;
+    sum.device += run.device;
+    sum.gameInit += run.gameInit;
+    sum.toFrame += run.toFrame;
+    ++runs;
   }
   state.counters["songs"] = songs;
+  if (runs > 0) {
+    // Milliseconds of each part, averaged over the runs.
+    state.counters["to_device_ms"] = 1000.0 * sum.toDevice / runs;
+    state.counters["device_ms"] = 1000.0 * sum.device / runs;
+    state.counters["game_init_ms"] = 1000.0 * sum.gameInit / runs;
+    state.counters["to_frame_ms"] = 1000.0 * sum.toFrame / runs;
+  }
 }
 // 0: the shipped catalogue.
 BENCHMARK(BM_ColdStartToFirstFrame)
