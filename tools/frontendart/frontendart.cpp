@@ -1,7 +1,8 @@
-// Makes the frontend's textures: the menu background tiles, the cursors, the
+// Makes the frontend's textures and its menu video: the menu background tiles
+// and the looping "menu.vid" they stand in for, the cursors, the
 // message box, the menu button plates and the on-screen keyboard keys, all in
 // the palette of palette.h and written as PNG ".tex" files below the given
-// game folder. The same arguments always give the same bytes.
+// game folder. The textures come out the same bytes every time.
 //
 //   frontendart GAME_FOLDER
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "palette.h"
+#include "platform/movie_writer.h"
 
 namespace {
 
@@ -43,8 +45,10 @@ class Image {
 
   // Paints colour over every pixel with the coverage the function gives at the
   // pixel's centre (0..1), "over" compositing.
-  void Paint(const std::function<float(float x, float y)>& coverage, const std::function<Colour(float, float)>& colour) {
-    for (int y = 0; y < height_; ++y)
+  void Paint(const std::function<float(float x, float y)>& coverage, const std::function<Colour(float, float)>& colour,
+             int rowFrom = 0, int rowTo = -1) {
+    const int last = rowTo < 0 ? height_ : std::min(rowTo, height_);
+    for (int y = std::max(rowFrom, 0); y < last; ++y)
       for (int x = 0; x < width_; ++x) {
         const float px = x + 0.5f, py = y + 0.5f;
         const float c = std::clamp(coverage(px, py), 0.0f, 1.0f);
@@ -60,8 +64,9 @@ class Image {
         dst.a = outA;
       }
   }
-  void Paint(const std::function<float(float, float)>& coverage, const Colour& colour) {
-    Paint(coverage, [colour](float, float) { return colour; });
+  void Paint(const std::function<float(float, float)>& coverage, const Colour& colour, int rowFrom = 0,
+             int rowTo = -1) {
+    Paint(coverage, [colour](float, float) { return colour; }, rowFrom, rowTo);
   }
 
   // The part x0..x0+w, y0..y0+h.
@@ -72,16 +77,21 @@ class Image {
     return out;
   }
 
-  bool Write(const std::filesystem::path& path) const {
-    std::filesystem::create_directories(path.parent_path());
-    std::vector<uint8_t> bytes(pixels_.size() * 4);
+  void ToRgba(std::vector<uint8_t>* bytes) const {
+    bytes->resize(pixels_.size() * 4);
     for (size_t i = 0; i < pixels_.size(); ++i) {
       const Colour& c = pixels_[i];
-      bytes[i * 4 + 0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
-      bytes[i * 4 + 1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
-      bytes[i * 4 + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
-      bytes[i * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255));
+      (*bytes)[i * 4 + 0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
+      (*bytes)[i * 4 + 1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
+      (*bytes)[i * 4 + 2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
+      (*bytes)[i * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255));
     }
+  }
+
+  bool Write(const std::filesystem::path& path) const {
+    std::filesystem::create_directories(path.parent_path());
+    std::vector<uint8_t> bytes;
+    ToRgba(&bytes);
     if (!stbi_write_png(path.c_str(), width_, height_, 4, bytes.data(), width_ * 4)) {
       std::printf("frontendart: cannot write %s\n", path.c_str());
       return false;
@@ -152,13 +162,17 @@ class Rand {
 // --- The textures ---------------------------------------------------------------
 
 // The menu background, made as one picture and cut into the 4 x 4 tiles the
-// frontend draws at 426.75 x 240 each.
+// frontend draws at 426.75 x 240 each; the menu video is the same picture with
+// its waves moving.
 constexpr int kTileWidth = 512, kTileHeight = 288;
+constexpr float kLoopSeconds = 8.0f;  // the menu video's length; every motion repeats after it
+constexpr int kWaveCount = 5;
 
-Image MenuBackground() {
-  const int w = kTileWidth * 4, h = kTileHeight * 4;
-  Image img(w, h);
-  img.Paint(Everywhere(), VerticalGradient(Rgb(art::kBase), Rgb(art::kBaseDeep), 0, static_cast<float>(h)));
+// Everything but the waves.
+void PaintBackdrop(Image& img) {
+  const float w = static_cast<float>(img.Width()), h = static_cast<float>(img.Height());
+  const float scale = w / (kTileWidth * 4);
+  img.Paint(Everywhere(), VerticalGradient(Rgb(art::kBase), Rgb(art::kBaseDeep), 0, h));
   // Two broad soft lights: violet upper left, a touch of teal lower right.
   auto light = [](float cx, float cy, float radius) {
     return [=](float x, float y) {
@@ -168,26 +182,88 @@ Image MenuBackground() {
   };
   img.Paint(light(w * 0.22f, h * 0.18f, w * 0.55f), Rgb(art::kBaseRim, 0.35f));
   img.Paint(light(w * 0.85f, h * 0.85f, w * 0.45f), Rgb(art::kPlayer2, 0.10f));
-  // Sound waves across the picture, thin and quiet.
-  for (int i = 0; i < 5; ++i) {
+  // Out-of-focus lights.
+  Rand rand(0x1A7);
+  for (int i = 0; i < 28; ++i) {
+    const float cx = rand.Next() * w, cy = rand.Next() * h * 0.8f, r = (8 + rand.Next() * 34) * scale;
+    const uint32_t tint = rand.Next() < 0.2f ? art::kPlayer1 : art::kHighlight;
+    img.Paint([=](float x, float y) {
+                const float d = std::hypot(x - cx, y - cy);
+                return Cover(d - r) * (0.3f + 0.7f * (1 - d / (r + 1)));
+              },
+              Rgb(tint, 0.05f + 0.07f * rand.Next()));
+  }
+}
+
+// Sound waves across the picture, thin and quiet, at a time of the loop.
+void PaintWaves(Image& img, float seconds) {
+  const float w = static_cast<float>(img.Width()), h = static_cast<float>(img.Height());
+  const float scale = w / (kTileWidth * 4);
+  for (int i = 0; i < kWaveCount; ++i) {
     const float baseY = h * (0.52f + 0.07f * i), amp = h * (0.05f + 0.015f * i);
-    const float freq = (1.3f + 0.35f * i) * 2 * kPi / w, phase = 0.9f * i;
-    const float thickness = 2.0f + (i % 2);
+    // Whole turns per loop, alternately left and right, so the loop is seamless.
+    const float turns = static_cast<float>((i % 2 ? -1 : 1) * (1 + i / 2));
+    const float freq = (1.3f + 0.35f * i) * 2 * kPi / w;
+    const float phase = 0.9f * i + turns * 2 * kPi * seconds / kLoopSeconds;
+    const float thickness = (2.0f + (i % 2)) * std::max(scale, 0.5f);
+    const int rowFrom = static_cast<int>(baseY - amp - thickness - 2), rowTo = static_cast<int>(baseY + amp + thickness + 3);
     img.Paint([=](float x, float y) {
                 const float wave = baseY + amp * std::sin(x * freq + phase) * (0.6f + 0.4f * std::sin(x * freq * 0.37f));
                 return Cover(std::fabs(y - wave) - thickness);
               },
-              Rgb(i == 2 ? art::kHighlight : art::kBaseRim, 0.16f + 0.04f * (i % 3)));
+              Rgb(i == 2 ? art::kHighlight : art::kBaseRim, 0.16f + 0.04f * (i % 3)), rowFrom, rowTo);
   }
-  // Out-of-focus lights.
-  Rand rand(0x1A7);
-  for (int i = 0; i < 28; ++i) {
-    const float cx = rand.Next() * w, cy = rand.Next() * h * 0.8f, r = 8 + rand.Next() * 34;
-    const uint32_t tint = rand.Next() < 0.2f ? art::kPlayer1 : art::kHighlight;
-    img.Paint([=](float x, float y) { return Cover(std::hypot(x - cx, y - cy) - r) * (0.3f + 0.7f * (1 - std::hypot(x - cx, y - cy) / (r + 1))); },
-              Rgb(tint, 0.05f + 0.07f * rand.Next()));
-  }
+}
+
+Image MenuBackground() {
+  Image img(kTileWidth * 4, kTileHeight * 4);
+  PaintBackdrop(img);
+  PaintWaves(img, 0.0f);
   return img;
+}
+
+// The looping menu video: the background with moving waves and a quiet chord
+// in D major that also repeats after the loop.
+bool WriteMenuVideo(const std::filesystem::path& path) {
+  constexpr int kWidth = 640, kHeight = 360, kFrameRate = 25;
+  constexpr uint32_t kSampleRate = 44100;
+  platform::MovieWriterSettings settings;
+  settings.width = kWidth;
+  settings.height = kHeight;
+  settings.frameRate = kFrameRate;
+  settings.soundTracks = 1;
+  settings.sampleRate = kSampleRate;
+  std::filesystem::create_directories(path.parent_path());
+  auto writer = platform::CreateMovieWriter(path.string(), settings);
+  if (!writer) return false;
+  Image backdrop(kWidth, kHeight);
+  PaintBackdrop(backdrop);
+  const int frames = static_cast<int>(kLoopSeconds) * kFrameRate;
+  const uint32_t samplesPerFrame = kSampleRate / kFrameRate;
+  // Whole cycles per loop: 146.875, 220 and 370 Hz (D, A, F sharp).
+  const float chord[] = {146.875f, 220.0f, 370.0f};
+  std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+  std::vector<float> sound(samplesPerFrame * 2);
+  bool ok = true;
+  for (int f = 0; f < frames && ok; ++f) {
+    Image frame = backdrop;
+    PaintWaves(frame, static_cast<float>(f) / kFrameRate);
+    frame.ToRgba(&rgba);
+    ok = writer->WriteFrame(rgba.data());
+    for (uint32_t s = 0; s < samplesPerFrame; ++s) {
+      const double t = static_cast<double>(f * samplesPerFrame + s) / kSampleRate;
+      // A slow swell, twice per loop.
+      const double swell = 0.6 + 0.4 * std::sin(2 * 3.14159265358979 * 2 * t / kLoopSeconds);
+      double v = 0;
+      for (float hz : chord) v += std::sin(2 * 3.14159265358979 * hz * t);
+      const float sample = static_cast<float>(0.03 * swell * v);
+      sound[s * 2] = sound[s * 2 + 1] = sample;
+    }
+    ok = ok && writer->WriteSound(0, sound.data(), samplesPerFrame);
+  }
+  ok = writer->Finish() && ok;
+  if (!ok) std::printf("frontendart: cannot write %s\n", path.c_str());
+  return ok;
 }
 
 // An arrow pointer with a dark rim and a soft shadow; the alternate one is
@@ -290,6 +366,7 @@ int main(int argc, char** argv) {
     for (int col = 0; col < 4; ++col, ++i)
       write(background.Crop(col * kTileWidth, row * kTileHeight, kTileWidth, kTileHeight),
             skin + "textures/menus/bk" + std::to_string(i) + ".tex");
+  ok = WriteMenuVideo(root / (skin + "menu.vid")) && ok;
   write(Cursor(art::kText), skin + "textures/cursors/cursor1.tex");
   write(Cursor(art::kHighlight), skin + "textures/cursors/cursor1_alt.tex");
 
