@@ -23,8 +23,9 @@ int MicrophoneOf(const char* value) {
 }
 
 // Reads one note; false when it must be refused: a time that is not a finite
-// number would keep the song from ever ending, and a pitch the note table
-// does not know cannot be scored.
+// number would keep the song from ever ending, a pitch the note table does
+// not know cannot be scored, and a note that ends before it starts would
+// inflate the points of every other note.
 bool ReadNote(const XmlElement* e, const std::string& name, int pageId, SongNote& note, std::string& syllable) {
   note.midi_note = static_cast<uint8_t>(std::atoi(Attr(e, "midi_note")));
   note.special = std::atoi(Attr(e, "special")) != 0;
@@ -51,6 +52,13 @@ bool ReadNote(const XmlElement* e, const std::string& name, int pageId, SongNote
   if (!std::isfinite(start) || !std::isfinite(end) || std::fabs(start) > 1e7 || std::fabs(end) > 1e7) {
     std::printf("note track %s: page %d: note time \"%s\" to \"%s\" refused\n", name.c_str(), pageId,
                 Attr(e, "start"), Attr(e, "end"));
+    return false;
+  }
+  // A note that ends before it starts would count negative sung time and
+  // shrink the time a page's points are shared over.
+  if (end < start) {
+    std::printf("note track %s: page %d: note ends (%s) before it starts (%s), refused\n", name.c_str(), pageId,
+                Attr(e, "end"), Attr(e, "start"));
     return false;
   }
   note.start = static_cast<float>(start);

@@ -28,6 +28,31 @@ class AudioOutput;
 // Full volume of a sound track.
 constexpr uint32_t kMovieFullVolume = 32768;
 
+// Frame rates a movie may announce; a rate outside them is taken as unknown.
+constexpr double kMinMovieFrameRate = 1.0;    // frames per second
+constexpr double kMaxMovieFrameRate = 1000.0;  // frames per second
+constexpr uint32_t kDefaultMovieFrameRate = 25;  // frames per second, when neither rate is sane
+// The highest frame number a movie can reach; times beyond it saturate there.
+constexpr uint32_t kMaxMovieFrame = 0xFFFFFFF0u;
+
+struct MovieFrameRate {
+  uint32_t numerator = kDefaultMovieFrameRate;
+  uint32_t divisor = 1;
+};
+// The first of a stream's two announced rates (numerator / divisor) that lies
+// within the sane range; 25 / 1 when neither does.
+MovieFrameRate ChooseMovieFrameRate(int64_t numerator, int64_t divisor, int64_t otherNumerator,
+                                    int64_t otherDivisor);
+// Whole frames in seconds at fps (rounded as `rounding` does), saturating: never
+// below 0 nor above kMaxMovieFrame; a time that is no number gives 0.
+enum class FrameRounding { kNearest, kDown };
+uint32_t MovieFramesAt(double seconds, double fps, FrameRounding rounding);
+
+// The containers and codecs the game's own videos use (what the movie writer
+// makes); every other file is refused before its streams are decoded.
+constexpr char kMovieContainer[] = "matroska";
+constexpr char kMovieCodecs[] = "mpeg4,ffv1,vorbis,pcm_s16le";
+
 // A decoded picture: RGBA8, rows top first, tightly packed.
 struct MoviePicture {
   int width = 0;

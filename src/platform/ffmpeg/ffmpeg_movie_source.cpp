@@ -39,6 +39,10 @@ bool MovieFileExists(const std::string& path) {
 
 namespace {
 
+// The codecs the movie writer uses (kMovieCodecs).
+bool IsGameVideoCodec(AVCodecID id) { return id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_FFV1; }
+bool IsGameSoundCodec(AVCodecID id) { return id == AV_CODEC_ID_VORBIS || id == AV_CODEC_ID_PCM_S16LE; }
+
 constexpr size_t kPictureQueue = 6;            // decoded pictures kept ready
 constexpr size_t kMaxVideoPackets = 600;       // packets held while the sound catches up
 constexpr uint32_t kAudioAheadFrames = kAudioOutputRate * 3 / 4;  // sound decoded ahead: 0.75 s
@@ -155,7 +159,21 @@ class FfmpegMovieSource final : public MovieSource {
 bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   Close();
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+  // Only the container and codecs of the game's own videos are opened, so a
+  // hostile file reaches as little of FFmpeg as possible: no probing of other
+  // formats, no other decoders, no protocol but local files ("concat" joins
+  // local files; tests use it to make a read fail part-way).
+  const AVInputFormat* container = av_find_input_format(kMovieContainer);
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", "matroska,webm", 0);
+  av_dict_set(&options, "codec_whitelist", kMovieCodecs, 0);
+  av_dict_set(&options, "protocol_whitelist", "file,concat", 0);
+  const int opened = container ? avformat_open_input(&format, path.c_str(), container, &options) : -1;
+  av_dict_free(&options);
+  if (opened < 0) {
+    if (MovieFileExists(path)) printf("video %s refused: not a Matroska movie as the game's videos are\n", path.c_str());
+    return false;
+  }
   format_ = format;
   auto fail = [this] {
     Close();
@@ -179,6 +197,10 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   }
 
   AVStream* vs = format_->streams[videoIndex_];
+  if (!IsGameVideoCodec(vs->codecpar->codec_id)) {
+    printf("video %s refused: its pictures are not MPEG-4 or FFV1 as the game's videos are\n", path.c_str());
+    return fail();
+  }
   const AVCodec* videoCodec = avcodec_find_decoder(vs->codecpar->codec_id);
   if (!videoCodec) return fail();
   video_ = avcodec_alloc_context3(videoCodec);
@@ -189,27 +211,28 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   height_ = video_->height;
   if (width_ <= 0 || height_ <= 0) return fail();
 
-  AVRational rate = vs->avg_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) rate = vs->r_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
-  rateNum_ = static_cast<uint32_t>(rate.num);
-  rateDen_ = static_cast<uint32_t>(rate.den);
+  // A rate out of the sane range is unknown: the other rate field, else 25.
+  const MovieFrameRate rate =
+      ChooseMovieFrameRate(vs->avg_frame_rate.num, vs->avg_frame_rate.den, vs->r_frame_rate.num, vs->r_frame_rate.den);
+  rateNum_ = rate.numerator;
+  rateDen_ = rate.divisor;
   videoTimeBase_ = vs->time_base;
   videoStartPts_ = vs->start_time != AV_NOPTS_VALUE ? vs->start_time : 0;
   videoStartSeconds_ = videoStartPts_ * av_q2d(videoTimeBase_);
   if (vs->nb_frames > 0) {
-    frameCount_ = static_cast<uint32_t>(vs->nb_frames);
+    frameCount_ = static_cast<uint32_t>(std::min<int64_t>(vs->nb_frames, kMaxMovieFrame));
   } else {
     double seconds = 0.0;
     if (vs->duration != AV_NOPTS_VALUE && vs->duration > 0) seconds = vs->duration * av_q2d(vs->time_base);
     else if (format_->duration > 0) seconds = format_->duration / static_cast<double>(AV_TIME_BASE);
-    frameCount_ = static_cast<uint32_t>(std::llround(seconds * Fps()));
+    frameCount_ = MovieFramesAt(seconds, Fps(), FrameRounding::kNearest);
   }
   if (frameCount_ == 0) frameCount_ = 1;
 
   if (audioIndex_ >= 0) {
     AVStream* as = format_->streams[audioIndex_];
-    const AVCodec* audioCodec = avcodec_find_decoder(as->codecpar->codec_id);
+    const AVCodec* audioCodec =
+        IsGameSoundCodec(as->codecpar->codec_id) ? avcodec_find_decoder(as->codecpar->codec_id) : nullptr;
     bool ok = audioCodec != nullptr;
     if (ok) {
       audio_ = avcodec_alloc_context3(audioCodec);
@@ -398,7 +421,7 @@ void FfmpegMovieSource::SetVolume(uint32_t volume) {
 uint32_t FfmpegMovieSource::DueFrame() const {
   double t = ClockSeconds();
   if (t < 0.0) return 1;
-  return static_cast<uint32_t>(std::floor(t * Fps() + 1e-6)) + 1;
+  return MovieFramesAt(t + 1e-6 / Fps(), Fps(), FrameRounding::kDown) + 1;
 }
 
 bool FfmpegMovieSource::Wait() {
@@ -557,7 +580,7 @@ void FfmpegMovieSource::ReceiveVideoFrames() {
     int64_t pts = frame_->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) pts = frame_->pts;
     double seconds = pts == AV_NOPTS_VALUE ? 0.0 : pts * av_q2d(videoTimeBase_) - videoStartSeconds_;
-    uint32_t number = static_cast<uint32_t>(std::max<int64_t>(0, std::llround(seconds * Fps()))) + 1;
+    uint32_t number = MovieFramesAt(seconds, Fps(), FrameRounding::kNearest) + 1;
     uint32_t dropBelow;
     bool queued;
     {

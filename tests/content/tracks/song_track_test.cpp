@@ -52,6 +52,10 @@ TEST(SongTrackLoad, PagesAndNotes) {
        R"(<N midi_note="36" start="-inf">c</N><N midi_note="60" start="1" end="1e300">d</N>)"
        R"(<N midi_note="61" start="5" end="6">e</N></Notes></P>)",
        0, false, {{61, 5, 6, "e"}}, true},
+      {"a note ending before it starts refused, one of no length kept",
+       R"(<P><Notes><N midi_note="60" start="3" end="1">a</N><N midi_note="62" start="2" end="2">b</N>)"
+       R"(<N midi_note="36" start="7" end="1">m</N></Notes></P>)",
+       0, false, {{62, 2, 2, "b"}, {36, 6.983f, 7.0f, ""}}, true},
       {"table edges accepted",
        R"(<P><Notes><N midi_note="21" start="1" end="2">lo</N><N midi_note="126" start="2" end="3">hi</N></Notes></P>)",
        0, false, {{21, 1, 2, "lo"}, {126, 2, 3, "hi"}}, false},

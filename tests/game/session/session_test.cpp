@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/scoring_fakes.h"
+#include "content/song_track.h"
 #include "game/game_scoring.h"
 
 namespace {
@@ -465,6 +466,24 @@ TEST_F(SessionTest, AutoplaySingsEveryActiveNote) {
   });
   EXPECT_TRUE(sawDisplayPitch);
   // Frames strictly inside the notes: each 1 s note holds 59 or 60 frames.
+  EXPECT_GT(session.GetTotalScore(0), 975000);
+  EXPECT_LE(session.GetTotalScore(0), 1000000);
+}
+
+// Read through the game's loader, a note whose end comes before its start
+// would count negative sung time and let a perfect singer pass the total.
+TEST_F(SessionTest, ANoteEndingBeforeItStartsCannotInflateTheScore) {
+  SongTrack track;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(LoadSongTrackFromText(
+      R"(<Track><Pages><P><Notes><N midi_note="60" start="1" end="2">a</N><N midi_note="62" start="9" end="2">b</N>)"
+      R"(<N midi_note="64" start="3" end="4">c</N></Notes></P></Pages></Track>)",
+      "p1.xml", track));
+  testing::internal::GetCapturedStdout();
+  tracks["p1.xml"] = track;
+  setup.autoplay = 1;
+  Init(1);
+  Run(30.0);
   EXPECT_GT(session.GetTotalScore(0), 975000);
   EXPECT_LE(session.GetTotalScore(0), 1000000);
 }

@@ -1,0 +1,34 @@
+#include "platform/movie_source.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+bool SaneRate(int64_t numerator, int64_t divisor) {
+  if (numerator <= 0 || divisor <= 0 || numerator > UINT32_MAX || divisor > UINT32_MAX) return false;
+  const double fps = static_cast<double>(numerator) / static_cast<double>(divisor);
+  return fps >= kMinMovieFrameRate && fps <= kMaxMovieFrameRate;
+}
+
+}  // namespace
+
+MovieFrameRate ChooseMovieFrameRate(int64_t numerator, int64_t divisor, int64_t otherNumerator,
+                                    int64_t otherDivisor) {
+  if (SaneRate(numerator, divisor)) return {static_cast<uint32_t>(numerator), static_cast<uint32_t>(divisor)};
+  if (SaneRate(otherNumerator, otherDivisor)) {
+    return {static_cast<uint32_t>(otherNumerator), static_cast<uint32_t>(otherDivisor)};
+  }
+  return {};
+}
+
+uint32_t MovieFramesAt(double seconds, double fps, FrameRounding rounding) {
+  const double frames = seconds * fps;
+  if (!(frames > 0.0)) return 0;  // also NaN
+  const double whole = rounding == FrameRounding::kNearest ? std::round(frames) : std::floor(frames);
+  if (whole >= static_cast<double>(kMaxMovieFrame)) return kMaxMovieFrame;
+  return static_cast<uint32_t>(whole);
+}
+
+}  // namespace platform
