@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
       return false;
     }
     if (!LoadSongTrack(path, track)) {
+      // The game's own reasons are on stdout above.
+      std::fprintf(stderr, "lyrvan-score: note track %s cannot be read (not a readable note-track file)\n",
+                   path.c_str());
       tracksFound = false;
       return false;
     }
