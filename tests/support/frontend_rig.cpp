@@ -1,5 +1,6 @@
 #include "support/frontend_rig.h"
 
+#include "app/game_rand.h"
 #include "app/input.h"
 #include "app/pad.h"
 #include "content/content_database.h"
@@ -8,7 +9,11 @@
 #include "data/strings.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/registry/screen_registry.h"
+#include "frontend/message_box.h"
+#include "frontend/pad_removed_screen.h"
 #include "frontend/sound_events.h"
+#include "scene/component.h"
+#include "scene/scene.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
@@ -66,6 +71,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
   content_->Load();
   SetContentDatabase(content_.get());
   PlayerProfile::Get().Reset();
+  GameSeed(kRandomSeed);
   SetInputSuppressionTimer(0.0f);
   input_->mouse.clientWidth = kScreenWidth;
   input_->mouse.clientHeight = kScreenHeight;
@@ -85,6 +91,8 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
     const char* text = GetString(GetStringId(key));
     return text ? text : key;
   };
+  world.microphones.connectedMicrophones = [this] { return int(microphones_[0]) + int(microphones_[1]); };
+  world.microphones.microphoneConnected = [this](int index) { return microphones_[index & 1]; };
   manager_ = std::make_unique<Frontend::FrontendManager>(world);
   manager_->Init([](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& screenWorld,
                     std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
@@ -128,6 +136,37 @@ void FrontendRig::Frame(std::initializer_list<platform::InputKey> keys) {
 void FrontendRig::NestedFrame() {
   manager_->Update();
   manager_->Render();
+}
+
+Frontend::MessageBoxW* FrontendRig::ShowingBox() const {
+  if (manager_->GetMessageBox() && manager_->GetMessageBox()->IsShowing()) return manager_->GetMessageBox();
+  if (manager_->GetPadRemovedScreen() && manager_->GetPadRemovedScreen()->IsShowing())
+    return manager_->GetPadRemovedScreen();
+  return nullptr;
+}
+
+std::vector<std::string> FrontendRig::BoxLabels() const {
+  std::vector<std::string> labels;
+  if (const Frontend::MessageBoxW* box = ShowingBox())
+    for (int button = box->GetButtonCount() - 1; button >= 0; --button) labels.push_back(box->GetButtonLabel(button));
+  return labels;
+}
+
+bool FrontendRig::AnswerBox(int answer) {
+  Frontend::MessageBoxW* box = ShowingBox();
+  if (!box || answer < 0 || answer >= box->GetButtonCount()) return false;
+  const int button = box->GetButtonCount() - 1 - answer;
+  for (int i = 0; i < box->GetButtonCount() && box->GetSelectedButton() != button; ++i)
+    Press(platform::InputKey::Down);
+  Press(platform::InputKey::Return);
+  return true;
+}
+
+glScene::Node* FrontendRig::FindNode(const std::string& name) const {
+  Frontend::Screen* current = manager_->GetScreenManager().GetCurrentScreen();
+  Frontend::ScreenScene* scene = current ? current->GetScreenScene() : nullptr;
+  glScene::Scene* built = scene ? scene->GetScene() : nullptr;
+  return built ? built->FindComponentAs<glScene::Node>(name) : nullptr;
 }
 
 void FrontendRig::Frames(int count) {

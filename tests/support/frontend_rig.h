@@ -3,10 +3,13 @@
 // recording render device, driven by a scripted keyboard, with frontend
 // sounds recorded and no video, sound device or microphone.
 //
-// Helpers run frames, press keys, run until a screen is current, and keep the
-// trace of screen changes. One rig at a time; main thread only.
+// Helpers run frames, press keys, run until a screen is current, answer the
+// box, read scene nodes and keep the trace of screen changes. The game's
+// random numbers are seeded with kRandomSeed. One rig at a time; main thread
+// only.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -24,13 +27,19 @@ class FakeRenderDevice;
 namespace Frontend {
 class FrontendManager;
 class FrontendSounds;
+class MessageBoxW;
 }  // namespace Frontend
+
+namespace glScene {
+class Node;
+}
 
 namespace testing_support {
 
 class FrontendRig {
  public:
   static constexpr float kFrameSeconds = 1.0f / 30.0f;
+  static constexpr uint32_t kRandomSeed = 1;
 
   // gameFolder: the staged game (its data is read through the file layer).
   explicit FrontendRig(const std::string& gameFolder);
@@ -51,6 +60,18 @@ class FrontendRig {
   // Update and render only, as a frame run from inside a file load does.
   void NestedFrame();
 
+  // The box that shows (the message box, else the microphone prompt); null when none.
+  Frontend::MessageBoxW* ShowingBox() const;
+  // Its labels in the order given (the first is the top button).
+  std::vector<std::string> BoxLabels() const;
+  // Moves to the answer's button and accepts it; false when no box shows or
+  // the answer has no button.
+  bool AnswerBox(int answer);
+  // A node of the current screen's scene; null when there is none.
+  glScene::Node* FindNode(const std::string& name) const;
+  // Microphones 0 and 1 as the microphone prompt sees them (both in at first).
+  void SetMicrophoneConnected(int index, bool connected) { microphones_[index & 1] = connected; }
+
   std::string CurrentScreen() const;
   // Every screen made current, in order, from the first.
   const std::vector<std::string>& Trace() const { return trace_; }
@@ -67,6 +88,7 @@ class FrontendRig {
   std::unique_ptr<Frontend::FrontendManager> manager_;
   std::vector<std::string> trace_;
   std::vector<int> sounds_;
+  bool microphones_[2] = {true, true};
 };
 
 }  // namespace testing_support

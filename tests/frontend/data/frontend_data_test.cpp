@@ -5,6 +5,7 @@
 
 #include "data/input_source.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/message_box.h"
 #include "frontend/registry/screen_table.h"
 #include "support/frontend_rig.h"
 
@@ -77,6 +78,38 @@ TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
   }
   EXPECT_EQ(selects, 7);
   EXPECT_EQ(backs, 1);
+}
+
+TEST(FrontendData, TheMicrophonePromptStopsASongAndItsFirstAnswerGoesOn) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  ASSERT_TRUE(rig.Settle());
+  rig.Manager().SetPadRemovedCheckEnabled(true);
+  rig.Manager().SetPlaying(true);
+  rig.SetMicrophoneConnected(0, false);
+  rig.Frame();
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  EXPECT_EQ(rig.ShowingBox()->GetText(), "Пожалуйста, подключите микрофон.");
+  EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"Повторить", "Выйти"}));
+  const std::string screen = rig.CurrentScreen();
+  rig.Frames(5);
+  EXPECT_TRUE(rig.Manager().IsPausedByBox());
+  rig.SetMicrophoneConnected(0, true);
+  ASSERT_TRUE(rig.AnswerBox(0));
+  rig.Frame();
+  EXPECT_EQ(rig.ShowingBox(), nullptr);
+  EXPECT_FALSE(rig.Manager().IsPausedByBox());
+  EXPECT_EQ(rig.CurrentScreen(), screen);
+}
+
+TEST(FrontendData, TheSavePromptAsksInTheGamesLanguage) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  ASSERT_TRUE(rig.Settle());
+  Frontend::MessageBoxW* box = rig.Manager().GetMessageBox();
+  box->ShowTwoButtons("", Frontend::kSavePromptYesId, Frontend::kSavePromptNoId, nullptr, nullptr);
+  EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"Да", "Нет"}));
+  EXPECT_TRUE(rig.AnswerBox(1));
+  rig.Frame();
+  EXPECT_EQ(rig.ShowingBox(), nullptr);
 }
 
 FrontendRig* g_loadingRig = nullptr;
