@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/clock.h"
@@ -60,9 +61,14 @@ class FirstFrameGame final : public ShellClient {
   bool InitVideo() override { return Timed("video-device", [this] { return game_.InitVideo(); }); }
   void ShutdownVideo() override { game_.ShutdownVideo(); }
   void SetInputWindow() override { game_.SetInputWindow(); }
+  // The game's own start-up list, step by step, each step timed.
   void GameInit() override {
     Timed("game-init", [this] {
-      game_.GameInit();
+      for (const Game::GameStep& step : game_.StartUpSteps()) {
+        const double start = MonotonicSeconds();
+        step.run();
+        std::printf("step %s %.6f\n", step.name, MonotonicSeconds() - start);
+      }
       return true;
     });
   }
@@ -197,6 +203,7 @@ struct ColdStart {
   double device = 0.0;    // the drawing device
   double gameInit = 0.0;  // the game's start-up list (data, frontend, skins)
   double toFrame = 0.0;   // white texture and the first frame
+  std::vector<std::pair<std::string, double>> steps;  // the start-up list's steps, in order
 };
 
 // Starts this program as one game run; total is negative when no frame came.
@@ -232,6 +239,7 @@ ColdStart TimeOneColdStart(const std::string& folder) {
     char name[32] = {};
     double a = 0.0, b = 0.0;
     if (std::sscanf(line.c_str(), "first-frame %lf", &a) == 1) frameAt = a;
+    if (std::sscanf(line.c_str(), "step %31s %lf", name, &a) == 2) result.steps.emplace_back(name, a);
     if (std::sscanf(line.c_str(), "phase %31s %lf %lf", name, &a, &b) == 3) {
       if (std::strcmp(name, "video-device") == 0) deviceStart = a, deviceEnd = b;
       if (std::strcmp(name, "game-init") == 0) initStart = a, initEnd = b;
@@ -264,6 +272,9 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     sum.device += run.device;
     sum.gameInit += run.gameInit;
     sum.toFrame += run.toFrame;
+    if (sum.steps.empty()) sum.steps = run.steps;
+    else
+      for (size_t i = 0; i < sum.steps.size() && i < run.steps.size(); ++i) sum.steps[i].second += run.steps[i].second;
     ++runs;
   }
   state.counters["songs"] = songs;
@@ -273,6 +284,9 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     state.counters["device_ms"] = 1000.0 * sum.device / runs;
     state.counters["game_init_ms"] = 1000.0 * sum.gameInit / runs;
     state.counters["to_frame_ms"] = 1000.0 * sum.toFrame / runs;
+    // The start-up steps that take a noticeable share.
+    for (const auto& step : sum.steps)
+      if (step.second / runs >= 0.02) state.counters["step_" + step.first + "_ms"] = 1000.0 * step.second / runs;
   }
 }
 // 0: the shipped catalogue.
