@@ -203,7 +203,16 @@ void FrontendManager::UnloadSkin() {
   loadedSkin_ = nullptr;
 }
 
-void FrontendManager::BeginGame() { gameLevel_ = PushHeap(); }
+void FrontendManager::BeginGame() {
+  gameLevel_ = PushHeap();
+  skinLayout_ = SkinLayout();
+  LoadSkinLayout(skinLayout_, GetSkinLayoutPath());
+}
+
+std::string FrontendManager::GetSkinLayoutPath() const {
+  const std::string folder = world_.content ? world_.content->GetGameSkinId() : std::string();
+  return (folder.empty() ? std::string(kDefaultGameSkinFolder) : folder) + "/" + kGameSkinLayoutScript;
+}
 
 void FrontendManager::EndGame() {
   if (gameLevel_ > 0) PopHeaps(gameLevel_);

@@ -26,6 +26,7 @@
 #include "frontend/pad_removed_screen.h"
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
+#include "frontend/skin_layout.h"
 #include "frontend/sound_events.h"
 #include "game/game_setup.h"
 
@@ -134,8 +135,12 @@ class FrontendManager {
   const Skin* GetRequestedSkin() const { return requestedSkin_; }
   glScene::Scene* GetSharedSkinScene() const { return sharedSkin_.get(); }
   glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
+  // A game's heap level, and the game skin's layout read afresh.
   void BeginGame();
   void EndGame();
+  const SkinLayout& GetSkinLayout() const { return skinLayout_; }
+  // The game skin's layout script: the catalogue's game skin folder + kGameSkinLayoutScript.
+  std::string GetSkinLayoutPath() const;
 
   // Menu background video.
   MenuBackground& GetMenuBackground() { return background_; }
@@ -205,6 +210,7 @@ class FrontendManager {
   uint32_t frontendSkinLevel_ = 0;
   uint32_t gameLevel_ = 0;
   bool soundGroupLoaded_ = false;
+  SkinLayout skinLayout_;
   MenuBackground background_;
   std::unique_ptr<glScene::Scene> frontendSkin_;
   std::unique_ptr<glScene::Scene> sharedSkin_;
