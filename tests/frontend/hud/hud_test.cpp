@@ -450,7 +450,9 @@ TEST(NoteBarShapes, NarrowBarsAreTwoEndsAndWideOnesABodyBetween) {
     ASSERT_EQ(device.draws.size(), c.quads.size());
     for (size_t i = 0; i < c.quads.size(); ++i)
       ExpectRect(hud_testing::RectOf(device.draws[i]), c.quads[i].x, c.quads[i].y, c.quads[i].w, c.quads[i].h);
-    if (c.width <= 44.0f) EXPECT_FLOAT_EQ(device.draws[0].vertices[4].u, c.width / 2.0f / 22.0f);
+    if (c.width <= 44.0f) {
+      EXPECT_FLOAT_EQ(device.draws[0].vertices[4].u, c.width / 2.0f / 22.0f);
+    }
   }
   ReleaseWhiteTexture();
   SetRenderDevice(nullptr);
@@ -628,7 +630,9 @@ TEST(ScoreDisplayAlone, BonusPlateOpensAtTwoTimesAndClosesWithAFlash) {
     SCOPED_TRACE(i++);
     display.Step(s.level, s.dt);
     EXPECT_EQ(display.GetState(), s.state);
-    if (s.state == ScoreDisplayState::kBonusOpen) EXPECT_FLOAT_EQ(display.GetPlateX(), 1220.0f);
+    if (s.state == ScoreDisplayState::kBonusOpen) {
+      EXPECT_FLOAT_EQ(display.GetPlateX(), 1220.0f);
+    }
   }
   EXPECT_FLOAT_EQ(display.GetPlateX(), 1420.0f);
   EXPECT_FLOAT_EQ(display.GetPlateWidth(), 140.0f);

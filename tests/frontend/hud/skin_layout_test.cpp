@@ -134,7 +134,9 @@ TEST(SkinLayoutReader, BrokenScriptsSayWhyAndLeaveTheLayoutAlone) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(layout.letterboxTop, "LetterboxTop");
     EXPECT_FLOAT_EQ(layout.player[0].score.plate_x, 0.0f);
-    if (std::string(script) != "Skin = { Player1 = { Score = { plate_x = {} } } }") EXPECT_NE(out, "");
+    if (std::string(script) != "Skin = { Player1 = { Score = { plate_x = {} } } }") {
+      EXPECT_NE(out, "");
+    }
   }
 }
 
