@@ -9,6 +9,7 @@
 
 #include "platform/render_context.h"
 #include "render/renderer2d.h"
+#include "support/render2d_layer.h"
 
 namespace {
 
@@ -17,11 +18,9 @@ platform::RenderDevice* Device() {
   if (!device) {
     device.reset(platform::CreateOffscreenRenderDevice(1280, 720));
     if (!device) return nullptr;
-    SetRenderDevice(device.get());
-    SetScreenSize(1280, 720);
-    SetMaxTextureSize(4096, 4096);
-    SetPow2TexturesOnly(false);
-    InitRenderResources();
+    // Attached for the whole run: a layer torn down at exit would outlive the 2D layer's own state.
+    static auto* layer = new testing_support::Render2DLayer(device.get(), {1280, 720, 4096, false});
+    (void)layer;
   }
   return device.get();
 }

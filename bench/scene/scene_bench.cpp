@@ -16,6 +16,7 @@
 #include "render/renderer2d.h"
 #include "scene/factory.h"
 #include "scene/localise.h"
+#include "support/render2d_layer.h"
 
 namespace {
 
@@ -74,11 +75,7 @@ void AppendBytes(void* context, void* data, int size) {
 
 // The skin scene the screen's script names its textures in.
 struct World {
-  World() : device(1280, 720) {
-    SetRenderDevice(&device);
-    SetScreenSize(1280, 720);
-    SetMaxTextureSize(4096, 4096);
-    InitRenderResources();
+  World() : device(1280, 720), layer(&device, {1280, 720, 4096, true}) {
     CreateDefaultFont();
     std::vector<uint8_t> pixels(32 * 32 * 4, 0xC0);
     std::vector<uint8_t> png;
@@ -88,10 +85,6 @@ struct World {
       glScene::Texture::Complete(png.data(), png.size(), texture);
     }
     script = ScreenScript();
-  }
-  ~World() {
-    ReleaseDefaultFont();
-    SetRenderDevice(nullptr);
   }
   std::unique_ptr<glScene::Scene> Build() {
     auto scene = std::make_unique<glScene::Scene>();
@@ -103,6 +96,7 @@ struct World {
     return scene;
   }
   platform::fake::FakeRenderDevice device;
+  testing_support::Render2DLayer layer;  // after the device: detaches before it goes
   glScene::Scene skin;
   std::string script;
 };

@@ -12,10 +12,10 @@
 #include "game/hit_tracker.h"
 #include "game/player_scorer.h"
 #include "game/recorded_song.h"
+#include "support/song_notes.h"
+#include "support/tones.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Pages of four 0.5 s notes with 1 s between pages, for the given length.
 SongTrack LongTrack(double seconds, int transpose) {
@@ -42,17 +42,7 @@ SongTrack LongTrack(double seconds, int transpose) {
 }
 
 std::vector<float> Sing(const SongTrack& track, double seconds) {
-  std::vector<float> samples(static_cast<size_t>(seconds * kRecordingRate), 0.0f);
-  for (const SongPage& page : track.pages) {
-    for (const SongNote& note : page.notes) {
-      const double hz = 440.0 * std::pow(2.0, (note.midi_note - 69) / 12.0);
-      for (size_t i = static_cast<size_t>(note.start * kRecordingRate);
-           i < static_cast<size_t>(note.end * kRecordingRate) && i < samples.size(); ++i) {
-        samples[i] = static_cast<float>(0.5 * std::sin(2.0 * kPi * hz * i / kRecordingRate));
-      }
-    }
-  }
-  return samples;
+  return testing_support::Sing(testing_support::NotesOf(track, -1), seconds, testing_support::Voice{}, kRecordingRate);
 }
 
 class FixedSettings : public ScoreSettingsReader {

@@ -11,6 +11,7 @@
 #include "render/font.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
+#include "support/render2d_layer.h"
 
 namespace {
 
@@ -35,39 +36,31 @@ std::string Screenful() {
   return text;
 }
 
-void Setup(platform::RenderDevice* device, int width, int height) {
-  SetRenderDevice(device);
-  SetScreenSize(width, height);
-  SetMaxTextureSize(4096, 4096);
-  SetPow2TexturesOnly(false);
-  InitRenderResources();
+// The 2D layer over the device with the built-in font, drawing white text.
+std::unique_ptr<testing_support::Render2DLayer> Setup(platform::RenderDevice* device, int width, int height) {
+  auto layer = std::make_unique<testing_support::Render2DLayer>(
+      device, testing_support::Render2DSetup{width, height, 4096, false});
   CreateDefaultFont();
   SetBlendMode(kBlendAlpha);
   SetDrawColour(0xFFFFFFFFu);
-}
-
-void Teardown() {
-  ReleaseDefaultFont();
-  ReleaseWhiteTexture();
-  SetRenderDevice(nullptr);
+  return layer;
 }
 
 void BM_LayoutOnly(benchmark::State& state) {
   platform::fake::FakeRenderDevice device(1280, 720);
-  Setup(&device, 1280, 720);
+  const auto layer = Setup(&device, 1280, 720);
   const std::string text = Screenful();
   const TextStyle style(GetDefaultFont(), 24.0f);
   for (auto _ : state) {
     TextLayout layout(style, 1600.0f, 960.0f, text.c_str());
     benchmark::DoNotOptimize(layout.LineCount());
   }
-  Teardown();
 }
 BENCHMARK(BM_LayoutOnly);
 
 void BM_DrawScreenfulFake(benchmark::State& state) {
   platform::fake::FakeRenderDevice device(1280, 720);
-  Setup(&device, 1280, 720);
+  const auto layer = Setup(&device, 1280, 720);
   const std::string text = Screenful();
   const TextStyle style(GetDefaultFont(), 24.0f);
   for (auto _ : state) {
@@ -79,7 +72,6 @@ void BM_DrawScreenfulFake(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 1200);
-  Teardown();
 }
 BENCHMARK(BM_DrawScreenfulFake);
 
@@ -89,7 +81,7 @@ void BM_DrawScreenfulGl(benchmark::State& state) {
     state.SkipWithError("no GL context (run under xvfb-run -a)");
     return;
   }
-  Setup(device.get(), 1280, 720);
+  const auto layer = Setup(device.get(), 1280, 720);
   const std::string text = Screenful();
   const TextStyle style(GetDefaultFont(), 24.0f);
   std::vector<uint8_t> pixel;
@@ -101,17 +93,15 @@ void BM_DrawScreenfulGl(benchmark::State& state) {
     device->ReadPixels(0, 0, 1, 1, &pixel);  // waits for the GPU to finish the frame
   }
   state.SetItemsProcessed(state.iterations() * 1200);
-  Teardown();
 }
 BENCHMARK(BM_DrawScreenfulGl)->Unit(benchmark::kMicrosecond);
 
 void BM_MeasureLine(benchmark::State& state) {
   platform::fake::FakeRenderDevice device(1280, 720);
-  Setup(&device, 1280, 720);
+  const auto layer = Setup(&device, 1280, 720);
   const std::string line(60, 'W');
   const TextStyle style(GetDefaultFont(), 24.0f);
   for (auto _ : state) benchmark::DoNotOptimize(MeasureText(style, line.c_str()));
-  Teardown();
 }
 BENCHMARK(BM_MeasureLine);
 

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "audio/midi_info.h"
+#include "support/tones.h"
 
 namespace {
 
-float Semitones(float semis) { return static_cast<float>(440.0 * std::pow(2.0, semis / 12.0)); }
+float Semitones(float semis) { return static_cast<float>(testing_support::HzOfMidi(testing_support::kA4Midi + semis)); }
 
 TEST(MidiInfo, NamesAndFrequencies) {
   const MidiInfo& midi = GetMidiInfo();

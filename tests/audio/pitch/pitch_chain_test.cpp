@@ -11,6 +11,7 @@
 #include "audio/fourier.h"
 #include "audio/midi_info.h"
 #include "audio/pitch_analyser.h"
+#include "support/tones.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr double kRate = 44100.0;
 constexpr unsigned kFrameSamples = 735;  // 1/60 s at 44100 Hz
 constexpr float kFrameDt = 1.0f / 60.0f;
 
-double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+using testing_support::HzOfMidi;
 
 // A continuous tone cut into blocks: partial h has amplitude amps[h-1].
 class ToneGenerator {
@@ -77,9 +78,9 @@ TEST_F(PitchChainTest, TonesReadWithinATenthOfASemitoneOnceTheWindowFills) {
   for (const Case& c : kinds) {
     for (int midi = 40; midi <= 88; midi += 3) {
       // Partials past half the analysed rate (1378 Hz) fold back; keep below it.
-      if (NoteHz(midi) * static_cast<double>(c.amps.size()) > 1378.0) continue;
+      if (HzOfMidi(midi) * static_cast<double>(c.amps.size()) > 1378.0) continue;
       PitchAnalyser analyser(0);
-      ToneGenerator tone(NoteHz(midi), c.amps);
+      ToneGenerator tone(HzOfMidi(midi), c.amps);
       double sum = 0.0;
       int frames = 0;
       for (int frame = 0; frame < 40; ++frame) {

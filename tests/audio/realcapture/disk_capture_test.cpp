@@ -18,6 +18,7 @@
 #include "platform/audio_output.h"
 #include "platform/capture.h"
 #include "support/temp_dir.h"
+#include "support/tones.h"
 
 // SDL keeps a per-thread error buffer that it never frees for threads it did
 // not start (the microphone threads); that is SDL's, not ours.
@@ -25,13 +26,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; 
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 bool WriteTone(const std::string& path, double hz, double seconds, double amplitude) {
-  std::vector<int16_t> samples(static_cast<size_t>(seconds * 44100.0));
-  for (size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<int16_t>(amplitude * 32767.0 * std::sin(2.0 * kPi * hz * i / 44100.0));
-  }
+  const std::vector<float> tone = testing_support::SineTone(hz, seconds, amplitude);
+  std::vector<int16_t> samples(tone.size());
+  for (size_t i = 0; i < tone.size(); ++i) samples[i] = static_cast<int16_t>(tone[i] * 32767.0f);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   std::fwrite(samples.data(), 2, samples.size(), f);

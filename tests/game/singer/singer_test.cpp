@@ -11,10 +11,10 @@
 #include "game/lua_score_settings.h"
 #include "game/player_scorer.h"
 #include "game/recorded_song.h"
+#include "support/song_notes.h"
+#include "support/tones.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Eight pages of legato notes in MIDI 57..72, at least 0.4 s each, with
 // silences of 0.6 s or more between pages; the last page closes with a marker.
@@ -44,25 +44,14 @@ std::string DemoTrackXml() {
 // with a soft second harmonic from 10 ms after each note starts to 10 ms before
 // it ends, with 10 ms fades.
 std::vector<float> Sing(const SongTrack& track, int shift) {
-  const double fade = 0.01;  // seconds
   double songEnd = 0.0;
   for (const SongPage& page : track.pages) songEnd = std::max(songEnd, static_cast<double>(page.GetEndTime()));
-  std::vector<float> samples(static_cast<size_t>((songEnd + 1.0) * kRecordingRate), 0.0f);
-  for (const SongPage& page : track.pages) {
-    for (const SongNote& note : page.notes) {
-      if (note.midi_note == kMarkerNote) continue;
-      const double hz = 440.0 * std::pow(2.0, (note.midi_note + shift - 69) / 12.0);
-      const double from = note.start + fade;
-      const double to = note.end - fade;
-      for (size_t i = static_cast<size_t>(from * kRecordingRate); i < static_cast<size_t>(to * kRecordingRate); ++i) {
-        const double t = static_cast<double>(i) / kRecordingRate;
-        const double envelope = std::min({1.0, (t - from) / fade, (to - t) / fade});
-        const double phase = 2.0 * kPi * hz * (t - from);
-        samples[i] = static_cast<float>(0.5 * envelope * (0.8 * std::sin(phase) + 0.2 * std::sin(2.0 * phase)));
-      }
-    }
-  }
-  return samples;
+  testing_support::Voice voice;
+  voice.amplitude = 0.5;
+  voice.secondHarmonic = 0.2;
+  voice.fade = 0.01;  // seconds
+  voice.shift = shift;
+  return testing_support::Sing(testing_support::NotesOf(track, kMarkerNote), songEnd + 1.0, voice, kRecordingRate);
 }
 
 class SingerTest : public testing::Test {

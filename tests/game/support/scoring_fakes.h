@@ -12,6 +12,7 @@
 
 #include "game/score_sources.h"
 #include "content/song_track.h"
+#include "support/tones.h"
 
 namespace scoring_test {
 
@@ -27,7 +28,7 @@ class ScriptedPitch : public PitchSource {
   float GetMidiNote() const override {
     if (!(hz > 0.0f)) return 0.0f;
     // Rounded up to the next tenth as the real chain reports it.
-    const double note = 69.0 + 12.0 * std::log2(hz / 440.0);
+    const double note = testing_support::MidiOfHz(hz);
     return static_cast<float>(std::ceil(note * 10.0 - 1e-6) / 10.0);
   }
   float hz = 0.0f;
@@ -36,7 +37,7 @@ class ScriptedPitch : public PitchSource {
   std::function<float(int frame)> script;  // optional: Hz per frame
 };
 
-inline float HzOfMidi(double midi) { return static_cast<float>(440.0 * std::pow(2.0, (midi - 69.0) / 12.0)); }
+inline float HzOfMidi(double midi) { return static_cast<float>(testing_support::HzOfMidi(midi)); }
 
 class FakeVideo : public SongClock {
  public:

@@ -12,6 +12,7 @@
 #include "platform/fake/fake_render.h"
 #include "render/load_save_icon.h"
 #include "render/renderer2d.h"
+#include "support/render2d_layer.h"
 
 namespace {
 
@@ -25,11 +26,9 @@ void RecordSleep(uint32_t ms) { g_slept += ms; }
 class BusyIcon : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = std::make_unique<FakeRenderDevice>(1280, 720);
-    SetRenderDevice(device_.get());
-    SetScreenSize(1280, 720);
-    SetMaxTextureSize(4096, 4096);
-    InitRenderResources();
+    layer_ = std::make_unique<testing_support::FakeRender2D>(
+        testing_support::Render2DSetup{1280, 720, 4096, true});
+    device_ = &layer_->device();
     // The icon's textures are the game's own data, read relative to the game folder.
     jynDisk::InitFileSystemAt(LYRVAN_SOURCE_DIR "/assets");
     g_timerSteps = 0;
@@ -42,12 +41,12 @@ class BusyIcon : public ::testing::Test {
     icon().SetFrameTimerHook(nullptr);
     icon().SetSleepHook(nullptr);
     jynDisk::ShutdownFileSystem();
-    ReleaseWhiteTexture();
-    SetRenderDevice(nullptr);
+    layer_.reset();
   }
   static LoadSaveIcon& icon() { return LoadSaveIcon::Get(); }
 
-  std::unique_ptr<FakeRenderDevice> device_;
+  std::unique_ptr<testing_support::FakeRender2D> layer_;
+  FakeRenderDevice* device_ = nullptr;
 };
 
 TEST_F(BusyIcon, ShowBeforeLoadDoesNothingAndReleaseHides) {

@@ -15,6 +15,7 @@
 #include "render/cursor.h"
 #include "render/renderer2d.h"
 #include "render/screen_entity.h"
+#include "support/render2d_layer.h"
 
 namespace {
 
@@ -27,17 +28,15 @@ class EntityTest : public ::testing::Test {
   void TearDown() override {
     ReleaseTexture(texture_);
     ReleaseTexture(other_);
-    ReleaseWhiteTexture();
-    SetRenderDevice(nullptr);
+    layer_.reset();
   }
   void Attach(int width, int height) {
     ReleaseTexture(texture_);
     ReleaseTexture(other_);
-    device_ = std::make_unique<FakeRenderDevice>(width, height);
-    SetRenderDevice(device_.get());
-    SetScreenSize(width, height);
-    SetMaxTextureSize(4096, 4096);
-    InitRenderResources();
+    layer_.reset();  // the old layer lets go of its device before the new one attaches
+    layer_ = std::make_unique<testing_support::FakeRender2D>(
+        testing_support::Render2DSetup{width, height, 4096, true});
+    device_ = &layer_->device();
     const auto png = render_testing::SolidPng(4, 4, 0xFFFFFFFFu);
     texture_ = CreateTextureFromMemory(png.data(), png.size());
     other_ = CreateTextureFromMemory(png.data(), png.size());
@@ -47,7 +46,8 @@ class EntityTest : public ::testing::Test {
   static float LayoutX(const RenderVertex& v) { return (v.x / v.w + 1.0f) * 0.5f * kLayoutWidth; }
   static float LayoutY(const RenderVertex& v) { return (1.0f - v.y / v.w) * 0.5f * kLayoutHeight; }
 
-  std::unique_ptr<FakeRenderDevice> device_;
+  std::unique_ptr<testing_support::FakeRender2D> layer_;
+  FakeRenderDevice* device_ = nullptr;
   TextureHandle* texture_ = nullptr;
   TextureHandle* other_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "data/input_source.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
+#include "support/render2d_layer.h"
 
 namespace {
 
@@ -22,18 +23,15 @@ class Draw2D : public ::testing::Test {
  protected:
   void SetUp() override { Attach(1280, 720); }
   void TearDown() override {
-    ReleaseWhiteTexture();
-    SetRenderDevice(nullptr);
+    layer_.reset();
   }
 
   void Attach(int width, int height) {
-    device_ = std::make_unique<FakeRenderDevice>(width, height);
-    SetRenderDevice(device_.get());
-    SetScreenSize(width, height);
-    SetMaxTextureSize(4096, 4096);
-    SetPow2TexturesOnly(false);
+    layer_.reset();  // the old layer lets go of its device before the new one attaches
+    layer_ = std::make_unique<testing_support::FakeRender2D>(
+        testing_support::Render2DSetup{width, height, 4096, false});
+    device_ = &layer_->device();
     SetBlendMode(0);
-    InitRenderResources();
     SetDrawColour(0xFFFFFFFFu);
   }
 
@@ -45,7 +43,8 @@ class Draw2D : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<FakeRenderDevice> device_;
+  std::unique_ptr<testing_support::FakeRender2D> layer_;
+  FakeRenderDevice* device_ = nullptr;
 };
 
 // --- Layout projection ---------------------------------------------------------
@@ -266,7 +265,7 @@ TEST_F(Draw2D, ANewDeviceIsToldTheCachedState) {
   EXPECT_FLOAT_EQ(second.sampler.maxAnisotropy, 4.0f);
   DrawQuad(0, 0, 0, 1, 1);
   EXPECT_EQ(second.draws.back().blendMode, 2);
-  SetRenderDevice(device_.get());
+  SetRenderDevice(device_);
 }
 
 // The record allocator hands the same block out again, as a heap often does.

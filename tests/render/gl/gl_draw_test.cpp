@@ -9,6 +9,7 @@
 #include "../png_fixture.h"
 #include "platform/render_context.h"
 #include "render/renderer2d.h"
+#include "support/render2d_layer.h"
 
 // The system's display libraries (X11, D-Bus, Mesa) keep blocks for the life
 // of the process, reached from frames a leak check cannot unwind.
@@ -23,13 +24,11 @@ struct Rgb {
 class GlDraw : public ::testing::Test {
  protected:
   void Open(int width, int height) {
+    layer_.reset();
     device_.reset(platform::CreateOffscreenRenderDevice(width, height));
     ASSERT_NE(device_, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
-    SetRenderDevice(device_.get());
-    SetScreenSize(width, height);
-    SetMaxTextureSize(device_->Caps().maxTextureWidth, device_->Caps().maxTextureHeight);
-    SetPow2TexturesOnly(false);
-    InitRenderResources();
+    layer_ = std::make_unique<testing_support::Render2DLayer>(
+        device_.get(), testing_support::Render2DSetup{width, height, device_->Caps().maxTextureWidth, false});
     auto png = render_testing::SolidPng(1, 1, 0xFFFFFFFF);
     SetWhiteTexture(OwnedTexture(CreateTextureFromMemory(png.data(), png.size())));
     SetBlendMode(1);
@@ -40,8 +39,7 @@ class GlDraw : public ::testing::Test {
     ClearScreen();
   }
   void TearDown() override {
-    ReleaseWhiteTexture();
-    SetRenderDevice(nullptr);
+    layer_.reset();
     device_.reset();
   }
 
@@ -61,6 +59,7 @@ class GlDraw : public ::testing::Test {
   }
 
   std::unique_ptr<platform::RenderDevice> device_;
+  std::unique_ptr<testing_support::Render2DLayer> layer_;  // declared after: detaches before the device goes
 };
 
 TEST_F(GlDraw, SolidRectangleLandsTopLeft) {

@@ -12,6 +12,7 @@
 #include "render/debug_overlay.h"
 #include "render/font.h"
 #include "render/renderer2d.h"
+#include "support/render2d_layer.h"
 
 // The GL context's system libraries keep a block LeakSanitizer cannot see freed.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nleak:libGLX\nleak:libX11\n"; }
@@ -27,11 +28,9 @@ uint32_t FakeNow() { return g_now; }
 class Overlays : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = std::make_unique<FakeRenderDevice>(1280, 720);
-    SetRenderDevice(device_.get());
-    SetScreenSize(1280, 720);
-    SetMaxTextureSize(4096, 4096);
-    InitRenderResources();
+    layer_ = std::make_unique<testing_support::FakeRender2D>(
+        testing_support::Render2DSetup{1280, 720, 4096, true});
+    device_ = &layer_->device();
     SetBlendMode(kBlendAlpha);
     SetDrawColour(0x12345678u);
     SetProfilerClock(FakeNow);
@@ -45,8 +44,7 @@ class Overlays : public ::testing::Test {
     ReleaseDefaultFont();
     GetConfigSwitches() = ConfigSwitches{};
     SetProfilerClock(nullptr);
-    ReleaseWhiteTexture();
-    SetRenderDevice(nullptr);
+    layer_.reset();
   }
 
   struct Rect {
@@ -69,7 +67,8 @@ class Overlays : public ::testing::Test {
     return rects;
   }
 
-  std::unique_ptr<FakeRenderDevice> device_;
+  std::unique_ptr<testing_support::FakeRender2D> layer_;
+  FakeRenderDevice* device_ = nullptr;
 };
 
 // --- Samples ------------------------------------------------------------------
@@ -251,10 +250,7 @@ TEST_F(Overlays, FrameRateTextIsDrawnInItsBoxAndStateRestored) {
 TEST(OverlayPixels, SafeZoneTintsTheEdgesAndLeavesTheMiddle) {
   std::unique_ptr<platform::RenderDevice> device(platform::CreateOffscreenRenderDevice(400, 200));
   ASSERT_NE(device, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
-  SetRenderDevice(device.get());
-  SetScreenSize(400, 200);
-  SetMaxTextureSize(device->Caps().maxTextureWidth, device->Caps().maxTextureHeight);
-  InitRenderResources();
+  testing_support::Render2DLayer layer(device.get(), {400, 200, device->Caps().maxTextureWidth, true});
   SetClearColour(0xFF000000u);
   BeginScene();
   ClearScreen();
@@ -279,8 +275,6 @@ TEST(OverlayPixels, SafeZoneTintsTheEdgesAndLeavesTheMiddle) {
   EXPECT_EQ(pixel(200, 100), 0) << "the middle is untouched";
   EXPECT_EQ(pixel(40, 100), 0);
   EndScene();
-  ReleaseWhiteTexture();
-  SetRenderDevice(nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/fake/fake_render.h"
 #include "render/particles.h"
 #include "render/renderer2d.h"
+#include "support/render2d_layer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -31,16 +32,13 @@ class Particles : public ::testing::Test {
  protected:
   void SetUp() override {
     GameSeed(12345);
-    device_ = std::make_unique<FakeRenderDevice>(1280, 720);
-    SetRenderDevice(device_.get());
-    SetScreenSize(1280, 720);
-    SetMaxTextureSize(4096, 4096);
-    InitRenderResources();
+    layer_ = std::make_unique<testing_support::FakeRender2D>(
+        testing_support::Render2DSetup{1280, 720, 4096, true});
+    device_ = &layer_->device();
     device_->ClearRecord();
   }
   void TearDown() override {
-    ReleaseWhiteTexture();
-    SetRenderDevice(nullptr);
+    layer_.reset();
   }
 
   // A system of `particles` with one emitter at `rate` per second and
@@ -73,7 +71,8 @@ class Particles : public ::testing::Test {
     return vertices / 6;
   }
 
-  std::unique_ptr<FakeRenderDevice> device_;
+  std::unique_ptr<testing_support::FakeRender2D> layer_;
+  FakeRenderDevice* device_ = nullptr;
 };
 
 TEST_F(Particles, RateTenEmitsTenASecondWhateverTheFrameSteps) {

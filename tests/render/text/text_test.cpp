@@ -22,6 +22,7 @@
 #include "render/font.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
+#include "support/render2d_layer.h"
 #include "support/temp_dir.h"
 
 // The GL context's system libraries keep a block LeakSanitizer cannot see freed.
@@ -56,12 +57,9 @@ const char kSecondFont[] =
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = std::make_unique<FakeRenderDevice>(1280, 720);
-    SetRenderDevice(device_.get());
-    SetScreenSize(1280, 720);
-    SetMaxTextureSize(4096, 4096);
-    SetPow2TexturesOnly(false);
-    InitRenderResources();  // the wide layout projection: 1707 x 960 units
+    layer_ = std::make_unique<testing_support::FakeRender2D>(
+        testing_support::Render2DSetup{1280, 720, 4096, false});  // the wide layout projection: 1707 x 960 units
+    device_ = &layer_->device();
     SetDrawColour(0xFFFFFFFFu);
     page_ = render_testing::SolidPng(64, 32, 0xFFFFFFFFu);
     font_ = LoadFontFromMemory(kTestFont, page_.data(), page_.size());
@@ -70,8 +68,7 @@ class TextTest : public ::testing::Test {
     ReleaseFontChain(&font_);
     ReleaseDefaultFont();
     SetGlyphFilter(nullptr);
-    ReleaseWhiteTexture();
-    SetRenderDevice(nullptr);
+    layer_.reset();
   }
 
   Font* SecondFont() {
@@ -88,7 +85,8 @@ class TextTest : public ::testing::Test {
     return quads;
   }
 
-  std::unique_ptr<FakeRenderDevice> device_;
+  std::unique_ptr<testing_support::FakeRender2D> layer_;
+  FakeRenderDevice* device_ = nullptr;
   std::vector<uint8_t> page_;
   Font* font_ = nullptr;
 };
@@ -404,11 +402,7 @@ TEST_F(TextTest, ShadowPassDrawsFirstLowerAndDarkThroughTheFilter) {
 TEST(TextPixels, BuiltInTextLandsWhereItsMeasuredWidthSays) {
   std::unique_ptr<platform::RenderDevice> device(platform::CreateOffscreenRenderDevice(640, 200));
   ASSERT_NE(device, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
-  SetRenderDevice(device.get());
-  SetScreenSize(640, 200);
-  SetMaxTextureSize(device->Caps().maxTextureWidth, device->Caps().maxTextureHeight);
-  SetPow2TexturesOnly(false);
-  InitRenderResources();
+  testing_support::Render2DLayer layer(device.get(), {640, 200, device->Caps().maxTextureWidth, false});
   SetMatrixMode(kMatrixProjection);
   LoadIdentityMatrix();
   SetOrthographic(0.0f, 640.0f, 200.0f, 0.0f, -1.0f, 1.0f);  // one unit per pixel
@@ -441,8 +435,6 @@ TEST(TextPixels, BuiltInTextLandsWhereItsMeasuredWidthSays) {
   const float measured = MeasureText(style, text);
   EXPECT_NEAR(first, x + h->xoffset, 1.5);
   EXPECT_NEAR(last + 1, x + h->xoffset + measured, 1.5);
-  ReleaseDefaultFont();
-  SetRenderDevice(nullptr);
 }
 
 }  // namespace

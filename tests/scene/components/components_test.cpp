@@ -18,6 +18,7 @@
 #include "scene/component.h"
 #include "scene/resource.h"
 #include "scene/time_curve.h"
+#include "support/render2d_layer.h"
 
 namespace {
 
@@ -98,12 +99,9 @@ TEST(NodeColour, ChannelsAreClampedToZeroAndOne) {
 class SceneDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = std::make_unique<FakeRenderDevice>(1280, 720);
-    SetRenderDevice(device_.get());
-    SetScreenSize(1280, 720);
-    SetMaxTextureSize(4096, 4096);
-    SetPow2TexturesOnly(false);
-    InitRenderResources();  // wide: the whole 1707 x 960 layout
+    layer_ = std::make_unique<testing_support::FakeRender2D>(
+        testing_support::Render2DSetup{1280, 720, 4096, false});  // wide: the whole 1707 x 960 layout
+    device_ = &layer_->device();
     SetDrawColour(0xFFFFFFFFu);
     const std::vector<uint8_t> png = render_testing::SolidPng(16, 16, 0xFFFFFFFFu);
     Texture::Complete(png.data(), png.size(), &texture_);
@@ -112,8 +110,7 @@ class SceneDrawing : public ::testing::Test {
   void TearDown() override {
     texture_.Unload();
     ReleaseDefaultFont();
-    ReleaseWhiteTexture();
-    SetRenderDevice(nullptr);
+    layer_.reset();
   }
 
   struct Quad {
@@ -143,7 +140,8 @@ class SceneDrawing : public ::testing::Test {
     return quads;
   }
 
-  std::unique_ptr<FakeRenderDevice> device_;
+  std::unique_ptr<testing_support::FakeRender2D> layer_;
+  FakeRenderDevice* device_ = nullptr;
   Texture texture_{"tex"};
 };
 

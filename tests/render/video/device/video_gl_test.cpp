@@ -12,6 +12,7 @@
 #include "platform/render_context.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
+#include "support/render2d_layer.h"
 #include "support/temp_dir.h"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -50,11 +51,7 @@ bool WriteBandedMovie(const std::string& path) {
 TEST(VideoGl, DrawsThePictureUprightAndOpaque) {
   std::unique_ptr<platform::RenderDevice> device(platform::CreateOffscreenRenderDevice(320, 180));
   if (!device) GTEST_SKIP() << "no GL 3.3 context (run under xvfb-run -a)";
-  SetRenderDevice(device.get());
-  SetScreenSize(320, 180);
-  SetMaxTextureSize(4096, 4096);
-  SetPow2TexturesOnly(false);
-  InitRenderResources();
+  testing_support::Render2DLayer layer(device.get(), {320, 180, 4096, false});
 
   testing_support::TempDir dir;
   ASSERT_TRUE(WriteBandedMovie(dir.File("banded.vid")));
@@ -103,8 +100,6 @@ TEST(VideoGl, DrawsThePictureUprightAndOpaque) {
     system.RestoreDeviceObjects();
     EXPECT_EQ(drawAndRead(160, 150)[2], 77);
   }
-  ReleaseRenderer2D();
-  SetRenderDevice(nullptr);
 }
 
 }  // namespace
