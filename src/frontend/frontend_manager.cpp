@@ -36,6 +36,7 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.activePad = world_.activePad;
   screenWorld_.restartMenuVideo = [this] { RestartMenuVideo(); };
   screenWorld_.playSound = [this](int event) { PlaySoundEvent(event); };
+  screenWorld_.setMenuVideoPaused = [this](bool paused) { SetMenuVideoPaused(paused); };
   ScreenSceneSources sources;
   sources.frontendSkin = [this] { return frontendSkin_.get(); };
   sources.sharedSkin = [this] { return sharedSkin_.get(); };

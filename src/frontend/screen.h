@@ -74,6 +74,7 @@ struct ScreenWorld {
   std::function<void()> restartMenuVideo;  // null: nothing (QuitToMainMenu, QuitToTitleScreen)
   std::function<Pad*()> activePad;         // null, or null returned: no pad, no input
   std::function<void(int event)> playSound;  // a frontend sound event by index; null: silent
+  std::function<void(bool paused)> setMenuVideoPaused;  // null: nothing
 };
 
 enum class ScreenState : int32_t { Active = 0, Gone = 1, Entering = 2, Exiting = 3 };
@@ -141,6 +142,7 @@ class Screen {
   // Null for a screen without scene.
   ScreenScene* GetScreenScene() { return scene_.get(); }
   ScreenManager* GetScreenManager() const { return world_.screens; }
+  const ScreenWorld& GetWorld() const { return world_; }
   // The pad input is read from this frame; null when there is none.
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
   void PlaySoundEvent(int event) const {

@@ -19,6 +19,8 @@ struct ScreenTableEntry {
   std::vector<const char*> roads;
   // Where its Back leads; "" goes back to the screen it came from.
   const char* back = "";
+  // The stand-in starts the menu video on entry, as the real screen does.
+  bool startsMenuVideo = false;
 };
 
 // Every registered screen, in registration order.

@@ -9,7 +9,9 @@ namespace Frontend {
 
 namespace {
 constexpr float kTitleY = 300.0f;         // layout units
-constexpr float kRoadsY = 420.0f;         // layout units
+constexpr float kClassY = 375.0f;         // layout units
+constexpr float kClassSize = 24.0f;       // layout units
+constexpr float kRoadsY = 440.0f;         // layout units
 constexpr float kRoadSpacing = 56.0f;     // layout units
 constexpr float kLayoutWidth = 1707.0f;   // layout units
 constexpr float kTitleSize = 64.0f;       // layout units
@@ -21,7 +23,10 @@ constexpr uint32_t kSelectedColour = 0xB8A2FFFFu;  // the highlight colour
 }  // namespace
 
 StubScreen::StubScreen(const ScreenTableEntry& entry, ScreenWorld world)
-    : Screen(entry.name, entry.script, std::move(world)), className_(entry.className), back_(entry.back) {
+    : Screen(entry.name, entry.script, std::move(world)),
+      className_(entry.className),
+      back_(entry.back),
+      startsMenuVideo_(entry.startsMenuVideo) {
   for (const char* road : entry.roads) roads_.emplace_back(road);
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
 }
@@ -29,6 +34,7 @@ StubScreen::StubScreen(const ScreenTableEntry& entry, ScreenWorld world)
 void StubScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
   if (!IsBack()) selected_ = 0;
+  if (startsMenuVideo_ && GetWorld().setMenuVideoPaused) GetWorld().setMenuVideoPaused(false);
 }
 
 void StubScreen::HandleInput() {
@@ -54,6 +60,11 @@ void StubScreen::Render() {
   title.size = kTitleSize;
   title.colour = kTitleColour;
   DrawTextString(0.0f, kTitleY, 0, kLayoutWidth, kTitleSize * 1.5f, GetName().c_str(), title, kCentred);
+  TextStyle className;
+  className.size = kClassSize;
+  className.colour = kRoadColour;
+  DrawTextString(0.0f, kClassY, 0, kLayoutWidth, kClassSize * 1.5f, ("(" + className_ + ")").c_str(), className,
+                 kCentred);
   for (size_t i = 0; i < roads_.size(); ++i) {
     TextStyle road;
     road.size = kRoadSize;

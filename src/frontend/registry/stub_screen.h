@@ -32,6 +32,7 @@ class StubScreen : public Screen {
   std::string className_;
   std::vector<std::string> roads_;
   std::string back_;
+  bool startsMenuVideo_ = false;
   int selected_ = 0;
 };
 
