@@ -183,4 +183,35 @@ TEST_F(GenericMenuTest, EveryButtonClicksAsItAppearsAndAMenuWithoutNodesStillMov
   EXPECT_EQ(menu->GetSelectedIndex(), 1);
 }
 
+TEST_F(GenericMenuTest, LeavingMarksTheChosenButtonUnlessTheMenuKeepsItsOwnMark) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    menu->Reset(false);
+    menu->Select(3);
+    menu->RefreshHighlight();
+    EXPECT_TRUE(menu->GetHighlightNode()->IsVisible());
+    menu->SetKeepSelection(keep);
+    sounds.clear();
+    menu->OnDeactivate();
+    EXPECT_EQ(sounds, std::vector<int>{Sound::MenuTransitionOff});
+    EXPECT_FALSE(menu->GetHighlightNode()->IsVisible());
+    EXPECT_EQ(menu->GetSelectionNode()->IsVisible(), !keep);
+    if (!keep) {
+      EXPECT_EQ(menu->GetSelectionNode()->GetPosition().y, 400.0f);
+    }
+  }
+}
+
+TEST_F(GenericMenuTest, GoingBackForgetsTheNodesOfTheSceneThatIsGoing) {
+  menu->OnBack();
+  EXPECT_EQ(sounds, std::vector<int>{Sound::Back});
+  EXPECT_EQ(menu->GetHighlightNode(), nullptr);
+  EXPECT_EQ(menu->ButtonAt(0)->GetButtonNode(), nullptr);
+  // Updating and moving afterwards touch no node.
+  menu->MoveSelection(+1);
+  Frame({InputKey::Down});
+  menu->OnDeactivate();
+  EXPECT_EQ(menu->GetSelectedIndex(), 2);
+}
+
 }  // namespace
