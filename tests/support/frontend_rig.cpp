@@ -15,8 +15,10 @@
 #include "scene/component.h"
 #include "scene/scene.h"
 #include "platform/fake/fake_input.h"
+#include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
+#include "render/video_system.h"
 
 namespace testing_support {
 
@@ -60,6 +62,7 @@ void SelectAndLoadSkin(const std::string& id) {
 FrontendRig::FrontendRig(const std::string& gameFolder)
     : device_(std::make_unique<platform::fake::FakeRenderDevice>(kScreenWidth, kScreenHeight)),
       input_(std::make_unique<platform::fake::FakeInputDevices>()),
+      movies_(std::make_unique<platform::fake::FakeMovieLibrary>()),
       content_(std::make_unique<ContentDatabase>()),
       soundLog_(std::make_unique<RecordedSounds>(&sounds_)) {
   SetRenderDevice(device_.get());
@@ -77,10 +80,26 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
   input_->mouse.clientHeight = kScreenHeight;
   InitInputAndPad(*input_);
 
+  for (const Skin& skin : content_->GetFrontendSkins()) movies_->AddFile(skin.root + "/menu.vid");
+  VideoHooks videoHooks;
+  platform::fake::FakeMovieLibrary* movies = movies_.get();
+  videoHooks.fileExists = [movies](const std::string& path) { return movies->Exists(path); };
+  SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(movies_->Factory(), device_.get(), "", videoHooks));
+  GetVideoSystem()->Init();
+
   Frontend::FrontendWorld world;
   world.activePad = [] { return GetPad(-1); };
   world.blockPadButtons = SetBlockedButtonsAllPads;
   world.sounds = soundLog_.get();
+  world.menuVideo.open = [](const std::string& file) -> Video* {
+    VideoSystem* videos = GetVideoSystem();
+    return videos ? videos->CreateVideo(file.c_str(), Frontend::MenuBackground::kVideoOpenFlags) : nullptr;
+  };
+  world.menuVideo.release = [](Video* video) {
+    if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
+  };
+  world.pauseVideos = VideoSystem::PauseAll;
+  world.resumeVideos = VideoSystem::ResumeAll;
   world.content = content_.get();
   world.frameDelta = [] { return kFrameSeconds; };
   world.stringById = [](int id) -> std::string {
@@ -109,6 +128,7 @@ FrontendRig::~FrontendRig() {
   PlayerProfile::SetSkinSink(nullptr);
   RigManager() = nullptr;
   manager_.reset();
+  SetVideoSystem(nullptr);
   ShutdownInput();
   SetContentDatabase(nullptr);
   ShutdownStrings();
@@ -125,6 +145,7 @@ std::string FrontendRig::CurrentScreen() const {
 void FrontendRig::Frame(std::initializer_list<platform::InputKey> keys) {
   input_->SetKeys(keys);
   UpdateInputs(kFrameSeconds);
+  VideoSystem::ServiceAll();
   manager_->Update();
   BeginScene();
   manager_->Render();

@@ -1,7 +1,8 @@
 // FrontendRig: the real frontend, headless, for tests. The registry's screens
 // over the staged game's data (skins, scripts, fonts), drawn into the
 // recording render device, driven by a scripted keyboard, with frontend
-// sounds recorded and no video, sound device or microphone.
+// sounds recorded, the video system over steerable fake movies, and
+// microphones the test plugs in and out.
 //
 // Helpers run frames, press keys, run until a screen is current, answer the
 // box, read scene nodes and keep the trace of screen changes. The game's
@@ -21,6 +22,7 @@ class ContentDatabase;
 
 namespace platform::fake {
 class FakeInputDevices;
+class FakeMovieLibrary;
 class FakeRenderDevice;
 }  // namespace platform::fake
 
@@ -78,11 +80,14 @@ class FrontendRig {
   // Frontend sound events played, by index.
   const std::vector<int>& Sounds() const { return sounds_; }
   Frontend::FrontendManager& Manager() const { return *manager_; }
+  // The movies the video system plays: every skin's "menu.vid" opens.
+  platform::fake::FakeMovieLibrary& Movies() const { return *movies_; }
   platform::fake::FakeRenderDevice& Device() const { return *device_; }
 
  private:
   std::unique_ptr<platform::fake::FakeRenderDevice> device_;
   std::unique_ptr<platform::fake::FakeInputDevices> input_;
+  std::unique_ptr<platform::fake::FakeMovieLibrary> movies_;
   std::unique_ptr<ContentDatabase> content_;
   std::unique_ptr<Frontend::FrontendSounds> soundLog_;
   std::unique_ptr<Frontend::FrontendManager> manager_;

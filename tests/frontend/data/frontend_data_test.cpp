@@ -7,6 +7,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
 #include "frontend/registry/screen_table.h"
+#include "platform/fake/fake_movie.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -110,6 +111,26 @@ TEST(FrontendData, TheSavePromptAsksInTheGamesLanguage) {
   EXPECT_TRUE(rig.AnswerBox(1));
   rig.Frame();
   EXPECT_EQ(rig.ShowingBox(), nullptr);
+}
+
+TEST(FrontendData, TheTitleStartsTheSkinsMenuVideoAndABoxPausesIt) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  ASSERT_TRUE(rig.RunUntilScreen("QuelvinLogo"));
+  EXPECT_TRUE(rig.Manager().IsMenuVideoStopped());
+  rig.Manager().GetScreenManager().GoToScreen("TitleScreen");
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
+  ASSERT_FALSE(rig.Manager().IsMenuVideoStopped());
+  rig.Frames(3);  // the video system opens and starts it as it is serviced
+  auto movie = rig.Movies().Last();
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(movie->path, "frontend/skins/default/menu.vid");
+  EXPECT_FALSE(movie->paused);
+  rig.Manager().GetMessageBox()->ShowOneButton("Note", 380, nullptr, nullptr);
+  rig.Frame();
+  EXPECT_TRUE(movie->paused);
+  rig.AnswerBox(0);
+  rig.Frame();
+  EXPECT_FALSE(movie->paused);
 }
 
 FrontendRig* g_loadingRig = nullptr;
