@@ -6,6 +6,7 @@
 #include "audio/capture_devices.h"
 #include "audio/mic_device.h"
 #include "data/lua_table_reader.h"
+#include "platform/durable_file.h"
 
 namespace Audio {
 
@@ -106,19 +107,10 @@ bool SaveMicrophoneChoice() {
   MicrophoneChoice choice{GetMicDevice(0).GetName(), GetMicDevice(1).GetName()};
   const std::string text = FormatMicrophoneChoice(choice);
   const std::string path = MicrophoneChoicePath();
-  // Written beside the old file and renamed over it, so a failed write never
-  // leaves a damaged choice behind.
-  const std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
+  // Flushed and checked before it replaces the old file, so a failed write or
+  // a crash never leaves a damaged choice behind.
+  if (!platform::WriteFileDurably(path, text.data(), text.size())) {
     std::printf("Failed to write %s\n", path.c_str());
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::printf("Failed to write %s\n", path.c_str());
-    std::remove(temp.c_str());
     return false;
   }
   return true;

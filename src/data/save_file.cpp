@@ -1,16 +1,15 @@
 #include "data/save_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "app/shell.h"
+#include "platform/durable_file.h"
 
 namespace {
 
@@ -26,9 +25,6 @@ enum Operation : int {
 
 const char kSaveFileName[] = "file.sav";
 const char kChecksumFileName[] = "checksum";
-// Written first and renamed over the real files only once complete, so a
-// failed or interrupted save never touches the previous one.
-const char kTempSuffix[] = ".tmp";
 
 struct SaveState {
   std::string folder;
@@ -70,29 +66,6 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Writes bytes to path + ".tmp", flushed to the disk; false on any failure,
-// with the temporary file removed.
-bool WriteTempFile(const std::string& path, const uint8_t* bytes, size_t size) {
-  const std::string temp = path + kTempSuffix;
-  FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) return false;
-  bool ok = size == 0 || std::fwrite(bytes, 1, size, file) == size;
-  ok = (std::fflush(file) == 0) && ok;
-  ok = (fsync(fileno(file)) == 0 || errno == EINVAL) && ok;  // EINVAL: not syncable (a pipe, a device)
-  ok = (std::fclose(file) == 0) && ok;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
-
-// Makes the renames themselves durable.
-void SyncFolder() {
-  const std::string folder = State().folder.empty() ? "." : State().folder;
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 void PutLe32(uint8_t* out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -107,74 +80,96 @@ bool ChecksumMatches() {
   return Crc32(s.data, static_cast<long>(s.dataSize)) == s.storedChecksum;
 }
 
+// Reads "file.sav" whole into block; false when it is missing or short.
+bool ReadSaveFile(std::vector<uint8_t>& block) {
+  const std::string savePath = PathOf(kSaveFileName);
+  if (!IsRegularFile(savePath)) return false;
+  FILE* file = std::fopen(savePath.c_str(), "rb");
+  if (!file) return false;
+  // Bytes beyond the block are not read.
+  const size_t got = std::fread(block.data(), 1, block.size(), file);
+  std::fclose(file);
+  return got == block.size();
+}
+
+// The 4 bytes of a checksum file; false when it is no plain file or short.
+bool ReadChecksumFile(const std::string& path, uint32_t& value) {
+  // A pipe or device in its place would block or never end.
+  FILE* file = IsRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr;
+  if (!file) return false;
+  uint8_t bytes[4];
+  const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+  std::fclose(file);
+  if (got != sizeof bytes) return false;
+  value = GetLe32(bytes);
+  return true;
+}
+
+std::string PendingChecksumPath() { return PathOf(kChecksumFileName) + platform::kTemporaryFileSuffix; }
+
+// A save stopped between its two renames leaves the new "file.sav" beside the
+// old "checksum", with the new checksum still in its temporary file. When that
+// one matches "file.sav" the save was complete: it is finished now (the
+// checksum committed). A temporary that does not match belongs to a save that
+// never replaced "file.sav" and is dropped. Runs before every save and load,
+// so a second save can never overwrite the only good checksum of the first.
+void FinishPendingSave() {
+  const std::string sumPath = PathOf(kChecksumFileName);
+  if (!IsRegularFile(PendingChecksumPath())) return;
+  uint32_t pendingSum = 0;
+  std::vector<uint8_t> block(kSaveBlockSize);
+  const bool matches = ReadChecksumFile(PendingChecksumPath(), pendingSum) && ReadSaveFile(block) &&
+                       Crc32(block.data(), static_cast<long>(block.size())) == pendingSum;
+  if (matches) {
+    platform::CommitTemporaryFile(sumPath);
+  } else {
+    platform::DiscardTemporaryFile(sumPath);
+  }
+}
+
 int Write() {
   SaveState& s = State();
   if (!s.data) return kSaveResultWriteFailed;
+  FinishPendingSave();
   const std::string savePath = PathOf(kSaveFileName);
   const std::string sumPath = PathOf(kChecksumFileName);
   const uint32_t crc = Crc32(s.data, static_cast<long>(s.dataSize));
   uint8_t sumBytes[4];
   PutLe32(sumBytes, crc);
   // Both files are complete on disk before either replaces its old copy.
-  if (!WriteTempFile(savePath, s.data, s.dataSize)) return kSaveResultWriteFailed;
-  if (!WriteTempFile(sumPath, sumBytes, sizeof sumBytes)) {
-    unlink((savePath + kTempSuffix).c_str());
+  if (!platform::WriteTemporaryFile(savePath, s.data, s.dataSize)) return kSaveResultWriteFailed;
+  if (!platform::WriteTemporaryFile(sumPath, sumBytes, sizeof sumBytes)) {
+    platform::DiscardTemporaryFile(savePath);
     return kSaveResultWriteFailed;
   }
-  if (std::rename((savePath + kTempSuffix).c_str(), savePath.c_str()) != 0) {
-    unlink((savePath + kTempSuffix).c_str());
-    unlink((sumPath + kTempSuffix).c_str());
+  if (!platform::CommitTemporaryFile(savePath)) {
+    platform::DiscardTemporaryFile(savePath);
+    platform::DiscardTemporaryFile(sumPath);
     return kSaveResultWriteFailed;
   }
   s.storedChecksum = crc;
-  // "file.sav" is already the new one: its checksum stays in the temporary
-  // file, where the next load finds it.
-  if (std::rename((sumPath + kTempSuffix).c_str(), sumPath.c_str()) != 0) return kSaveResultWriteFailed;
-  SyncFolder();
+  // "file.sav" is already the new one: if the checksum cannot follow, it stays
+  // in its temporary file, where the next load or save finishes it.
+  if (!platform::CommitTemporaryFile(sumPath)) return kSaveResultWriteFailed;
   return kSaveResultOk;
-}
-
-// A save stopped between its two renames leaves the new "file.sav" beside the
-// old "checksum", with the new checksum still in its temporary file. When that
-// one matches the data, the save was complete: finish it and use it.
-bool AdoptPendingChecksum() {
-  SaveState& s = State();
-  const std::string sumPath = PathOf(kChecksumFileName);
-  const std::string pending = sumPath + kTempSuffix;
-  if (!IsRegularFile(pending)) return false;
-  FILE* file = std::fopen(pending.c_str(), "rb");
-  if (!file) return false;
-  uint8_t sumBytes[4];
-  const size_t got = std::fread(sumBytes, 1, sizeof sumBytes, file);
-  std::fclose(file);
-  if (got != sizeof sumBytes || Crc32(s.data, static_cast<long>(s.dataSize)) != GetLe32(sumBytes)) return false;
-  s.storedChecksum = GetLe32(sumBytes);
-  if (std::rename(pending.c_str(), sumPath.c_str()) == 0) SyncFolder();
-  return true;
 }
 
 int Read() {
   SaveState& s = State();
-  const std::string savePath = PathOf(kSaveFileName);
-  if (!s.data || !IsRegularFile(savePath)) return kSaveResultReadFailed;
-  FILE* file = std::fopen(savePath.c_str(), "rb");
-  if (!file) return kSaveResultReadFailed;
-  // Bytes beyond the block are not read.
-  const size_t got = std::fread(s.data, 1, s.dataSize, file);
-  std::fclose(file);
-  if (got != s.dataSize) return kSaveResultReadFailed;
-  // A pipe or device in its place would block or never end: no checksum.
-  const std::string sumPath = PathOf(kChecksumFileName);
-  FILE* sum = IsRegularFile(sumPath) ? std::fopen(sumPath.c_str(), "rb") : nullptr;
-  if (!sum) return AdoptPendingChecksum() ? kSaveResultOk : kSaveResultReadFailed;
-  uint8_t sumBytes[4];
-  const size_t sumGot = std::fread(sumBytes, 1, sizeof sumBytes, sum);
-  std::fclose(sum);
-  if (sumGot == sizeof sumBytes) {
-    s.storedChecksum = GetLe32(sumBytes);
+  if (!s.data) return kSaveResultReadFailed;
+  FinishPendingSave();
+  std::vector<uint8_t> block(s.dataSize);
+  if (!ReadSaveFile(block)) return kSaveResultReadFailed;
+  std::memcpy(s.data, block.data(), block.size());
+  // A finished save whose checksum could not be committed (something in the
+  // way of the rename) still has it in the temporary file.
+  for (const std::string& sum : {PathOf(kChecksumFileName), PendingChecksumPath()}) {
+    uint32_t stored = 0;
+    if (!ReadChecksumFile(sum, stored)) continue;
+    s.storedChecksum = stored;
     if (ChecksumMatches()) return kSaveResultOk;
   }
-  return AdoptPendingChecksum() ? kSaveResultOk : kSaveResultReadFailed;
+  return kSaveResultReadFailed;
 }
 
 int Delete() {

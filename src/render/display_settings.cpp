@@ -1,7 +1,5 @@
 #include "render/display_settings.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +8,7 @@
 
 #include "app/shell.h"
 #include "data/lua_table_reader.h"
+#include "platform/durable_file.h"
 
 namespace {
 
@@ -237,26 +236,8 @@ std::string FormatDisplaySettings(const DisplaySettings& s) {
 
 bool WriteDisplaySettings(const DisplaySettings& settings, const std::string& path) {
   if (path.empty()) return false;
-  const std::string temporary = path + ".tmp";
   const std::string text = FormatDisplaySettings(settings);
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    std::printf("Could not write %s\n", path.c_str());
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = fsync(fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) {
-    // Read back what reached the disk before it replaces the old file.
-    std::ifstream check(temporary, std::ios::binary);
-    std::ostringstream back;
-    back << check.rdbuf();
-    ok = back.str() == text;
-  }
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
+  if (!platform::WriteFileDurably(path, text.data(), text.size())) {
     std::printf("Could not write %s\n", path.c_str());
     return false;
   }

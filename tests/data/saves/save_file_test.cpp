@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <map>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "platform/durable_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -310,6 +314,67 @@ TEST_F(SaveFileTest, FailedChecksumRenameLeavesALoadableSave) {
   EXPECT_EQ(ReadAll(Path("checksum")).size(), 4u);
   EXPECT_NE(access(Path("checksum.tmp").c_str(), F_OK), 0);
   EXPECT_EQ(GetStoredChecksum(), Crc32(newer.data(), long(kSaveBlockSize)));
+}
+
+// Every file of the save folder, temporaries included.
+using FolderImage = std::map<std::string, std::string>;
+
+FolderImage TakeImage(const std::string& folder) {
+  FolderImage image;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    image[entry.path().filename().string()] = ReadAll(entry.path().string());
+  return image;
+}
+
+void RestoreImage(const std::string& folder, const FolderImage& image) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+  for (const auto& [name, bytes] : image) WriteAll(folder + name, bytes);
+}
+
+// Two saves in a row, each killed at every file-system step it takes (and
+// once let run to its end), with a restart of the game after each: the next
+// load always finds a whole profile, one that was saved. A save cut between
+// its two renames is finished by the next save before that one writes, so the
+// second save can never leave the first one's data without its checksum.
+TEST_F(SaveFileTest, TwoSavesKilledAtEveryStepNeverLoseTheProfile) {
+  auto restart = [this] {
+    platform::ResetDurableWriteFaults();
+    InitSaveSystemInFolder(folder);
+  };
+  // Runs a save of the pattern seed, killed after `steps` steps (-1: never);
+  // returns the steps it took.
+  auto save = [&](uint8_t seed, int steps) {
+    owner.Fill(seed);
+    platform::SetDurableWriteStepLimit(steps);
+    RunRequest(SaveProfile);
+    const int taken = platform::DurableWriteSteps();
+    restart();
+    return taken;
+  };
+  std::vector<std::vector<uint8_t>> saved;
+  for (uint8_t seed : {4, 5, 6}) {
+    owner.Fill(seed);
+    saved.push_back(owner.block);
+  }
+
+  ASSERT_GT(save(4, -1), 0);  // the first profile, saved whole
+  const FolderImage first = TakeImage(folder);
+  const int firstSteps = save(5, -1);
+  for (int kill1 = 0; kill1 <= firstSteps; ++kill1) {
+    RestoreImage(folder, first);
+    save(5, kill1);
+    const FolderImage between = TakeImage(folder);
+    const int secondSteps = save(6, -1);
+    for (int kill2 = 0; kill2 <= secondSteps; ++kill2) {
+      SCOPED_TRACE(testing::Message() << "first save killed at step " << kill1 << ", second at " << kill2);
+      RestoreImage(folder, between);
+      save(6, kill2);
+      owner.Fill(0);
+      ASSERT_EQ(RunRequest(RequestLoadProfile), 0);
+      EXPECT_TRUE(std::find(saved.begin(), saved.end(), owner.block) != saved.end()) << "not a saved profile";
+      if (kill2 == secondSteps) EXPECT_TRUE(owner.block == saved[2]) << "a whole save is the one loaded";
+    }
+  }
 }
 
 TEST_F(SaveFileTest, UnwritableFolderReportsFive) {
