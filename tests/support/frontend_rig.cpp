@@ -11,7 +11,11 @@
 #include "frontend/registry/screen_registry.h"
 #include "frontend/message_box.h"
 #include "frontend/pad_removed_screen.h"
+#include "frontend/frontend_sounds.h"
 #include "frontend/sound_events.h"
+#include "platform/fake/fake_event_backend.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_system.h"
 #include "scene/component.h"
 #include "scene/scene.h"
 #include "platform/fake/fake_input.h"
@@ -24,23 +28,11 @@ namespace testing_support {
 
 namespace {
 
-// Frontend sounds that note what plays.
-class RecordedSounds final : public Frontend::FrontendSounds {
- public:
-  explicit RecordedSounds(std::vector<int>* played) : played_(played) {}
-  bool LoadGroup(const std::string&) override { return true; }
-  void UnloadGroup() override {}
-  void CreateEvent(int index, const char*) override { events_[index] = true; }
-  void DestroyEvent(int index) override { events_[index] = false; }
-  bool HasEvent(int index) const override { return events_[index]; }
-  void Play(int index) override { played_->push_back(index); }
-  void PauseAll() override {}
-  void ResumeAll() override {}
-
- private:
-  std::vector<int>* played_;
-  bool events_[Frontend::kSoundEventCount] = {};
-};
+// The backend the rig's sound system drives; owned by the sound system.
+platform::fake::FakeEventBackend*& RigBackend() {
+  static platform::fake::FakeEventBackend* backend = nullptr;
+  return backend;
+}
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 720;  // pixels
 
@@ -64,12 +56,18 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
       input_(std::make_unique<platform::fake::FakeInputDevices>()),
       movies_(std::make_unique<platform::fake::FakeMovieLibrary>()),
       content_(std::make_unique<ContentDatabase>()),
-      soundLog_(std::make_unique<RecordedSounds>(&sounds_)) {
+      soundLog_(std::make_unique<Frontend::ManagerFrontendSounds>(GetSoundManager())) {
   SetRenderDevice(device_.get());
   SetScreenSize(kScreenWidth, kScreenHeight);
   SetMaxTextureSize(4096, 4096);
   InitRenderResources();
   jynDisk::InitFileSystemAt(gameFolder);
+  JynSound::SetEventBackendFactory([] {
+    auto backend = std::make_unique<platform::fake::FakeEventBackend>();
+    RigBackend() = backend.get();
+    return backend;
+  });
+  GetSoundManager().Init();
   InitStrings();
   content_->Load();
   SetContentDatabase(content_.get());
@@ -128,6 +126,10 @@ FrontendRig::~FrontendRig() {
   PlayerProfile::SetSkinSink(nullptr);
   RigManager() = nullptr;
   manager_.reset();
+  soundLog_.reset();
+  GetSoundManager().Shutdown();
+  JynSound::SetEventBackendFactory(nullptr);
+  RigBackend() = nullptr;
   SetVideoSystem(nullptr);
   ShutdownInput();
   SetContentDatabase(nullptr);
@@ -147,11 +149,26 @@ void FrontendRig::Frame(std::initializer_list<platform::InputKey> keys) {
   UpdateInputs(kFrameSeconds);
   VideoSystem::ServiceAll();
   manager_->Update();
+  GetSoundManager().Update();
   BeginScene();
   manager_->Render();
   EndScene();
   const std::string current = CurrentScreen();
   if (!current.empty() && (trace_.empty() || trace_.back() != current)) trace_.push_back(current);
+}
+
+const std::vector<int>& FrontendRig::Sounds() const {
+  // The events the backend started, by their index in the frontend's list.
+  sounds_.clear();
+  if (const platform::fake::FakeEventBackend* backend = RigBackend()) {
+    for (const std::string& line : backend->log) {
+      if (line.rfind("Start ", 0) != 0) continue;
+      const std::string name = line.substr(6, line.find(" ->") - 6);
+      for (int i = 0; i < Frontend::kSoundEventCount; ++i)
+        if (name == Frontend::kSoundEventNames[static_cast<size_t>(i)]) sounds_.push_back(i);
+    }
+  }
+  return sounds_;
 }
 
 void FrontendRig::NestedFrame() {

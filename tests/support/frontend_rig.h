@@ -1,8 +1,8 @@
 // FrontendRig: the real frontend, headless, for tests. The registry's screens
 // over the staged game's data (skins, scripts, fonts), drawn into the
-// recording render device, driven by a scripted keyboard, with frontend
-// sounds recorded, the video system over steerable fake movies, and
-// microphones the test plugs in and out.
+// recording render device, driven by a scripted keyboard, with the sound
+// manager over a recording event backend, the video system over steerable
+// fake movies, and microphones the test plugs in and out.
 //
 // Helpers run frames, press keys, run until a screen is current, answer the
 // box, read scene nodes and keep the trace of screen changes. The game's
@@ -77,8 +77,8 @@ class FrontendRig {
   std::string CurrentScreen() const;
   // Every screen made current, in order, from the first.
   const std::vector<std::string>& Trace() const { return trace_; }
-  // Frontend sound events played, by index.
-  const std::vector<int>& Sounds() const { return sounds_; }
+  // Frontend sound events played (started by the sound system), by index.
+  const std::vector<int>& Sounds() const;
   Frontend::FrontendManager& Manager() const { return *manager_; }
   // The movies the video system plays: every skin's "menu.vid" opens.
   platform::fake::FakeMovieLibrary& Movies() const { return *movies_; }
@@ -92,7 +92,7 @@ class FrontendRig {
   std::unique_ptr<Frontend::FrontendSounds> soundLog_;
   std::unique_ptr<Frontend::FrontendManager> manager_;
   std::vector<std::string> trace_;
-  std::vector<int> sounds_;
+  mutable std::vector<int> sounds_;
   bool microphones_[2] = {true, true};
 };
 
