@@ -239,7 +239,8 @@ void FrontendManager::CreateCursor() {
   if (!alternate) alternate = normal;
   const float width = static_cast<float>(GetTextureWidth(normal));
   const float height = static_cast<float>(GetTextureHeight(normal));
-  cursor_ = std::make_unique<Cursor>(new TextureRenderer(normal), new TextureRenderer(alternate), width, height);
+  cursor_ = std::make_unique<Cursor>(std::make_unique<TextureRenderer>(normal),
+                                     std::make_unique<TextureRenderer>(alternate), width, height);
   ApplyCursorLayout();
   cursor_->ForceUpdate();
 }

@@ -1,10 +1,13 @@
 #include "render/cursor.h"
 
+#include <utility>
+
 #include "app/input.h"
 #include "app/pad.h"
 
-Cursor::Cursor(EntityRenderer* normal, EntityRenderer* alternate, float width, float height)
-    : normal_(normal, width, height, false), alternate_(alternate, width, height, false) {}
+Cursor::Cursor(std::unique_ptr<EntityRenderer> normal, std::unique_ptr<EntityRenderer> alternate, float width,
+               float height)
+    : normal_(std::move(normal), width, height, false), alternate_(std::move(alternate), width, height, false) {}
 
 void Cursor::Update() { UpdateFrom(GetPad(padIndex_)); }
 

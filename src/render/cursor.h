@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "render/screen_entity.h"
 
@@ -12,8 +13,8 @@ class Pad;
 
 class Cursor {
  public:
-  // Takes ownership of both renderers; both images have the same size.
-  Cursor(EntityRenderer* normal, EntityRenderer* alternate, float width, float height);
+  // Adopts both renderers; both images have the same size.
+  Cursor(std::unique_ptr<EntityRenderer> normal, std::unique_ptr<EntityRenderer> alternate, float width, float height);
 
   // Moves to the pointer when the cursor is dirty or the pointer moved.
   void Update();

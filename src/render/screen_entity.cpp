@@ -1,5 +1,7 @@
 #include "render/screen_entity.h"
 
+#include <utility>
+
 #include "render/renderer2d.h"
 
 void TextureRenderer::Render(float x, float y, float z, float width, float height, float rotationDegrees,
@@ -26,10 +28,10 @@ void TextureRenderer::Render(float x, float y, float z, float width, float heigh
   ApplyTransforms();
 }
 
-ScreenEntity::ScreenEntity(EntityRenderer* renderer, float width, float height, bool centred)
-    : width_(width), height_(height), centred_(centred), renderer_(renderer) {}
+ScreenEntity::ScreenEntity(std::unique_ptr<EntityRenderer> renderer, float width, float height, bool centred)
+    : width_(width), height_(height), centred_(centred), renderer_(std::move(renderer)) {}
 
-ScreenEntity::~ScreenEntity() { delete renderer_; }
+ScreenEntity::~ScreenEntity() = default;
 
 void ScreenEntity::SetPosition(float x, float y, float z) {
   x_ = x;

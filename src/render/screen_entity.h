@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 struct TextureHandle;
 
@@ -46,8 +47,8 @@ class TextureRenderer final : public EntityRenderer {
 
 class ScreenEntity {
  public:
-  // Takes ownership of the renderer (may be null).
-  ScreenEntity(EntityRenderer* renderer, float width, float height, bool centred);
+  // Adopts the renderer (may be null).
+  ScreenEntity(std::unique_ptr<EntityRenderer> renderer, float width, float height, bool centred);
   virtual ~ScreenEntity();
   ScreenEntity(const ScreenEntity&) = delete;
   ScreenEntity& operator=(const ScreenEntity&) = delete;
@@ -64,7 +65,7 @@ class ScreenEntity {
   float GetZ() const { return z_; }
   float GetWidth() const { return width_; }
   float GetHeight() const { return height_; }
-  EntityRenderer* GetRenderer() const { return renderer_; }
+  EntityRenderer* GetRenderer() const { return renderer_.get(); }
 
   void Draw();
 
@@ -74,5 +75,5 @@ class ScreenEntity {
   float rotation_ = 0.0f;  // degrees
   float pivotFactorX_ = 0.0f, pivotFactorY_ = 0.0f;
   bool centred_;
-  EntityRenderer* renderer_;  // owned
+  std::unique_ptr<EntityRenderer> renderer_;
 };

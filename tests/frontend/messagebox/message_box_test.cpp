@@ -30,7 +30,8 @@ class MessageBoxTest : public ::testing::Test {
     devices.mouse.x = 10;  // far from any button
     devices.mouse.y = 10;
     InitInputAndPad(devices);
-    cursor = std::make_unique<Cursor>(new TextureRenderer(nullptr), new TextureRenderer(nullptr), 32.0f, 32.0f);
+    cursor = std::make_unique<Cursor>(std::make_unique<TextureRenderer>(nullptr), std::make_unique<TextureRenderer>(nullptr),
+                                      32.0f, 32.0f);
     Frontend::ScreenWorld world;
     world.screens = &manager;
     Frontend::MessageBoxWorld boxWorld;

@@ -60,9 +60,9 @@ TEST_F(EntityTest, EntityDrawsItsTextureAtItsPositionTopLeftOrCentred) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.centred);
     device_->ClearRecord();
-    auto* renderer = new TextureRenderer(texture_);
+    auto renderer = std::make_unique<TextureRenderer>(texture_);
     renderer->SetColour(0x10203040u);
-    ScreenEntity entity(renderer, 100.0f, 50.0f, c.centred);
+    ScreenEntity entity(std::move(renderer), 100.0f, 50.0f, c.centred);
     entity.SetPosition(100.0f, 200.0f, 0.0f);
     SetMatrixMode(kMatrixView);
     entity.Draw();
@@ -80,7 +80,7 @@ TEST_F(EntityTest, EntityDrawsItsTextureAtItsPositionTopLeftOrCentred) {
 }
 
 TEST_F(EntityTest, RotationTurnsAboutThePivot) {
-  ScreenEntity entity(new TextureRenderer(texture_), 100.0f, 50.0f, false);
+  ScreenEntity entity(std::make_unique<TextureRenderer>(texture_), 100.0f, 50.0f, false);
   entity.SetPosition(300.0f, 300.0f, 0.0f);
   entity.SetPivotFactors(0.5f, 0.5f);
   entity.SetRotation(90.0f);
@@ -102,7 +102,7 @@ TEST_F(EntityTest, RotationTurnsAboutThePivot) {
 TEST_F(EntityTest, EntityWithoutRendererOrTextureDrawsNothing) {
   ScreenEntity bare(nullptr, 10.0f, 10.0f, false);
   bare.Draw();
-  ScreenEntity untextured(new TextureRenderer(nullptr), 10.0f, 10.0f, false);
+  ScreenEntity untextured(std::make_unique<TextureRenderer>(nullptr), 10.0f, 10.0f, false);
   untextured.Draw();
   EXPECT_TRUE(device_->draws.empty());
 }
@@ -120,7 +120,8 @@ class CursorTest : public EntityTest {
     pad_.Update(devices_, false, 0.016f);
   }
   std::unique_ptr<Cursor> MakeCursor() {
-    auto cursor = std::make_unique<Cursor>(new TextureRenderer(texture_), new TextureRenderer(other_), 32.0f, 32.0f);
+    auto cursor = std::make_unique<Cursor>(std::make_unique<TextureRenderer>(texture_),
+                                           std::make_unique<TextureRenderer>(other_), 32.0f, 32.0f);
     const CursorLayout layout = GetCursorLayout();
     cursor->SetScale(layout.width, layout.height);
     cursor->SetOffsetX(layout.xOffset);
