@@ -89,8 +89,14 @@ Shader BandEndBright(uint32_t colour) {
 
 // Note bars: the singer's colour, deepened, with a light outline along the
 // top and bottom so they read over any video.
+// brightness 0..1 runs from the base colour to the singer's; below 0 the
+// colour is paled towards white instead (-1 white).
+Colour Tint(uint32_t colour, float brightness) {
+  return brightness >= 0.0f ? Mix(Rgb(art::kBase), Rgb(colour), brightness)
+                            : Mix(Rgb(colour), Rgb(art::kText), -brightness * 0.75f);
+}
 Colour BarFill(uint32_t colour, float v, float brightness, float outline) {
-  const Colour base = Mix(Rgb(art::kBase), Rgb(colour), brightness);
+  const Colour base = Tint(colour, brightness);
   const float rim = Smooth(outline, 0.0f, std::min(v, 1.0f - v) - 0.04f);
   Colour c = Mix(base, Rgb(art::kText), 0.85f * rim);
   // A touch of light towards the top, for roundness.
@@ -110,7 +116,7 @@ Shader BarEnd(uint32_t colour, float brightness, float alpha) {
     const float d = std::sqrt(dx * dx * 4.0f * 0.25f + dy * dy) * 2.0f;  // 1 at the rim
     const float inside = Smooth(1.0f, 0.95f, d);
     const float rim = Smooth(0.80f, 0.90f, d);
-    Colour c = Mix(Mix(Rgb(art::kBase), Rgb(colour), brightness), Rgb(art::kText), 0.85f * rim);
+    Colour c = Mix(Tint(colour, brightness), Rgb(art::kText), 0.85f * rim);
     c = Mix(c, Rgb(art::kText), 0.18f * (1.0f - v) * (1.0f - rim));
     return WithAlpha(c, alpha * inside);
   };
@@ -233,8 +239,9 @@ int main(int argc, char** argv) {
     const std::string s = "_p" + std::to_string(p + 1);
     const uint32_t c = colours[p];
     write("textures/lyric_end_bright" + s + ".tex", 32, 64, BandEndBright(c));
-    write("textures/bar_body" + s + ".tex", 8, 64, BarBody(c, 0.45f, 0.9f));
-    write("textures/bar_end" + s + ".tex", 32, 64, BarEnd(c, 0.45f, 0.9f));
+    // Notes to sing: pale glass in the singer's tint; sung notes: the full colour.
+    write("textures/bar_body" + s + ".tex", 8, 64, BarBody(c, -0.9f, 0.6f));
+    write("textures/bar_end" + s + ".tex", 32, 64, BarEnd(c, -0.9f, 0.6f));
     write("textures/hit_body" + s + "_1.tex", 8, 64, BarBody(c, 0.85f, 1.0f));
     write("textures/hit_end" + s + "_1.tex", 32, 64, BarEnd(c, 0.85f, 1.0f));
     for (int level = 2; level <= 4; ++level)

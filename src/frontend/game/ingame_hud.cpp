@@ -58,7 +58,8 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
   laneCount_ = oneMicDuet_ ? kMaxHudLanes : playerCount_;
   lastFlashed_[0] = lastFlashed_[1] = -1;
   pulse_.Reset();
-  leadInTimer_ = 0.0f;
+  // Shown in full until the screen says how far its lead-in is.
+  leadInTimer_ = leadInDuration_ = 1.0f;
 
   std::string ratingTexts[kRatingCount];
   for (int i = 0; i < kRatingCount; ++i) ratingTexts[i] = StringByKey(kRatingStringKeys[i]);
@@ -142,8 +143,14 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
     c.SetLenience(session->Lenience(player));
     c.SetDamping(session->Damping());
     c.SetAutoplay(setup.autoplay != 0);
-    const char* script = CaretTrailScript(setup.difficulty[player]);
-    if (script != nullptr && world_.makeTrail) c.SetTrail(world_.makeTrail(script));
+    if (const char* script = CaretTrailScript(setup.difficulty[player])) {
+      std::unique_ptr<CaretTrail> trail =
+          world_.makeTrail ? world_.makeTrail(script) : std::make_unique<ParticleCaretTrail>(script);
+      // The trail shows only over the caret's back plate.
+      const PlateLayout& plate = layout.Player(oneMicDuet_ ? 0 : lane).backPlate;
+      if (trail) trail->SetDrawRangeX(plate.main_x - plate.main_w * 0.5f, plate.main_x + plate.main_w * 0.5f);
+      c.SetTrail(std::move(trail));
+    }
   }
 
   for (int i = 0; i < 3; ++i) sparkleTextures_[i] = Texture(kSparkleTextures[i]);
@@ -257,7 +264,7 @@ void InGameHud::UpdateScores(float dt) {
   }
 }
 
-void InGameHud::UpdateCarets() {
+void InGameHud::UpdateCarets(float dt) {
   if (!ready_) return;
   for (int lane = 0; lane < laneCount_; ++lane) {
     const int player = oneMicDuet_ ? 0 : lane;
@@ -271,7 +278,7 @@ void InGameHud::UpdateCarets() {
     }
     caret.SetSongTime(session_->Time());
     caret.UpdateVertical();
-    caret.UpdateHorizontal();
+    caret.UpdateHorizontal(dt);
   }
 }
 
@@ -338,11 +345,13 @@ void InGameHud::CloseLanes() {
 
 void InGameHud::DrawLetterbox() const {
   if (!ready_ || !LetterboxShows(GetScreenWidth(), GetScreenHeight())) return;
+  SetBlendMode(kBlendAlpha);
   Frontend::DrawLetterbox(letterboxTop_, letterboxBottom_);
 }
 
 void InGameHud::DrawPlates() const {
   if (!ready_ || challenge_) return;
+  SetBlendMode(kBlendAlpha);
   const int active = const_cast<InGameHud*>(this)->ActiveLane();
   for (int lane = 0; lane < laneCount_; ++lane) {
     if (oneMicDuet_ && lane != active) continue;

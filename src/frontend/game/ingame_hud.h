@@ -76,7 +76,8 @@ struct HudWorld {
   // Localised strings (empty: the string table).
   std::function<std::string(const char* key)> stringByKey;
   std::function<std::string(int id)> stringById;
-  // A caret's particle trail from its script; empty or null: no trail.
+  // A caret's particle trail from its script (empty: a ParticleCaretTrail;
+  // a null result: no trail).
   std::function<std::unique_ptr<CaretTrail>(const char* script)> makeTrail;
   const Font* font = nullptr;  // lyrics and numbers; null: the default font
 };
@@ -97,13 +98,14 @@ class InGameHud {
 
   // --- Frame update, in the screen's order ----------------------------------
   void UpdatePulse(uint32_t programMicros) { pulse_.Update(programMicros); }
-  // The screen's lead-in timer: the score and note bars fade in with it.
+  // The screen's lead-in timer: the score and note bars fade in with it
+  // (until it is set they show in full).
   void SetLeadIn(float timer, float duration);
   void UpdatePlates(float dt);
   void UpdateScores(float dt);
   // While the song plays: the carets follow the session, new pages flash
   // their lyric bars, the hit bars and sparkles follow the hits.
-  void UpdateCarets();
+  void UpdateCarets(float dt);
   void UpdateFlashes();
   void UpdateHitBars(float dt);
   // The song ended: every plate shrinks and fades out.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/song_track.h"
+#include "render/particles.h"
 #include "render/renderer2d.h"
 
 namespace Frontend {
@@ -15,6 +16,35 @@ const char* CaretTrailScript(int difficulty) {
     case 2: return "game/skins/Lyrvan/particle/trl-hard.lua";
     default: return nullptr;
   }
+}
+
+ParticleCaretTrail::ParticleCaretTrail(const char* script) : system_(LoadParticleSystem(script)) {
+  if (!system_) return;
+  system_->Pool().Type().colour = kColour;
+  system_->Pool().Type().startAlpha = kStartAlpha;
+}
+ParticleCaretTrail::~ParticleCaretTrail() = default;
+bool ParticleCaretTrail::IsEmitting() const { return system_ && system_->IsEmitting(); }
+void ParticleCaretTrail::StartEmitters() {
+  if (system_) system_->StartEmitters();
+}
+void ParticleCaretTrail::StopEmitters() {
+  if (system_) system_->StopEmitters();
+}
+int ParticleCaretTrail::EmitterCount() const { return system_ ? system_->EmitterCount() : 0; }
+void ParticleCaretTrail::SetEmitterPosition(int emitter, float x, float y) {
+  if (!system_ || emitter < 0 || emitter >= system_->EmitterCount()) return;
+  system_->Emitter(emitter).x = x;
+  system_->Emitter(emitter).y = y;
+}
+void ParticleCaretTrail::SetDrawRangeX(float minX, float maxX) {
+  if (system_) system_->Pool().SetDrawRangeX(minX, maxX);
+}
+void ParticleCaretTrail::Update(float dt) {
+  if (system_) system_->Update(dt);
+}
+void ParticleCaretTrail::Draw() {
+  if (system_) system_->Draw();
 }
 
 void PitchCaret::Build(const PlayerLane* lane, const Textures& textures, float sweepWidth, float ballSize) {
@@ -58,7 +88,7 @@ float PitchCaret::GetX() const {
   return (songTime_ - pageStart_) / pageDuration_ * 0.9f * w + left;
 }
 
-void PitchCaret::UpdateHorizontal() {
+void PitchCaret::UpdateHorizontal(float dt) {
   if (!trail_ || lane_ == nullptr) return;
   if (lane_->GetHeight() < kMinTrailLaneHeight)
     trail_->StopEmitters();
@@ -73,16 +103,16 @@ void PitchCaret::UpdateHorizontal() {
     const float t = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
     trail_->SetEmitterPosition(k, x - t * (x - previousX_), y - t * (y - previousY_));
   }
-  trail_->Update();
+  trail_->Update(dt);
   previousX_ = x;
   previousY_ = y;
 }
 
 void PitchCaret::DrawTrail() const {
   if (!trail_) return;
-  SetBlendMode(kBlendAdditive);
-  trail_->Draw();
+  // Blended by the particles' own alpha: their textures are shapes in alpha.
   SetBlendMode(kBlendAlpha);
+  trail_->Draw();
 }
 
 void PitchCaret::DrawCaret() const {

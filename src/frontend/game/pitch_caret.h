@@ -11,6 +11,7 @@
 
 #include "frontend/game/hud_plates.h"
 
+class ParticleSystem;
 struct TextureHandle;
 
 namespace Frontend {
@@ -25,8 +26,32 @@ class CaretTrail {
   virtual void StopEmitters() = 0;
   virtual int EmitterCount() const = 0;
   virtual void SetEmitterPosition(int emitter, float x, float y) = 0;
-  virtual void Update() = 0;
+  // Particles outside minX..maxX are kept but not drawn.
+  virtual void SetDrawRangeX(float minX, float maxX) = 0;
+  virtual void Update(float dt) = 0;
   virtual void Draw() = 0;
+};
+
+// A trail over a particle system loaded from a trail script.
+class ParticleCaretTrail final : public CaretTrail {
+ public:
+  static constexpr uint32_t kColour = 0xFFFFFFFFu;
+  static constexpr float kStartAlpha = 0.8f;
+  // Loads the script through the file layer; a missing or broken one gives a
+  // trail that shows nothing.
+  explicit ParticleCaretTrail(const char* script);
+  ~ParticleCaretTrail() override;
+  bool IsEmitting() const override;
+  void StartEmitters() override;
+  void StopEmitters() override;
+  int EmitterCount() const override;
+  void SetEmitterPosition(int emitter, float x, float y) override;
+  void SetDrawRangeX(float minX, float maxX) override;
+  void Update(float dt) override;
+  void Draw() override;
+
+ private:
+  std::unique_ptr<ParticleSystem> system_;
 };
 
 // The trail scripts by difficulty (0 easy, 1 medium, 2 hard); null for others.
@@ -63,7 +88,7 @@ class PitchCaret {
 
   // The two per-frame updates.
   void UpdateVertical();
-  void UpdateHorizontal();
+  void UpdateHorizontal(float dt);  // dt: the frame delta, for the trail
   void DrawCaret() const;  // the sweep and the caret line
   void DrawBall() const;
   void DrawTrail() const;

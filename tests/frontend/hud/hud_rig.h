@@ -167,6 +167,7 @@ class HudRig : public ::testing::Test {
     };
     world.stringByKey = [](const char* key) { return std::string(key); };
     world.stringById = [](int id) { return "string " + std::to_string(id); };
+    world.makeTrail = [](const char*) { return std::unique_ptr<Frontend::CaretTrail>(); };
     hud = std::make_unique<Frontend::InGameHud>(world);
     layout = TestLayout();
   }

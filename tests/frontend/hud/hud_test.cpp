@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "data/input_source.h"
 #include "frontend/game/hud_plates.h"
 #include "frontend/game/lyric_lines.h"
 #include "frontend/game/note_bars.h"
@@ -46,7 +47,7 @@ TEST_F(SongHud, NoteBarsAndCaretSitWhereTheirPitchesSay) {
   session.time = 12.0f;
   session.pitch[0] = 64.0f;
   session.activeNote[0] = 64;
-  hud->UpdateCarets();
+  hud->UpdateCarets(1.0f / 60);
   Frame();
   // Lane origin: (853.5 - 0.45 * 1400, 640 - 100) = (223.5, 540). The first
   // note (MIDI 60, a quarter of the page) is 341 wide from x -13, centred 100
@@ -89,7 +90,7 @@ TEST_F(SongHud, FirstAndLastPagesHideTheCaretButKeepTheBars) {
     SCOPED_TRACE(c.page);
     session.pageIndex[0] = c.page;
     session.time = c.time;
-    hud->UpdateCarets();
+    hud->UpdateCarets(1.0f / 60);
     Frame();
     EXPECT_EQ(Drawn("caret1"), c.caret ? 1u : 0u);
     EXPECT_EQ(Drawn("ball1"), c.caret ? 1u : 0u);
@@ -120,7 +121,7 @@ TEST_F(SongHud, CaretFollowsThePitchFoldedTowardsTheNote) {
     SCOPED_TRACE(c.what);
     session.pitch[0] = c.pitch;
     session.activeNote[0] = c.active;
-    hud->UpdateCarets();
+    hud->UpdateCarets(1.0f / 60);
     EXPECT_NEAR(hud->GetCaret(0).GetY(), c.y, 0.01f);
   }
   // Damping moves a share of the way each frame.
@@ -128,7 +129,7 @@ TEST_F(SongHud, CaretFollowsThePitchFoldedTowardsTheNote) {
   Build();
   session.pitch[0] = 60.0f;
   session.activeNote[0] = 60;
-  hud->UpdateCarets();
+  hud->UpdateCarets(1.0f / 60);
   EXPECT_NEAR(hud->GetCaret(0).GetY(), bottom - 6.0f * unit, 0.01f);
 }
 
@@ -171,10 +172,12 @@ class RecordingTrail final : public CaretTrail {
   void StopEmitters() override { emitting = false; }
   int EmitterCount() const override { return 3; }
   void SetEmitterPosition(int k, float x, float y) override { positions[k] = {x, y}; }
-  void Update() override { ++updates; }
+  void SetDrawRangeX(float minX, float maxX) override { range = {minX, maxX}; }
+  void Update(float) override { ++updates; }
   void Draw() override { ++draws; }
   bool emitting = false;
   std::pair<float, float> positions[3];
+  std::pair<float, float> range;
   int updates = 0, draws = 0;
 };
 
@@ -192,20 +195,51 @@ TEST_F(SongHud, TrailEmittersSpreadFromTheCaretBackAlongItsMove) {
   setup.difficulty[0] = 1;
   own.Build(layout, setup, &session);
   ASSERT_NE(trail, nullptr);
+  EXPECT_EQ(trail->range, (std::pair<float, float>{153.5f, 1553.5f})) << "drawn over the back plate only";
   for (int i = 0; i < 10; ++i) own.UpdatePlates(0.1f);
   session.pageIndex[0] = 1;
   session.time = 10.0f;
-  own.UpdateCarets();
+  own.UpdateCarets(1.0f / 60);
   EXPECT_TRUE(trail->emitting);
   session.time = 11.0f;  // the caret moves 315 to the right
-  own.UpdateCarets();
+  own.UpdateCarets(1.0f / 60);
   EXPECT_NEAR(trail->positions[0].first, 223.5f + 315.0f, 0.01f);
   EXPECT_NEAR(trail->positions[1].first, 223.5f + 157.5f, 0.01f);
   EXPECT_NEAR(trail->positions[2].first, 223.5f, 0.01f);
   session.time = 10.5f;  // backwards (a restart): every emitter on the caret
-  own.UpdateCarets();
+  own.UpdateCarets(1.0f / 60);
   EXPECT_NEAR(trail->positions[2].first, 223.5f + 157.5f, 0.01f);
   EXPECT_EQ(trail->updates, 3);
+}
+
+TEST(ParticleCaretTrailShipped, TrailScriptsLoadAndDrawOnlyOverTheLane) {
+  platform::fake::FakeRenderDevice device(1920, 1080);
+  SetRenderDevice(&device);
+  SetScreenSize(1920, 1080);
+  InitRenderResources();
+  jynDisk::InitFileSystemAt(LYRVAN_STAGE_DIR);
+  for (int difficulty = 0; difficulty < 3; ++difficulty) {
+    SCOPED_TRACE(difficulty);
+    ParticleCaretTrail trail(CaretTrailScript(difficulty));
+    ASSERT_GT(trail.EmitterCount(), 1);
+    trail.StopEmitters();
+    EXPECT_FALSE(trail.IsEmitting());
+    trail.StartEmitters();
+    EXPECT_TRUE(trail.IsEmitting());
+    trail.SetDrawRangeX(100.0f, 200.0f);
+    for (int k = 0; k < trail.EmitterCount(); ++k) trail.SetEmitterPosition(k, k == 0 ? 150.0f : 900.0f, 300.0f);
+    for (int frame = 0; frame < 5; ++frame) trail.Update(0.1f);
+    device.ClearRecord();
+    trail.Draw();
+    ASSERT_FALSE(device.draws.empty()) << "the emitter over the lane shows";
+    for (const auto& d : device.draws) EXPECT_LT(RectOf(d).x, 300.0f) << "none from the emitter outside";
+    trail.StopEmitters();
+    EXPECT_FALSE(trail.IsEmitting());
+  }
+  EXPECT_EQ(CaretTrailScript(3), nullptr);
+  jynDisk::ShutdownFileSystem();
+  ReleaseWhiteTexture();
+  SetRenderDevice(nullptr);
 }
 
 TEST_F(SongHud, LyricFillReachesTheSungPartOfTheSyllable) {
@@ -282,7 +316,7 @@ TEST_F(SongHud, ChallengeHidesPlatesBarsCaretLyricsAndScores) {
   OpenPlates();
   session.pageIndex[0] = 1;
   session.time = 11.0f;
-  hud->UpdateCarets();
+  hud->UpdateCarets(1.0f / 60);
   device->ClearRecord();
   hud->DrawPlates();
   hud->DrawSong();
@@ -394,7 +428,7 @@ TEST_F(SongHud, NothingIsDrawnOrReleasedBeforeTheHudIsBuilt) {
     EXPECT_FALSE(hud->IsReady());
     hud->UpdatePlates(0.1f);
     hud->UpdateScores(0.1f);
-    hud->UpdateCarets();
+    hud->UpdateCarets(1.0f / 60);
     hud->UpdateFlashes();
     hud->UpdateHitBars(0.1f);
     const size_t before = device->draws.size();
@@ -592,7 +626,7 @@ TEST_F(SongHud, OneMicrophoneDuetLanesAllFollowPlayerOne) {
   session.pageIndex[0] = 1;
   session.time = 11.0f;
   EXPECT_EQ(hud->ActiveLane(), 1);
-  hud->UpdateCarets();
+  hud->UpdateCarets(1.0f / 60);
   device->ClearRecord();
   hud->DrawPlates();
   EXPECT_EQ(Drawn("lyric_bright2") + Drawn("lyric_end"), 2u) << "one lyric bar";

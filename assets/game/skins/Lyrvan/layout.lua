@@ -21,8 +21,8 @@ local function lane(p, laneY, lyricY, scoreY, colour)
   end
   local bonus = {
     flashTexture = "textures/bonus_flash" .. s .. ".tex",
-    plate_x = 1220, plate_y = scoreY + 4, plate_w = 300, plate_h = 52,
-    text_x = 1228, text_y = scoreY + 4, text_w = 170, text_h = 52,
+    plate_x = 1220, plate_y = scoreY + 3, plate_w = 300, plate_h = 46,
+    text_x = 1228, text_y = scoreY + 3, text_w = 170, text_h = 46,
   }
   for row = 1, 3 do
     for column = 1, 3 do
@@ -30,8 +30,8 @@ local function lane(p, laneY, lyricY, scoreY, colour)
     end
   end
   local feedback = {
-    plate_x = 1200, plate_y = scoreY + 2, plate_h = 56, plate_end_width = 28,
-    text_x = 0, text_y = scoreY + 2, text_h = 56,
+    plate_x = 1200, plate_y = scoreY + 2, plate_h = 48, plate_end_width = 24,
+    text_x = 0, text_y = scoreY + 2, text_h = 48,
   }
   for i = 1, 5 do
     feedback["body_tex" .. i] = "textures/rating_body" .. i .. ".tex"
@@ -40,8 +40,8 @@ local function lane(p, laneY, lyricY, scoreY, colour)
   return {
     Score = {
       texture = "textures/score" .. s .. ".tex",
-      plate_x = 1420, plate_y = scoreY, plate_w = 240, plate_h = 60,
-      text_x = 1420, text_y = scoreY, text_w = 240, text_h = 60,
+      plate_x = 1420, plate_y = scoreY, plate_w = 240, plate_h = 52,
+      text_x = 1420, text_y = scoreY, text_w = 240, text_h = 52,
     },
     BonusScore = bonus,
     Feedback = feedback,
@@ -79,7 +79,7 @@ Skin = {
   },
   TheBug = { texture = "textures/bug.tex", positionX = 1580, positionY = 60,
              inTime = 0.5, idleTime = 4, outTime = 0.5, textOffset = 40 },
-  Player1 = lane(1, 640, 838, 468, 0xFFB347),
-  Player2 = lane(2, 320, 112, 428, 0x2EC4B6),
-  Player3 = lane(3, 640, 838, 468, 0xB8A2FF),
+  Player1 = lane(1, 640, 838, 482, 0xFFB347),
+  Player2 = lane(2, 320, 112, 426, 0x2EC4B6),
+  Player3 = lane(3, 640, 838, 482, 0xB8A2FF),
 }
