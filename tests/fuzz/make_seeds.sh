@@ -47,6 +47,7 @@ seed font_descriptor "$stage"/fonts/*.fnt
 seed texture "$stage"/shaders/textures/white.tex "$stage"/frontend/common/textures/LDSVicon/LDSV1.tex \
   "$stage"/frontend/common/textures/LDSVicon/Loadback.tex
 find "$stage/fonts" -name '*.tex' -size -64k | head -n 2 | while read -r file; do seed texture "$file"; done
+seed scene_script "$stage"/frontend/skins/*/world.lua "$stage"/frontend/skins/*/scripts/*.lua
 for target in "$here"/seeds/*/; do
   seed "$(basename "$target")" "$target"*
 done
