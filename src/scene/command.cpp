@@ -113,7 +113,24 @@ void Sleep::Update(float dt) {
   if (remaining_ > 0.0f) remaining_ -= dt;
 }
 
-bool Wait::IsFinished() const { return !command_ || command_->IsFinished(); }
+// A wait for another wait asks the command at the end of the chain, walking
+// it rather than recursing, so a long chain cannot exhaust the stack; waits
+// that wait for one another in a ring (a wait for itself included) have
+// nothing to wait for. The ring is found by a second walk at half speed.
+bool Wait::IsFinished() const {
+  const Wait* slow = this;
+  const Wait* fast = this;
+  for (;;) {
+    for (int step = 0; step < 2; ++step) {
+      const Command* next = fast->command_;
+      if (!next) return true;
+      fast = dynamic_cast<const Wait*>(next);
+      if (!fast) return next->IsFinished();
+    }
+    slow = static_cast<const Wait*>(slow->command_);
+    if (slow == fast) return true;
+  }
+}
 
 // --- Script -------------------------------------------------------------------
 

@@ -205,7 +205,7 @@ class Wait : public Command {
  public:
   explicit Wait(std::string name = {}) : Command(std::move(name)) {}
   bool IsBlocking() const override { return true; }
-  // At once without a command to wait for.
+  // At once without a command to wait for, or when the waits form a ring.
   bool IsFinished() const override;
 
   // Borrowed; null for none.

@@ -197,6 +197,33 @@ TEST(Scripts, AWaitHoldsItsScriptUntilTheOtherScriptHasFinished) {
   EXPECT_TRUE(alone.IsFinished()) << "nothing to wait for";
 }
 
+// Found by fuzzing: a wait for itself asked itself without end.
+TEST(Scripts, WaitsForWaitsAskTheEndOfTheChainAndRingsHaveNothingToWaitFor) {
+  Wait self("self");
+  self.SetCommand(&self);
+  EXPECT_TRUE(self.IsFinished());
+
+  Wait a("a"), b("b"), c("c");
+  a.SetCommand(&b);
+  b.SetCommand(&c);
+  c.SetCommand(&b);
+  EXPECT_TRUE(a.IsFinished()) << "a ring further down the chain";
+
+  Sleep sleep("sleep");
+  sleep.SetDuration(1.0f);
+  sleep.Start();
+  std::vector<std::unique_ptr<Wait>> chain;
+  Command* last = &sleep;
+  for (int i = 0; i < 200000; ++i) {
+    chain.push_back(std::make_unique<Wait>("w"));
+    chain.back()->SetCommand(last);
+    last = chain.back().get();
+  }
+  EXPECT_FALSE(chain.back()->IsFinished()) << "the sleep at the end still runs";
+  sleep.Update(1.0f);
+  EXPECT_TRUE(chain.back()->IsFinished());
+}
+
 TEST(Scripts, AFinishedScriptStartedAgainRunsFromItsFirstCommand) {
   Timeline t;
   t.Begin("S");
