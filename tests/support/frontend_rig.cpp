@@ -99,7 +99,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
   world.pauseVideos = VideoSystem::PauseAll;
   world.resumeVideos = VideoSystem::ResumeAll;
   world.content = content_.get();
-  world.frameDelta = [] { return kFrameSeconds; };
+  world.frameDelta = [this] { return frameSeconds_; };
   world.stringById = [](int id) -> std::string {
     const char* text = GetString(static_cast<uint32_t>(id));
     return text ? text : "";
@@ -146,7 +146,7 @@ std::string FrontendRig::CurrentScreen() const {
 
 void FrontendRig::Frame(std::initializer_list<platform::InputKey> keys) {
   input_->SetKeys(keys);
-  UpdateInputs(kFrameSeconds);
+  UpdateInputs(frameSeconds_);
   VideoSystem::ServiceAll();
   manager_->Update();
   GetSoundManager().Update();

@@ -40,7 +40,7 @@ namespace testing_support {
 
 class FrontendRig {
  public:
-  static constexpr float kFrameSeconds = 1.0f / 30.0f;
+  static constexpr float kFrameSeconds = 1.0f / 30.0f;  // the frame time unless set
   static constexpr uint32_t kRandomSeed = 1;
 
   // gameFolder: the staged game (its data is read through the file layer).
@@ -48,6 +48,10 @@ class FrontendRig {
   ~FrontendRig();
   FrontendRig(const FrontendRig&) = delete;
   FrontendRig& operator=(const FrontendRig&) = delete;
+
+  // The frame time of the frames to come, in seconds.
+  void SetFrameSeconds(float seconds) { frameSeconds_ = seconds; }
+  float GetFrameSeconds() const { return frameSeconds_; }
 
   // One frame (input, frontend update, render) with only these keys down.
   void Frame(std::initializer_list<platform::InputKey> keys = {});
@@ -94,6 +98,7 @@ class FrontendRig {
   std::vector<std::string> trace_;
   mutable std::vector<int> sounds_;
   bool microphones_[2] = {true, true};
+  float frameSeconds_ = kFrameSeconds;
 };
 
 }  // namespace testing_support
