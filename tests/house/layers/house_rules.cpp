@@ -55,6 +55,23 @@ std::string HouseRules::Check(const std::string& file, const std::string& header
   return "";
 }
 
+std::vector<std::string> HouseRules::CheckLinks() const {
+  std::vector<std::string> faults;
+  for (const Direction& d : directions_) {
+    const Library* from = nullptr;
+    const Library* to = nullptr;
+    for (const Library& library : libraries_) {
+      if (library.folder == d.from) from = &library;
+      if (library.folder == d.to) to = &library;
+    }
+    if (!from || !to) continue;  // a file, or a folder still to come
+    const std::vector<std::string> linked = LinkedBy(from->name);
+    if (std::find(linked.begin(), linked.end(), to->name) != linked.end())
+      faults.push_back(from->name + " links " + to->name + " against the direction \"" + d.from + " " + d.to + "\"");
+  }
+  return faults;
+}
+
 std::vector<Library> ParseLibraries(const std::string& text) {
   std::vector<Library> libraries;
   std::istringstream lines(text);

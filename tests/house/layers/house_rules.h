@@ -28,6 +28,9 @@ class HouseRules {
   std::vector<std::string> LinkedBy(const std::string& name) const;
   // Why a file may not include a header (both below src/), or "" when it may.
   std::string Check(const std::string& file, const std::string& header) const;
+  // Libraries that link what a direction between two folders forbids them to
+  // reach (the scoring library linking the drawing one, say), one line each.
+  std::vector<std::string> CheckLinks() const;
 
  private:
   std::vector<Library> libraries_;

@@ -75,6 +75,33 @@ TEST(HouseRules, CatchesMissingLinksAndForbiddenDirections) {
   }
 }
 
+TEST(HouseRules, ALinkAgainstADirectionIsCaughtEvenThroughAnotherLibrary) {
+  const auto directions = house::ParseDirections("game render\ndata app/main_loop.h\nfrontend/flow frontend/results\n");
+  struct Row {
+    const char* name;
+    std::vector<house::Library> libraries;
+    std::vector<std::string> faults;
+  };
+  const Row rows[] = {
+      {"kept",
+       {{"lyrvan_app", "app", {}}, {"lyrvan_data", "data", {"lyrvan_app"}}, {"lyrvan_render", "render", {"lyrvan_data"}},
+        {"lyrvan_game", "game", {"lyrvan_data"}}},
+       {}},
+      {"direct",
+       {{"lyrvan_render", "render", {}}, {"lyrvan_game", "game", {"lyrvan_render"}}},
+       {"lyrvan_game links lyrvan_render against the direction \"game render\""}},
+      {"through another",
+       {{"lyrvan_render", "render", {}}, {"lyrvan_audio", "audio", {"lyrvan_render"}},
+        {"lyrvan_game", "game", {"lyrvan_audio"}}},
+       {"lyrvan_game links lyrvan_render against the direction \"game render\""}},
+      {"a room not built yet", {{"lyrvan_frontend_flow", "frontend/flow", {}}}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(house::HouseRules(row.libraries, directions).CheckLinks(), row.faults);
+  }
+}
+
 TEST(HouseRules, ReadsTheIncludesOfASource) {
   EXPECT_EQ(house::QuotedIncludes("#include \"a/b.h\"\n  #  include \"c.h\" // why\n#include <vector>\n"
                                   "// #include \"commented.h\"\n#define include \"no.h\"\n"),
@@ -97,6 +124,7 @@ TEST(House, EveryIncludeInTheTreeKeepsTheHouseRules) {
     }
   }
   EXPECT_EQ(faults, "");
+  EXPECT_EQ(rules.CheckLinks(), std::vector<std::string>{}) << "the scoring tool must link no drawing code";
 }
 
 }  // namespace
