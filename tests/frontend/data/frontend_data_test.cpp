@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "data/input_source.h"
+#include "data/strings.h"
+#include "frontend/screen.h"
+#include "scene/component.h"
+#include "scene/scene.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
 #include "frontend/registry/screen_table.h"
@@ -20,6 +24,20 @@ const char* const kDataFaults[] = {
     "failed to find", "Cannot find texture", "is not a texture", "Duplicate component name", "Duplicate screen name",
     "cannot change", "Skin ", "error",
 };
+
+// The string keys of the current screen's texts that the string table lacks.
+std::vector<std::string> UnknownKeys(FrontendRig& rig) {
+  std::vector<std::string> unknown;
+  Frontend::Screen* screen = rig.Manager().GetScreenManager().GetCurrentScreen();
+  Frontend::ScreenScene* holder = screen ? screen->GetScreenScene() : nullptr;
+  glScene::Scene* scene = holder ? holder->GetScene() : nullptr;
+  if (!scene) return unknown;
+  for (const auto& component : scene->GetComponents())
+    if (const auto* text = dynamic_cast<const glScene::Text*>(component.get()))
+      for (const std::string& key : text->GetLines())
+        if (GetStringId(key) == kNoStringId) unknown.push_back(text->GetName() + ": " + key);
+  return unknown;
+}
 
 std::string FirstFault(const std::string& out) {
   for (const char* fault : kDataFaults) {
@@ -45,6 +63,7 @@ TEST(FrontendData, EveryRegisteredScreenEntersOnTheShippedDataWithoutAMissingPie
       ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(entry.name) ||
                   rig.CurrentScreen() == entry.name);
       EXPECT_TRUE(rig.RunUntilScreen(entry.name)) << "stuck on " << rig.CurrentScreen();
+      EXPECT_EQ(UnknownKeys(rig), std::vector<std::string>{}) << "texts whose keys the string table lacks";
       rig.Frames(2);
     }
   }
