@@ -263,3 +263,24 @@ TEST_F(FrontendManagerTest, TheSavePromptSavesEverythingOnYesAndHoldsInputEither
 }
 
 }  // namespace
+
+namespace {
+
+// Each game start reads the game skin's layout afresh: a catalogue naming no
+// game skin gives the default skin's script.
+TEST_F(FrontendManagerTest, EveryGameReadsTheGameSkinsLayoutAfresh) {
+  EXPECT_EQ(manager->GetSkinLayoutPath(), "game/skins/Lyrvan/layout.lua");
+  ASSERT_TRUE(dir.Write("game/skins/Lyrvan/layout.lua",
+                        "Skin = { Borders = { top = 'top.tex' }, Player1 = { LeadIn = { texture = 'lead.tex' } } }"));
+  manager->BeginGame();
+  EXPECT_EQ(manager->GetSkinLayout().letterboxTop, "game/skins/Lyrvan/top.tex");
+  EXPECT_EQ(manager->GetSkinLayout().player[0].leadInTexture, "game/skins/Lyrvan/lead.tex");
+  manager->EndGame();
+  ASSERT_TRUE(dir.Write("game/skins/Lyrvan/layout.lua", "Skin = { Borders = { top = 'other.tex' } }"));
+  manager->BeginGame();
+  EXPECT_EQ(manager->GetSkinLayout().letterboxTop, "game/skins/Lyrvan/other.tex");
+  EXPECT_EQ(manager->GetSkinLayout().player[0].leadInTexture, "LeadIn") << "nothing kept from the last game";
+  manager->EndGame();
+}
+
+}  // namespace
