@@ -6,6 +6,7 @@
 #include "app/heap_stack.h"
 #include "app/pad.h"
 #include "content/content_database.h"
+#include "content/player_profile.h"
 #include "frontend/screen_scene.h"
 #include "frontend/skin_loader.h"
 #include "render/cursor.h"
@@ -291,6 +292,18 @@ void FrontendManager::ShowCursor(bool on) {
   cursor_->SetHidden(!on);
 }
 
+void FrontendManager::MuteAllVideos() {
+  if (world_.muteVideos) world_.muteVideos();
+}
+
+int FrontendManager::CountConnectedMicrophones() const {
+  return world_.microphones.connectedMicrophones ? world_.microphones.connectedMicrophones() : 0;
+}
+
+bool FrontendManager::IsMicrophoneConnected(int index) const {
+  return world_.microphones.microphoneConnected && world_.microphones.microphoneConnected(index);
+}
+
 void FrontendManager::SetPadRemovedCheckEnabled(bool on) {
   if (padRemoved_) padRemoved_->SetCheckEnabled(on);
 }
@@ -343,6 +356,12 @@ void DestroyFrontend() {
 void AskToSaveChanges() {
   if (FrontendManager* manager = Instance()) manager->AskToSaveChanges();
 }
+
+void UnlockAcademyLesson0() { PlayerProfile::Get().SetAcademyAward(0); }
+void UnlockAcademyLesson1() { PlayerProfile::Get().SetAcademyAward(1); }
+void UnlockAcademyLesson2() { PlayerProfile::Get().SetAcademyAward(2); }
+void UnlockAcademyLesson3() { PlayerProfile::Get().SetAcademyAward(3); }
+void UnlockAcademyLesson4() { PlayerProfile::Get().SetAcademyAward(4); }
 
 void UpdateFrontend() {
   if (FrontendManager* manager = Instance()) manager->Update();

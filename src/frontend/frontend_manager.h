@@ -67,6 +67,7 @@ struct FrontendWorld {
   MenuVideoWorld menuVideo;
   std::function<void()> pauseVideos;               // every open video
   std::function<void()> resumeVideos;
+  std::function<void()> muteVideos;
   std::function<bool()> monitoringMuted;
   std::function<void()> muteMonitoring;
   std::function<void()> unmuteMonitoring;
@@ -181,6 +182,12 @@ class FrontendManager {
   // The prompt's answer: 0 saves; any answer then holds pad input a moment.
   static void SaveSettingsOnExit(void* context, int button);
 
+  // Silences every open video (song select does, for its previews).
+  void MuteAllVideos();
+  // Microphones that report connected, and whether microphone index (0 or 1) does.
+  int CountConnectedMicrophones() const;
+  bool IsMicrophoneConnected(int index) const;
+
   // The world every screen is made with.
   const ScreenWorld& GetScreenWorld() const { return screenWorld_; }
 
@@ -229,6 +236,13 @@ FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& regi
 void DestroyFrontend();
 // AskToSaveChanges of the frontend, when there is one.
 void AskToSaveChanges();
+// The profile's academy award of lesson 0 (the warm-ups) to 4; the academy's
+// last videos run these as they are left. They do not touch the lesson locks.
+void UnlockAcademyLesson0();
+void UnlockAcademyLesson1();
+void UnlockAcademyLesson2();
+void UnlockAcademyLesson3();
+void UnlockAcademyLesson4();
 void UpdateFrontend();
 void RenderFrontend();
 

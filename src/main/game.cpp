@@ -104,6 +104,7 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   };
   world.pauseVideos = VideoSystem::PauseAll;
   world.resumeVideos = VideoSystem::ResumeAll;
+  world.muteVideos = VideoSystem::MuteAll;
   world.monitoringMuted = Audio::IsMicMonitoringMuted;
   world.muteMonitoring = Audio::MuteMicMonitoring;
   world.unmuteMonitoring = Audio::UnmuteMicMonitoring;

@@ -98,6 +98,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
   };
   world.pauseVideos = VideoSystem::PauseAll;
   world.resumeVideos = VideoSystem::ResumeAll;
+  world.muteVideos = VideoSystem::MuteAll;
   world.content = content_.get();
   world.frameDelta = [this] { return frameSeconds_; };
   world.stringById = [](int id) -> std::string {

@@ -8,6 +8,7 @@
 #include "app/input.h"
 #include "app/pad.h"
 #include "content/content_database.h"
+#include "content/player_profile.h"
 #include "data/input_source.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/sound_events.h"
@@ -259,6 +260,19 @@ TEST_F(FrontendManagerTest, TheSavePromptSavesEverythingOnYesAndHoldsInputEither
     }
     EXPECT_EQ(saved, c.expected);
     EXPECT_FALSE(manager->GetMessageBox()->IsShowing());
+  }
+}
+
+TEST_F(FrontendManagerTest, TheAcademyUnlocksSetTheirOwnAwardBitOnly) {
+  void (*const unlocks[])() = {Frontend::UnlockAcademyLesson0, Frontend::UnlockAcademyLesson1,
+                               Frontend::UnlockAcademyLesson2, Frontend::UnlockAcademyLesson3,
+                               Frontend::UnlockAcademyLesson4};
+  for (int lesson = 0; lesson < 5; ++lesson) {
+    SCOPED_TRACE(lesson);
+    PlayerProfile::Get().Reset();
+    const uint32_t before = PlayerProfile::Get().GetAwardBits();
+    unlocks[lesson]();
+    EXPECT_EQ(PlayerProfile::Get().GetAwardBits() ^ before, 1u << (kAwardAcademyWarmUps + lesson));
   }
 }
 
