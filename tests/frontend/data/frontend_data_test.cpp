@@ -152,6 +152,18 @@ TEST(FrontendData, TheTitleStartsTheSkinsMenuVideoAndABoxPausesIt) {
   EXPECT_FALSE(movie->paused);
 }
 
+TEST(FrontendData, TheSharedScriptLeavesTheScreensTheirOwnCommands) {
+  // The first command of a name wins, so one in the shared script would
+  // replace every screen's own.
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  ASSERT_TRUE(rig.RunUntilScreen("QuelvinLogo"));  // built from the shared script alone
+  Frontend::ScreenScene* scene = rig.Manager().GetScreenManager().GetCurrentScreen()->GetScreenScene();
+  ASSERT_NE(scene, nullptr);
+  for (const char* command : {Frontend::kCommandBackground, Frontend::kCommandOnEnter, Frontend::kCommandOnEnterNormal,
+                              Frontend::kCommandOnEnterGig, Frontend::kCommandOnExit, Frontend::kCommandOnExitBack})
+    EXPECT_FALSE(scene->HasScript(command)) << command;
+}
+
 FrontendRig* g_loadingRig = nullptr;
 int g_nestedFrames = 0;
 
