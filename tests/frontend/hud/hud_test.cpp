@@ -760,3 +760,86 @@ TEST(BarsAlone, ProgressSplitsTheTextureHalvesAndLeadInCountsToThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Frontend;
+using hud_testing::HudRig;
+using hud_testing::MakePage;
+
+class ModeHud : public HudRig {
+ protected:
+  void SetUp() override {
+    HudRig::SetUp();
+    SongTrack& track = session.track[0];
+    track.pages.push_back(MakePage({{55, 2.0f, 4.0f, "one"}}, 1));
+    track.pages.push_back(MakePage({{60, 10.0f, 12.0f, "la"}}, 1));
+    track.pages.push_back(MakePage({{62, 13.0f, 15.0f, "li"}}, 3));
+    track.pages.push_back(MakePage({{64, 17.0f, 20.0f, "end"}}, 2));
+    track.lowest = 48;
+    track.highest = 72;
+  }
+};
+
+TEST_F(ModeHud, AcademyShowsItsTitleInsteadOfTheScores) {
+  struct Case {
+    int mode;
+    uint8_t autoplay;
+    size_t scorePlates;
+  } cases[] = {{0, 0, 1}, {3, 0, 0}, {3, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 10 + c.autoplay);
+    setup.autoplay = c.autoplay;
+    setup.academyTitleStringId = 92;
+    Build(c.mode);
+    OpenPlates();
+    session.pageIndex[0] = 1;
+    session.time = 11.0f;
+    Frame();
+    EXPECT_EQ(Drawn("score1"), c.scorePlates);
+    // The academy's texts are glyph quads of the default font's page: the
+    // title (75 high from y 30), and under a demonstration string 96.
+    size_t titleGlyphs = 0, demonstrationGlyphs = 0;
+    for (const auto& d : device->draws) {
+      if (d.texture != GetDefaultFont()->page->texture) continue;
+      const float y = hud_testing::RectOf(d).y;
+      titleGlyphs += y >= 30.0f && y < 130.0f;
+      demonstrationGlyphs += y >= 480.0f && y < 580.0f;
+    }
+    EXPECT_EQ(titleGlyphs > 0, c.mode == 3);
+    if (c.mode == 3) {
+      EXPECT_EQ(demonstrationGlyphs > 0, c.autoplay == 1);
+    }
+  }
+}
+
+TEST_F(ModeHud, OneMicrophoneDuetShowsWhoSingsNowNextAndTheRunsProgress) {
+  Build(static_cast<int>(GameMode::kDuetOneMicrophone));
+  OpenPlates();
+  session.pageIndex[0] = 2;  // both sing; player 2's page is close behind
+  session.time = 14.0f;
+  session.runStart = 13.0f;
+  session.nextRunStart = 18.0f;
+  session.nextSinger = 1;
+  Frame();
+  auto now = Quads("duet_icon3");
+  ASSERT_EQ(now.size(), 1u);
+  hud_testing::Rect r = now[0];
+  EXPECT_NEAR(r.x, 304.0f, 0.05f);
+  EXPECT_NEAR(r.y, 804.0f, 0.05f);
+  auto next = Quads("duet_icon2");
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_NEAR(next[0].y, 844.0f, 0.05f);
+  auto progress = Quads("duet_progress2");
+  ASSERT_EQ(progress.size(), 2u);
+  EXPECT_NEAR(progress[0].x, 753.5f, 0.05f);
+  EXPECT_NEAR(progress[0].w, 200.0f * 0.2f, 0.05f) << "a fifth of the run is sung";
+  // Nobody takes over: no progress bar.
+  session.nextSinger = -1;
+  Frame();
+  EXPECT_EQ(Drawn("duet_progress2") + Drawn("duet_progress1") + Drawn("duet_progress3"), 0u);
+  // The fill colour follows the lane of the page's microphone.
+  EXPECT_EQ(hud->ActiveLane(), 2);
+}
+
+}  // namespace
