@@ -14,8 +14,6 @@ float g_inputSuppressionTimer = 0.0f;  // seconds
 
 void SetInputWindow() {}
 
-void InitInput() { InitInput(platform::SystemInputDevices()); }
-
 void InitInput(platform::InputDevices& devices) {
   if (g_pad != nullptr) ShutdownInput();
   g_devices = &devices;
@@ -23,8 +21,6 @@ void InitInput(platform::InputDevices& devices) {
   g_controllerPresent = g_devices->ControllerPresent();
   g_pad = new Pad(0);
 }
-
-void InitInputAndPad() { InitInputAndPad(platform::SystemInputDevices()); }
 
 void InitInputAndPad(platform::InputDevices& devices) {
   InitInput(devices);

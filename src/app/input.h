@@ -13,12 +13,10 @@ class InputDevices;
 // The input layer reads the one game window; nothing needs handing over on
 // this system, so this only notes that the window exists.
 void SetInputWindow();
-// Opens the devices and creates pad 0. The devices must outlive the layer; the
-// overload without them uses the system's.
-void InitInput();
+// Opens the devices (chosen by the program; borrowed, they must outlive the
+// layer) and creates pad 0.
 void InitInput(platform::InputDevices& devices);
 // InitInput, then the left stick of pad 0 acts as the d-pad.
-void InitInputAndPad();
 void InitInputAndPad(platform::InputDevices& devices);
 void ShutdownInput();
 

@@ -32,6 +32,7 @@
 #include "frontend/registry/screen_registry.h"
 #include "platform/audio_output.h"
 #include "platform/event_backend.h"
+#include "platform/input.h"
 #include "platform/movie_source.h"
 #include "platform/shell.h"
 #include "render/debug_overlay.h"
@@ -235,7 +236,7 @@ Game::Game(platform::ShellPlatform& shell) : shell_(shell) {
          PlayerProfile::Get();
          Audio::SetProfileMicVolumeSource(ProfileMicVolume);
        }},
-      {"InitInputAndPad", [] { InitInputAndPad(); }},              // 15. input devices and pad 0
+      {"InitInputAndPad", [] { InitInputAndPad(platform::SystemInputDevices()); }},  // 15. input devices and pad 0
       {"InitTimer", InitTimer},                                      // 16. (the clock itself was set up first thing)
       {"LoadConfigFile", [] {                                        // 17. "Config.lua"
          if (LoadConfigFile()) Audio::SetPitchDetectionAlgorithm(GetConfigSwitches().pitchDetectionAlgorithm);
