@@ -33,6 +33,9 @@ std::string CursorTextureName(bool alternate) {
 }  // namespace
 
 FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world)), background_(world_.menuVideo) {
+  // A manager made on its own (a test's) is the one screens reach as well.
+  if (!Instance()) Instance() = this;
+  attractTick_ = world_.attractTick;
   screenWorld_.screens = &screens_;
   screenWorld_.activePad = world_.activePad;
   screenWorld_.restartMenuVideo = [this] { RestartMenuVideo(); };
@@ -46,7 +49,10 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.makeScene = MakeSkinScreenScenes(sources);
 }
 
-FrontendManager::~FrontendManager() { Shutdown(); }
+FrontendManager::~FrontendManager() {
+  Shutdown();
+  if (Instance() == this) Instance() = nullptr;
+}
 
 float FrontendManager::FrameDelta() const { return world_.frameDelta ? world_.frameDelta() : GetFrameDelta(); }
 
@@ -108,7 +114,7 @@ void FrontendManager::Update() {
   } else {
     if (pausedByBox_) ResumeAfterBox();
     screens_.Update(dt);
-    if (world_.attractTick) world_.attractTick(dt);
+    if (attractTick_) attractTick_(dt);
     const Screen* current = screens_.GetCurrentScreen();
     if (current != lastCurrent_) {
       lastCurrent_ = current;
@@ -310,6 +316,15 @@ void FrontendManager::SetPadRemovedCheckEnabled(bool on) {
 
 void FrontendManager::SetAttractTimerEnabled(bool on) {
   if (attractTimerHook_) attractTimerHook_(on);
+}
+
+std::string FrontendManager::StringById(int id) const {
+  return world_.stringById ? world_.stringById(id) : std::to_string(id);
+}
+
+std::string FrontendManager::StringByKey(const char* key) const {
+  if (!key) return std::string();
+  return world_.stringByKey ? world_.stringByKey(key) : std::string(key);
 }
 
 // --- Saving --------------------------------------------------------------------

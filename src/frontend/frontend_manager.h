@@ -163,6 +163,26 @@ class FrontendManager {
   void SetPadRemovedCheckEnabled(bool on);
   void SetAttractTimerEnabled(bool on);
   void SetAttractTimerHook(std::function<void(bool on)> hook) { attractTimerHook_ = std::move(hook); }
+  // Run every frame the screens update, whatever screen is current (the
+  // attract screen's idle timer); replaces the world's attractTick.
+  void SetAttractTick(std::function<void(float dt)> tick) { attractTick_ = std::move(tick); }
+  // The title screen fades in from black at its next entry (set by the screens
+  // that lead back to it, taken by the title).
+  void SetTitleOverlay(bool on) { titleOverlay_ = on; }
+  bool IsTitleOverlay() const { return titleOverlay_; }
+  // Controller 0 was not connected when the game started.
+  void SetControllerAbsentAtStart(bool absent) { controllerAbsentAtStart_ = absent; }
+  bool IsControllerAbsentAtStart() const { return controllerAbsentAtStart_; }
+  // A localised string by id or by key (the world's; the id or key itself without one).
+  std::string StringById(int id) const;
+  std::string StringByKey(const char* key) const;
+  // The display settings and the microphone choice, written as a save writes
+  // them; false when the write failed or the game gave no writer.
+  bool SaveDisplaySettings() const { return world_.saveDisplaySettings && world_.saveDisplaySettings(); }
+  bool SaveMicrophoneChoice() const { return world_.saveMicrophoneChoice && world_.saveMicrophoneChoice(); }
+  void SuppressInput(float seconds) const {
+    if (world_.suppressInput) world_.suppressInput(seconds);
+  }
 
   ScreenManager& GetScreenManager() { return screens_; }
   MessageBoxW* GetMessageBox() const { return messageBox_.get(); }
@@ -225,6 +245,9 @@ class FrontendManager {
   std::unique_ptr<PadRemovedScreen> padRemoved_;
   std::string returnScreen_;
   std::function<void(bool on)> attractTimerHook_;
+  std::function<void(float dt)> attractTick_;
+  bool titleOverlay_ = false;
+  bool controllerAbsentAtStart_ = false;
   bool updating_ = false;
   const Screen* lastCurrent_ = nullptr;  // the current screen screenChanged last heard of
 };

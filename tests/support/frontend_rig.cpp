@@ -6,6 +6,7 @@
 #include "content/content_database.h"
 #include "content/player_profile.h"
 #include "data/input_source.h"
+#include "data/save_file.h"
 #include "data/strings.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/registry/screen_registry.h"
@@ -23,6 +24,7 @@
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -52,7 +54,8 @@ void SelectAndLoadSkin(const std::string& id) {
 }  // namespace
 
 FrontendRig::FrontendRig(const std::string& gameFolder)
-    : device_(std::make_unique<platform::fake::FakeRenderDevice>(kScreenWidth, kScreenHeight)),
+    : saveFolder_(std::make_unique<TempDir>()),
+      device_(std::make_unique<platform::fake::FakeRenderDevice>(kScreenWidth, kScreenHeight)),
       input_(std::make_unique<platform::fake::FakeInputDevices>()),
       movies_(std::make_unique<platform::fake::FakeMovieLibrary>()),
       content_(std::make_unique<ContentDatabase>()),
@@ -71,6 +74,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
   InitStrings();
   content_->Load();
   SetContentDatabase(content_.get());
+  InitSaveSystemInFolder(saveFolder_->path() + "/");
   PlayerProfile::Get().Reset();
   GameSeed(kRandomSeed);
   SetInputSuppressionTimer(0.0f);
@@ -133,11 +137,22 @@ FrontendRig::~FrontendRig() {
   RigBackend() = nullptr;
   SetVideoSystem(nullptr);
   ShutdownInput();
+  SetSaveStatusCallback(nullptr, nullptr);
+  ShutdownSaveSystem();
+  PlayerProfile::Get().SetSavingEnabled(false);
   SetContentDatabase(nullptr);
   ShutdownStrings();
   jynDisk::ShutdownFileSystem();
   ReleaseWhiteTexture();
   SetRenderDevice(nullptr);
+}
+
+const std::string& FrontendRig::SaveFolder() const { return saveFolder_->path(); }
+
+bool FrontendRig::Visited(const std::string& name, size_t from) const {
+  for (size_t i = from; i < trace_.size(); ++i)
+    if (trace_[i] == name) return true;
+  return false;
 }
 
 std::string FrontendRig::CurrentScreen() const {
@@ -181,7 +196,9 @@ Frontend::MessageBoxW* FrontendRig::ShowingBox() const {
   if (manager_->GetMessageBox() && manager_->GetMessageBox()->IsShowing()) return manager_->GetMessageBox();
   if (manager_->GetPadRemovedScreen() && manager_->GetPadRemovedScreen()->IsShowing())
     return manager_->GetPadRemovedScreen();
-  return nullptr;
+  // A screen that is a box itself (the save check).
+  auto* screen = dynamic_cast<Frontend::MessageBoxW*>(manager_->GetScreenManager().GetCurrentScreen());
+  return screen && screen->IsShowing() ? screen : nullptr;
 }
 
 std::vector<std::string> FrontendRig::BoxLabels() const {

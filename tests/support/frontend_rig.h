@@ -7,7 +7,7 @@
 // Helpers run frames, press keys, run until a screen is current, answer the
 // box, read scene nodes and keep the trace of screen changes. The game's
 // random numbers are seeded with kRandomSeed. One rig at a time; main thread
-// only.
+// only. The save system works in a temporary folder of the rig's own.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,8 @@ class Node;
 }
 
 namespace testing_support {
+
+class TempDir;
 
 class FrontendRig {
  public:
@@ -78,6 +80,12 @@ class FrontendRig {
   // Microphones 0 and 1 as the microphone prompt sees them (both in at first).
   void SetMicrophoneConnected(int index, bool connected) { microphones_[index & 1] = connected; }
 
+  // The folder "file.sav" and "checksum" are written to (ends without "/").
+  const std::string& SaveFolder() const;
+  // Whether the named screen became current since the trace had `from` entries
+  // (a screen that moves on by itself is current for a frame or two only).
+  bool Visited(const std::string& name, size_t from) const;
+
   std::string CurrentScreen() const;
   // Every screen made current, in order, from the first.
   const std::vector<std::string>& Trace() const { return trace_; }
@@ -89,6 +97,7 @@ class FrontendRig {
   platform::fake::FakeRenderDevice& Device() const { return *device_; }
 
  private:
+  std::unique_ptr<TempDir> saveFolder_;
   std::unique_ptr<platform::fake::FakeRenderDevice> device_;
   std::unique_ptr<platform::fake::FakeInputDevices> input_;
   std::unique_ptr<platform::fake::FakeMovieLibrary> movies_;

@@ -266,6 +266,91 @@ bool WriteMenuVideo(const std::filesystem::path& path) {
   return ok;
 }
 
+// The two logo videos that open the game: a short mark drawn on the dark base,
+// fading in and out, with a soft two-note chime. Quelvin's is a set of amber
+// rings opening from a point; Brisel's a row of teal level bars rising into a
+// wave.
+enum class LogoMark { Rings, Bars };
+
+constexpr float kLogoSeconds = 3.0f;   // each logo's length
+constexpr float kLogoFadeSeconds = 0.5f;
+
+void PaintLogoMark(Image& img, LogoMark mark, float t) {
+  const float w = static_cast<float>(img.Width()), h = static_cast<float>(img.Height());
+  const float cx = w * 0.5f, cy = h * 0.5f;
+  // 0 .. 1 as the mark opens over the first 1.2 s, eased out.
+  const float open = std::min(t / 1.2f, 1.0f);
+  const float ease = 1 - (1 - open) * (1 - open) * (1 - open);
+  if (mark == LogoMark::Rings) {
+    for (int i = 0; i < 4; ++i) {
+      const float r = h * (0.06f + 0.075f * i) * ease, thick = 2.5f + 0.8f * (3 - i);
+      const float alpha = 0.95f - 0.18f * i;
+      img.Paint([=](float x, float y) { return Cover(std::fabs(std::hypot(x - cx, y - cy) - r) - thick); },
+                Rgb(i % 2 ? art::kPlayer1 : art::kText, alpha * ease));
+    }
+    img.Paint([=](float x, float y) { return Cover(std::hypot(x - cx, y - cy) - h * 0.025f); }, Rgb(art::kPlayer1));
+  } else {
+    constexpr int kBars = 11;
+    const float barW = w * 0.022f, gap = w * 0.014f;
+    const float left = cx - (kBars * barW + (kBars - 1) * gap) * 0.5f;
+    for (int i = 0; i < kBars; ++i) {
+      const float phase = static_cast<float>(i) / (kBars - 1);
+      const float level = 0.35f + 0.65f * std::sin(kPi * phase) * (0.8f + 0.2f * std::sin(6.0f * t + i));
+      const float bh = h * 0.36f * level * ease, x0 = left + i * (barW + gap);
+      img.Paint([=](float x, float y) {
+                  const float dx = std::max(x0 - x, x - (x0 + barW)), dy = std::fabs(y - cy) - bh * 0.5f;
+                  return Cover(std::max(dx, dy));
+                },
+                Rgb(i == kBars / 2 ? art::kText : art::kPlayer2, 0.95f));
+    }
+  }
+}
+
+bool WriteLogoVideo(const std::filesystem::path& path, LogoMark mark, float chordRoot) {
+  constexpr int kWidth = 640, kHeight = 360, kFrameRate = 25;
+  constexpr uint32_t kSampleRate = 44100;
+  platform::MovieWriterSettings settings;
+  settings.width = kWidth;
+  settings.height = kHeight;
+  settings.frameRate = kFrameRate;
+  settings.soundTracks = 1;
+  settings.sampleRate = kSampleRate;
+  std::filesystem::create_directories(path.parent_path());
+  auto writer = platform::CreateMovieWriter(path.string(), settings);
+  if (!writer) return false;
+  Image backdrop(kWidth, kHeight);
+  backdrop.Paint(Everywhere(), VerticalGradient(Rgb(art::kBase), Rgb(art::kBaseDeep), 0, kHeight));
+  const int frames = static_cast<int>(kLogoSeconds * kFrameRate);
+  const uint32_t samplesPerFrame = kSampleRate / kFrameRate;
+  std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+  std::vector<float> sound(samplesPerFrame * 2);
+  bool ok = true;
+  for (int f = 0; f < frames && ok; ++f) {
+    const float t = static_cast<float>(f) / kFrameRate;
+    Image frame = backdrop;
+    PaintLogoMark(frame, mark, t);
+    // Fade from and to black.
+    const float shown = std::min({t / kLogoFadeSeconds, (kLogoSeconds - t) / kLogoFadeSeconds, 1.0f});
+    if (shown < 1.0f) frame.Paint(Everywhere(), Rgb(0x000000, 1.0f - std::max(shown, 0.0f)));
+    frame.ToRgba(&rgba);
+    ok = writer->WriteFrame(rgba.data());
+    for (uint32_t s = 0; s < samplesPerFrame; ++s) {
+      const double ts = static_cast<double>(f * samplesPerFrame + s) / kSampleRate;
+      // Two soft plucks a fifth apart, the second after 0.35 s.
+      auto pluck = [&](double start, double hz) {
+        const double u = ts - start;
+        return u < 0 ? 0.0 : std::exp(-u * 2.2) * std::sin(2 * 3.14159265358979 * hz * u);
+      };
+      const float sample = static_cast<float>(0.12 * (pluck(0.2, chordRoot) + pluck(0.55, chordRoot * 1.5)));
+      sound[s * 2] = sound[s * 2 + 1] = sample;
+    }
+    ok = ok && writer->WriteSound(0, sound.data(), samplesPerFrame);
+  }
+  ok = writer->Finish() && ok;
+  if (!ok) std::printf("frontendart: cannot write %s\n", path.c_str());
+  return ok;
+}
+
 // An arrow pointer with a dark rim and a soft shadow; the alternate one is
 // filled with the highlight colour.
 Image Cursor(uint32_t fill) {
@@ -368,6 +453,9 @@ int main(int argc, char** argv) {
             skin + "textures/menus/bk" + std::to_string(i) + ".tex");
   ok = WriteMenuVideo(root / (skin + "menu.vid")) && ok;
   write(Cursor(art::kText), skin + "textures/cursors/cursor1.tex");
+  // The logos that open the game (D and E, tuned with the menu's chord).
+  ok = WriteLogoVideo(root / "frontend/common/videos/jynLogo/jynLogo.vid", LogoMark::Rings, 293.66f) && ok;
+  ok = WriteLogoVideo(root / "frontend/common/videos/brisel/brisel.vid", LogoMark::Bars, 329.63f) && ok;
   write(Cursor(art::kHighlight), skin + "textures/cursors/cursor1_alt.tex");
 
   // The message box (drawn at 670 x 450 with caps of 30, buttons 640 x 100).

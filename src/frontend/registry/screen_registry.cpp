@@ -1,23 +1,64 @@
 #include "frontend/registry/screen_registry.h"
 
-#include "content/player_profile.h"
+#include "frontend/flow/attract_mode.h"
+#include "frontend/flow/logo_screens.h"
+#include "frontend/flow/menu_screens.h"
+#include "frontend/flow/title_screen.h"
+#include "frontend/frontend_manager.h"
 #include "frontend/registry/stub_screen.h"
+#include "frontend/results/load_save_screen.h"
+#include "frontend/results/memory_card_screen.h"
 #include "frontend/screen_manager.h"
 
 namespace Frontend {
 
 namespace {
 
-constexpr const char* kMemoryCardName = "MemoryCard";
+// A maker for a class constructed from its name and world alone.
+template <typename T>
+ScreenMaker MakerOf() {
+  return [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+    return std::make_unique<T>(entry.name, world);
+  };
+}
 
-// The memory-card screen applies the profile's skin as it is left after start-up.
-void ApplyProfileSkin() { PlayerProfile::Get().ApplySkin(); }
+// The attract screen's timer runs every frame and is started and stopped by
+// the title through the frontend manager.
+void ConnectAttractMode(AttractModeScreen* attract) {
+  FrontendManager* frontend = GetFrontendManager();
+  if (!frontend || !attract) return;
+  frontend->SetAttractTick([attract](float dt) { attract->Tick(dt); });
+  frontend->SetAttractTimerHook([attract](bool on) {
+    if (on)
+      attract->StartIdleTimer();
+    else
+      attract->StopIdleTimer();
+  });
+}
 
 }  // namespace
 
 const ScreenClasses& GetBuiltScreenClasses() {
   // Each screen class adds its maker here as it joins the game.
-  static const ScreenClasses classes;
+  static const ScreenClasses classes = {
+      {"QuelvinLogoScreen", MakerOf<QuelvinLogoScreen>()},
+      {"BriselLogoScreen", MakerOf<BriselLogoScreen>()},
+      {"MemoryCardScreen",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         return std::make_unique<MemoryCardScreen>(entry.name, kTitleScreenName, world);
+       }},
+      {"TitleScreen", MakerOf<TitleScreen>()},
+      {"MainMenuScreen", MakerOf<MainMenuScreen>()},
+      {"QuickPlayScreen", MakerOf<QuickPlayScreen>()},
+      {"SinglePlayerScreen", MakerOf<SinglePlayerScreen>()},
+      {"MultiplayerScreen", MakerOf<MultiplayerScreen>()},
+      {"PersonaliseScreen", MakerOf<PersonaliseScreen>()},
+      {"OptionsScreen", MakerOf<OptionsScreen>()},
+      {"AttractModeScreen", MakerOf<AttractModeScreen>()},
+      {"ChallengeModeScreen", MakerOf<ChallengeModeScreen>()},
+      {"PerformancePredictorScreen", MakerOf<PerformancePredictorScreen>()},
+      {"LoadSaveDeleteScreen", MakerOf<LoadSaveDeleteScreen>()},
+  };
   return classes;
 }
 
@@ -28,15 +69,12 @@ bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const Scr
     std::unique_ptr<Screen> screen;
     auto maker = classes.find(entry.className);
     if (maker != classes.end() && maker->second) screen = maker->second(entry, world);
-    if (!screen) {
-      screen = std::make_unique<StubScreen>(entry, world);
-      // Until the memory-card screen is built, its stand-in does this part of its work.
-      if (std::string(entry.name) == kMemoryCardName) screen->SetLeaveCallback(ApplyProfileSkin);
-    }
+    if (!screen) screen = std::make_unique<StubScreen>(entry, world);
     if (manager.AddScreen(screen.get()) < 0) {
       ok = false;
       continue;
     }
+    if (auto* attract = dynamic_cast<AttractModeScreen*>(screen.get())) ConnectAttractMode(attract);
     owned.push_back(std::move(screen));
   }
   return manager.GoToScreen(kFirstScreenName) && ok;

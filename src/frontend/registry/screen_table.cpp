@@ -27,7 +27,7 @@ const std::vector<ScreenTableEntry>& GetScreenTable() {
       {"Personalise", "PersonaliseScreen", "scripts/personal.lua", {"Skin", "BarrelSelect"}},
       {"Options", "OptionsScreen", "scripts/options.lua",
        {"LoadSaveDelete", "MicrophoneVolume", "Credits", "ChooseMicrophone", "GraphicsSettings"}},
-      {"AttractModeReplay", "LyrvanGameScreen", "scripts/attract.lua", {"TitleScreen"}, "TitleScreen"},
+      {"AttractModeReplay", "LyrvanGameScreen", "scripts/attract.lua", {}, "AttractMode"},
       {"AttractMode", "AttractModeScreen", "", {"TitleScreen"}, "TitleScreen"},
       // Single-player screens
       {"AcademyIntro", "AcademyIntroScreen", "scripts/Acad_T.lua", {"AcademyIntroVideo"}},

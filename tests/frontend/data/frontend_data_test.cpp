@@ -60,10 +60,15 @@ TEST(FrontendData, EveryRegisteredScreenEntersOnTheShippedDataWithoutAMissingPie
     ASSERT_NE(rig.Manager().GetMenuBackground().GetTile(15), nullptr) << "a background tile is missing";
     for (const Frontend::ScreenTableEntry& entry : Frontend::GetScreenTable()) {
       SCOPED_TRACE(entry.name);
+      const size_t from = rig.Trace().size();
       ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(entry.name) ||
                   rig.CurrentScreen() == entry.name);
-      EXPECT_TRUE(rig.RunUntilScreen(entry.name)) << "stuck on " << rig.CurrentScreen();
+      // Screens that move on by themselves (logos without video, the attract
+      // screen) are current for a frame only.
+      EXPECT_TRUE(rig.RunUntilScreen(entry.name, 60) || rig.Visited(entry.name, from))
+          << "stuck on " << rig.CurrentScreen();
       EXPECT_EQ(UnknownKeys(rig), std::vector<std::string>{}) << "texts whose keys the string table lacks";
+      if (rig.ShowingBox()) rig.AnswerBox(1);  // the save check asks
       rig.Frames(2);
     }
   }
@@ -73,11 +78,13 @@ TEST(FrontendData, EveryRegisteredScreenEntersOnTheShippedDataWithoutAMissingPie
 
 TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
+  ASSERT_TRUE(rig.RunUntilScreen("MemoryCard"));  // the logos have no video here and move on
+  rig.Frame();
+  ASSERT_NE(rig.ShowingBox(), nullptr);            // no save yet: make one?
+  ASSERT_TRUE(rig.AnswerBox(0));
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
+  rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.Settle());
-  for (int i = 0; i < 4; ++i) {
-    rig.Press(InputKey::Return);
-    ASSERT_TRUE(rig.Settle());
-  }
   ASSERT_EQ(rig.CurrentScreen(), "MainMenu");
   rig.Press(InputKey::Return);  // QuickPlay
   ASSERT_TRUE(rig.Settle());
@@ -90,19 +97,21 @@ TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
   const std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo", "MemoryCard",  "TitleScreen", "MainMenu",
                                              "QuickPlay",   "SongSelectSolo", "LyrvanGame", "MainMenu"};
   EXPECT_EQ(rig.Trace(), expected);
-  // Every move was heard: four selects to the menu, three more, one back.
+  // Every choice of a menu or stand-in was heard (the main menu, quick play,
+  // the song select), and the way back.
   int selects = 0, backs = 0;
   for (int event : rig.Sounds()) {
     selects += event == Frontend::SoundEvent::MenuSelect;
     backs += event == Frontend::SoundEvent::Back;
   }
-  EXPECT_EQ(selects, 7);
+  EXPECT_EQ(selects, 3);
   EXPECT_EQ(backs, 1);
 }
 
 TEST(FrontendData, TheMicrophonePromptStopsASongAndItsFirstAnswerGoesOn) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
-  ASSERT_TRUE(rig.Settle());
+  rig.Manager().GetScreenManager().GoToScreen("MainMenu");
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
   rig.Manager().SetPadRemovedCheckEnabled(true);
   rig.Manager().SetPlaying(true);
   rig.SetMicrophoneConnected(0, false);
@@ -180,16 +189,16 @@ TEST(FrontendData, AWholeFrameInsideEveryFileOpenHarmsNoScreenOrSkin) {
   // The frontend skin loads again from the memory card's leave (every file
   // open then runs a frame), and every screen is built once.
   rig.Manager().UnloadSkin();
-  ASSERT_TRUE(rig.RunUntilScreen("QuelvinLogo"));
-  for (int i = 0; i < 3; ++i) {
-    rig.Press(InputKey::Return);
-    ASSERT_TRUE(rig.Settle());
-  }
-  EXPECT_EQ(rig.CurrentScreen(), "TitleScreen");
+  ASSERT_TRUE(rig.RunUntilScreen("MemoryCard"));
+  rig.Frame();
+  ASSERT_TRUE(rig.AnswerBox(1));  // no save: go on without one
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
   EXPECT_NE(rig.Manager().GetLoadedSkin(), nullptr);
   for (const Frontend::ScreenTableEntry& entry : Frontend::GetScreenTable()) {
+    const size_t from = rig.Trace().size();
     rig.Manager().GetScreenManager().GoToScreen(entry.name);
-    EXPECT_TRUE(rig.RunUntilScreen(entry.name)) << entry.name;
+    EXPECT_TRUE(rig.RunUntilScreen(entry.name, 60) || rig.Visited(entry.name, from)) << entry.name;
+    if (rig.ShowingBox()) rig.AnswerBox(1);
   }
   jynDisk::SetLoadTickHook(nullptr);
   g_loadingRig = nullptr;

@@ -11,7 +11,9 @@
 #include "frontend/registry/screen_table.h"
 #include "frontend/registry/stub_screen.h"
 #include "frontend/screen_manager.h"
+#include "data/save_file.h"
 #include "platform/fake/fake_input.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -108,10 +110,15 @@ class RegistryTest : public ::testing::Test {
   void SetUp() override {
     SetInputSuppressionTimer(0.0f);
     InitInputAndPad(devices);
+    InitSaveSystemInFolder(saves.path() + "/");  // empty: the save check asks to make one
     world.screens = &manager;
     world.activePad = [] { return GetPad(-1); };
   }
-  void TearDown() override { ShutdownInput(); }
+  void TearDown() override {
+    SetSaveStatusCallback(nullptr, nullptr);
+    ShutdownSaveSystem();
+    ShutdownInput();
+  }
 
   // One frame with only these keys down.
   void Frame(std::initializer_list<InputKey> keys = {}) {
@@ -129,7 +136,8 @@ class RegistryTest : public ::testing::Test {
   }
 
   static constexpr float kDt = 1.0f / 30.0f;  // seconds
-  static constexpr int kSettleFrames = 20;    // well over two 0.2 s fades at kDt
+  static constexpr int kSettleFrames = 40;    // well over the title's 0.6 s fade-out and a menu's 0.3 s fade-in at kDt
+  testing_support::TempDir saves;
   platform::fake::FakeInputDevices devices;
   Frontend::ScreenManager manager;
   Frontend::ScreenWorld world;
@@ -172,12 +180,16 @@ TEST_F(RegistryTest, BuiltClassesReplaceTheirStandInsWithoutMovingAnyName) {
 TEST_F(RegistryTest, APlayerWalksFromTheLogosToTheSongSelectAndBack) {
   ASSERT_TRUE(Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned));
   for (int i = 0; i < kSettleFrames; ++i) Frame();  // the logo fades in
-  for (int i = 0; i < 4; ++i) Press(InputKey::Return);  // logos, memory card, title
-  Press(InputKey::Down);                                // main menu: SinglePlayer
+  // The logos have no video here and move on by themselves; the save check
+  // finds no save and asks whether to make one.
+  Press(InputKey::Return);  // memory card: its answer leads to the title
+  Press(InputKey::Return);  // title
+  Press(InputKey::Down);    // main menu: SinglePlayer
   Press(InputKey::Return);
   Press(InputKey::Return);  // SinglePlayer: SongSelectSolo
   Press(InputKey::Escape);  // back to SinglePlayer
-  Press(InputKey::Escape);  // its Back leads to the main menu, entered forwards
+  Press(InputKey::Escape);  // its Back leads to the main menu, which keeps SinglePlayer chosen
+  Press(InputKey::Up);
   Press(InputKey::Up);      // from the first item wraps to Options
   Press(InputKey::Return);
   Press(InputKey::Escape);  // Options goes back

@@ -19,3 +19,9 @@ CreateTexture{name = "textures/player2.tex", filename = "textures/player2.tex"}
 -- Screen scripts: every screen's scene runs "scripts/shared.lua" first, then
 -- its own script when a skin holds it.
 CreateUserData{name = "scripts/shared.lua", filename = "scripts/shared.lua"}
+
+local screenScripts = {"title", "mainmenu", "quick", "singlep", "multip", "personal", "options", "loadsave"}
+for i = 1, #screenScripts do
+  local name = "scripts/" .. screenScripts[i] .. ".lua"
+  CreateUserData{name = name, filename = name}
+end

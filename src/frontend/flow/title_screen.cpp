@@ -1,0 +1,115 @@
+#include "frontend/flow/title_screen.h"
+
+#include "app/pad.h"
+#include "app/shell.h"
+#include "frontend/frontend_manager.h"
+#include "render/renderer2d.h"
+#include "scene/component.h"
+#include "scene/scene.h"
+
+namespace Frontend {
+
+namespace {
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr int kQuitExitCode = 0;
+}  // namespace
+
+TitleScreen::TitleScreen(std::string name, ScreenWorld world)
+    : Screen(std::move(name), "scripts/title.lua", std::move(world)) {
+  SetFadeDurations(0.0f, kFadeOut);
+}
+
+void TitleScreen::OnEnterBegin() {
+  FrontendManager* frontend = GetFrontendManager();
+  overlay_ = frontend && frontend->IsTitleOverlay();
+  Screen::OnEnterBegin();
+  skip_ = false;
+  SetFadeDurations(overlay_ ? kOverlayFadeIn : 0.0f, kFadeOut);
+  SetDrawColour(kOpaqueWhite);
+  glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
+  const Screen* from = GetEnteredFrom();
+  if (scene && !(from && from->GetName() == kMainMenuName)) {
+    if (auto* badge = scene->FindComponentAs<glScene::Node>(kTitleBadgeNode)) badge->SetVisible(true);
+    if (auto* group = scene->FindComponentAs<glScene::Node>(kTitleNodeGroup)) group->SetColor(kOpaqueWhite);
+  }
+  if (!frontend) return;
+  frontend->ShowCursor(false);
+  frontend->SetAttractTimerEnabled(true);
+  if (auto* info = scene ? scene->FindComponentAs<glScene::Text>(kTitleInfoBarNode) : nullptr) {
+    const std::string text = frontend->IsControllerAbsentAtStart()
+                                 ? frontend->StringByKey("FRONTEND_InfobarABtn") + " " +
+                                       frontend->StringByKey("FRONTEND_Continue") + " " +
+                                       frontend->StringByKey("FRONTEND_ExitGame")
+                                 : frontend->StringByKey("FRONTEND_TitleScreen") + " " +
+                                       frontend->StringByKey("FRONTEND_ExitGame");
+    info->SetText(text);
+  }
+  frontend->SetMenuVideoEnabled(true);
+  frontend->SetPadRemovedCheckEnabled(false);
+  frontend->GetGameRecord().setup.autoplay = 0;
+}
+
+void TitleScreen::OnActive() {
+  overlay_ = false;
+  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetTitleOverlay(false);
+}
+
+void TitleScreen::OnLeave() {
+  Screen::OnLeave();
+  overlay_ = false;
+  if (FrontendManager* frontend = GetFrontendManager()) {
+    frontend->SetAttractTimerEnabled(false);
+    frontend->SetTitleOverlay(false);
+  }
+}
+
+void TitleScreen::UpdateActive(float) {
+  ScreenScene* scene = GetScreenScene();
+  if (!scene) return;
+  for (const char* side : {kTitleAnimateRight, kTitleAnimateLeft})
+    if (scene->HasScript(side) && !scene->IsScriptRunning(side)) scene->RunCommand(side);
+}
+
+void TitleScreen::OnQuitAnswer(void* context, int answer) {
+  auto* title = static_cast<TitleScreen*>(context);
+  if (!title) return;
+  if (answer == 1)
+    title->quit_ = true;
+  else
+    title->skip_ = true;
+}
+
+void TitleScreen::HandleInput() {
+  if (quit_) {
+    PostQuitMessage(kQuitExitCode);
+    return;
+  }
+  if (skip_) {
+    skip_ = false;
+    return;
+  }
+  Pad* pad = GetActivePad();
+  if (!pad) return;
+  // Back first: Escape gives Back and Start in one frame and must only ask.
+  if (pad->IsPressed(PadButton::Back)) {
+    FrontendManager* frontend = GetFrontendManager();
+    MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
+    if (box)
+      box->ShowTwoButtons(frontend->StringByKey(kTitleQuitQuestionKey), kTitleStayLabel, kTitleQuitLabel,
+                          &TitleScreen::OnQuitAnswer, this);
+  } else if (pad->IsPressed(PadButton::Accept) || pad->IsPressed(PadButton::Start)) {
+    if (ChangeScreen(next_)) {
+      if (ScreenScene* scene = GetScreenScene()) {
+        scene->StopCommand(kTitleAnimateRight);
+        scene->StopCommand(kTitleAnimateLeft);
+      }
+    }
+  }
+}
+
+void TitleScreen::Render() {
+  Screen::Render();
+  if (overlay_) DrawFadeQuad();
+}
+
+}  // namespace Frontend

@@ -1,0 +1,179 @@
+#include "frontend/results/memory_card_screen.h"
+
+#include "app/clock.h"
+#include "content/player_profile.h"
+#include "data/save_file.h"
+#include "frontend/frontend_manager.h"
+
+namespace Frontend {
+
+namespace {
+
+MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
+  MessageBoxWorld box;
+  box.activePad = world.activePad;
+  box.cursorSource = []() -> Cursor* {
+    FrontendManager* frontend = GetFrontendManager();
+    return frontend ? frontend->GetCursor() : nullptr;
+  };
+  box.text = [](int id) {
+    FrontendManager* frontend = GetFrontendManager();
+    return frontend ? frontend->StringById(id) : std::to_string(id);
+  };
+  return box;
+}
+
+std::string Text(int id) {
+  FrontendManager* frontend = GetFrontendManager();
+  return frontend ? frontend->StringById(id) : std::to_string(id);
+}
+
+}  // namespace
+
+MemoryCardScreen::MemoryCardScreen(std::string name, std::string target, ScreenWorld world)
+    : MessageBoxW(std::move(name), ScreenWorld{world.screens, nullptr, world.restartMenuVideo, world.activePad,
+                                               world.playSound},
+                  BoxWorldOf(world)),
+      target_(std::move(target)) {
+  SetFadeDurations(0.0f, 0.0f);
+}
+
+void MemoryCardScreen::OnEnterBegin() {
+  MessageBoxW::OnEnterBegin();
+  SetSaveStatusCallback(&MemoryCardScreen::ShowSystemMessage, this);
+  profileLoaded_ = false;
+  state_ = MemoryCardState::Start;
+  trail_.clear();
+}
+
+void MemoryCardScreen::ShowSystemMessage(void* context, int message, int, int, int, int,
+                                         void (*)(void* context, int answer)) {
+  auto* screen = static_cast<MemoryCardScreen*>(context);
+  // The save layer only ever says "done"; a box of the check is never open
+  // while a request runs, so this closes nothing that shows.
+  if (screen && message == 0 && screen->IsShowing()) screen->Close();
+}
+
+void MemoryCardScreen::Enter(MemoryCardState state) {
+  state_ = state;
+  trail_.push_back(state);
+  switch (state) {
+    case MemoryCardState::CheckExists:
+      RequestCheckSaveExists(&MemoryCardScreen::OnRequestDone, this);
+      break;
+    case MemoryCardState::Verify:
+      RequestVerifySave(&MemoryCardScreen::OnRequestDone, this);
+      break;
+    case MemoryCardState::NoOp:
+      RequestSaveNoOp(&MemoryCardScreen::OnRequestDone, this);
+      break;
+    case MemoryCardState::AskCreate:
+      ShowTwoButtons(Text(kAskCreateText), kAskCreateYes, kAskCreateNo, &MemoryCardScreen::OnAnswer, this);
+      break;
+    case MemoryCardState::Create:
+      ::SaveProfile(&MemoryCardScreen::OnRequestDone, this);
+      // The other settings go with the profile once its write has returned.
+      if (FrontendManager* frontend = GetFrontendManager()) {
+        frontend->SaveDisplaySettings();
+        frontend->SaveMicrophoneChoice();
+      }
+      break;
+    case MemoryCardState::SavingOff:
+      PlayerProfile::Get().SetSavingEnabled(false);
+      Enter(MemoryCardState::Done);
+      break;
+    case MemoryCardState::Load:
+      RequestLoadProfile(&MemoryCardScreen::OnRequestDone, this);
+      break;
+    case MemoryCardState::AskDamaged:
+      ShowTwoButtons(Text(kAskDamagedText), kAskDamagedRetry, kAskDamagedDelete, &MemoryCardScreen::OnAnswer, this);
+      break;
+    case MemoryCardState::Delete:
+      RequestDeleteSave(&MemoryCardScreen::OnRequestDone, this);
+      break;
+    case MemoryCardState::Start:
+    case MemoryCardState::Done:
+    case MemoryCardState::Gone:
+      break;
+  }
+}
+
+void MemoryCardScreen::OnRequestDone(void* context, int result, int) {
+  auto* screen = static_cast<MemoryCardScreen*>(context);
+  if (!screen) return;
+  PlayerProfile& profile = PlayerProfile::Get();
+  switch (screen->state_) {
+    case MemoryCardState::CheckExists:
+      if (result == kSaveResultOk) screen->Enter(MemoryCardState::Load);
+      else if (result == kSaveResultNoSave) screen->Enter(MemoryCardState::Verify);
+      break;
+    case MemoryCardState::Verify:
+      screen->Enter(MemoryCardState::NoOp);
+      break;
+    case MemoryCardState::NoOp:
+      if (result == kSaveResultOk) screen->Enter(MemoryCardState::AskCreate);
+      break;
+    case MemoryCardState::Create:
+      if (result == kSaveResultOk) {
+        profile.SetSavingEnabled(true);
+        screen->Enter(MemoryCardState::Done);
+      } else {
+        screen->Enter(MemoryCardState::SavingOff);
+      }
+      break;
+    case MemoryCardState::Load:
+      profile.SetSavingEnabled(true);
+      if (result == kSaveResultOk) {
+        screen->profileLoaded_ = true;
+        screen->Enter(MemoryCardState::Done);
+      } else {
+        screen->Enter(MemoryCardState::AskDamaged);
+      }
+      break;
+    case MemoryCardState::Delete:
+      screen->Enter(MemoryCardState::CheckExists);
+      break;
+    default:
+      break;
+  }
+}
+
+void MemoryCardScreen::OnAnswer(void* context, int answer) {
+  auto* screen = static_cast<MemoryCardScreen*>(context);
+  if (!screen) return;
+  if (screen->state_ == MemoryCardState::AskCreate)
+    screen->Enter(answer == 0 ? MemoryCardState::Create : MemoryCardState::SavingOff);
+  else if (screen->state_ == MemoryCardState::AskDamaged)
+    screen->Enter(answer == 0 ? MemoryCardState::CheckExists : MemoryCardState::Delete);
+}
+
+void MemoryCardScreen::HandleInput() {
+  MessageBoxW::HandleInput();  // an answer runs its chain of states in here
+  if (state_ == MemoryCardState::Start) {
+    Enter(MemoryCardState::CheckExists);  // a good save is done now, and left at the next frame
+  } else if (state_ == MemoryCardState::Done) {
+    state_ = MemoryCardState::Gone;
+    ChangeScreen(target_);
+  }
+}
+
+void MemoryCardScreen::Render() {
+  MessageBoxW::Render();
+  DrawFadeQuad();
+}
+
+void MemoryCardScreen::OnLeave() {
+  MessageBoxW::OnLeave();
+  PlayerProfile& profile = PlayerProfile::Get();
+  if (!profileLoaded_) profile.Reset();
+  profile.ApplySkin();
+  if (FrontendManager* frontend = GetFrontendManager()) {
+    frontend->SetMenuVideoEnabled(true);
+    frontend->SetMenuVideoPaused(false);
+    frontend->SetTitleOverlay(true);
+    UpdateFrameTimer();
+    frontend->SuppressInput(kInputPauseOnLeave);
+  }
+}
+
+}  // namespace Frontend
