@@ -11,6 +11,12 @@ namespace Frontend {
 
 namespace {
 
+// The menu background video plays (the frontend shows its tiles while it cannot).
+void StartMenuVideo(FrontendManager* frontend) {
+  frontend->SetMenuVideoEnabled(true);
+  frontend->SetMenuVideoPaused(false);
+}
+
 constexpr uint32_t kWhiteTransparent = 0xFFFFFF00u;  // the scene fades these in
 
 GameSetup* CurrentSetup() {
@@ -165,7 +171,7 @@ QuickPlayScreen::QuickPlayScreen(std::string name, ScreenWorld world)
 
 void QuickPlayScreen::OnMenuEntered() {
   SetFadeDurations(GetFadeInDuration(), 0.0f);
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(true);
+  if (FrontendManager* frontend = GetFrontendManager()) StartMenuVideo(frontend);
 }
 
 SinglePlayerScreen::SinglePlayerScreen(std::string name, ScreenWorld world)
@@ -178,7 +184,7 @@ SinglePlayerScreen::SinglePlayerScreen(std::string name, ScreenWorld world)
 
 void SinglePlayerScreen::OnMenuEntered() {
   SetFadeDurations(GetFadeInDuration(), kFadeSeconds);
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(true);
+  if (FrontendManager* frontend = GetFrontendManager()) StartMenuVideo(frontend);
 }
 
 MultiplayerScreen::MultiplayerScreen(std::string name, ScreenWorld world)

@@ -10,6 +10,12 @@
 namespace Frontend {
 
 namespace {
+
+// The menu background video plays (the frontend shows its tiles while it cannot).
+void StartMenuVideo(FrontendManager* frontend) {
+  frontend->SetMenuVideoEnabled(true);
+  frontend->SetMenuVideoPaused(false);
+}
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr int kQuitExitCode = 0;
 }  // namespace
@@ -44,7 +50,7 @@ void TitleScreen::OnEnterBegin() {
                                        frontend->StringByKey("FRONTEND_ExitGame");
     info->SetText(text);
   }
-  frontend->SetMenuVideoEnabled(true);
+  StartMenuVideo(frontend);
   frontend->SetPadRemovedCheckEnabled(false);
   frontend->GetGameRecord().setup.autoplay = 0;
 }

@@ -165,7 +165,9 @@ TEST(FrontendData, TheSharedScriptLeavesTheScreensTheirOwnCommands) {
   // The first command of a name wins, so one in the shared script would
   // replace every screen's own.
   FrontendRig rig(LYRVAN_STAGE_DIR);
-  ASSERT_TRUE(rig.RunUntilScreen("QuelvinLogo"));  // built from the shared script alone
+  // A screen built from the shared script alone (its own script is "").
+  rig.Manager().GetScreenManager().GoToScreen("Profile");
+  ASSERT_TRUE(rig.RunUntilScreen("Profile"));
   Frontend::ScreenScene* scene = rig.Manager().GetScreenManager().GetCurrentScreen()->GetScreenScene();
   ASSERT_NE(scene, nullptr);
   for (const char* command : {Frontend::kCommandBackground, Frontend::kCommandOnEnter, Frontend::kCommandOnEnterNormal,
