@@ -2,7 +2,7 @@
 // named textures, and a skin layout with round numbers.
 #pragma once
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
+// One test source defines STB_IMAGE_WRITE_IMPLEMENTATION before including this.
 #include "../../render/png_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The in-game HUD over the recording device: plates, note and hit bars, the
 // pitch caret, the lyric fill, the score displays and rating pop-ups, and the
 // guards around building and releasing.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "hud_rig.h"
 
 #include <cmath>
