@@ -82,6 +82,13 @@ bool FrontendManager::Init(const ScreenRegistrar& registrar) {
   return registered;
 }
 
+bool FrontendManager::AdoptScreen(std::unique_ptr<Screen> screen) {
+  if (!screen || screens_.AddScreen(screen.get()) < 0) return false;
+  screen->CreateDeviceResources();
+  ownedScreens_.push_back(std::move(screen));
+  return true;
+}
+
 void FrontendManager::Shutdown() {
   messageBox_.reset();
   padRemoved_.reset();

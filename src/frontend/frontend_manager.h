@@ -185,6 +185,10 @@ class FrontendManager {
   }
 
   ScreenManager& GetScreenManager() { return screens_; }
+  // Registers a screen made after start-up (the gig screens are made on first
+  // use) and keeps it until shut-down; its device resources are made. Null, or
+  // a name already taken, is refused (false).
+  bool AdoptScreen(std::unique_ptr<Screen> screen);
   MessageBoxW* GetMessageBox() const { return messageBox_.get(); }
   PadRemovedScreen* GetPadRemovedScreen() const { return padRemoved_.get(); }
   GameRecord& GetGameRecord() { return gameRecord_; }

@@ -62,8 +62,14 @@ const ScreenClasses& GetBuiltScreenClasses() {
   return classes;
 }
 
+const std::vector<LateRegistrar>& GetLateRegistrars() {
+  // The academy's registration joins here when it is built.
+  static const std::vector<LateRegistrar> registrars;
+  return registrars;
+}
+
 bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const ScreenClasses& classes,
-                     std::vector<std::unique_ptr<Screen>>& owned) {
+                     std::vector<std::unique_ptr<Screen>>& owned, const std::vector<LateRegistrar>& late) {
   bool ok = true;
   for (const ScreenTableEntry& entry : GetScreenTable()) {
     std::unique_ptr<Screen> screen;
@@ -77,6 +83,8 @@ bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const Scr
     if (auto* attract = dynamic_cast<AttractModeScreen*>(screen.get())) ConnectAttractMode(attract);
     owned.push_back(std::move(screen));
   }
+  for (const LateRegistrar& registrar : late)
+    if (registrar && !registrar(manager, world, owned)) ok = false;
   return manager.GoToScreen(kFirstScreenName) && ok;
 }
 

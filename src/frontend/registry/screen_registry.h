@@ -29,9 +29,18 @@ using ScreenClasses = std::map<std::string, ScreenMaker>;
 // The screen classes of the game that are built so far.
 const ScreenClasses& GetBuiltScreenClasses();
 
-// Creates, registers and owns (through owned) every screen, then makes the
-// first screen pending. False when a screen could not be registered.
+// Screens registered after the table's, before the first screen is chosen
+// (the academy's menu and lesson chains); each adds its own and says whether
+// all were registered.
+using LateRegistrar =
+    std::function<bool(ScreenManager& manager, const ScreenWorld& world, std::vector<std::unique_ptr<Screen>>& owned)>;
+const std::vector<LateRegistrar>& GetLateRegistrars();
+
+// Creates, registers and owns (through owned) every screen of the table, then
+// runs the late registrars, then makes the first screen pending. False when a
+// screen could not be registered.
 bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const ScreenClasses& classes,
-                     std::vector<std::unique_ptr<Screen>>& owned);
+                     std::vector<std::unique_ptr<Screen>>& owned,
+                     const std::vector<LateRegistrar>& late = GetLateRegistrars());
 
 }  // namespace Frontend

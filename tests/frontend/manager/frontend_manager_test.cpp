@@ -263,6 +263,16 @@ TEST_F(FrontendManagerTest, TheSavePromptSavesEverythingOnYesAndHoldsInputEither
   }
 }
 
+TEST_F(FrontendManagerTest, AScreenMadeLaterIsRegisteredOnceAndKept) {
+  EXPECT_TRUE(manager->AdoptScreen(std::make_unique<LoggingScreen>("GigModePlayGame0", manager->GetScreenWorld(), &log)));
+  EXPECT_NE(manager->GetScreenManager().FindScreen("GigModePlayGame0"), nullptr);
+  EXPECT_FALSE(manager->AdoptScreen(std::make_unique<LoggingScreen>("GigModePlayGame0", manager->GetScreenWorld(), &log)));
+  EXPECT_FALSE(manager->AdoptScreen(nullptr));
+  log.clear();
+  manager->GetScreenManager().PauseAll();
+  EXPECT_EQ(log, (Log{"First pause", "Second pause", "GigModePlayGame0 pause"}));
+}
+
 TEST_F(FrontendManagerTest, TheAcademyUnlocksSetTheirOwnAwardBitOnly) {
   void (*const unlocks[])() = {Frontend::UnlockAcademyLesson0, Frontend::UnlockAcademyLesson1,
                                Frontend::UnlockAcademyLesson2, Frontend::UnlockAcademyLesson3,

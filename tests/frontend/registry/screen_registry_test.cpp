@@ -177,6 +177,26 @@ TEST_F(RegistryTest, BuiltClassesReplaceTheirStandInsWithoutMovingAnyName) {
   EXPECT_EQ(real, 8);  // one class, eight names
 }
 
+TEST_F(RegistryTest, LateScreensFollowTheTableAndADuplicateNameIsReported) {
+  std::vector<Frontend::LateRegistrar> late = {
+      [](Frontend::ScreenManager& m, const Frontend::ScreenWorld& w, std::vector<std::unique_ptr<Screen>>& owned) {
+        owned.push_back(std::make_unique<Screen>("AcademyMenu", "scripts/Acad_MM.lua", w));
+        return m.AddScreen(owned.back().get()) >= 0;
+      },
+      [](Frontend::ScreenManager& m, const Frontend::ScreenWorld& w, std::vector<std::unique_ptr<Screen>>& owned) {
+        owned.push_back(std::make_unique<Screen>("MainMenu", "", w));  // taken by the table
+        return m.AddScreen(owned.back().get()) >= 0;
+      }};
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned, late));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Duplicate screen name : MainMenu"), std::string::npos);
+  const int tableSize = static_cast<int>(Frontend::GetScreenTable().size());
+  ASSERT_EQ(manager.GetScreenCount(), tableSize + 1);
+  EXPECT_EQ(manager.GetScreen(tableSize)->GetName(), "AcademyMenu");
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"QuelvinLogo"}));
+}
+
 TEST_F(RegistryTest, APlayerWalksFromTheLogosToTheSongSelectAndBack) {
   ASSERT_TRUE(Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned));
   for (int i = 0; i < kSettleFrames; ++i) Frame();  // the logo fades in
