@@ -161,6 +161,23 @@ TEST(FrontendData, TheTitleStartsTheSkinsMenuVideoAndABoxPausesIt) {
   EXPECT_FALSE(movie->paused);
 }
 
+TEST(FrontendData, QuittingToTheMainMenuStartsTheMenuVideoFromTheBeginning) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  rig.Manager().GetScreenManager().GoToScreen("TitleScreen");
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
+  rig.Frames(3);
+  auto before = rig.Movies().Last();
+  ASSERT_NE(before, nullptr);
+  ASSERT_TRUE(before->open);
+  rig.Manager().GetScreenManager().GetCurrentScreen()->QuitToMainMenu();
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  auto after = rig.Movies().Last();
+  ASSERT_NE(after, before);
+  EXPECT_FALSE(before->open);
+  EXPECT_TRUE(after->open);
+  EXPECT_EQ(after->path, "frontend/skins/default/menu.vid");
+}
+
 TEST(FrontendData, TheSharedScriptLeavesTheScreensTheirOwnCommands) {
   // The first command of a name wins, so one in the shared script would
   // replace every screen's own.
