@@ -1,17 +1,20 @@
 // Video playback costs for 1280x720 and 640x360 clips (compact codec, the demo
-// songs' kind): the decoder's time per frame, the texture upload per frame, and
-// the main thread's share of each displayed frame (service, decode hand-over,
-// upload and draw). The sound clock is driven by hand one frame at a time, so a
+// songs' kind): the decoder's time per frame, the texture upload per frame (an
+// RGBA picture, and the Y'CbCr planes the video system uploads), and the main
+// thread's share of each displayed frame (service, decode hand-over, upload and
+// draw), with its worst frame and the bytes uploaded per displayed frame. The sound clock is driven by hand one frame at a time, so a
 // frame is due at every iteration. Run under xvfb-run -a (Mesa's software GL).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio_output.h"
@@ -101,7 +104,15 @@ void BM_DecodeFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
     PullOneFrame(output);
-    if (movie->DoFrame()) ++taken;
+    // DoFrame never waits: poll until the decoder has the due picture.
+    const uint32_t due = movie->CurrentFrame();
+    for (int polls = 0; polls < 20000; ++polls) {
+      if (movie->DoFrame() && movie->Picture().frame >= due) {
+        ++taken;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
     movie->NextFrame();
   }
   state.counters["frames"] = taken;
@@ -125,6 +136,33 @@ void BM_UploadFrame(benchmark::State& state) {
   device->DestroyTexture(texture);
 }
 
+// The three planes of a 4:2:0 picture, as the video system uploads them.
+void BM_UploadPlanes(benchmark::State& state) {
+  platform::RenderDevice* device = Device();
+  if (!device) {
+    state.SkipWithError("no GL");
+    return;
+  }
+  int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const int chromaWidth = platform::MoviePicture::ChromaWidth(width);
+  const int chromaHeight = platform::MoviePicture::ChromaHeight(height);
+  std::vector<uint8_t> luma(static_cast<size_t>(width) * height, 90);
+  std::vector<uint8_t> chroma(static_cast<size_t>(chromaWidth) * chromaHeight, 128);
+  platform::RenderTextureId y = device->CreateTexture(width, height, platform::TexelFormat::R8, luma.data());
+  platform::RenderTextureId u = device->CreateTexture(chromaWidth, chromaHeight, platform::TexelFormat::R8, chroma.data());
+  platform::RenderTextureId v = device->CreateTexture(chromaWidth, chromaHeight, platform::TexelFormat::R8, chroma.data());
+  std::vector<uint8_t> pixel;
+  for (auto _ : state) {
+    luma[0]++;
+    device->UpdateTexture(y, 0, 0, width, height, luma.data());
+    device->UpdateTexture(u, 0, 0, chromaWidth, chromaHeight, chroma.data());
+    device->UpdateTexture(v, 0, 0, chromaWidth, chromaHeight, chroma.data());
+    device->ReadPixels(0, 0, 1, 1, &pixel);  // waits for the driver
+  }
+  state.counters["bytes"] = static_cast<double>(luma.size() + 2 * chroma.size());
+  for (platform::RenderTextureId t : {y, u, v}) device->DestroyTexture(t);
+}
+
 // The main thread's part of a displayed frame, with the decoder running beside.
 void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
   platform::RenderDevice* device = Device();
@@ -144,6 +182,8 @@ void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
   }
   video->Play();
   double mainSeconds = 0, videoSeconds = 0;
+  std::vector<double> videoCalls;  // seconds, one per frame
+  videoCalls.reserve(static_cast<size_t>(state.max_iterations));
   uint32_t uploadedBefore = video->FramesUploaded();
   for (auto _ : state) {
     state.PauseTiming();
@@ -160,10 +200,21 @@ void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
     device->ReadPixels(0, 0, 1, 1, &pixel);  // the driver's part, rasterising included
     auto finished = std::chrono::steady_clock::now();
     videoSeconds += std::chrono::duration<double>(drawn - start).count();
+    videoCalls.push_back(std::chrono::duration<double>(drawn - start).count());
     mainSeconds += std::chrono::duration<double>(finished - start).count();
   }
   uint32_t shown = video->FramesUploaded() - uploadedBefore;
   state.counters["frames_uploaded"] = shown;
+  const platform::MoviePicture& picture = video->Source()->Picture();
+  const size_t pictureBytes = picture.format == platform::PictureFormat::Yuv420
+                                  ? picture.planes[0].size() + picture.planes[1].size() + picture.planes[2].size()
+                                  : picture.rgba.size();
+  state.counters["upload_bytes_per_frame"] = static_cast<double>(pictureBytes);
+  std::sort(videoCalls.begin(), videoCalls.end());
+  if (!videoCalls.empty()) {
+    state.counters["video_calls_p99_ms"] = 1000.0 * videoCalls[videoCalls.size() * 99 / 100];
+    state.counters["video_calls_max_ms"] = 1000.0 * videoCalls.back();
+  }
   state.counters["video_calls_ms"] = 1000.0 * videoSeconds / std::max<int64_t>(1, state.iterations());
   state.counters["main_ms_per_frame"] = 1000.0 * mainSeconds / std::max<int64_t>(1, state.iterations());
   state.counters["share_of_40ms"] = mainSeconds / std::max<int64_t>(1, state.iterations()) / (1.0 / kRate);
@@ -171,6 +222,7 @@ void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UploadFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadPlanes)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainThreadPerDisplayedFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// One open movie: a video stream decoded to RGBA pictures and, optionally, one
+// One open movie: a video stream decoded to pictures and, optionally, one
 // of its sound tracks played through the game's mixer.
 //
 // Frame numbers count from 1. The current frame number is the frame the next
@@ -12,7 +12,7 @@
 //
 // Threads: Open, Close and the rest may be called from any one thread at a time
 // (the video system serialises them); only the pictures are handed to the main
-// thread for upload.
+// thread for upload. Wait, DoFrame and NextFrame never wait for the decoder.
 #pragma once
 
 #include <cstdint>
@@ -53,12 +53,30 @@ uint32_t MovieFramesAt(double seconds, double fps, FrameRounding rounding);
 constexpr char kMovieContainer[] = "matroska";
 constexpr char kMovieCodecs[] = "mpeg4,ffv1,vorbis,pcm_s16le";
 
-// A decoded picture: RGBA8, rows top first, tightly packed.
+enum class PictureFormat {
+  Rgba,    // `rgba`: RGBA8, rows top first, tightly packed
+  Yuv420,  // `planes`: Y at full size, U and V at half size (rounded up), each tightly packed
+};
+
+// How Y'CbCr turns into RGB.
+struct YuvMatrix {
+  bool bt709 = false;      // BT.709 coefficients; BT.601 otherwise
+  bool fullRange = false;  // 0..255 codes; 16..235 (chroma 16..240) otherwise
+};
+
+// A decoded picture. Pictures are moved, never copied, between the decoder and
+// its caller, and their buffers are used again for later pictures.
 struct MoviePicture {
   int width = 0;
   int height = 0;
   uint32_t frame = 0;  // its frame number (1-based); 0 = no picture yet
+  PictureFormat format = PictureFormat::Rgba;
+  YuvMatrix matrix;
   std::vector<uint8_t> rgba;
+  std::vector<uint8_t> planes[3];  // Y, U, V
+
+  static int ChromaWidth(int width) { return (width + 1) / 2; }
+  static int ChromaHeight(int height) { return (height + 1) / 2; }
 };
 
 class MovieSource {
@@ -95,7 +113,8 @@ class MovieSource {
   // True while it is not yet time for the current frame.
   virtual bool Wait() = 0;
   // Takes the newest decoded frame that is due (dropping older, late ones) as
-  // the picture. False when no new frame could be taken (the decoder is behind).
+  // the picture. False when no new frame could be taken (the decoder is behind);
+  // it does not wait for one.
   virtual bool DoFrame() = 0;
   // The current frame number becomes the taken frame's number + 1.
   virtual void NextFrame() = 0;

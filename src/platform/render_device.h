@@ -35,6 +35,14 @@ using RenderTextureId = uint32_t;
 
 enum class TexelFormat { Rgba8, R8 };
 
+// A picture kept as three R8 planes (video): Y at full size, U and V at half
+// size, converted to RGB when drawn. The matrix fields are as MoviePicture's.
+struct YuvTextures {
+  RenderTextureId y = 0, u = 0, v = 0;
+  bool bt709 = false;      // BT.709 coefficients; BT.601 otherwise
+  bool fullRange = false;  // 0..255 codes; 16..235 (chroma 16..240) otherwise
+};
+
 // Blend modes of the 2D layer.
 //  0 off (opaque)
 //  1 source alpha, inverse source alpha (also any value the table does not name)
@@ -98,6 +106,10 @@ class RenderDevice {
   virtual void SetScissor(bool enabled, const ScissorRect& rect) = 0;
   virtual void SetBlendMode(int mode) = 0;
   virtual void SetTexture(RenderTextureId texture) = 0;
+  // The following triangles sample the three planes, all with the same
+  // coordinates, and multiply the RGB they make by the vertex colour. The next
+  // SetTexture goes back to plain textures.
+  virtual void SetYuvTextures(const YuvTextures& planes) = 0;
   virtual void SetSamplerState(const SamplerState& state) = 0;
 
   // Appends triangles (count a multiple of 3) under the current state.

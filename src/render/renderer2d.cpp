@@ -346,6 +346,12 @@ void BindTexture(const TextureHandle* handle) {
   l.boundTexture = handle;
 }
 
+void BindYuvTextures(const platform::YuvTextures& planes) {
+  Layer& l = L();
+  if (l.device) l.device->SetYuvTextures(planes);
+  l.boundTexture = nullptr;  // any handle bound next reaches the device
+}
+
 void EmitQuad(float x, float y, float z, float w, float h, float ua, float va, float ub, float vb) {
   Layer& l = L();
   if (!l.device) return;

@@ -144,6 +144,9 @@ uint32_t GetDrawColour();
 // Multiplies every channel of the draw colour by colour's; returns the previous one.
 uint32_t ModulateDrawColour(uint32_t colour);
 void BindTexture(const TextureHandle* handle);
+// Draws the following quads from a picture kept in planes (video); the next
+// BindTexture returns to plain textures.
+void BindYuvTextures(const platform::YuvTextures& planes);
 void DrawSolidRect(float x, float y, float z, float width, float height);
 void DrawQuad(float x, float y, float z, float width, float height);
 void DrawSprite(float x, float y, float z, float width, float height);

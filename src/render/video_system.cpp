@@ -120,10 +120,11 @@ void VideoFixedFunc::Close() {
 }
 
 void VideoFixedFunc::FreeTexture() {
-  if (texture_ != 0) {
-    Fixed(system_)->RetireTexture(texture_);
-    texture_ = 0;
+  for (platform::RenderTextureId* texture : {&texture_, &chromaU_, &chromaV_}) {
+    if (*texture != 0) Fixed(system_)->RetireTexture(*texture);
+    *texture = 0;
   }
+  texturePlanes_ = false;
   textureWidth_ = textureHeight_ = 0;
   textureFrame_ = 0;
 }
@@ -147,13 +148,19 @@ void VideoFixedFunc::UploadPicture() {
   platform::RenderDevice* device = Fixed(system_)->Device();
   if (!device || !source_ || !pictureDirty_) return;
   const platform::MoviePicture& picture = source_->Picture();
-  if (picture.frame == 0 || picture.rgba.empty()) return;
+  const bool planes = picture.format == platform::PictureFormat::Yuv420;
+  if (picture.frame == 0 || (planes ? picture.planes[0].empty() : picture.rgba.empty())) return;
   if (texture_ != 0 && picture.frame == textureFrame_) {
     pictureDirty_ = false;  // a paused movie hands back the picture it showed
     return;
   }
-  if (texture_ != 0 && (textureWidth_ != picture.width || textureHeight_ != picture.height)) FreeTexture();
-  if (texture_ == 0) {
+  if (texture_ != 0 &&
+      (textureWidth_ != picture.width || textureHeight_ != picture.height || texturePlanes_ != planes)) {
+    FreeTexture();
+  }
+  if (planes) {
+    if (!UploadPlanes(device, picture)) return;
+  } else if (texture_ == 0) {
     texture_ = device->CreateTexture(picture.width, picture.height, platform::TexelFormat::Rgba8,
                                      picture.rgba.data());
     if (texture_ == 0) return;
@@ -165,6 +172,35 @@ void VideoFixedFunc::UploadPicture() {
   pictureDirty_ = false;
   textureFrame_ = picture.frame;
   ++framesUploaded_;
+}
+
+bool VideoFixedFunc::UploadPlanes(platform::RenderDevice* device, const platform::MoviePicture& picture) {
+  const int chromaWidth = platform::MoviePicture::ChromaWidth(picture.width);
+  const int chromaHeight = platform::MoviePicture::ChromaHeight(picture.height);
+  const size_t lumaBytes = static_cast<size_t>(picture.width) * picture.height;
+  const size_t chromaBytes = static_cast<size_t>(chromaWidth) * chromaHeight;
+  if (picture.planes[0].size() < lumaBytes || picture.planes[1].size() < chromaBytes ||
+      picture.planes[2].size() < chromaBytes) {
+    return false;
+  }
+  textureMatrix_ = picture.matrix;
+  if (texture_ != 0) {
+    device->UpdateTexture(texture_, 0, 0, picture.width, picture.height, picture.planes[0].data());
+    device->UpdateTexture(chromaU_, 0, 0, chromaWidth, chromaHeight, picture.planes[1].data());
+    device->UpdateTexture(chromaV_, 0, 0, chromaWidth, chromaHeight, picture.planes[2].data());
+    return true;
+  }
+  texturePlanes_ = true;
+  texture_ = device->CreateTexture(picture.width, picture.height, platform::TexelFormat::R8, picture.planes[0].data());
+  chromaU_ = device->CreateTexture(chromaWidth, chromaHeight, platform::TexelFormat::R8, picture.planes[1].data());
+  chromaV_ = device->CreateTexture(chromaWidth, chromaHeight, platform::TexelFormat::R8, picture.planes[2].data());
+  if (texture_ == 0 || chromaU_ == 0 || chromaV_ == 0) {
+    FreeTexture();
+    return false;
+  }
+  textureWidth_ = picture.width;
+  textureHeight_ = picture.height;
+  return true;
 }
 
 void VideoFixedFunc::SetVolumeNow(float volume) {
@@ -341,7 +377,11 @@ void VideoFixedFunc::Draw(float x, float y, float width, float height) {
   handle.textureWidth = static_cast<uint32_t>(textureWidth_);
   handle.textureHeight = static_cast<uint32_t>(textureHeight_);
   SetBlendMode(kBlendOpaque);
-  BindTexture(&handle);
+  if (texturePlanes_) {
+    BindYuvTextures({texture_, chromaU_, chromaV_, textureMatrix_.bt709, textureMatrix_.fullRange});
+  } else {
+    BindTexture(&handle);
+  }
   SetDrawColour(0xFFFFFFFFu);
   // The layout rectangle goes straight to whole pixels of the back buffer: a
   // screen's matrices and viewport never move or bend the picture.

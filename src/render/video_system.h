@@ -124,7 +124,8 @@ class VideoFixedFunc final : public Video {
   bool IsMuted() const { return muted_; }
   bool IsReopenPending() const { return reopenPending_; }
   const std::string& Name() const { return name_; }
-  // The texture the current picture is in (0 before the first upload).
+  // The texture the current picture is in (0 before the first upload); for a
+  // picture kept in planes, its Y plane.
   platform::RenderTextureId Texture() const { return texture_; }
   // Frames whose picture reached the texture, and frames taken from the movie.
   uint32_t FramesUploaded() const { return framesUploaded_; }
@@ -140,6 +141,7 @@ class VideoFixedFunc final : public Video {
   void DecodeVideoFrame(bool fullCopy);
   void NoteReadError();
   void UploadPicture();
+  bool UploadPlanes(platform::RenderDevice* device, const platform::MoviePicture& picture);
   void Reopen(bool play);
   void FreeTexture();
 
@@ -161,6 +163,11 @@ class VideoFixedFunc final : public Video {
   int64_t errorReopenFrame_ = 0;
   bool pictureDirty_ = false;
   platform::RenderTextureId texture_ = 0;
+  // A picture in planes: texture_ holds Y, these U and V (half size).
+  bool texturePlanes_ = false;
+  platform::RenderTextureId chromaU_ = 0;
+  platform::RenderTextureId chromaV_ = 0;
+  platform::YuvMatrix textureMatrix_;
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   uint32_t textureFrame_ = 0;  // the frame number the texture holds

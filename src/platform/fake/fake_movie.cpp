@@ -55,7 +55,14 @@ class FakeMovieSource final : public MovieSource {
     s_->picture.width = 4;
     s_->picture.height = 2;
     s_->picture.frame = s_->current;
-    s_->picture.rgba.assign(4 * 2 * 4, static_cast<uint8_t>(s_->current));
+    s_->picture.format = s_->format;
+    if (s_->format == PictureFormat::Yuv420) {
+      s_->picture.planes[0].assign(4 * 2, static_cast<uint8_t>(s_->current));
+      s_->picture.planes[1].assign(2 * 1, 128);
+      s_->picture.planes[2].assign(2 * 1, 128);
+    } else {
+      s_->picture.rgba.assign(4 * 2 * 4, static_cast<uint8_t>(s_->current));
+    }
     return true;
   }
   void NextFrame() override {

@@ -25,6 +25,7 @@ struct FakeMovieState {
   bool decoderStuck = false;  // DoFrame() fails
   bool readError = false;
   bool abandoned = false;
+  PictureFormat format = PictureFormat::Rgba;  // what DoFrame hands out
   // Recorded.
   std::string path;
   uint32_t soundTrack = 0;

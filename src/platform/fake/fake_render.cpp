@@ -82,9 +82,19 @@ void FakeRenderDevice::SetBlendMode(int mode) {
 
 void FakeRenderDevice::SetTexture(RenderTextureId texture) {
   calls.push_back("SetTexture " + std::to_string(texture));
-  if (texture == texture_) return;
+  if (texture == texture_ && !yuv_) return;
   Flush();
   texture_ = texture;
+  yuv_ = false;
+}
+
+void FakeRenderDevice::SetYuvTextures(const YuvTextures& planes) {
+  calls.push_back("SetYuvTextures " + std::to_string(planes.y) + " " + std::to_string(planes.u) + " " +
+                  std::to_string(planes.v));
+  Flush();
+  yuv_ = true;
+  planes_ = planes;
+  texture_ = planes.y;
 }
 
 void FakeRenderDevice::SetSamplerState(const SamplerState& state) {
@@ -99,6 +109,8 @@ void FakeRenderDevice::DrawTriangles(const RenderVertex* vertices, size_t count)
   Draw d;
   d.vertices.assign(vertices, vertices + count);
   d.texture = texture_;
+  d.yuv = yuv_;
+  d.planes = planes_;
   d.blendMode = blend_;
   d.scissorEnabled = scissorEnabled_;
   d.scissor = scissor_;
@@ -127,7 +139,10 @@ void FakeRenderDevice::UpdateTexture(RenderTextureId texture, int, int, int, int
 
 void FakeRenderDevice::DestroyTexture(RenderTextureId texture) {
   Flush();
-  if (texture == texture_) texture_ = 0;
+  if (texture == texture_ || (yuv_ && (texture == planes_.u || texture == planes_.v))) {
+    texture_ = 0;
+    yuv_ = false;
+  }
   textures.erase(texture);
   calls.push_back("DestroyTexture " + std::to_string(texture));
 }

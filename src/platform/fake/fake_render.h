@@ -16,7 +16,9 @@ class FakeRenderDevice final : public RenderDevice {
  public:
   struct Draw {
     std::vector<RenderVertex> vertices;
-    RenderTextureId texture = 0;
+    RenderTextureId texture = 0;  // the Y plane for a picture in planes
+    bool yuv = false;             // drawn from `planes`
+    YuvTextures planes;
     int blendMode = 0;
     bool scissorEnabled = false;
     ScissorRect scissor;
@@ -61,6 +63,7 @@ class FakeRenderDevice final : public RenderDevice {
   void SetScissor(bool enabled, const ScissorRect& rect) override;
   void SetBlendMode(int mode) override;
   void SetTexture(RenderTextureId texture) override;
+  void SetYuvTextures(const YuvTextures& planes) override;
   void SetSamplerState(const SamplerState& state) override;
   void DrawTriangles(const RenderVertex* vertices, size_t count) override;
   RenderTextureId CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) override;
@@ -78,6 +81,8 @@ class FakeRenderDevice final : public RenderDevice {
   ScissorRect scissor_;
   int blend_ = 0;
   RenderTextureId texture_ = 0;
+  bool yuv_ = false;
+  YuvTextures planes_;
   RenderTextureId nextTexture_ = 1;
   size_t pending_ = 0;
   uint32_t drawCallsScene_ = 0;

@@ -1,7 +1,11 @@
 // The movie source over FFmpeg.
 //
 // Each open movie has one thread that reads the file, decodes its video into a
-// short queue of RGBA pictures and its chosen sound track into a mixer stream.
+// short queue of pictures and its chosen sound track into a mixer stream.
+// Pictures in Y'CbCr keep their planes (4:2:0; the drawing device converts
+// them in a shader); pictures in RGB are converted to RGBA. Picture buffers go
+// round between the queue, the caller and a spare list, so a steady movie
+// allocates nothing per frame.
 // The sound track is the clock: the caller takes the newest picture that is due
 // at the clock, so a slow frame costs skipped pictures, never a lagging clock.
 // Pictures that are already late when decoded are not even converted.
@@ -23,6 +27,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -44,12 +49,12 @@ bool IsGameVideoCodec(AVCodecID id) { return id == AV_CODEC_ID_MPEG4 || id == AV
 bool IsGameSoundCodec(AVCodecID id) { return id == AV_CODEC_ID_VORBIS || id == AV_CODEC_ID_PCM_S16LE; }
 
 constexpr size_t kPictureQueue = 6;            // decoded pictures kept ready
+constexpr size_t kSparePictures = kPictureQueue + 2;  // buffers kept for reuse
 constexpr size_t kMaxVideoPackets = 600;       // packets held while the sound catches up
 constexpr uint32_t kAudioAheadFrames = kAudioOutputRate * 3 / 4;  // sound decoded ahead: 0.75 s
 constexpr uint32_t kAudioRingFrames = kAudioOutputRate * 2;    // the stream's ring: 2 s
 constexpr double kMaxInterpolation = 0.05;     // seconds the clock runs on between mixer pulls
 constexpr auto kOpenWait = std::chrono::seconds(3);
-constexpr auto kDoFrameWait = std::chrono::milliseconds(8);
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -94,6 +99,10 @@ class FfmpegMovieSource final : public MovieSource {
   void FlushPendingAudio();
   bool WaitForFirstPicture();
   void ResetClock(double seconds);
+  // Fills `picture` from the decoded frame in frame_ (its buffers reused).
+  void ConvertPicture(MoviePicture& picture);
+  // Keeps a picture's buffers for a later picture; mutex_ held.
+  void Recycle(MoviePicture&& picture);
 
   AudioOutput* output_;
   AVFormatContext* format_ = nullptr;
@@ -121,6 +130,7 @@ class FfmpegMovieSource final : public MovieSource {
   std::condition_variable decoded_; // the caller: a picture arrived
   bool stop_ = false;
   std::deque<MoviePicture> pictures_;
+  std::vector<MoviePicture> spare_;
   std::deque<AVPacket*> videoPackets_;
   bool demuxEnded_ = false;
   bool videoDrained_ = false;
@@ -301,6 +311,7 @@ void FfmpegMovieSource::Close() {
   for (AVPacket* packet : videoPackets_) av_packet_free(&packet);
   videoPackets_.clear();
   pictures_.clear();
+  spare_.clear();
   pendingAudio_.clear();
   sws_freeContext(sws_);
   sws_ = nullptr;
@@ -432,21 +443,15 @@ bool FfmpegMovieSource::Wait() {
 bool FfmpegMovieSource::DoFrame() {
   if (!IsOpen()) return false;
   uint32_t due = std::max(DueFrame(), current_);
-  auto deadline = std::chrono::steady_clock::now() + kDoFrameWait;
   std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    // Pictures whose successor is due too are late: drop them, and let the
-    // decoder refill the room.
-    bool dropped = false;
-    while (pictures_.size() >= 2 && pictures_[1].frame <= due) {
-      pictures_.pop_front();
-      dropped = true;
-    }
-    if (dropped) wake_.notify_all();
-    bool settled = !pictures_.empty() && (pictures_.front().frame >= due || pictures_.size() >= 2);
-    if (settled || videoDrained_) break;
-    // The decoder is behind the clock: give it a moment to catch up.
-    if (decoded_.wait_until(lock, deadline) == std::cv_status::timeout) break;
+  // Pictures whose successor is due too are late: drop them, and let the
+  // decoder refill the room. A decoder behind the clock is never waited for:
+  // the newest picture there is shows, and the next frame tries again.
+  bool dropped = false;
+  while (pictures_.size() >= 2 && pictures_[1].frame <= due) {
+    Recycle(std::move(pictures_.front()));
+    pictures_.pop_front();
+    dropped = true;
   }
   if (pictures_.empty()) {
     if (videoDrained_) {
@@ -456,15 +461,28 @@ bool FfmpegMovieSource::DoFrame() {
       current_ = std::max(current_, frameCount_);
       return true;
     }
+    lock.unlock();
+    if (dropped) wake_.notify_all();
     return false;
   }
   // Nothing new is due yet (the movie is paused or early): keep the picture.
-  if (pictures_.front().frame > due && picture_.frame != 0) return true;
+  if (pictures_.front().frame > due && picture_.frame != 0) {
+    lock.unlock();
+    if (dropped) wake_.notify_all();
+    return true;
+  }
+  Recycle(std::move(picture_));
   picture_ = std::move(pictures_.front());
   pictures_.pop_front();
   lock.unlock();
   wake_.notify_all();
   return true;
+}
+
+void FfmpegMovieSource::Recycle(MoviePicture&& picture) {
+  if (spare_.size() >= kSparePictures || (picture.rgba.empty() && picture.planes[0].empty())) return;
+  spare_.push_back(std::move(picture));
+  picture = MoviePicture{};
 }
 
 void FfmpegMovieSource::NextFrame() {
@@ -491,7 +509,9 @@ void FfmpegMovieSource::Goto(uint32_t frame) {
   if (audio_) avcodec_flush_buffers(audio_);
   for (AVPacket* packet : videoPackets_) av_packet_free(&packet);
   videoPackets_.clear();
+  for (MoviePicture& picture : pictures_) Recycle(std::move(picture));
   pictures_.clear();
+  Recycle(std::move(picture_));
   pendingAudio_.clear();
   if (stream_) stream_->Clear();
   dropBelow_ = frame;
@@ -599,18 +619,15 @@ void FfmpegMovieSource::ReceiveVideoFrames() {
       continue;
     }
     MoviePicture picture;
-    picture.width = frame_->width;
-    picture.height = frame_->height;
-    picture.frame = number;
-    picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-    sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
-                                picture.width, picture.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr,
-                                nullptr);
-    if (sws_) {
-      uint8_t* planes[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
-      int strides[4] = {picture.width * 4, 0, 0, 0};
-      sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, planes, strides);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        picture = std::move(spare_.back());
+        spare_.pop_back();
+      }
     }
+    picture.frame = number;
+    ConvertPicture(picture);
     av_frame_unref(frame_);
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -618,6 +635,66 @@ void FfmpegMovieSource::ReceiveVideoFrames() {
     }
     decoded_.notify_all();
   }
+}
+
+namespace {
+
+bool IsFullRangeFormat(AVPixelFormat format) {
+  return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
+         format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
+}
+
+// Sizes a buffer; one that already has the size is left as it is (no fill).
+uint8_t* Sized(std::vector<uint8_t>& buffer, size_t bytes) {
+  if (buffer.size() != bytes) buffer.resize(bytes);
+  return buffer.data();
+}
+
+}  // namespace
+
+void FfmpegMovieSource::ConvertPicture(MoviePicture& picture) {
+  const int width = frame_->width, height = frame_->height;
+  const auto format = static_cast<AVPixelFormat>(frame_->format);
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+  const bool yuv = descriptor && descriptor->nb_components >= 3 &&
+                   !(descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
+  picture.width = width;
+  picture.height = height;
+  if (!yuv) {
+    // RGB pictures (lossless movies) stay exact as RGBA.
+    picture.format = PictureFormat::Rgba;
+    picture.rgba.resize(static_cast<size_t>(width) * height * 4);
+    sws_ = sws_getCachedContext(sws_, width, height, format, width, height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr,
+                                nullptr, nullptr);
+    if (sws_) {
+      uint8_t* planes[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
+      int strides[4] = {width * 4, 0, 0, 0};
+      sws_scale(sws_, frame_->data, frame_->linesize, 0, height, planes, strides);
+    }
+    return;
+  }
+  picture.format = PictureFormat::Yuv420;
+  picture.matrix.bt709 = frame_->colorspace == AVCOL_SPC_BT709;
+  const int chromaWidth = MoviePicture::ChromaWidth(width), chromaHeight = MoviePicture::ChromaHeight(height);
+  uint8_t* planes[4] = {Sized(picture.planes[0], static_cast<size_t>(width) * height),
+                        Sized(picture.planes[1], static_cast<size_t>(chromaWidth) * chromaHeight),
+                        Sized(picture.planes[2], static_cast<size_t>(chromaWidth) * chromaHeight), nullptr};
+  int strides[4] = {width, chromaWidth, chromaWidth, 0};
+  const bool rangeTagged = frame_->color_range == AVCOL_RANGE_JPEG;
+  if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) {
+    // The usual case: the decoder's planes are copied as they are.
+    av_image_copy_plane(planes[0], strides[0], frame_->data[0], frame_->linesize[0], width, height);
+    av_image_copy_plane(planes[1], strides[1], frame_->data[1], frame_->linesize[1], chromaWidth, chromaHeight);
+    av_image_copy_plane(planes[2], strides[2], frame_->data[2], frame_->linesize[2], chromaWidth, chromaHeight);
+    picture.matrix.fullRange = rangeTagged || IsFullRangeFormat(format);
+    return;
+  }
+  // Other layouts (4:2:2, 4:4:4, deeper samples) are brought to 4:2:0; a
+  // full-range "J" layout comes out in the limited range.
+  sws_ = sws_getCachedContext(sws_, width, height, format, width, height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
+                              nullptr, nullptr);
+  if (sws_) sws_scale(sws_, frame_->data, frame_->linesize, 0, height, planes, strides);
+  picture.matrix.fullRange = rangeTagged && !IsFullRangeFormat(format);
 }
 
 void FfmpegMovieSource::DecodeAudioPacket(AVPacket* packet) {

@@ -35,6 +35,45 @@ out vec4 oColour;
 void main() { oColour = texture(uTexture, vUv) * vColour; }
 )";
 
+// Video pictures: three R8 planes (chroma at half size, sampled with the same
+// coordinates) turned into RGB by a matrix after removing the code offsets.
+const char* kYuvFragmentShader = R"(#version 330 core
+uniform sampler2D uY;
+uniform sampler2D uU;
+uniform sampler2D uV;
+uniform mat3 uMatrix;
+uniform vec3 uOffset;
+in vec4 vColour;
+in vec2 vUv;
+out vec4 oColour;
+void main() {
+  vec3 yuv = vec3(texture(uY, vUv).r, texture(uU, vUv).r, texture(uV, vUv).r) - uOffset;
+  oColour = vec4(clamp(uMatrix * yuv, 0.0, 1.0), 1.0) * vColour;
+}
+)";
+
+// Column-major Y'CbCr to RGB and the offsets removed first.
+struct YuvConversion {
+  float matrix[9];
+  float offset[3];
+};
+
+YuvConversion ConversionFor(const YuvTextures& planes) {
+  const float kr = planes.bt709 ? 0.2126f : 0.299f;
+  const float kb = planes.bt709 ? 0.0722f : 0.114f;
+  const float kg = 1.0f - kr - kb;
+  // Limited range: luma 16..235 and chroma 16..240 of 255.
+  const float yScale = planes.fullRange ? 1.0f : 255.0f / 219.0f;
+  const float cScale = planes.fullRange ? 1.0f : 255.0f / 224.0f;
+  const float vr = cScale * 2.0f * (1.0f - kr);
+  const float ub = cScale * 2.0f * (1.0f - kb);
+  YuvConversion c = {{yScale, yScale, yScale,              // Y column
+                      0.0f, -ub * kb / kg, ub,             // U column
+                      vr, -vr * kr / kg, 0.0f},            // V column
+                     {planes.fullRange ? 0.0f : 16.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f}};
+  return c;
+}
+
 GLuint Compile(GLenum type, const char* source) {
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
@@ -73,6 +112,29 @@ GLenum GlFactor(int factor) {
 
 }  // namespace
 
+GLuint GlRenderDevice::Link(const char* fragmentSource) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
 GlRenderDevice::GlRenderDevice(SDL_Window* window, SDL_GLContext context, bool ownsWindow)
     : window_(window), context_(context), ownsWindow_(ownsWindow) {}
 
@@ -87,6 +149,7 @@ GlRenderDevice::~GlRenderDevice() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
+    if (yuvProgram_) glDeleteProgram(yuvProgram_);
     SDL_GL_DeleteContext(context_);
   }
   if (ownsWindow_ && window_) SDL_DestroyWindow(window_);
@@ -97,21 +160,18 @@ bool GlRenderDevice::Init() {
     std::printf("OpenGL 3.3 is not available (version %d)\n", epoxy_gl_version());
     return false;
   }
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return false;
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
+  program_ = Link(kFragmentShader);
+  yuvProgram_ = Link(kYuvFragmentShader);
+  if (!program_ || !yuvProgram_) {
     std::printf("Shader link failed\n");
     return false;
   }
+  glUseProgram(yuvProgram_);
+  glUniform1i(glGetUniformLocation(yuvProgram_, "uY"), 0);
+  glUniform1i(glGetUniformLocation(yuvProgram_, "uU"), 1);
+  glUniform1i(glGetUniformLocation(yuvProgram_, "uV"), 2);
+  yuvMatrix_ = glGetUniformLocation(yuvProgram_, "uMatrix");
+  yuvOffset_ = glGetUniformLocation(yuvProgram_, "uOffset");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
 
@@ -141,7 +201,7 @@ bool GlRenderDevice::Init() {
   glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glBindSampler(0, sampler_);
+  for (GLuint unit = 0; unit < 3; ++unit) glBindSampler(unit, sampler_);
 
   const uint8_t whiteTexel[4] = {255, 255, 255, 255};
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -319,6 +379,15 @@ GLuint GlRenderDevice::GlName(RenderTextureId texture) const {
 }
 
 void GlRenderDevice::SetTexture(RenderTextureId texture) {
+  if (yuv_) {
+    Flush();
+    yuv_ = false;
+    glUseProgram(program_);
+    texture_ = texture;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, GlName(texture));
+    return;
+  }
   if (GlName(texture) == GlName(texture_)) {
     texture_ = texture;
     return;
@@ -327,6 +396,22 @@ void GlRenderDevice::SetTexture(RenderTextureId texture) {
   texture_ = texture;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, GlName(texture));
+}
+
+void GlRenderDevice::SetYuvTextures(const YuvTextures& planes) {
+  Flush();
+  if (!yuv_) glUseProgram(yuvProgram_);
+  yuv_ = true;
+  yuvPlanes_ = planes;
+  texture_ = planes.y;
+  const YuvConversion conversion = ConversionFor(planes);
+  glUniformMatrix3fv(yuvMatrix_, 1, GL_FALSE, conversion.matrix);
+  glUniform3fv(yuvOffset_, 1, conversion.offset);
+  const RenderTextureId units[3] = {planes.y, planes.u, planes.v};
+  for (int unit = 2; unit >= 0; --unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, GlName(units[unit]));
+  }
 }
 
 void GlRenderDevice::SetSamplerState(const SamplerState& state) {
@@ -400,7 +485,13 @@ void GlRenderDevice::DestroyTexture(RenderTextureId texture) {
   GLuint name = textures_[texture - 1];
   glDeleteTextures(1, &name);
   textures_[texture - 1] = 0;
-  if (texture == texture_) {
+  if (yuv_ && (texture == yuvPlanes_.y || texture == yuvPlanes_.u || texture == yuvPlanes_.v)) {
+    yuv_ = false;
+    glUseProgram(program_);
+    texture_ = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white_);
+  } else if (texture == texture_) {
     texture_ = 0;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, white_);

@@ -37,6 +37,7 @@ class GlRenderDevice final : public RenderDevice {
   void SetScissor(bool enabled, const ScissorRect& rect) override;
   void SetBlendMode(int mode) override;
   void SetTexture(RenderTextureId texture) override;
+  void SetYuvTextures(const YuvTextures& planes) override;
   void SetSamplerState(const SamplerState& state) override;
   void DrawTriangles(const RenderVertex* vertices, size_t count) override;
   RenderTextureId CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) override;
@@ -47,6 +48,8 @@ class GlRenderDevice final : public RenderDevice {
 
  private:
   void Flush();
+  // Compiles the shared vertex shader with a fragment shader; 0 on failure.
+  static GLuint Link(const char* fragmentSource);
   void ApplyViewport();
   void ApplyScissor();
   void BindTarget();
@@ -59,6 +62,9 @@ class GlRenderDevice final : public RenderDevice {
   RenderCaps caps_;
 
   GLuint program_ = 0;
+  GLuint yuvProgram_ = 0;  // pictures in planes
+  GLint yuvMatrix_ = -1;
+  GLint yuvOffset_ = -1;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint sampler_ = 0;
@@ -73,7 +79,9 @@ class GlRenderDevice final : public RenderDevice {
   bool scissorEnabled_ = false;
   ScissorRect scissor_;
   int blend_ = 0;
-  RenderTextureId texture_ = 0;
+  RenderTextureId texture_ = 0;  // the Y plane while drawing planes
+  bool yuv_ = false;
+  YuvTextures yuvPlanes_;
   std::vector<GLuint> textures_;  // RenderTextureId - 1 -> GL name (0 = free slot)
   std::vector<uint8_t> textureMipped_;
   std::vector<RenderVertex> batch_;

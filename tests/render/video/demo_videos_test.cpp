@@ -81,7 +81,12 @@ TEST(DemoVideos, PlayForTheirSongAndSingItsMelody) {
           << name << " note " << i << " at " << middle << " s";
     }
     ASSERT_TRUE(movie->DoFrame());
-    EXPECT_FALSE(movie->Picture().rgba.empty());
+    // Compact videos keep their pictures in planes for the drawing device.
+    const platform::MoviePicture& picture = movie->Picture();
+    EXPECT_EQ(picture.format, platform::PictureFormat::Yuv420);
+    EXPECT_EQ(picture.planes[0].size(), static_cast<size_t>(picture.width) * picture.height);
+    EXPECT_EQ(picture.planes[1].size(), static_cast<size_t>(platform::MoviePicture::ChromaWidth(picture.width)) *
+                                            platform::MoviePicture::ChromaHeight(picture.height));
     ++checked;
   }
   EXPECT_GT(checked, 0);

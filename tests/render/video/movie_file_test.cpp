@@ -2,6 +2,7 @@
 // hand, so the clock is exactly the sound handed out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -91,10 +92,18 @@ TEST_F(MovieFile, FramesFollowTheSoundClockAndLateOnesAreSkipped) {
   Pull(0.5);  // the clock jumps half a second
   EXPECT_NEAR(movie->ClockSeconds(), 0.5, 0.06);
   EXPECT_FALSE(movie->Wait());
-  ASSERT_TRUE(movie->DoFrame());
-  uint32_t shown = movie->Picture().frame;
+  // DoFrame never waits for the decoder: until it has caught up with the jump
+  // it hands out the newest picture there is, each one newer than the last.
+  uint32_t shown = 0;
+  for (int tries = 0; tries < 500 && shown < 13u; ++tries) {
+    if (movie->DoFrame()) {
+      EXPECT_GE(movie->Picture().frame, shown) << "never an older picture";
+      shown = movie->Picture().frame;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   // The frame due at the clock (13 at 0.5 s, allowing for the clock running on
-  // between pulls), never an old one.
+  // between pulls), and no later one.
   EXPECT_GE(shown, 13u);
   EXPECT_LE(shown, 14u);
   EXPECT_EQ(FrameNumberOfPixel(movie->Picture().rgba.data()), shown);
@@ -190,6 +199,54 @@ TEST_F(MovieFile, ANonIntegerRateKeepsItsFraction) {
 }
 
 
+TEST_F(MovieFile, PicturesComeInTheirFormatAndReuseAFewBuffers) {
+  struct Case {
+    platform::MovieVideoCodec codec;
+    platform::PictureFormat format;
+  } cases[] = {{platform::MovieVideoCodec::Lossless, platform::PictureFormat::Rgba},
+               {platform::MovieVideoCodec::Compact, platform::PictureFormat::Yuv420}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    NumberedMovie clip;
+    clip.codec = c.codec;
+    clip.width = 66;  // odd chroma sizes: 33 x 25
+    clip.height = 50;
+    clip.frames = 80;
+    clip.trackLevels = {0.1f};
+    const std::string file = dir.File("reuse.vid");
+    ASSERT_TRUE(WriteNumberedMovie(file, clip));
+    auto movie = platform::CreateFfmpegMovieSource(&output);
+    ASSERT_TRUE(movie->Open(file, 0));
+    movie->SetPaused(false);
+    std::vector<const uint8_t*> buffers;
+    int taken = 0;
+    for (int step = 0; step < 200 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
+      Pull(1.0 / clip.rate);
+      if (!movie->DoFrame()) continue;
+      const platform::MoviePicture& picture = movie->Picture();
+      ASSERT_EQ(picture.format, c.format);
+      ASSERT_EQ(picture.width, 66);
+      ASSERT_EQ(picture.height, 50);
+      if (c.format == platform::PictureFormat::Rgba) {
+        ASSERT_EQ(picture.rgba.size(), 66u * 50u * 4u);
+        EXPECT_EQ(FrameNumberOfPixel(picture.rgba.data()), picture.frame);
+      } else {
+        ASSERT_EQ(picture.planes[0].size(), 66u * 50u);
+        ASSERT_EQ(picture.planes[1].size(), 33u * 25u);
+        ASSERT_EQ(picture.planes[2].size(), 33u * 25u);
+      }
+      const uint8_t* buffer = c.format == platform::PictureFormat::Rgba ? picture.rgba.data() : picture.planes[0].data();
+      if (std::find(buffers.begin(), buffers.end(), buffer) == buffers.end()) buffers.push_back(buffer);
+      ++taken;
+      movie->NextFrame();
+    }
+    EXPECT_GE(taken, 60);
+    // The queue, the spare list and the picture shown go round: a steady
+    // movie makes no new buffer per picture.
+    EXPECT_LE(buffers.size(), 16u) << taken << " pictures";
+  }
+}
+
 TEST_F(MovieFile, ADecoderSlowerThanTheClockStillDeliversPictures) {
   // A thousand frames a second and no sound track (the clock is a timer): the
   // decoder cannot keep up, so every picture it makes is already late. It must
@@ -207,7 +264,7 @@ TEST_F(MovieFile, ADecoderSlowerThanTheClockStillDeliversPictures) {
   int taken = 0;
   int missed = 0;
   uint32_t last = 0;
-  for (int step = 0; step < 30 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
+  for (int step = 0; step < 400 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (movie->Wait()) continue;
     if (!movie->DoFrame()) {

@@ -511,4 +511,52 @@ TEST_F(VideoLogic, TexturesAreReleasedAndRestored) {
   EXPECT_TRUE(device.textures.empty());
 }
 
+TEST_F(VideoLogic, PicturesInPlanesReachThreeTexturesAndDrawFromThemAll) {
+  library.defaults.format = platform::PictureFormat::Yuv420;
+  VideoFixedFunc* video = Open();
+  ASSERT_NE(video, nullptr);
+  ASSERT_EQ(device.textures.size(), 3u);
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& [id, texture] : device.textures) {
+    EXPECT_EQ(texture.format, platform::TexelFormat::R8);
+    sizes.emplace_back(texture.width, texture.height);
+  }
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{4, 2}, {2, 1}, {2, 1}}));
+  EXPECT_EQ(device.textures.at(video->Texture()).texels[0], library.Last()->picture.planes[0][0]);
+
+  device.draws.clear();
+  video->Draw(10, 20, 300, 200);
+  ASSERT_EQ(device.draws.size(), 1u);
+  const auto& draw = device.draws[0];
+  EXPECT_TRUE(draw.yuv);
+  EXPECT_EQ(draw.planes.y, video->Texture());
+  std::set<platform::RenderTextureId> planes = {draw.planes.y, draw.planes.u, draw.planes.v};
+  EXPECT_EQ(planes.size(), 3u);
+  for (platform::RenderTextureId id : planes) EXPECT_EQ(device.textures.count(id), 1u);
+
+  // What is drawn next is a plain texture again.
+  DrawQuad(0, 0, 0, 10, 10);
+  ASSERT_EQ(device.draws.size(), 2u);
+  EXPECT_FALSE(device.draws[1].yuv);
+
+  // The next picture replaces all three planes' texels; no texture is made.
+  const size_t updatesBefore = std::count_if(device.calls.begin(), device.calls.end(),
+                                             [](const std::string& c) { return c.rfind("UpdateTexture", 0) == 0; });
+  video->Play();
+  video->Draw(10, 20, 300, 200);  // moves on
+  video->Draw(10, 20, 300, 200);  // frame 2
+  EXPECT_EQ(video->FramesUploaded(), 2u);
+  const size_t updates = std::count_if(device.calls.begin(), device.calls.end(),
+                                       [](const std::string& c) { return c.rfind("UpdateTexture", 0) == 0; });
+  EXPECT_EQ(updates - updatesBefore, 3u);
+  EXPECT_EQ(device.textures.size(), 3u);
+
+  system->ReleaseDeviceObjects();
+  EXPECT_TRUE(device.textures.empty()) << "all three planes are released";
+  system->RestoreDeviceObjects();
+  EXPECT_EQ(device.textures.size(), 3u);
+  system->DestroyVideo(video);
+  EXPECT_TRUE(device.textures.empty());
+}
+
 }  // namespace

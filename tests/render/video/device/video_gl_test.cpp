@@ -90,6 +90,13 @@ TEST(VideoGl, DrawsThePictureUprightAndOpaque) {
     std::vector<int16_t> out(2 * 22050);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     output.MixInto(out.data(), 22050);
+    // The decoder catches up with the jump over the next few frames (the game
+    // never waits for it).
+    for (int tries = 0; tries < 500 && video->Source()->Picture().frame < 13; ++tries) {
+      system.ServiceVideos();
+      low = drawAndRead(160, 150);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     system.ServiceVideos();
     low = drawAndRead(160, 150);
     EXPECT_GE(low[0], 13);
@@ -100,6 +107,81 @@ TEST(VideoGl, DrawsThePictureUprightAndOpaque) {
     system.RestoreDeviceObjects();
     EXPECT_EQ(drawAndRead(160, 150)[2], 77);
   }
+}
+
+// A compact (Y'CbCr) movie in two flat colours, left and right.
+bool WriteTwoColourMovie(const std::string& path, const uint8_t left[3], const uint8_t right[3]) {
+  platform::MovieWriterSettings settings;
+  settings.width = 64;
+  settings.height = 48;
+  settings.soundTracks = 0;
+  settings.videoCodec = platform::MovieVideoCodec::Compact;
+  auto writer = platform::CreateMovieWriter(path, settings);
+  if (!writer) return false;
+  std::vector<uint8_t> picture(64 * 48 * 4);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t* colour = x < 32 ? left : right;
+      uint8_t* p = &picture[(y * 64 + x) * 4];
+      p[0] = colour[0];
+      p[1] = colour[1];
+      p[2] = colour[2];
+      p[3] = 255;
+    }
+  }
+  for (int n = 0; n < 10; ++n)
+    if (!writer->WriteFrame(picture.data())) return false;
+  return writer->Finish();
+}
+
+TEST(VideoGl, PicturesInPlanesAreConvertedToTheirColoursWhenDrawn) {
+  std::unique_ptr<platform::RenderDevice> device(platform::CreateOffscreenRenderDevice(320, 180));
+  if (!device) GTEST_SKIP() << "no GL 3.3 context (run under xvfb-run -a)";
+  SetRenderDevice(device.get());
+  SetScreenSize(320, 180);
+  SetMaxTextureSize(4096, 4096);
+  SetPow2TexturesOnly(false);
+  InitRenderResources();
+
+  struct Case {
+    uint8_t left[3], right[3];
+  } cases[] = {{{200, 40, 60}, {30, 160, 220}}, {{250, 250, 250}, {10, 10, 10}}, {{90, 200, 40}, {128, 128, 128}}};
+  testing_support::TempDir dir;
+  platform::AudioOutput output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.left[0]));
+    ASSERT_TRUE(WriteTwoColourMovie(dir.File("flat.vid"), c.left, c.right));
+    VideoSystemFixedFunc system([&output] { return platform::CreateFfmpegMovieSource(&output); }, device.get(),
+                                dir.path());
+    system.Init();
+    auto* video = static_cast<VideoFixedFunc*>(system.CreateVideo("flat.vid", 3));
+    ASSERT_NE(video, nullptr);
+    ASSERT_EQ(video->Source()->Picture().format, platform::PictureFormat::Yuv420);
+
+    BeginScene();
+    video->Draw(0, 0, kLayoutWidth, kLayoutHeight);
+    // A plain quad after the video draws with its own texture again.
+    SetBlendMode(kBlendOpaque);
+    SetDrawColour(0xFF0000FFu);
+    DrawQuad(0.0f, 0.0f, 0.0f, 100.0f, 100.0f);
+    EndScene();
+    struct Probe {
+      int x, y;
+      const uint8_t* colour;
+    } probes[] = {{80, 120, c.left}, {240, 120, c.right}};
+    for (const Probe& probe : probes) {
+      std::vector<uint8_t> pixel;
+      ASSERT_TRUE(device->ReadPixels(probe.x, probe.y, 1, 1, &pixel));
+      for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(pixel[channel], probe.colour[channel], 6) << "x " << probe.x << " channel " << channel;
+    }
+    std::vector<uint8_t> quad;
+    ASSERT_TRUE(device->ReadPixels(5, 5, 1, 1, &quad));
+    EXPECT_EQ(quad, (std::vector<uint8_t>{255, 0, 0, 255}));
+    system.DestroyVideo(video);
+  }
+  ReleaseRenderer2D();
+  SetRenderDevice(nullptr);
 }
 
 }  // namespace
