@@ -42,6 +42,7 @@ seed note_track "$stage"/songs/*/*.xml
 seed config_script "$stage/Config.lua"
 seed score_settings_script "$stage"/game/settings/*.lua
 seed skin_layout_script "$stage"/game/skins/*/layout.lua
+seed particle_script "$stage"/game/skins/*/particle/*.lua
 seed word_list "$stage/BadWordsutf8.bin"
 seed font_descriptor "$stage"/fonts/*.fnt
 seed texture "$stage"/shaders/textures/white.tex "$stage"/frontend/common/textures/LDSVicon/LDSV1.tex \
