@@ -1,0 +1,318 @@
+// The play-flow screens in the real frontend: logos, title, menus, attract mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game_rand.h"
+#include "app/shell.h"
+#include "content/content_database.h"
+#include "frontend/flow/attract_mode.h"
+#include "frontend/flow/logo_screens.h"
+#include "frontend/flow/menu_screens.h"
+#include "frontend/flow/title_screen.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/message_box.h"
+#include "frontend/screen_manager.h"
+#include "platform/fake/fake_movie.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using platform::InputKey;
+using testing_support::FrontendRig;
+
+Frontend::Screen* Find(FrontendRig& rig, const char* name) {
+  return rig.Manager().GetScreenManager().FindScreen(name);
+}
+
+void GoTo(FrontendRig& rig, const char* name) {
+  if (rig.CurrentScreen() != name) rig.Manager().GetScreenManager().GoToScreen(name);
+  ASSERT_TRUE(rig.RunUntilScreen(name)) << "stuck on " << rig.CurrentScreen();
+}
+
+// --- Logos -------------------------------------------------------------------------
+
+struct LogoCase {
+  const char* what;
+  float acceptAt;  // seconds after the logo became active; < 0: no key
+  bool finish;     // the video reaches its end
+  bool leaves;
+};
+
+TEST(LogoScreens, AKeySkipsOnlyAfterTheFirstSecondAndTheVideosEndMovesOn) {
+  const LogoCase cases[] = {
+      {"Accept at 0.5 s is ignored", 0.5f, false, false},
+      {"Accept at 0.9 s is ignored", 0.9f, false, false},
+      {"Accept at 1.2 s skips", 1.2f, false, true},
+      {"the video's end moves on", -1.0f, true, true},
+      {"nothing happens while it plays", -1.0f, false, false},
+  };
+  for (const LogoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    rig.Movies().AddFile(Frontend::kQuelvinLogoVideo);
+    ASSERT_TRUE(rig.RunUntilScreen("QuelvinLogo"));
+    auto* logo = dynamic_cast<Frontend::LogoScreen*>(Find(rig, "QuelvinLogo"));
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(logo->GetClip(), nullptr) << "the logo video did not open";
+    EXPECT_EQ(rig.Movies().Last()->path, Frontend::kQuelvinLogoVideo);
+    const float frame = rig.GetFrameSeconds();
+    while (c.acceptAt >= 0.0f && logo->GetTime() + frame < c.acceptAt) rig.Frame();
+    if (c.acceptAt >= 0.0f) rig.Press(InputKey::Return);
+    if (c.finish) rig.Movies().Last()->current = rig.Movies().Last()->frameCount;
+    rig.Frames(3);
+    EXPECT_EQ(rig.CurrentScreen() != "QuelvinLogo", c.leaves) << rig.CurrentScreen();
+    if (c.leaves) EXPECT_EQ(rig.CurrentScreen(), "BriselLogo");
+  }
+}
+
+TEST(LogoScreens, MissingLogoVideosMoveOnToTheSaveCheckWithoutWaiting) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);  // neither logo file exists
+  ASSERT_TRUE(rig.RunUntilScreen("MemoryCard", 20));
+  const std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo", "MemoryCard"};
+  EXPECT_EQ(rig.Trace(), expected);
+}
+
+// --- Menus -------------------------------------------------------------------------
+
+struct RouteCase {
+  const char* menu;
+  int item;
+  const char* target;
+  int playerCount;  // expected after the choice; kKept: what it was
+};
+constexpr int kKept = 7;
+
+TEST(MenuScreens, EveryItemLeadsToItsScreenWithItsPlayerCount) {
+  const RouteCase cases[] = {
+      {"MainMenu", 0, "QuickPlay", kKept},
+      {"MainMenu", 1, "SinglePlayer", 1},
+      {"MainMenu", 2, "Multiplayer", 2},
+      {"MainMenu", 3, "Personalise", kKept},
+      {"MainMenu", 4, "Options", kKept},
+      {"QuickPlay", 0, "SongSelectSolo", 1},
+      {"QuickPlay", 1, "SongSelectVersus", 2},
+      {"QuickPlay", 2, "SongSelectDuet", 2},
+      {"SinglePlayer", 0, "SongSelectSolo", 1},
+      {"SinglePlayer", 1, "AcademyIntro", 1},
+      {"SinglePlayer", 2, "SongSelectChallengeOnYourOwn", 1},
+      {"SinglePlayer", 3, "GigModeSingle", 1},
+      {"Multiplayer", 0, "SongSelectDuet", 2},
+      {"Multiplayer", 1, "SongSelectVersus", 2},
+      {"Multiplayer", 2, "GigModeMulti", 2},
+      {"Multiplayer", 3, "TeamPlay", 2},
+      {"Personalise", 0, "Skin", kKept},
+      {"Personalise", 1, "BarrelSelect", kKept},
+      {"Options", 0, "LoadSaveDelete", kKept},
+      {"Options", 1, "MicrophoneVolume", kKept},
+      {"Options", 2, "Credits", kKept},
+      {"Options", 3, "ChooseMicrophone", kKept},
+      {"Options", 4, "GraphicsSettings", kKept},
+  };
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  for (const RouteCase& c : cases) {
+    SCOPED_TRACE(std::string(c.menu) + " item " + std::to_string(c.item));
+    GoTo(rig, c.menu);
+    auto* menu = dynamic_cast<Frontend::LyrvanGenericMenuScreen*>(Find(rig, c.menu));
+    ASSERT_NE(menu, nullptr);
+    rig.Frame();  // Personalise takes no input on its first active frame
+    while (menu->GetMenu().GetSelectedIndex() != c.item) rig.Press(InputKey::Down);
+    rig.Manager().GetGameRecord().setup.playerCount = kKept;
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen(c.target)) << "on " << rig.CurrentScreen();
+    EXPECT_EQ(rig.Manager().GetGameRecord().setup.playerCount, c.playerCount);
+  }
+}
+
+TEST(MenuScreens, BackFromEachMenuLeadsWhereItShould) {
+  const struct {
+    const char* from;  // entered from here first
+    const char* menu;
+    const char* back;
+  } cases[] = {
+      {"TitleScreen", "MainMenu", "TitleScreen"}, {"MainMenu", "QuickPlay", "MainMenu"},
+      {"MainMenu", "SinglePlayer", "MainMenu"},   {"MainMenu", "Multiplayer", "MainMenu"},
+      {"MainMenu", "Personalise", "MainMenu"},    {"MainMenu", "Options", "MainMenu"},
+      {"SongSelectSolo", "Options", "SongSelectSolo"},  // Options goes back to wherever it came from
+  };
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.menu);
+    GoTo(rig, c.from);
+    GoTo(rig, c.menu);
+    rig.Frame();  // Personalise takes no input on its first active frame
+    rig.Press(InputKey::Escape);
+    ASSERT_TRUE(rig.RunUntilScreen(c.back)) << "on " << rig.CurrentScreen();
+  }
+}
+
+TEST(MenuScreens, BackFromASongSelectReturnsToTheMenuWithItsHighlightKept) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  GoTo(rig, "MainMenu");
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);  // Multiplayer
+  ASSERT_TRUE(rig.RunUntilScreen("Multiplayer"));
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);  // SongSelectVersus
+  ASSERT_TRUE(rig.RunUntilScreen("SongSelectVersus"));
+  EXPECT_EQ(rig.Manager().GetReturnScreen(), "Multiplayer");
+  rig.Press(InputKey::Escape);  // the song select goes back
+  ASSERT_TRUE(rig.RunUntilScreen("Multiplayer"));
+  auto* multiplayer = dynamic_cast<Frontend::LyrvanGenericMenuScreen*>(Find(rig, "Multiplayer"));
+  EXPECT_EQ(multiplayer->GetMenu().GetSelectedIndex(), 1);
+  // And the main menu, entered forwards from Multiplayer, keeps its own.
+  rig.Press(InputKey::Escape);
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  auto* main = dynamic_cast<Frontend::LyrvanGenericMenuScreen*>(Find(rig, "MainMenu"));
+  EXPECT_EQ(main->GetMenu().GetSelectedIndex(), 2);
+  // From the title the main menu starts at its first item again.
+  rig.Press(InputKey::Escape);
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  EXPECT_EQ(main->GetMenu().GetSelectedIndex(), 0);
+}
+
+TEST(MenuScreens, TheDeadEndsGoBackAndIgnoreAccept) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  for (const char* dead : {"ChallengeMode", "PerformancePredictor"}) {
+    SCOPED_TRACE(dead);
+    GoTo(rig, "MainMenu");
+    GoTo(rig, dead);
+    rig.Press(InputKey::Return);
+    rig.Frames(5);
+    EXPECT_EQ(rig.CurrentScreen(), dead);
+    rig.Press(InputKey::Escape);
+    EXPECT_TRUE(rig.RunUntilScreen("MainMenu"));
+  }
+}
+
+// --- Title -------------------------------------------------------------------------
+
+TEST(TitleScreen, BackAsksBeforeQuittingAndEscapeOnlyAsks) {
+  const struct {
+    const char* what;
+    InputKey key;
+    int answer;  // -1: leave the box up
+  } cases[] = {
+      {"Escape (Back and Start at once) only opens the box", InputKey::Escape, -1},
+      {"staying ignores the next frame's input", InputKey::Escape, 0},
+      {"quitting posts the quit message", InputKey::Escape, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetShellState();
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    GoTo(rig, "TitleScreen");
+    rig.Press(c.key);
+    ASSERT_NE(rig.ShowingBox(), nullptr);
+    EXPECT_EQ(rig.ShowingBox()->GetText(), "Вы действительно хотите выйти из игры?");
+    EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"Нет", "Да"}));
+    rig.Frames(5);
+    EXPECT_EQ(rig.CurrentScreen(), "TitleScreen");
+    // Not on its way to the main menu under the box either.
+    EXPECT_EQ(Find(rig, "TitleScreen")->GetState(), Frontend::ScreenState::Active);
+    if (c.answer < 0) continue;
+    ASSERT_TRUE(rig.AnswerBox(c.answer));
+    if (c.answer == 1) {
+      rig.Frame();
+      EXPECT_TRUE(IsQuitMessagePosted());
+      continue;
+    }
+    EXPECT_FALSE(IsQuitMessagePosted());
+    rig.Frame({InputKey::Return});  // the frame after the box: ignored
+    rig.Frames(3);
+    EXPECT_EQ(rig.CurrentScreen(), "TitleScreen");
+    rig.Press(InputKey::Return);
+    EXPECT_TRUE(rig.RunUntilScreen("MainMenu"));
+  }
+  ResetShellState();
+}
+
+TEST(TitleScreen, StartsTheIdleCountdownAndStopsItOnLeaving) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  auto* attract = dynamic_cast<Frontend::AttractModeScreen*>(Find(rig, "AttractMode"));
+  ASSERT_NE(attract, nullptr);
+  GoTo(rig, "TitleScreen");
+  EXPECT_TRUE(attract->IsEnabled());
+  rig.Manager().GetGameRecord().setup.autoplay = 1;
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  EXPECT_FALSE(attract->IsEnabled());
+  EXPECT_EQ(rig.Manager().GetGameRecord().setup.autoplay, 0);
+}
+
+// --- Attract mode ------------------------------------------------------------------
+
+TEST(AttractMode, TwentyReplaysNeverRepeatASongAndEachReturnsToTheTitle) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  GameSeed(FrontendRig::kRandomSeed);
+  auto* attract = dynamic_cast<Frontend::AttractModeScreen*>(Find(rig, "AttractMode"));
+  auto* title = Find(rig, "TitleScreen");
+  ASSERT_NE(attract, nullptr);
+  GoTo(rig, "TitleScreen");
+  const ContentDatabase& content = *GetContentDatabase();
+  std::vector<std::string> songs;
+  for (int replay = 0; replay < 20; ++replay) {
+    SCOPED_TRACE(replay);
+    // Left alone a little less than the idle time, nothing happens.
+    attract->Tick(Frontend::AttractModeScreen::kIdleSeconds - 1.0f);
+    rig.Frame();
+    EXPECT_EQ(rig.CurrentScreen(), "TitleScreen");
+    rig.Frames(static_cast<int>(1.5f / rig.GetFrameSeconds()));
+    ASSERT_TRUE(rig.RunUntilScreen(Frontend::kAttractReplayName)) << "on " << rig.CurrentScreen();
+    const GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    EXPECT_EQ(setup.attract, 1);
+    EXPECT_EQ(setup.autoplay, 1);
+    EXPECT_EQ(setup.challenge, 0);
+    EXPECT_EQ(setup.gameMode, 0);
+    EXPECT_EQ(setup.playerCount, 1);
+    EXPECT_EQ(setup.difficulty[0], 0);
+    const Song* song = content.FindSong(setup.songId);
+    ASSERT_NE(song, nullptr);
+    ASSERT_NE(song->parts[kSongPartSolo], nullptr);
+    EXPECT_EQ(setup.trackFile[0], song->parts[kSongPartSolo]->GetFilename());
+    EXPECT_EQ(setup.videoFile, song->av->video_filename);
+    if (!songs.empty()) EXPECT_NE(setup.songId, songs.back()) << "the same song twice in a row";
+    songs.push_back(setup.songId);
+    // Accept within the first second of the replay does not end it.
+    rig.Press(InputKey::Return);
+    rig.Frames(3);
+    EXPECT_EQ(rig.CurrentScreen(), Frontend::kAttractReplayName);
+    rig.Frames(40);
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen("TitleScreen")) << "on " << rig.CurrentScreen();
+    EXPECT_FLOAT_EQ(title->GetFadeInDuration(), Frontend::TitleScreen::kOverlayFadeIn);
+  }
+  EXPECT_EQ(attract->GetReplayCount(), 20);
+}
+
+TEST(AttractMode, ThePickGivesUpCleanlyWhenNoSongQualifies) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  const ContentDatabase& content = *GetContentDatabase();
+  const int count = static_cast<int>(content.GetAttractSongs().size());
+  ASSERT_GT(count, 0);
+  // Every draw names the one index that may not be repeated.
+  int usable = 0;
+  for (int i = 0; i < count; ++i) {
+    const int pick = Frontend::PickAttractSong(content, i, [] { return 0; });
+    if (pick >= 0) {
+      EXPECT_NE(pick, i);
+      ++usable;
+    }
+  }
+  EXPECT_GT(usable, 0);
+  // An index outside the list is never returned, whatever the draws.
+  for (int seed = 0; seed < 50; ++seed) {
+    GameSeed(static_cast<uint32_t>(seed));
+    const int pick = Frontend::PickAttractSong(content, Frontend::kNoAttractIndex, nullptr);
+    EXPECT_GE(pick, 0);
+    EXPECT_LT(pick, count);
+  }
+  EXPECT_FALSE(Frontend::WriteAttractSetup(content, -1, &rig.Manager().GetGameRecord().setup));
+  EXPECT_FALSE(Frontend::WriteAttractSetup(content, count, &rig.Manager().GetGameRecord().setup));
+}
+
+}  // namespace
