@@ -407,23 +407,22 @@ Image GlowFrame(int w, int h, float radius, uint32_t colour) {
   return img;
 }
 
-// The left cap of the message box; the box draws it mirrored on the right.
+// The message box's side piece, drawn left of the body and, mirrored, right of
+// it with a narrow gap: a rounded bar of its own, so the gap reads as a seam.
 Image BoxCap(int w, int h) {
   Image img(w, h);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  // A box twice as wide, cut in half: its rounded left side.
-  img.Paint(RoundBox(1, 1, fw * 2, fh - 1, 24), VerticalGradient(Rgb(art::kBaseLight, 0.97f), Rgb(art::kBase, 0.97f), 0, fh));
-  img.Paint(RoundBoxEdge(1, 1, fw * 2, fh - 1, 24, 2.0f), Rgb(art::kBaseRim));
+  img.Paint(RoundBox(1, 1, fw - 1, fh - 1, 12), VerticalGradient(Rgb(art::kBaseLight), Rgb(art::kBase), 0, fh));
+  img.Paint(RoundBoxEdge(1, 1, fw - 1, fh - 1, 12, 2.0f), Rgb(art::kBaseRim));
   return img;
 }
 
-// The message box body: the middle of the same panel, edges top and bottom.
+// The message box body: an opaque panel with light edges top and bottom.
 Image BoxBody(int w, int h) {
   Image img(w, h);
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  img.Paint(Everywhere(), VerticalGradient(Rgb(art::kBaseLight, 0.97f), Rgb(art::kBase, 0.97f), 0, fh));
+  const float fh = static_cast<float>(h);
+  img.Paint(Everywhere(), VerticalGradient(Rgb(art::kBaseLight), Rgb(art::kBase), 0, fh));
   img.Paint([=](float, float y) { return std::min(Cover(y - 3.0f), 1.0f) + Cover(fh - 3.0f - y); }, Rgb(art::kBaseRim));
-  (void)fw;
   return img;
 }
 
