@@ -63,6 +63,8 @@ TEST(DemoVideos, PlayForTheirSongAndSingItsMelody) {
     EXPECT_EQ(movie->Width(), 640);
     EXPECT_EQ(movie->Height(), 360);
     double fps = static_cast<double>(movie->FrameRate()) / movie->FrameRateDivisor();
+    // The song clock advances by video frames: a frame for every display frame at 60 Hz.
+    EXPECT_EQ(fps, 60.0) << name;
     EXPECT_GE(movie->FrameCount() / fps, notes.back().end) << name;
 
     // Mid-way through a few notes the melody's pitch stands out from a tritone

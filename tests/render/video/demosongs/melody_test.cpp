@@ -64,7 +64,7 @@ TEST(DemoSongRender, VoiceSoundsOnlyDuringNotesAndTheVideoOutlastsTheSong) {
   look.height = 36;
   demosongs::SongRenderer renderer(melody, look);
   EXPECT_GE(renderer.Duration(), 2.0);
-  EXPECT_EQ(renderer.FrameCount(), static_cast<int>(std::ceil(renderer.Duration() * 25)));
+  EXPECT_EQ(renderer.FrameCount(), static_cast<int>(std::ceil(renderer.Duration() * look.frameRate)));
   EXPECT_EQ(renderer.NoteAt(0.5), nullptr);
   ASSERT_NE(renderer.NoteAt(1.5), nullptr);
   EXPECT_EQ(renderer.NoteAt(2.0), nullptr);
