@@ -1,0 +1,233 @@
+#include "frontend/flow/song_wheel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/easing.h"
+#include "render/matrix_stack.h"
+
+namespace Frontend {
+
+namespace {
+
+constexpr float kFrontTiltDegrees = 90.0f;  // slots face away by this at either end
+
+int Wrap(int index, int count) { return ((index % count) + count) % count; }
+
+}  // namespace
+
+SongBarrel::SongBarrel() { Reset(false); }
+
+void SongBarrel::Reset(bool wideScreen) {
+  for (int i = 0; i < kSlotCount; ++i) slots_[i].angle = kSlotSpacing * static_cast<float>(i);
+  Fill();
+  moving_ = false;
+  inputThisFrame_ = false;
+  lastDirection_ = 0;
+  stickMagnitude_ = 0.0f;
+  ticked_ = false;
+  sinceTick_ = 0.0f;
+  Layout();
+  wideScreen_ = wideScreen;
+}
+
+void SongBarrel::AddItem(TextureHandle* texture, const Song* song) {
+  SongBarrelItem item;
+  item.index = static_cast<int>(items_.size());
+  item.texture = texture;
+  item.song = song;
+  items_.push_back(item);
+}
+
+void SongBarrel::Clear() {
+  items_.clear();
+  for (SongBarrelSlot& slot : slots_) slot.item = -1;
+}
+
+void SongBarrel::Fill() {
+  const int n = GetItemCount();
+  for (SongBarrelSlot& slot : slots_) slot.item = -1;
+  if (n == 0) return;
+  // The three slots behind the front (0, 30, 60 degrees) show the end of the
+  // list, the front and the two after it its start.
+  for (int i = 0; i < kSlotCount; ++i) slots_[i].item = Wrap(i - 3, n);
+}
+
+void SongBarrel::Layout() {
+  for (SongBarrelSlot& slot : slots_) {
+    const float a = slot.angle;
+    const float r = GameDegreesToRadians(a + 90.0f);
+    slot.x = kRadius * std::cos(r);
+    slot.y = kRadius * std::sin(r);
+    slot.z = 0.0f;
+    float t;  // eased distance from the front, 0 in front, 1 at either end
+    if (a > kFrontAngle) {
+      t = HermitEase((a - kFrontAngle) / kFrontAngle);
+      slot.tiltX = -kFrontTiltDegrees * t;
+    } else {
+      const float u = SinEase(a / kFrontAngle);
+      t = 1.0f - u;
+      slot.tiltX = kFrontTiltDegrees * t;
+    }
+    slot.tiltY = 0.0f;
+    slot.tiltZ = 0.0f;
+    slot.scale = 1.0f;
+    if (t < kScaleFalloff) slot.scale += 1.0f - t / kScaleFalloff;
+  }
+}
+
+void SongBarrel::Tick(float dt, float speed) {
+  sinceTick_ += dt;
+  if (speed <= 1.0f) return;
+  if (ticked_ && sinceTick_ < kTickInterval) return;
+  ticked_ = true;
+  sinceTick_ = 0.0f;
+  if (tick_) tick_();
+}
+
+bool SongBarrel::Turn(float dt, float speed, int direction) {
+  const int n = GetItemCount();
+  bool refilled = false;
+  // A long frame turns in sub-steps of half a slot, so at most one slot wraps
+  // per sub-step and each refill sees its neighbour's item already in place.
+  float remaining = dt * kTurnSpeed * speed;
+  while (remaining > 0.0f) {
+    const float delta = std::min(remaining, kSlotSpacing * 0.5f);
+    remaining -= delta;
+    for (int i = 0; i < kSlotCount; ++i) {
+      SongBarrelSlot& slot = slots_[i];
+      if (direction > 0) {
+        slot.angle -= delta;
+        if (slot.angle < 0.0f) {
+          slot.angle += kWrapAngle;
+          const int below = slots_[Wrap(i - 1, kSlotCount)].item;
+          slot.item = (n == 0 || below < 0) ? -1 : Wrap(below + 1, n);
+          refilled = true;
+        }
+      } else {
+        slot.angle += delta;
+        if (slot.angle > kWrapAngle) {
+          slot.angle -= kWrapAngle;
+          const int above = slots_[Wrap(i + 1, kSlotCount)].item;
+          slot.item = (n == 0 || above < 0) ? -1 : Wrap(above - 1, n);
+          refilled = true;
+        }
+      }
+    }
+  }
+  Layout();
+  moving_ = true;
+  inputThisFrame_ = true;
+  lastDirection_ = direction;
+  Tick(dt, speed);
+  return refilled;
+}
+
+bool SongBarrel::TurnForward(float dt, float speed) { return Turn(dt, speed, +1); }
+bool SongBarrel::TurnBack(float dt, float speed) { return Turn(dt, speed, -1); }
+
+void SongBarrel::Step(float dt, const SongBarrelInput& input) {
+  const float stick = std::fabs(input.stickY);
+  if (input.up) {
+    TurnBack(dt, kKeySpeed);
+  } else if (input.down) {
+    TurnForward(dt, kKeySpeed);
+  } else if (stick > kStickDeadZone) {
+    const float over = stick - kStickDeadZone;
+    stickMagnitude_ = over * over * kStickGain;
+    const float speed = stickMagnitude_ * kKeySpeed;
+    if (input.stickY < 0.0f) {
+      TurnBack(dt, speed);
+    } else {
+      TurnForward(dt, speed);
+    }
+  } else if (input.arrowUp) {
+    TurnBack(dt, kArrowSpeed);
+  } else if (input.arrowDown) {
+    TurnForward(dt, kArrowSpeed);
+  } else {
+    inputThisFrame_ = false;
+    stickMagnitude_ = 0.0f;
+  }
+}
+
+void SongBarrel::Update(float dt) {
+  if (inputThisFrame_) {
+    // A turn arrived this frame; the next frame settles unless another does.
+    inputThisFrame_ = false;
+    return;
+  }
+  sinceTick_ += dt;
+  const float a = slots_[GetFrontSlot()].angle;
+  if (a > kFrontAngle - kRestTolerance && a < kFrontAngle + kRestTolerance) {
+    for (SongBarrelSlot& slot : slots_) slot.angle = std::fabs(slot.angle);
+    Layout();
+    moving_ = false;
+    return;
+  }
+  // A long frame must not overshoot the front: the step is capped at the
+  // whole remaining distance, so a stall never sets the wheel swinging.
+  const float step = std::min(dt * kSettleRate, 1.0f);
+  for (SongBarrelSlot& slot : slots_) slot.angle += step * (kFrontAngle - a);
+  Layout();
+  moving_ = true;
+}
+
+int SongBarrel::GetFrontSlot() const {
+  int best = 0;
+  float bestDistance = std::fabs(slots_[0].angle - kFrontAngle);
+  for (int i = 1; i < kSlotCount; ++i) {
+    const float distance = std::fabs(slots_[i].angle - kFrontAngle);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+const Song* SongBarrel::GetCurrentSong() const {
+  const int item = slots_[GetFrontSlot()].item;
+  return item >= 0 && item < GetItemCount() ? items_[item].song : nullptr;
+}
+
+TextureHandle* SongBarrel::GetCurrentTexture() const {
+  const int item = slots_[GetFrontSlot()].item;
+  return item >= 0 && item < GetItemCount() ? items_[item].texture : nullptr;
+}
+
+int SongBarrel::FindItem(int index) const {
+  for (int i = 0; i < GetItemCount(); ++i) {
+    if (items_[i].index == index) return i;
+  }
+  return 0;
+}
+
+std::array<int, SongBarrel::kSlotCount> SongBarrel::GetDrawOrder() const {
+  std::array<int, kSlotCount> order;
+  for (int i = 0; i < kSlotCount; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return slots_[a].x > slots_[b].x; });
+  return order;
+}
+
+void SongBarrel::SetAnglesForTests(const std::array<float, kSlotCount>& angles) {
+  for (int i = 0; i < kSlotCount; ++i) slots_[i].angle = angles[i];
+  Layout();
+}
+
+namespace {
+std::unique_ptr<SongBarrel>& BarrelInstance() {
+  static std::unique_ptr<SongBarrel> barrel;
+  return barrel;
+}
+}  // namespace
+
+SongBarrel& GetSongBarrel() {
+  if (!BarrelInstance()) BarrelInstance() = std::make_unique<SongBarrel>();
+  return *BarrelInstance();
+}
+
+void ResetSongBarrelForTests() { BarrelInstance().reset(); }
+
+}  // namespace Frontend

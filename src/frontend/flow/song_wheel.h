@@ -1,0 +1,127 @@
+// SongBarrel: the song wheel of the song-select screens. Six cover slots sit on
+// a circle of radius 3.8 turning about the horizontal axis; the slot nearest to
+// 90 degrees is in front and drawn at twice its size. As a slot turns past 0 or
+// 180 degrees it wraps to the other end and takes the next (or previous) song,
+// so a list of any length turns endlessly through six slots. When no turn input
+// arrives the wheel settles so the nearest slot rests exactly in front.
+//
+// This class is the wheel's maths only: angles, fills, layout and draw order.
+// The song-select screen turns it from its input, updates it every frame and
+// draws its slots in the order GetDrawOrder gives.
+//
+// One wheel serves every song-select screen: GetSongBarrel(), with
+// ResetSongBarrelForTests(). Main thread only. Items borrow their song and
+// cover texture; the song list that adds them keeps both alive until Clear.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+struct Song;
+struct TextureHandle;
+
+namespace Frontend {
+
+struct SongBarrelItem {
+  int index = 0;                       // position in the list when added
+  TextureHandle* texture = nullptr;    // borrowed, may be null
+  const Song* song = nullptr;          // borrowed
+};
+
+// One drawn slot: its angle, the item it shows (-1 none) and its layout.
+struct SongBarrelSlot {
+  float angle = 0.0f;  // degrees, 0..180 at rest
+  int item = -1;
+  float x = 0.0f, y = 0.0f, z = 0.0f;          // x is depth: larger is farther
+  float tiltX = 0.0f, tiltY = 0.0f, tiltZ = 0.0f;  // degrees
+  float scale = 1.0f;
+};
+
+// What the player holds this input frame.
+struct SongBarrelInput {
+  bool up = false;       // Up held, or the mouse wheel forward: previous song
+  bool down = false;     // Down held, or the mouse wheel back: next song
+  float stickY = 0.0f;   // left stick, negative up
+  bool arrowUp = false;    // the top arrow clicked or held
+  bool arrowDown = false;  // the bottom arrow clicked or held
+};
+
+class SongBarrel {
+ public:
+  static constexpr int kSlotCount = 6;
+  static constexpr float kSlotSpacing = 30.0f;     // degrees between slots
+  static constexpr float kFrontAngle = 90.0f;      // degrees
+  static constexpr float kWrapAngle = 180.0f;      // degrees of the visible half
+  static constexpr float kRadius = 3.8f;           // wheel units
+  static constexpr float kTurnSpeed = 100.0f;      // degrees per second at factor 1
+  static constexpr float kSettleRate = 7.0f;       // per second
+  static constexpr float kRestTolerance = 0.05f;   // degrees either side of the front
+  static constexpr float kKeySpeed = 1.5f;         // factor for keys and the mouse wheel
+  static constexpr float kArrowSpeed = 0.1875f;    // factor for the arrow nodes
+  static constexpr float kStickDeadZone = 0.3f;
+  static constexpr float kStickGain = 2.0408163f;  // 1 / (1 - dead zone)^2
+  static constexpr float kTickInterval = 0.1213f;  // seconds between fast ticks
+  static constexpr float kScaleFalloff = 0.1f;     // eased distance where the front enlargement ends
+
+  SongBarrel();
+
+  // Angles back to 0, 30 .. 150, the first item in front, flags cleared.
+  void Reset(bool wideScreen = false);
+  void AddItem(TextureHandle* texture, const Song* song);
+  // Drops every item; the slots stay, emptied.
+  void Clear();
+
+  // Each frame: settles unless a turn arrived since the last Update.
+  void Update(float dt);
+  // One frame of turning; true when a slot was refilled.
+  bool TurnForward(float dt, float speed);
+  bool TurnBack(float dt, float speed);
+  // Turning from one input frame.
+  void Step(float dt, const SongBarrelInput& input);
+
+  // Plays the fast tick; borrowed callback, empty for silence.
+  void SetTickSound(std::function<void()> tick) { tick_ = std::move(tick); }
+
+  int GetFrontSlot() const;  // nearest to 90 degrees, first of equals
+  const Song* GetCurrentSong() const;
+  TextureHandle* GetCurrentTexture() const;
+  // Position of the item with that index, 0 when absent.
+  int FindItem(int index) const;
+
+  // Slot indices from far to near.
+  std::array<int, kSlotCount> GetDrawOrder() const;
+  const SongBarrelSlot& GetSlot(int slot) const { return slots_[slot]; }
+  const std::vector<SongBarrelItem>& GetItems() const { return items_; }
+  int GetItemCount() const { return static_cast<int>(items_.size()); }
+  bool IsMoving() const { return moving_; }
+  bool IsWideScreen() const { return wideScreen_; }
+  int GetLastDirection() const { return lastDirection_; }  // +1 forward, -1 back, 0 none
+  float GetStickMagnitude() const { return stickMagnitude_; }
+
+  // For tests: place the slots at given angles without refilling.
+  void SetAnglesForTests(const std::array<float, kSlotCount>& angles);
+
+ private:
+  void Fill();
+  void Layout();
+  void Tick(float dt, float speed);
+  bool Turn(float dt, float speed, int direction);
+
+  std::vector<SongBarrelItem> items_;
+  std::array<SongBarrelSlot, kSlotCount> slots_;
+  std::function<void()> tick_;
+  float sinceTick_ = 0.0f;  // seconds
+  bool ticked_ = false;
+  bool moving_ = false;
+  bool inputThisFrame_ = false;
+  int lastDirection_ = 0;
+  float stickMagnitude_ = 0.0f;
+  bool wideScreen_ = false;
+};
+
+// The one wheel of the program.
+SongBarrel& GetSongBarrel();
+void ResetSongBarrelForTests();
+
+}  // namespace Frontend
