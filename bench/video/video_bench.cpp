@@ -212,6 +212,7 @@ void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
   state.counters["upload_bytes_per_frame"] = static_cast<double>(pictureBytes);
   std::sort(videoCalls.begin(), videoCalls.end());
   if (!videoCalls.empty()) {
+    state.counters["video_calls_p50_ms"] = 1000.0 * videoCalls[videoCalls.size() / 2];
     state.counters["video_calls_p99_ms"] = 1000.0 * videoCalls[videoCalls.size() * 99 / 100];
     state.counters["video_calls_max_ms"] = 1000.0 * videoCalls.back();
   }
