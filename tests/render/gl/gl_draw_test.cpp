@@ -2,6 +2,8 @@
 // blending, scissor and viewport conventions, and batching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -217,6 +219,58 @@ TEST_F(GlDraw, QuadsAreBatchedUntilTheStateChanges) {
   ExpectPixel(320, 300, {0, 255, 0});
   ReleaseTexture(ta);
   ReleaseTexture(tb);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures kept in planes (video): each quadrant of a 2 x 2 luma plane under
+// one chroma sample, converted with the picture's own matrix and range.
+TEST_F(GlDraw, YuvPlanesConvertByTheirMatrixAndRange) {
+  struct Case {
+    bool bt709, fullRange;
+    // R, G, B from Y, Cb, Cr as the standards write them (Cb, Cr centred):
+    // R = Y + rCr Cr, G = Y + gCb Cb + gCr Cr, B = Y + bCb Cb.
+    double rCr, gCb, gCr, bCb, yOffset, yScale;
+  } cases[] = {
+      {false, false, 1.596, -0.392, -0.813, 2.017, 16, 1.164},
+      {true, false, 1.793, -0.213, -0.533, 2.112, 16, 1.164},
+      {false, true, 1.402, -0.344136, -0.714136, 1.772, 0, 1.0},
+      {true, true, 1.5748, -0.1873, -0.4681, 1.8556, 0, 1.0},
+  };
+  const uint8_t luma[4] = {40, 120, 180, 235};
+  const uint8_t cb = 100, cr = 170;
+  Open(1280, 720);
+  EndScene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bt709 ? "709" : "601") + (c.fullRange ? " full" : " limited"));
+    BeginScene();
+    ClearScreen();
+    SetDrawColour(0xFFFFFFFFu);
+    platform::YuvTextures planes;
+    planes.y = device_->CreateTexture(2, 2, platform::TexelFormat::R8, luma);
+    planes.u = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cb);
+    planes.v = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cr);
+    planes.bt709 = c.bt709;
+    planes.fullRange = c.fullRange;
+    ASSERT_NE(planes.v, 0u);
+    BindYuvTextures(planes);
+    EmitQuad(0.0f, 0.0f, 0.0f, kLayoutWidth, kLayoutHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+    // A plain quad afterwards is drawn with its own texture again.
+    SetDrawColour(0x00FF00FFu);
+    DrawSolidRect(0.0f, 0.0f, 0.0f, 20.0f, 20.0f);
+    EndScene();
+    const int centres[4][2] = {{320, 180}, {960, 180}, {320, 540}, {960, 540}};
+    for (int q = 0; q < 4; ++q) {
+      const double y = c.yScale * (luma[q] - c.yOffset), u = cb - 128.0, v = cr - 128.0;
+      auto clamp = [](double value) { return static_cast<int>(std::lround(std::min(255.0, std::max(0.0, value)))); };
+      ExpectPixel(centres[q][0], centres[q][1],
+                  {clamp(y + c.rCr * v), clamp(y + c.gCb * u + c.gCr * v), clamp(y + c.bCb * u)});
+    }
+    ExpectPixel(2, 2, {0, 255, 0});
+    for (platform::RenderTextureId t : {planes.y, planes.u, planes.v}) device_->DestroyTexture(t);
+  }
 }
 
 }  // namespace
