@@ -208,6 +208,20 @@ class FrontendManager {
 
   // Silences every open video (song select does, for its previews).
   void MuteAllVideos();
+  // Every open video stops and goes on (nested); the microphones' monitoring
+  // is silenced and heard again (a video screen's pause).
+  void PauseAllVideos() const {
+    if (world_.pauseVideos) world_.pauseVideos();
+  }
+  void ResumeAllVideos() const {
+    if (world_.resumeVideos) world_.resumeVideos();
+  }
+  void MuteMonitoring() const {
+    if (world_.muteMonitoring) world_.muteMonitoring();
+  }
+  void UnmuteMonitoring() const {
+    if (world_.unmuteMonitoring) world_.unmuteMonitoring();
+  }
   // Microphones that report connected, and whether microphone index (0 or 1) does.
   int CountConnectedMicrophones() const;
   bool IsMicrophoneConnected(int index) const;

@@ -475,5 +475,13 @@ int main(int argc, char** argv) {
   write(Plate(256, 128, 20, art::kBase, art::kBaseDeep, 0.85f), shared + "panel.tex");
   write(Flat(4, 4, art::kPlayer1, 1.0f), shared + "player1.tex");
   write(Flat(4, 4, art::kPlayer2, 1.0f), shared + "player2.tex");
+
+  // The video screens' info bar: a dark band with a light rim, its two end
+  // pieces and the white strip its text sits on.
+  const std::string infoBar = shared + "SA/common/";
+  write(Plate(512, 128, 0, art::kBaseDeep, art::kBase, 0.92f), infoBar + "IFB_SAUB.tex");
+  write(Plate(256, 64, 24, art::kBaseLight, art::kBase, 0.95f), infoBar + "IFB_SA01.tex");
+  write(Plate(512, 64, 24, art::kBaseLight, art::kBase, 0.95f), infoBar + "IFB_SA02.tex");
+  write(Flat(16, 16, art::kText, 0.85f), infoBar + "IFB_SAWB.tex");
   return ok ? 0 : 1;
 }

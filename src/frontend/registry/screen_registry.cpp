@@ -4,6 +4,7 @@
 #include "frontend/flow/logo_screens.h"
 #include "frontend/flow/menu_screens.h"
 #include "frontend/flow/title_screen.h"
+#include "frontend/flow/video_screen.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/registry/stub_screen.h"
 #include "frontend/results/load_save_screen.h"
@@ -13,6 +14,9 @@
 namespace Frontend {
 
 namespace {
+
+constexpr const char* kAcademyIntroVideoFolder = "songs/Academy/AC_MAIN/INTRO_1";
+constexpr const char* kAcademyMenuName = "AcademyMenu";
 
 // A maker for a class constructed from its name and world alone.
 template <typename T>
@@ -58,6 +62,14 @@ const ScreenClasses& GetBuiltScreenClasses() {
       {"ChallengeModeScreen", MakerOf<ChallengeModeScreen>()},
       {"PerformancePredictorScreen", MakerOf<PerformancePredictorScreen>()},
       {"LoadSaveDeleteScreen", MakerOf<LoadSaveDeleteScreen>()},
+      {"VideoScreen",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         // The academy's introduction: a clip per language, back to the academy.
+         auto video = std::make_unique<VideoScreen>(entry.name, kAcademyIntroVideoFolder, true, true, world);
+         video->SetNextScreen(kAcademyMenuName);
+         video->SetBackScreen(kAcademyMenuName);
+         return video;
+       }},
   };
   return classes;
 }

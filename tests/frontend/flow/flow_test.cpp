@@ -11,6 +11,9 @@
 #include "frontend/flow/logo_screens.h"
 #include "frontend/flow/menu_screens.h"
 #include "frontend/flow/title_screen.h"
+#include "frontend/flow/video_screen.h"
+#include "frontend/sound_events.h"
+#include "data/strings.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
 #include "frontend/screen_manager.h"
@@ -313,6 +316,124 @@ TEST(AttractMode, ThePickGivesUpCleanlyWhenNoSongQualifies) {
   }
   EXPECT_FALSE(Frontend::WriteAttractSetup(content, -1, &rig.Manager().GetGameRecord().setup));
   EXPECT_FALSE(Frontend::WriteAttractSetup(content, count, &rig.Manager().GetGameRecord().setup));
+}
+
+// --- Video screens -----------------------------------------------------------------
+
+TEST(VideoScreen, ThePathAndSoundTrackByFolderAndLanguageFlags) {
+  const struct {
+    bool folderFlag;
+    bool languageFile;
+    const char* path;
+    int track;
+  } cases[] = {
+      {true, true, "songs/Academy/AC_MAIN/INTRO_1/ru.vid", Frontend::kClipOwnSound},
+      {true, false, "songs/Academy/AC_MAIN/INTRO_1/en.vid", 8},
+      {false, false, "songs/Academy/AC_MAIN/INTRO_1.vid", 8},
+      {false, true, "songs/Academy/AC_MAIN/INTRO_1.vid", 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Frontend::VideoPath video =
+        Frontend::BuildVideoPath("songs/Academy/AC_MAIN/INTRO_1", c.folderFlag, c.languageFile, "ru", 8);
+    EXPECT_EQ(video.path, c.path);
+    EXPECT_EQ(video.soundTrack, c.track);
+  }
+}
+
+class VideoScreenTest : public ::testing::Test {
+ protected:
+  void Enter() {
+    video = dynamic_cast<Frontend::VideoScreen*>(Find(rig, "AcademyIntroVideo"));
+    ASSERT_NE(video, nullptr);
+    video->SetNextScreen("SinglePlayer");
+    video->SetBackScreen("MainMenu");
+    GoTo(rig, "TitleScreen");
+    GoTo(rig, "AcademyIntroVideo");
+    rig.Frames(2);  // the clip opens after a moment
+  }
+  std::string LanguageFile() const {
+    return Frontend::BuildVideoPath("songs/Academy/AC_MAIN/INTRO_1", true, true, GetLanguageCode(), GetLanguage())
+        .path;
+  }
+
+  FrontendRig rig{LYRVAN_STAGE_DIR};
+  Frontend::VideoScreen* video = nullptr;
+};
+
+TEST_F(VideoScreenTest, PlaysTheLanguagesFileAndMovesOnAtItsEnd) {
+  rig.Movies().AddFile(LanguageFile());
+  Enter();
+  ASSERT_NE(video->GetClip(), nullptr);
+  EXPECT_EQ(rig.Movies().Last()->path, LanguageFile());
+  rig.Frames(10);
+  EXPECT_EQ(rig.CurrentScreen(), "AcademyIntroVideo");
+  rig.Movies().Last()->current = rig.Movies().Last()->frameCount;
+  EXPECT_TRUE(rig.RunUntilScreen("SinglePlayer"));
+}
+
+TEST_F(VideoScreenTest, AMissingFileOpensNothingAndAcceptStillSkips) {
+  Enter();
+  EXPECT_EQ(video->GetClip(), nullptr);
+  rig.Frames(30);
+  EXPECT_EQ(rig.CurrentScreen(), "AcademyIntroVideo") << "a screen without its clip does not end by itself";
+  rig.Press(InputKey::Return);
+  EXPECT_TRUE(rig.RunUntilScreen("SinglePlayer"));
+}
+
+TEST_F(VideoScreenTest, ThePauseMenuResumesOrQuitsAfterItsQuestion) {
+  const struct {
+    const char* what;
+    bool quitItem;
+    int answer;  // to the quit question
+    const char* after;
+  } cases[] = {
+      {"resume", false, -1, "AcademyIntroVideo"},
+      {"quit, then no", true, 0, "AcademyIntroVideo"},
+      {"quit, then yes", true, 1, "MainMenu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.Movies().AddFile(LanguageFile());
+    Enter();
+    const size_t sounds = rig.Sounds().size();
+    rig.Press(InputKey::Escape);  // Start (with Back) pauses
+    ASSERT_TRUE(video->IsPaused());
+    ASSERT_GT(rig.Sounds().size(), sounds);
+    EXPECT_EQ(rig.Sounds()[sounds], Frontend::SoundEvent::ScoreTableExpanding);
+    rig.Frames(15);  // "Show_Pause" runs out
+    ASSERT_EQ(video->GetPauseState(), Frontend::VideoScreen::PauseState::Active);
+    if (c.quitItem) rig.Press(InputKey::Down);
+    rig.Press(InputKey::Return);
+    if (c.answer >= 0) {
+      ASSERT_NE(rig.ShowingBox(), nullptr);
+      EXPECT_EQ(rig.ShowingBox()->GetText(), rig.Manager().StringById(Frontend::kVideoQuitQuestion));
+      EXPECT_EQ(rig.BoxLabels(),
+                (std::vector<std::string>{rig.Manager().StringById(Frontend::kVideoQuitNo),
+                                          rig.Manager().StringById(Frontend::kVideoQuitYes)}));
+      ASSERT_TRUE(rig.AnswerBox(c.answer));
+    }
+    if (c.answer == 1) {
+      EXPECT_FLOAT_EQ(video->GetFadeOutDuration(), Frontend::VideoScreen::kQuitFadeOut);
+      EXPECT_TRUE(rig.RunUntilScreen(c.after));
+      continue;
+    }
+    rig.Frames(15);  // "Hide_Pause" runs out
+    EXPECT_EQ(video->GetPauseState(), Frontend::VideoScreen::PauseState::None);
+    EXPECT_FALSE(video->IsPaused());
+    EXPECT_EQ(rig.CurrentScreen(), c.after);
+    GoTo(rig, "TitleScreen");
+  }
+}
+
+TEST_F(VideoScreenTest, ItsTexturesGoWithTheVisit) {
+  for (int visit = 0; visit < 3; ++visit) {
+    Enter();
+    EXPECT_GE(video->HeldTextures(), 4) << "the info bar's textures";
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen("SinglePlayer"));
+    EXPECT_EQ(video->HeldTextures(), 0) << "a visit left textures behind";
+  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ CreateTexture{name = "textures/player2.tex", filename = "textures/player2.tex"}
 -- its own script when a skin holds it.
 CreateUserData{name = "scripts/shared.lua", filename = "scripts/shared.lua"}
 
-local screenScripts = {"title", "mainmenu", "quick", "singlep", "multip", "personal", "options", "loadsave"}
+local screenScripts = {"title", "mainmenu", "quick", "singlep", "multip", "personal", "options", "loadsave", "vidpause"}
 for i = 1, #screenScripts do
   local name = "scripts/" .. screenScripts[i] .. ".lua"
   CreateUserData{name = name, filename = name}

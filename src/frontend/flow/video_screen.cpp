@@ -1,0 +1,324 @@
+#include "frontend/flow/video_screen.h"
+
+#include "app/pad.h"
+#include "data/font_layout.h"
+#include "data/strings.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/message_box.h"
+#include "frontend/sound_events.h"
+#include "render/cursor.h"
+#include "render/renderer2d.h"
+#include "render/text.h"
+#include "scene/component.h"
+#include "scene/scene.h"
+
+namespace Frontend {
+
+namespace {
+
+constexpr float kLayoutWidth = 1707.0f;  // layout units
+constexpr float kLayoutHeight = 960.0f;  // layout units
+constexpr float kNarrowX = 213.5f, kNarrowY = 120.0f, kNarrowWidth = 1280.0f, kNarrowHeight = 720.0f;
+constexpr float kLetterboxTopEnd = 134.0f, kLetterboxBottomStart = 826.0f;  // layout units
+constexpr float kCaptionY = 30.0f, kCaptionHeight = 100.0f, kCaptionSize = 75.0f;
+constexpr float kInfoTextX = 596.0f, kInfoTextY = 816.0f, kInfoTextWidth = 600.0f, kInfoTextHeight = 100.0f;
+constexpr float kInfoTextSize = 36.0f;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlack = 0x000000FFu;
+constexpr const char* kEnglishCode = "en";
+enum InfoBarTexture { kSA01 = 0, kSA02 = 1, kSAUB = 2, kSAWB = 3 };
+
+GenericMenuWorld PauseMenuWorld(const ScreenWorld& world) {
+  GenericMenuWorld menu;
+  menu.activePad = world.activePad;
+  menu.playSound = world.playSound;
+  menu.pointer = [](float* x, float* y) {
+    FrontendManager* frontend = GetFrontendManager();
+    Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
+    if (!cursor) return false;
+    *x = cursor->GetX();
+    *y = cursor->GetY();
+    return true;
+  };
+  return menu;
+}
+
+// A texture file of the skin layout (a name without an extension is none).
+TextureHandle* LoadIfFile(const std::string& file) {
+  return file.find('.') == std::string::npos ? nullptr : LoadTexture(file.c_str());
+}
+
+void DrawTextured(TextureHandle* texture, float x, float y, float w, float h) {
+  if (!texture) return;
+  BindTexture(texture);
+  DrawQuad(x, y, 0.0f, w, h);
+}
+
+}  // namespace
+
+VideoPath BuildVideoPath(const std::string& folder, bool folderFlag, bool languageFile, const std::string& languageCode,
+                         int languageIndex) {
+  VideoPath video;
+  video.path = folder;
+  if (folderFlag) video.path += "/" + (languageFile ? languageCode : std::string(kEnglishCode));
+  video.path += ".vid";
+  // The "en" file carries one sound track per language.
+  video.soundTrack = folderFlag && languageFile ? kClipOwnSound : languageIndex;
+  return video;
+}
+
+VideoScreen::VideoScreen(std::string name, std::string folder, bool folderFlag, bool languageFile, ScreenWorld world,
+                         ScreenClipMaker clips)
+    : Screen(std::move(name), "scripts/vidpause.lua", world),
+      folder_(std::move(folder)),
+      folderFlag_(folderFlag),
+      languageFile_(languageFile),
+      clips_(clips ? std::move(clips) : ScreenClipMaker(MakeVideoSystemClip)),
+      menu_(kVideoPauseMenu, PauseMenuWorld(world)) {
+  menu_.AddButton();  // resume
+  menu_.AddButton();  // quit
+  menu_.SetVertical(true);
+  SetFadeDurations(kFadeSeconds, kFadeSeconds);
+}
+
+VideoScreen::~VideoScreen() {
+  CloseClip();
+  ReleaseDeviceResources();
+}
+
+int VideoScreen::HeldTextures() const {
+  int held = 0;
+  for (const TextureHandle* t : letterbox_) held += t ? 1 : 0;
+  for (const TextureHandle* t : infoBarTextures_) held += t ? 1 : 0;
+  return held;
+}
+
+void VideoScreen::OnEnterBegin() {
+  ReleaseDeviceResources();  // a visit left early (a device reset) may still hold some
+  FrontendManager* frontend = GetFrontendManager();
+  if (frontend) {
+    frontend->BeginGame();  // the game skin's layout, read afresh
+    letterbox_[0] = LoadIfFile(frontend->GetSkinLayout().letterboxTop);
+    letterbox_[1] = LoadIfFile(frontend->GetSkinLayout().letterboxBottom);
+    frontend->EndGame();
+    frontend->SetPlaying(true);
+    frontend->ShowCursor(true);
+  }
+  for (int i = 0; i < 4; ++i) infoBarTextures_[i] = LoadTexture(kInfoBarTextures[i]);
+  time_ = 0.0f;
+  triedOpen_ = false;
+  Screen::OnEnterBegin();
+  ScreenScene* scene = GetScreenScene();
+  menu_.SetScene(scene ? scene->GetScene() : nullptr);
+  menu_.Reset(false);
+  menu_.SetActive(false);
+  menu_.MoveHighlightTo(0);
+  if (scene && scene->GetScene())
+    if (auto* group = scene->GetScene()->FindComponentAs<glScene::Node>(kVideoPauseGroup)) group->SetVisible(false);
+  pauseState_ = PauseState::None;
+  paused_ = quitting_ = hideWithoutResume_ = false;
+}
+
+void VideoScreen::CloseClip() {
+  if (clip_) clip_->Close();
+  clip_.reset();
+}
+
+void VideoScreen::OnExitBegin() {
+  CloseClip();
+  Screen::OnExitBegin();
+}
+
+void VideoScreen::OnLeave() {
+  CloseClip();
+  if (FrontendManager* frontend = GetFrontendManager()) {
+    frontend->SetPlaying(false);
+    frontend->ShowCursor(false);
+  }
+  menu_.SetScene(nullptr);
+  Screen::OnLeave();
+  // Every visit loads them again: none may outlive the visit.
+  ReleaseDeviceResources();
+}
+
+void VideoScreen::ReleaseDeviceResources() {
+  for (TextureHandle*& t : letterbox_) {
+    ReleaseTexture(t);
+    t = nullptr;
+  }
+  for (TextureHandle*& t : infoBarTextures_) {
+    ReleaseTexture(t);
+    t = nullptr;
+  }
+}
+
+void VideoScreen::Update(float dt) {
+  time_ += dt;
+  if (GetState() != ScreenState::Exiting && !triedOpen_ && time_ >= kOpenAfter) {
+    triedOpen_ = true;
+    const VideoPath video = BuildVideoPath(folder_, folderFlag_, languageFile_, GetLanguageCode(), GetLanguage());
+    clip_ = clips_();
+    if (clip_ && !clip_->Open(video.path, kClipOpenFlags, video.soundTrack)) clip_.reset();
+  }
+  if (menu_.IsActive()) menu_.Update(dt);
+  Screen::Update(dt);
+}
+
+void VideoScreen::UpdateActive(float) {
+  if (paused_ && !quitting_) {
+    StepPauseMenu();
+  } else if (!paused_ && clip_ && clip_->IsFinished()) {
+    CloseClip();
+    ChangeScreen(next_);
+  }
+}
+
+void VideoScreen::HandleInput() {
+  if (pauseState_ != PauseState::None) return;
+  Pad* pad = GetActivePad();
+  if (!pad) return;
+  if (pad->IsPressed(PadButton::Start)) {
+    Pause();
+    pad->ClearPressed(PadButton::Start);
+  } else if (pad->IsPressed(PadButton::Accept)) {
+    CloseClip();
+    ChangeScreen(next_);
+  }
+}
+
+void VideoScreen::Pause() {
+  FrontendManager* frontend = GetFrontendManager();
+  if (paused_ || !frontend || !frontend->IsPlaying()) return;
+  frontend->MuteMonitoring();
+  frontend->PauseAllVideos();
+  paused_ = true;
+  PlaySoundEvent(SoundEvent::ScoreTableExpanding);
+  if (!frontend->GetGameRecord().setup.attract) {
+    ScreenScene* scene = GetScreenScene();
+    if (scene && scene->GetScene())
+      if (auto* group = scene->GetScene()->FindComponentAs<glScene::Node>(kVideoPauseGroup)) group->SetVisible(true);
+    if (scene) scene->RunCommand(kShowPauseCommand);
+    pauseState_ = PauseState::Showing;
+  }
+  frontend->ShowCursor(false);
+}
+
+void VideoScreen::Resume() {
+  FrontendManager* frontend = GetFrontendManager();
+  if (frontend) {
+    frontend->UnmuteMonitoring();
+    frontend->ResumeAllVideos();
+    frontend->ShowCursor(true);
+  }
+  paused_ = false;
+}
+
+void VideoScreen::HideMenu() {
+  PlaySoundEvent(SoundEvent::ScoreTableShrinking);
+  if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kHidePauseCommand);
+  menu_.SetActive(false);
+  pauseState_ = PauseState::Hiding;
+}
+
+void VideoScreen::StepPauseMenu() {
+  FrontendManager* frontend = GetFrontendManager();
+  if (frontend && frontend->GetGameRecord().setup.attract) return;
+  ScreenScene* scene = GetScreenScene();
+  switch (pauseState_) {
+    case PauseState::Showing:
+      if (!scene || !scene->HasScript(kShowPauseCommand) || !scene->IsScriptRunning(kShowPauseCommand)) {
+        menu_.SetActive(true);
+        menu_.RefreshHighlight();
+        pauseState_ = PauseState::Active;
+      }
+      break;
+    case PauseState::Hiding:
+      if (!scene || !scene->IsScriptRunning(kHidePauseCommand)) {
+        if (!hideWithoutResume_) Resume();
+        if (scene && scene->GetScene())
+          if (auto* group = scene->GetScene()->FindComponentAs<glScene::Node>(kVideoPauseGroup))
+            group->SetVisible(false);
+        pauseState_ = PauseState::None;
+      }
+      break;
+    case PauseState::Active: {
+      Pad* pad = GetActivePad();
+      if (!pad) break;
+      if (pad->IsPressed(PadButton::Back)) {
+        PlaySoundEvent(SoundEvent::MenuSelect);
+        HideMenu();
+      } else if (pad->IsPressed(PadButton::Accept)) {
+        if (pad->IsAcceptFromMouse() && !menu_.IsPointerOverSelection()) break;
+        PlaySoundEvent(SoundEvent::MenuSelect);
+        if (menu_.GetSelectedIndex() == 0) {
+          HideMenu();
+        } else {
+          PlaySoundEvent(SoundEvent::BasicScore);
+          MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
+          if (box)
+            box->ShowTwoButtons(frontend->StringById(kVideoQuitQuestion), kVideoQuitNo, kVideoQuitYes,
+                                &VideoScreen::OnQuitAnswer, this);
+        }
+        pad->ClearPressed(PadButton::Accept);
+      }
+      break;
+    }
+    case PauseState::None:
+      break;
+  }
+}
+
+void VideoScreen::OnQuitAnswer(void* context, int answer) {
+  auto* screen = static_cast<VideoScreen*>(context);
+  if (!screen) return;
+  if (answer == 1) {
+    screen->SetFadeDurations(kFadeSeconds, kQuitFadeOut);
+    screen->quitting_ = true;
+    if (FrontendManager* frontend = GetFrontendManager()) frontend->ResumeAllVideos();
+    screen->ChangeScreen(screen->back_);
+  } else {
+    screen->HideMenu();
+    if (Pad* pad = screen->GetActivePad()) pad->ClearPressed(PadButton::Accept);
+  }
+}
+
+void VideoScreen::Render() {
+  SetDrawColour(kOpaqueWhite);
+  SetBlendMode(kBlendAlpha);
+  const bool wide = IsWideScreen();
+  if (clip_) {
+    if (wide)
+      clip_->Draw(0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
+    else
+      clip_->Draw(kNarrowX, kNarrowY, kNarrowWidth, kNarrowHeight);
+  }
+  SetDrawColour(kOpaqueWhite);
+  if (!wide) {
+    DrawTextured(letterbox_[0], 0.0f, 0.0f, kLayoutWidth, kLetterboxTopEnd);
+    DrawTextured(letterbox_[1], 0.0f, kLetterboxBottomStart, kLayoutWidth, kLayoutHeight - kLetterboxBottomStart);
+  }
+  FrontendManager* frontend = GetFrontendManager();
+  if (captionId_ != 0 && frontend) {
+    TextStyle caption;
+    caption.size = kCaptionSize;
+    DrawTextString(0.0f, kCaptionY, 0, kLayoutWidth, kCaptionHeight, frontend->StringById(captionId_).c_str(), caption,
+                   kTextCentreX | kTextCentreY);
+  }
+  if (infoBar_) {
+    DrawTextured(infoBarTextures_[kSAUB], 0.0f, 829.0f, kLayoutWidth, 128.0f);
+    DrawTextured(infoBarTextures_[kSA01], 1049.0f, 795.0f, 658.0f, 175.0f);
+    DrawTextured(infoBarTextures_[kSA02], 0.0f, 795.0f, 1049.0f, 175.0f);
+    DrawTextured(infoBarTextures_[kSAWB], 0.0f, 795.0f, kLayoutWidth, 80.0f);
+    if (frontend) {
+      TextStyle info;
+      info.size = kInfoTextSize;
+      info.colour = kBlack;
+      DrawTextString(kInfoTextX, kInfoTextY, 0, kInfoTextWidth, kInfoTextHeight,
+                     frontend->StringById(kVideoInfoBarText).c_str(), info, kTextRight | kTextCentreY);
+    }
+  }
+  Screen::Render();  // the pause scene shows only while paused
+  DrawFadeQuad();
+}
+
+}  // namespace Frontend
