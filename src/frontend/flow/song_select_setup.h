@@ -1,0 +1,138 @@
+// The rules of the song-select screens, apart from their scene: the eight
+// screen modes (how many sing, which song parts they may take, which game mode
+// they start), the song list, the per-singer part and difficulty choices with
+// the shared-choice rules, the walk through the roll-out menu, the info-bar
+// strings and the game set-up written when a song starts.
+//
+// Everything here is plain functions over plain records, so the screen stays
+// a thin layer over its scene and the rules are tested without one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ContentDatabase;
+struct GameSetup;
+struct Song;
+
+namespace Frontend {
+
+// Which song parts the part column offers.
+enum class PartLayout {
+  kFree,    // solo, part 1 or part 2: a lone singer takes any
+  kDuet,    // part 1 or part 2; two singers never share one
+  kSingle,  // the solo part only; the column is skipped
+};
+
+struct SongSelectMode {
+  int mode;
+  const char* screenName;  // "" for the single-microphone duet, never registered
+  const char* titleKey;
+  int singers;
+  PartLayout layout;
+  int gameMode;  // -1 in the gig modes: each gig song carries its own
+  bool challenge;
+  bool gig;
+};
+
+inline constexpr int kSongSelectSolo = 2;
+inline constexpr int kSongSelectDuet = 3;
+inline constexpr int kSongSelectVersus = 4;
+inline constexpr int kSongSelectChallenge = 5;
+inline constexpr int kSongSelectSingleMicDuet = 6;
+inline constexpr int kSongSelectGigSingle = 7;
+inline constexpr int kSongSelectGigMulti = 8;
+inline constexpr int kSongSelectTeamDuet = 9;
+inline constexpr int kSongSelectTeamVersus = 10;
+
+inline constexpr int kEasy = 0;
+inline constexpr int kMedium = 1;
+inline constexpr int kHard = 2;
+inline constexpr int kDifficultyCount = 3;
+
+// The mode's row, or null for a number that is no mode.
+const SongSelectMode* FindSongSelectMode(int mode);
+const SongSelectMode* FindSongSelectModeByName(const std::string& screenName);
+// The duet becomes the single-microphone duet with fewer than two microphones
+// connected, and back again with two.
+int ModeForMicrophones(int mode, int connectedMicrophones);
+
+struct MicrophoneState {
+  int connected = 0;
+  bool first = false;   // microphone 0 connected
+  bool second = false;  // microphone 1 connected
+};
+// Whether the mode may be played with these microphones; when not, the screen
+// shows the insert-microphone box.
+bool MicrophonesSatisfy(int mode, const MicrophoneState& microphones);
+
+// The songs the wheel lists, in catalogue order: standard songs (ids below
+// 1000) that the language filter does not hide.
+std::vector<const Song*> BuildSongList(const ContentDatabase& content, int language);
+bool IsListedSong(const Song& song, int language);
+
+// One singer's choices: part index (0 solo, 1 part 1, 2 part 2) and difficulty.
+struct SongSelectChoices {
+  int part[2] = {0, 0};
+  int difficulty[2] = {kMedium, kMedium};
+};
+SongSelectChoices DefaultChoices(PartLayout layout);
+
+// The part indices the part column offers, top row first.
+std::vector<int> PartColumn(PartLayout layout);
+// Sets the singer's part; in the duet layout the other singer moves off a
+// shared part (1 and 2 swap).
+void ChoosePart(int mode, int singer, int part, SongSelectChoices* choices);
+// Sets the singer's difficulty; the single-microphone duet keeps both equal.
+void ChooseDifficulty(int mode, int singer, int difficulty, SongSelectChoices* choices);
+// One row up (-1) or down (+1) in the column, wrapping at both ends.
+int StepPart(PartLayout layout, int part, int direction);
+int StepDifficulty(int difficulty, int direction);
+
+int GetDifficulty(const SongSelectChoices& choices, int singer);  // 0..2; anything else is easy
+// The note-track file of the song's part; "" for an index outside 0..2 or a
+// part the song does not have.
+std::string GetPartSongDataId(const Song* song, int part);
+// Whether every singer's chosen part exists in the song.
+bool SongHasChosenParts(int mode, const Song& song, const SongSelectChoices& choices);
+
+// The roll-out menu's views.
+enum class SongSelectView {
+  kBrowse,
+  kRollingOut,
+  kRollingIn,
+  kSongFocus,
+  kPartColumn,
+  kDifficultyColumn,
+  kGigStart,
+  kStartButton,
+};
+struct MenuPosition {
+  SongSelectView view = SongSelectView::kBrowse;
+  int singer = 0;
+};
+// The next step of the walk song focus, part column, difficulty column, start
+// button; two singers walk the columns in turn; the single layout skips the
+// part column. Advancing from the start button stays there.
+MenuPosition Advance(int mode, MenuPosition from);
+// The step back; from song focus it is rolling in.
+MenuPosition StepBack(int mode, MenuPosition from);
+
+// The localised string ids of the info bar for the view.
+std::vector<int> InfoBarStrings(bool gig, SongSelectView view, int singer, int gigSongs);
+// The localised string id naming a song part, 0 when its own name is shown.
+int PartLabelString(const std::string& partName);
+
+enum class StartResult {
+  kStarted,           // the set-up is written; change to the in-game screen
+  kGig,               // player count written; the gig chain starts
+  kNoSong,            // nothing in front: nothing happens
+  kPartMissing,       // the song lacks a chosen part: it cannot start
+  kNeedMicrophones,   // show the insert-microphone box
+};
+// What starting the front song does in the registered mode with these
+// microphones, and the game set-up it writes (untouched unless started).
+StartResult SetUpGameFor(int mode, const MicrophoneState& microphones, const Song* song,
+                         const SongSelectChoices& choices, GameSetup* setup);
+
+}  // namespace Frontend
