@@ -1,0 +1,143 @@
+#include "frontend/flow/team_play_logic.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/game_rand.h"
+
+namespace Frontend {
+
+namespace {
+constexpr double kRandScale = 3.051851e-5;  // about 1 / kGameRandMax
+constexpr double kTopSlotShare = 0.99;      // keeps the top draw inside the last slot
+}  // namespace
+
+int ScaleRandIndex(int r, int count) {
+  if (count < 1) return 0;
+  const double scaled = static_cast<double>(r) * kRandScale * (count - 1 + kTopSlotShare);
+  // A source outside 0 .. kGameRandMax must not reach past the table.
+  if (!(scaled >= 0.0)) return 0;
+  if (scaled >= count - 1) return count - 1;
+  return static_cast<int>(scaled);
+}
+
+TeamRoundType DrawRandomRoundType(const TeamRand& rand) {
+  const int r = rand ? rand() : GameRand();
+  // 0 and 1 follow the menu's order: versus, then duet.
+  return ScaleRandIndex(r, 2) == 0 ? TeamRoundType::Versus : TeamRoundType::Duet;
+}
+
+bool TeamRoundList::Add(TeamRoundType type, std::string text) {
+  if (IsFull()) return false;
+  rounds_.push_back(Round{type, std::move(text)});
+  return true;
+}
+
+bool TeamRoundList::Remove(int index) {
+  if (index < 0 || index >= GetCount()) return false;
+  rounds_.erase(rounds_.begin() + index);
+  return true;
+}
+
+std::vector<TeamRoundType> TeamRoundList::GetTypes() const {
+  std::vector<TeamRoundType> types;
+  types.reserve(rounds_.size());
+  for (const Round& round : rounds_) types.push_back(round.type);
+  return types;
+}
+
+std::vector<std::string> TeamRoundList::GetTexts() const {
+  std::vector<std::string> texts;
+  texts.reserve(rounds_.size());
+  for (const Round& round : rounds_) texts.push_back(round.text);
+  return texts;
+}
+
+TeamPairing::TeamPairing(TeamRand rand) : rand_(std::move(rand)) {
+  if (!rand_) rand_ = [] { return GameRand(); };
+}
+
+void TeamPairing::Reset(int size0, int size1) {
+  size_[0] = std::clamp(size0, 1, kMaxTeamSize);
+  size_[1] = std::clamp(size1, 1, kMaxTeamSize);
+  for (auto& flags : sung_) std::fill(std::begin(flags), std::end(flags), 0);
+  for (auto& row : met_) std::fill(std::begin(row), std::end(row), 0);
+}
+
+int TeamPairing::Draw(int count) { return ScaleRandIndex(rand_(), count); }
+
+int TeamPairing::Pick(int team) {
+  team = std::clamp(team, 0, kTeamCount - 1);
+  const int size = size_[team];
+  int* sung = sung_[team];
+  if (std::all_of(sung, sung + size, [](int flag) { return flag != 0; })) std::fill(sung, sung + size, 0);
+  if (team == 0) {
+    // A team 0 singer who has met all of team 1 starts meeting them afresh.
+    for (int a = 0; a < size_[0]; ++a) {
+      int* row = met_[a];
+      if (std::all_of(row, row + size_[1], [](int flag) { return flag != 0; })) std::fill(row, row + kMaxTeamSize, 0);
+    }
+  }
+  for (int draw = 0; draw < kPickDraws; ++draw) {
+    const int idx = Draw(size);
+    if (!sung[idx]) return idx;
+  }
+  // The source keeps naming members who have sung: take the first who has not.
+  for (int idx = 0; idx < size; ++idx) {
+    if (!sung[idx]) return idx;
+  }
+  return 0;
+}
+
+TeamPairing::Pair TeamPairing::NextPair() {
+  const int a = Pick(0);
+  int b = Pick(1);
+  for (int tries = 1; tries < kMeetTries && met_[a][b]; ++tries) b = Pick(1);
+  if (met_[a][b]) {
+    // Unlucky draws must not repeat a meeting while an unmet singer may sing.
+    for (int candidate = 0; candidate < size_[1]; ++candidate) {
+      if (!sung_[1][candidate] && !met_[a][candidate]) {
+        b = candidate;
+        break;
+      }
+    }
+  }
+  sung_[0][a] = 1;
+  sung_[1][b] = 1;
+  met_[a][b] = 1;
+  Pair pair;
+  pair.singer[0] = a;
+  pair.singer[1] = b;
+  return pair;
+}
+
+TeamRoundOutcome ScoreTeamRound(int roundScore0, int roundScore1) {
+  TeamRoundOutcome outcome;
+  outcome.point[0] = roundScore0 >= roundScore1 ? 1 : 0;
+  outcome.point[1] = roundScore0 <= roundScore1 ? 1 : 0;
+  return outcome;
+}
+
+void TeamTally::Reset() {
+  total_[0] = total_[1] = 0;
+  last_[0] = last_[1] = 0;
+}
+
+void TeamTally::AddRound(int roundScore0, int roundScore1) {
+  const TeamRoundOutcome outcome = ScoreTeamRound(roundScore0, roundScore1);
+  for (int team = 0; team < kTeamCount; ++team) {
+    last_[team] = outcome.point[team];
+    total_[team] += outcome.point[team];
+  }
+}
+
+std::string FormatTeamWinnerText(const std::string& text, const std::string& teamName) {
+  const size_t at = text.find("%s");
+  if (at == std::string::npos) return text;
+  std::string result = text.substr(0, at);
+  result += teamName;
+  result += text.substr(at + 2);
+  return result;
+}
+
+}  // namespace Frontend

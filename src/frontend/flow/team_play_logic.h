@@ -1,0 +1,127 @@
+// Team play's bookkeeping, free of screens and scenes: the round list the
+// player builds (each round's type kept beside its text), the choice of one
+// singer of each team per round, the round scoring and the winner's caption.
+//
+// Pairing: within a team every member sings once before anyone sings again (a
+// cycle), and team 0's singer meets a team 1 singer he has not met yet
+// whenever one who may still sing this cycle exists. Every draw comes from a
+// 15-bit source (GameRand unless a test injects one) and is clamped to its
+// table, so no index ever leaves the sung flags or the met matrix whatever the
+// source returns.
+//
+// Main thread only; plain values, no shared state.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Frontend {
+
+inline constexpr int kTeamCount = 2;
+inline constexpr int kMaxTeamSize = 4;   // singers per team
+inline constexpr int kMaxTeamRounds = 8;  // what the round list can show
+
+// The round types as the game set-up knows them.
+enum class TeamRoundType : int { Duet = 3, Versus = 4 };
+
+// A random source giving 0 .. kGameRandMax (15 bits).
+using TeamRand = std::function<int()>;
+
+// int(r * (1 / 32767) * (count - 1 + 0.99)), kept within 0 .. count - 1 (and 0
+// for a count below 1), so a source outside 15 bits still picks a valid slot.
+int ScaleRandIndex(int r, int count);
+
+// Versus or duet with equal chance.
+TeamRoundType DrawRandomRoundType(const TeamRand& rand);
+
+// The rounds the player lined up, in order; the text is what the list shows.
+class TeamRoundList {
+ public:
+  struct Round {
+    TeamRoundType type;
+    std::string text;
+  };
+
+  // False, and nothing added, when the list is full.
+  bool Add(TeamRoundType type, std::string text);
+  // False for an index outside the list.
+  bool Remove(int index);
+  bool RemoveLast() { return Remove(GetCount() - 1); }
+  void Clear() { rounds_.clear(); }
+
+  int GetCount() const { return static_cast<int>(rounds_.size()); }
+  bool IsEmpty() const { return rounds_.empty(); }
+  bool IsFull() const { return GetCount() >= kMaxTeamRounds; }
+  const Round& GetRound(int index) const { return rounds_[static_cast<size_t>(index)]; }
+  // The types in list order, as StartGame takes them.
+  std::vector<TeamRoundType> GetTypes() const;
+  std::vector<std::string> GetTexts() const;
+
+ private:
+  std::vector<Round> rounds_;
+};
+
+// Chooses the two singers of each round.
+class TeamPairing {
+ public:
+  // Draws of an unsung member before the pick takes the first unsung one in
+  // order (only a broken source gets that far).
+  static constexpr int kPickDraws = 256;
+  // Draws of team 1's singer looking for one team 0's singer has not met.
+  static constexpr int kMeetTries = 50;
+
+  struct Pair {
+    int singer[kTeamCount] = {0, 0};
+  };
+
+  // rand null: GameRand.
+  explicit TeamPairing(TeamRand rand = nullptr);
+
+  // Sizes are kept within 1 .. kMaxTeamSize; clears the sung flags and the met
+  // matrix.
+  void Reset(int size0, int size1);
+  // The next round's singers; marks both as sung and the pair as met.
+  Pair NextPair();
+  // One unsung member of the team (starting a new cycle when all have sung).
+  int Pick(int team);
+
+  int GetSize(int team) const { return size_[team]; }
+  bool HasSung(int team, int member) const { return sung_[team][member] != 0; }
+  bool HasMet(int singer0, int singer1) const { return met_[singer0][singer1] != 0; }
+
+ private:
+  int Draw(int count);
+
+  TeamRand rand_;
+  int size_[kTeamCount] = {1, 1};
+  int sung_[kTeamCount][kMaxTeamSize] = {};
+  int met_[kMaxTeamSize][kMaxTeamSize] = {};  // [team 0 singer][team 1 singer]
+};
+
+// The point each team takes from a round: the better round score wins, and a
+// tie gives both teams a point.
+struct TeamRoundOutcome {
+  int point[kTeamCount] = {0, 0};
+};
+TeamRoundOutcome ScoreTeamRound(int roundScore0, int roundScore1);
+
+// The running totals of a team game.
+class TeamTally {
+ public:
+  void Reset();
+  void AddRound(int roundScore0, int roundScore1);
+  int GetTotal(int team) const { return total_[team]; }
+  // 1 when the team took a point from the last round.
+  int GetLastOutcome(int team) const { return last_[team]; }
+
+ private:
+  int total_[kTeamCount] = {0, 0};
+  int last_[kTeamCount] = {0, 0};
+};
+
+// The winner's caption: the first "%s" of the text becomes the team's name;
+// every other "%" stays as it is (the text is translated data, never a format).
+std::string FormatTeamWinnerText(const std::string& text, const std::string& teamName);
+
+}  // namespace Frontend

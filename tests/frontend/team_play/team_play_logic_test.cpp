@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_rand.h"
+#include "frontend/flow/team_play_logic.h"
+
+namespace {
+
+using Frontend::TeamPairing;
+using Frontend::TeamRoundType;
+
+constexpr int kRounds = 10000;
+
+// Checks one pairing run against what a team game promises its singers.
+void CheckPairingRun(TeamPairing& pairing, int size0, int size1, int rounds) {
+  const int sizes[2] = {size0, size1};
+  std::set<int> sungThisCycle[2];
+  std::set<int> metSinceAll[Frontend::kMaxTeamSize];  // team 1 singers each team 0 singer has met
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::set<int> eligible1 = [&] {
+      std::set<int> out;
+      const bool newCycle = static_cast<int>(sungThisCycle[1].size()) == sizes[1];
+      for (int b = 0; b < sizes[1]; ++b)
+        if (newCycle || !sungThisCycle[1].count(b)) out.insert(b);
+      return out;
+    }();
+    const TeamPairing::Pair pair = pairing.NextPair();
+    for (int team = 0; team < 2; ++team) {
+      const int singer = pair.singer[team];
+      ASSERT_GE(singer, 0);
+      ASSERT_LT(singer, sizes[team]);
+      if (static_cast<int>(sungThisCycle[team].size()) == sizes[team]) sungThisCycle[team].clear();
+      ASSERT_FALSE(sungThisCycle[team].count(singer)) << "team " << team << " member " << singer << " sang twice in a cycle";
+      sungThisCycle[team].insert(singer);
+      ASSERT_TRUE(pairing.HasSung(team, singer));
+    }
+    const int a = pair.singer[0];
+    const int b = pair.singer[1];
+    if (static_cast<int>(metSinceAll[a].size()) == sizes[1]) metSinceAll[a].clear();
+    if (metSinceAll[a].count(b)) {
+      for (int other : eligible1)
+        ASSERT_TRUE(metSinceAll[a].count(other)) << "pair " << a << "," << b << " met again while " << a << "," << other
+                                                 << " had not met";
+    }
+    metSinceAll[a].insert(b);
+    ASSERT_TRUE(pairing.HasMet(a, b));
+  }
+}
+
+TEST(TeamPairing, EveryTeamShapeKeepsCyclesAndAvoidsRepeatMeetings) {
+  for (int size0 = 1; size0 <= 4; ++size0) {
+    for (int size1 = 1; size1 <= 4; ++size1) {
+      for (uint32_t seed : {1u, 7u, 20261212u}) {
+        SCOPED_TRACE(std::to_string(size0) + " against " + std::to_string(size1) + ", seed " + std::to_string(seed));
+        GameSeed(seed);
+        TeamPairing pairing;  // draws from GameRand
+        pairing.Reset(size0, size1);
+        CheckPairingRun(pairing, size0, size1, kRounds);
+      }
+    }
+  }
+}
+
+TEST(TeamPairing, OneAgainstOneAlwaysMeetsTheSamePair) {
+  GameSeed(3);
+  TeamPairing pairing;
+  pairing.Reset(1, 1);
+  for (int round = 0; round < 20; ++round) {
+    const TeamPairing::Pair pair = pairing.NextPair();
+    EXPECT_EQ(pair.singer[0], 0);
+    EXPECT_EQ(pair.singer[1], 0);
+  }
+}
+
+// A source that ignores the 15-bit range, or gets stuck on one value, must
+// neither reach past the tables nor hang the pick.
+TEST(TeamPairing, MisbehavingSourcesStayInsideTheTables) {
+  const std::vector<std::pair<const char*, Frontend::TeamRand>> sources = {
+      {"always zero", [] { return 0; }},
+      {"always the top", [] { return kGameRandMax; }},
+      {"31-bit", [] { return INT_MAX; }},
+      {"negative", [] { return -12345; }},
+      {"wide counter", [n = 0u]() mutable { return static_cast<int>((n += 0x12345u) & INT_MAX); }},
+  };
+  for (const auto& [name, source] : sources) {
+    for (int size0 = 1; size0 <= 4; ++size0) {
+      for (int size1 = 1; size1 <= 4; ++size1) {
+        SCOPED_TRACE(std::string(name) + ", " + std::to_string(size0) + " against " + std::to_string(size1));
+        TeamPairing pairing(source);
+        pairing.Reset(size0, size1);
+        CheckPairingRun(pairing, size0, size1, 200);
+      }
+    }
+  }
+}
+
+TEST(TeamPairing, ResetKeepsSizesInRangeAndStartsAfresh) {
+  GameSeed(11);
+  TeamPairing pairing;
+  pairing.Reset(0, 9);
+  EXPECT_EQ(pairing.GetSize(0), 1);
+  EXPECT_EQ(pairing.GetSize(1), 4);
+  const TeamPairing::Pair pair = pairing.NextPair();
+  pairing.Reset(2, 2);
+  EXPECT_FALSE(pairing.HasSung(0, pair.singer[0]));
+  EXPECT_FALSE(pairing.HasSung(1, pair.singer[1]));
+  EXPECT_FALSE(pairing.HasMet(pair.singer[0], 0));
+  EXPECT_FALSE(pairing.HasMet(pair.singer[0], 1));
+}
+
+TEST(TeamRand, ScaledIndexNeverLeavesItsTable) {
+  struct Case {
+    int r, count, want;
+  };
+  const Case cases[] = {
+      {0, 4, 0},       {kGameRandMax, 4, 3}, {kGameRandMax, 1, 0}, {kGameRandMax, 2, 1},
+      {16384, 4, 1},   {INT_MAX, 4, 3},                {INT_MAX, 2, 1},                {-1, 4, 0},
+      {INT_MIN, 3, 0}, {1000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Frontend::ScaleRandIndex(c.r, c.count), c.want) << "r " << c.r << " count " << c.count;
+  }
+}
+
+TEST(TeamRand, RandomRoundTypeIsAFairCoin) {
+  GameSeed(5);
+  int duets = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    const TeamRoundType type = Frontend::DrawRandomRoundType(nullptr);
+    ASSERT_TRUE(type == TeamRoundType::Duet || type == TeamRoundType::Versus);
+    if (type == TeamRoundType::Duet) ++duets;
+  }
+  EXPECT_GT(duets, kRounds * 45 / 100);
+  EXPECT_LT(duets, kRounds * 55 / 100);
+  EXPECT_EQ(Frontend::DrawRandomRoundType([] { return 0; }), TeamRoundType::Versus);
+  EXPECT_EQ(Frontend::DrawRandomRoundType([] { return kGameRandMax; }), TeamRoundType::Duet);
+}
+
+// The types travel with the rounds, so texts that read alike (an untranslated
+// language, say) cannot turn the rounds into one kind.
+TEST(TeamRoundList, TypesStayBesideTheirTexts) {
+  Frontend::TeamRoundList list;
+  EXPECT_TRUE(list.Add(TeamRoundType::Versus, ""));
+  EXPECT_TRUE(list.Add(TeamRoundType::Duet, ""));
+  EXPECT_TRUE(list.Add(TeamRoundType::Versus, "same"));
+  EXPECT_TRUE(list.Add(TeamRoundType::Duet, "same"));
+  EXPECT_EQ(list.GetTypes(), (std::vector<TeamRoundType>{TeamRoundType::Versus, TeamRoundType::Duet,
+                                                         TeamRoundType::Versus, TeamRoundType::Duet}));
+  EXPECT_TRUE(list.Remove(1));
+  EXPECT_EQ(list.GetTypes(),
+            (std::vector<TeamRoundType>{TeamRoundType::Versus, TeamRoundType::Versus, TeamRoundType::Duet}));
+  EXPECT_EQ(list.GetTexts(), (std::vector<std::string>{"", "same", "same"}));
+}
+
+TEST(TeamRoundList, HoldsEightRoundsAndRefusesBadRemovals) {
+  Frontend::TeamRoundList list;
+  EXPECT_FALSE(list.RemoveLast());
+  for (int i = 0; i < Frontend::kMaxTeamRounds; ++i) EXPECT_TRUE(list.Add(TeamRoundType::Duet, "d"));
+  EXPECT_TRUE(list.IsFull());
+  EXPECT_FALSE(list.Add(TeamRoundType::Versus, "v"));
+  EXPECT_EQ(list.GetCount(), Frontend::kMaxTeamRounds);
+  EXPECT_FALSE(list.Remove(-1));
+  EXPECT_FALSE(list.Remove(Frontend::kMaxTeamRounds));
+  EXPECT_TRUE(list.RemoveLast());
+  EXPECT_FALSE(list.IsFull());
+  EXPECT_TRUE(list.Add(TeamRoundType::Versus, "v"));
+  EXPECT_EQ(list.GetRound(Frontend::kMaxTeamRounds - 1).type, TeamRoundType::Versus);
+}
+
+TEST(TeamScoring, BetterSingersTeamTakesTheRoundAndATieScoresBoth) {
+  struct Case {
+    int s0, s1, point0, point1;
+  };
+  const Case cases[] = {{5, 3, 1, 0}, {3, 5, 0, 1}, {4, 4, 1, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {10000, 9999, 1, 0}};
+  for (const Case& c : cases) {
+    const Frontend::TeamRoundOutcome outcome = Frontend::ScoreTeamRound(c.s0, c.s1);
+    EXPECT_EQ(outcome.point[0], c.point0) << c.s0 << " v " << c.s1;
+    EXPECT_EQ(outcome.point[1], c.point1) << c.s0 << " v " << c.s1;
+  }
+}
+
+TEST(TeamScoring, TallyRunsAcrossRoundsWithATie) {
+  Frontend::TeamTally tally;
+  tally.AddRound(7000, 5000);
+  EXPECT_EQ(tally.GetTotal(0), 1);
+  EXPECT_EQ(tally.GetTotal(1), 0);
+  tally.AddRound(6000, 6000);
+  EXPECT_EQ(tally.GetLastOutcome(0), 1);
+  EXPECT_EQ(tally.GetLastOutcome(1), 1);
+  tally.AddRound(100, 9000);
+  EXPECT_EQ(tally.GetLastOutcome(0), 0);
+  EXPECT_EQ(tally.GetLastOutcome(1), 1);
+  EXPECT_EQ(tally.GetTotal(0), 2);
+  EXPECT_EQ(tally.GetTotal(1), 2);
+  tally.Reset();
+  EXPECT_EQ(tally.GetTotal(0), 0);
+  EXPECT_EQ(tally.GetTotal(1), 0);
+  EXPECT_EQ(tally.GetLastOutcome(1), 0);
+}
+
+TEST(TeamWinnerText, OnlyTheFirstNameMarkerIsFilledIn) {
+  struct Case {
+    const char* text;
+    const char* name;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"%s win!", "The Larks", "The Larks win!"},
+      {"Well sung, %s", "Owls", "Well sung, Owls"},
+      {"100% %s", "Owls", "100% Owls"},
+      {"%d %s %n %x", "Owls", "%d Owls %n %x"},
+      {"%s and %s", "Owls", "Owls and %s"},
+      {"%%s", "Owls", "%Owls"},
+      {"no name here", "Owls", "no name here"},
+      {"%", "Owls", "%"},
+      {"", "Owls", ""},
+      {"%s", "%s%n", "%s%n"},
+      {"%s!", "", "!"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Frontend::FormatTeamWinnerText(c.text, c.name), c.want) << '"' << c.text << "\" with \"" << c.name << '"';
+  }
+}
+
+}  // namespace
