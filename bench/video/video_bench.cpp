@@ -175,7 +175,10 @@ void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
   platform::AudioOutput output;
   VideoSystemFixedFunc system([&output] { return platform::CreateFfmpegMovieSource(&output); }, device, "");
   system.Init();
-  auto* video = static_cast<VideoFixedFunc*>(system.CreateVideo(clip.c_str(), 3 | kVideoFlagLoop));
+  // range(2) 1: the clip loops (each loop reopens the file on this thread);
+  // 0: steady frames only, within one pass of the clip.
+  const bool loop = state.range(2) != 0;
+  auto* video = static_cast<VideoFixedFunc*>(system.CreateVideo(clip.c_str(), loop ? 3 | kVideoFlagLoop : 3));
   if (!video) {
     state.SkipWithError("cannot open the clip");
     return;
@@ -224,7 +227,12 @@ void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
 BENCHMARK(BM_DecodeFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UploadFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UploadPlanes)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MainThreadPerDisplayedFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainThreadPerDisplayedFrame)->Args({1280, 720, 1})->Args({640, 360, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainThreadPerDisplayedFrame)
+    ->Args({1280, 720, 0})
+    ->Args({640, 360, 0})
+    ->Iterations(kClipFrames - 20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
