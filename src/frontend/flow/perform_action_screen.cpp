@@ -1,0 +1,28 @@
+#include "frontend/flow/perform_action_screen.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace Frontend {
+
+PerformActionScreen::PerformActionScreen(std::string name, ScreenWorld world, std::unique_ptr<Action> action)
+    : Screen(std::move(name), "", std::move(world)), action_(std::move(action)) {}
+
+PerformActionScreen::~PerformActionScreen() = default;
+
+void PerformActionScreen::SetAction(std::unique_ptr<Action> action) {
+  action_.reset();  // the old action goes before the new one takes its place
+  action_ = std::move(action);
+}
+
+void PerformActionScreen::OnEnterBegin() {
+  Screen::OnEnterBegin();
+  if (action_) action_->Perform();
+  // Read only now: the action may have changed it.
+  if (ChangeScreen(nextScreen_)) return;
+  std::printf("Action screen %s has no screen to go on to; returning to the main menu\n", GetName().c_str());
+  if (GetName() != kMainMenuName && ChangeScreen(kMainMenuName)) return;
+  GoBack();
+}
+
+}  // namespace Frontend
