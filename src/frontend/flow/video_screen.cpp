@@ -169,8 +169,13 @@ void VideoScreen::UpdateActive(float) {
     StepPauseMenu();
   } else if (!paused_ && clip_ && clip_->IsFinished()) {
     CloseClip();
-    ChangeScreen(next_);
+    LeaveFor(next_);
   }
+}
+
+void VideoScreen::LeaveFor(const std::string& name) {
+  // A screen the game does not have yet must not strand the player here.
+  if (!ChangeScreen(name)) GoBack();
 }
 
 void VideoScreen::HandleInput() {
@@ -182,7 +187,7 @@ void VideoScreen::HandleInput() {
     pad->ClearPressed(PadButton::Start);
   } else if (pad->IsPressed(PadButton::Accept)) {
     CloseClip();
-    ChangeScreen(next_);
+    LeaveFor(next_);
   }
 }
 
@@ -275,7 +280,7 @@ void VideoScreen::OnQuitAnswer(void* context, int answer) {
     screen->SetFadeDurations(kFadeSeconds, kQuitFadeOut);
     screen->quitting_ = true;
     if (FrontendManager* frontend = GetFrontendManager()) frontend->ResumeAllVideos();
-    screen->ChangeScreen(screen->back_);
+    screen->LeaveFor(screen->back_);
   } else {
     screen->HideMenu();
     if (Pad* pad = screen->GetActivePad()) pad->ClearPressed(PadButton::Accept);

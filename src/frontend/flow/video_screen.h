@@ -94,6 +94,8 @@ class VideoScreen final : public Screen {
   void HideMenu();
   void Resume();
   void CloseClip();
+  // Changes to the named screen, or goes back when there is none of that name.
+  void LeaveFor(const std::string& name);
 
   std::string folder_;
   bool folderFlag_;

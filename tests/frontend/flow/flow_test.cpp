@@ -426,6 +426,13 @@ TEST_F(VideoScreenTest, ThePauseMenuResumesOrQuitsAfterItsQuestion) {
   }
 }
 
+TEST_F(VideoScreenTest, ANextScreenTheGameLacksLeadsBackInstead) {
+  Enter();
+  video->SetNextScreen("NoSuchScreen");
+  rig.Press(InputKey::Return);
+  EXPECT_TRUE(rig.RunUntilScreen("TitleScreen")) << "stranded on " << rig.CurrentScreen();
+}
+
 TEST_F(VideoScreenTest, ItsTexturesGoWithTheVisit) {
   for (int visit = 0; visit < 3; ++visit) {
     Enter();
