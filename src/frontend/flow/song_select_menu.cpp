@@ -1,0 +1,233 @@
+#include "frontend/flow/song_select_menu.h"
+
+#include <cstdio>
+
+#include "content/content_database.h"
+#include "frontend/screen.h"
+
+namespace Frontend {
+
+namespace {
+
+constexpr const char* kSoundSelect = "FE_MENU_SELECT";
+constexpr const char* kSoundNavigate = "FE_DRAW_NAVIGATE";
+constexpr const char* kSoundDrawSelect = "FE_DRAW_SELECT";
+constexpr const char* kSoundExpand = "FE_CAR_DRAWER_EXPANDING";
+constexpr const char* kSoundShrink = "FE_CAR_DRAWER_SHRINKING";
+constexpr const char* kSoundGigAdd = "FE_GIG_ADD";
+constexpr const char* kSoundGigRemove = "FE_GIG_REMOVE";
+constexpr const char* kSoundScoreTable = "FE_SCORETABLE_EXPANDING";
+
+constexpr const char* kCommandRollOut = "OnSoloMenuRollout";
+constexpr const char* kCommandRollIn = "OnSoloMenuRollin";
+constexpr const char* kCommandHideGigGroup = "HideGigmodeNodeGroup";
+constexpr const char* kCommandShowGigGroup = "ShowGigmodeNodeGroup";
+
+std::string Numbered(const char* format, int n) {
+  char text[64];
+  std::snprintf(text, sizeof(text), format, n);
+  return text;
+}
+
+}  // namespace
+
+SongSelectMenu::SongSelectMenu(int mode) : registeredMode_(mode), mode_(mode) {
+  if (!FindSongSelectMode(mode_)) registeredMode_ = mode_ = kSongSelectSolo;
+}
+
+MenuResponse SongSelectMenu::Enter(int connectedMicrophones) {
+  MenuResponse response;
+  mode_ = ModeForMicrophones(registeredMode_, connectedMicrophones);
+  gigMode_ = GetModeRow().gig;
+  position_ = MenuPosition{};
+  choices_ = DefaultChoices(GetModeRow().layout);
+  gig_.clear();
+  stickDpad_ = false;
+  if (gigMode_) {
+    response.commands.push_back(kCommandOnEnterGig);
+    response.sounds.push_back(kSoundScoreTable);
+  } else {
+    response.commands.push_back(kCommandOnEnterNormal);
+  }
+  response.viewChanged = true;
+  return response;
+}
+
+std::vector<int> SongSelectMenu::GetInfoBar() const {
+  return InfoBarStrings(gigMode_, position_.view, position_.singer, static_cast<int>(gig_.size()));
+}
+
+void SongSelectMenu::Go(SongSelectView view, MenuResponse* response) {
+  GoTo(MenuPosition{view, position_.singer}, response);
+}
+
+void SongSelectMenu::GoTo(MenuPosition position, MenuResponse* response) {
+  if (position.view == SongSelectView::kRollingIn) {
+    RollIn(response);
+    return;
+  }
+  position_ = position;
+  response->viewChanged = true;
+}
+
+void SongSelectMenu::RollOut(MenuResponse* response) {
+  response->commands.push_back(kCommandRollOut);
+  response->sounds.push_back(kSoundExpand);
+  if (gigMode_) response->commands.push_back(kCommandHideGigGroup);
+  position_ = MenuPosition{SongSelectView::kRollingOut, 0};
+  stickDpad_ = true;
+  response->viewChanged = true;
+}
+
+void SongSelectMenu::RollIn(MenuResponse* response) {
+  response->commands.push_back(kCommandRollIn);
+  response->sounds.push_back(kSoundShrink);
+  if (gigMode_) response->commands.push_back(kCommandShowGigGroup);
+  position_.view = SongSelectView::kRollingIn;
+  stickDpad_ = false;
+  response->viewChanged = true;
+}
+
+void SongSelectMenu::RollOutFinished() {
+  if (position_.view == SongSelectView::kRollingOut) position_.view = SongSelectView::kSongFocus;
+}
+
+void SongSelectMenu::RollInFinished() {
+  if (position_.view == SongSelectView::kRollingIn) position_ = MenuPosition{};
+}
+
+void SongSelectMenu::MoveInColumn(int direction) {
+  const int singer = position_.singer;
+  if (position_.view == SongSelectView::kPartColumn) {
+    ChoosePart(mode_, singer, StepPart(GetModeRow().layout, choices_.part[singer], direction), &choices_);
+  } else {
+    ChooseDifficulty(mode_, singer, StepDifficulty(choices_.difficulty[singer], direction), &choices_);
+  }
+}
+
+bool SongSelectMenu::AddGigSong(const Song* front, MenuResponse* response) {
+  if (!front || static_cast<int>(gig_.size()) >= kMaxGigSongs) return false;
+  if (!SongHasChosenParts(mode_, *front, choices_)) return false;
+  GameSetup setup;
+  setup.videoFile = front->av ? front->av->video_filename : std::string();
+  setup.songId = front->id;
+  setup.playerCount = GetModeRow().singers;
+  setup.gig = 1;
+  for (int singer = 0; singer < 2; ++singer) {
+    setup.trackFile[singer] = GetPartSongDataId(front, choices_.part[singer]);
+    setup.difficulty[singer] = GetDifficulty(choices_, singer);
+  }
+  gig_.push_back(setup);
+  response->commands.push_back(Numbered("ShowGigButton%d", static_cast<int>(gig_.size())));
+  response->sounds.push_back(kSoundGigAdd);
+  response->viewChanged = true;
+  return true;
+}
+
+void SongSelectMenu::RemoveGigSong(MenuResponse* response) {
+  if (gig_.empty()) return;
+  response->commands.push_back(Numbered("HideGigButton%d", static_cast<int>(gig_.size())));
+  gig_.pop_back();
+  response->sounds.push_back(kSoundGigRemove);
+  if (gig_.empty()) position_ = MenuPosition{};
+  response->viewChanged = true;
+}
+
+MenuResponse SongSelectMenu::Browse(MenuPress press, const Song* front) {
+  MenuResponse response;
+  const bool listed = gigMode_ && !gig_.empty();
+  switch (press) {
+    case MenuPress::kAccept:
+      if (!front) break;  // an empty wheel: nothing to choose
+      response.sounds.push_back(kSoundSelect);
+      if (gigMode_ && static_cast<int>(gig_.size()) >= kMaxGigSongs) {
+        Go(SongSelectView::kGigStart, &response);
+      } else {
+        RollOut(&response);
+      }
+      break;
+    case MenuPress::kBack:
+      if (listed) {
+        RemoveGigSong(&response);
+      } else {
+        response.sounds.push_back(kSoundSelect);
+        response.action = MenuAction::kLeave;
+      }
+      break;
+    case MenuPress::kLeft:
+    case MenuPress::kRight:
+      response.sounds.push_back(kSoundNavigate);
+      if (listed) Go(SongSelectView::kGigStart, &response);
+      break;
+    default:
+      break;  // the wheel turns; the screen steers it
+  }
+  return response;
+}
+
+MenuResponse SongSelectMenu::Press(MenuPress press, const Song* front) {
+  MenuResponse response;
+  switch (position_.view) {
+    case SongSelectView::kBrowse:
+      return Browse(press, front);
+    case SongSelectView::kRollingOut:
+    case SongSelectView::kRollingIn:
+      break;
+    case SongSelectView::kSongFocus:
+      if (press == MenuPress::kBack) {
+        RollIn(&response);
+      } else if (press == MenuPress::kLeft || press == MenuPress::kRight) {
+        response.sounds.push_back(kSoundNavigate);
+        Go(press == MenuPress::kLeft ? SongSelectView::kPartColumn : SongSelectView::kDifficultyColumn, &response);
+      } else if (press == MenuPress::kAccept) {
+        GoTo(Advance(mode_, position_), &response);
+      }
+      break;
+    case SongSelectView::kPartColumn:
+    case SongSelectView::kDifficultyColumn: {
+      const bool parts = position_.view == SongSelectView::kPartColumn;
+      if (press == MenuPress::kUp || press == MenuPress::kDown) {
+        response.sounds.push_back(kSoundNavigate);
+        MoveInColumn(press == MenuPress::kUp ? -1 : +1);
+      } else if (press == MenuPress::kRight) {
+        Go(parts ? SongSelectView::kSongFocus : SongSelectView::kStartButton, &response);
+      } else if (press == MenuPress::kLeft) {
+        Go(parts ? SongSelectView::kStartButton : SongSelectView::kSongFocus, &response);
+      } else if (press == MenuPress::kAccept) {
+        response.sounds.push_back(kSoundDrawSelect);
+        GoTo(Advance(mode_, position_), &response);
+      } else if (press == MenuPress::kBack) {
+        response.sounds.push_back(kSoundSelect);
+        GoTo(StepBack(mode_, position_), &response);
+      }
+      break;
+    }
+    case SongSelectView::kStartButton:
+      if (press == MenuPress::kAccept) {
+        if (!gigMode_) {
+          if (front && SongHasChosenParts(mode_, *front, choices_)) response.action = MenuAction::kStart;
+        } else if (AddGigSong(front, &response)) {
+          RollIn(&response);
+        }
+      } else if (press == MenuPress::kRight) {
+        Go(SongSelectView::kPartColumn, &response);
+      } else if (press == MenuPress::kLeft) {
+        Go(SongSelectView::kDifficultyColumn, &response);
+      } else if (press == MenuPress::kBack) {
+        response.sounds.push_back(kSoundSelect);
+        GoTo(StepBack(mode_, position_), &response);
+      }
+      break;
+    case SongSelectView::kGigStart:
+      if (press == MenuPress::kAccept) {
+        if (!gig_.empty()) response.action = MenuAction::kStartGig;
+      } else if (press == MenuPress::kBack || press == MenuPress::kLeft || press == MenuPress::kRight) {
+        response.sounds.push_back(kSoundNavigate);
+        Go(SongSelectView::kBrowse, &response);
+      }
+      break;
+  }
+  return response;
+}
+
+}  // namespace Frontend
