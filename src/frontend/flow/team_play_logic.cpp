@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/game_rand.h"
+#include "game/game_setup.h"
 
 namespace Frontend {
 
@@ -128,6 +129,52 @@ void TeamTally::AddRound(int roundScore0, int roundScore1) {
   for (int team = 0; team < kTeamCount; ++team) {
     last_[team] = outcome.point[team];
     total_[team] += outcome.point[team];
+  }
+}
+
+void TeamGame::SetTeams(const int nameIndex[kTeamCount], const int size[kTeamCount]) {
+  for (int team = 0; team < kTeamCount; ++team) {
+    nameIndex_[team] = std::clamp(nameIndex[team], 0, kTeamNameCount - 1);
+    size_[team] = std::clamp(size[team], 1, kMaxTeamSize);
+  }
+}
+
+void TeamGame::StartGame(std::vector<TeamRoundType> rounds) {
+  rounds_ = std::move(rounds);
+  roundIndex_ = -1;
+  tally_.Reset();
+  pairing_.Reset(size_[0], size_[1]);
+  singer_[0] = singer_[1] = 0;
+}
+
+TeamGame::Step TeamGame::Advance() {
+  Step step;
+  if (roundIndex_ < GetRoundCount()) ++roundIndex_;
+  if (roundIndex_ >= GetRoundCount()) {
+    step.finished = true;
+    step.nextScreen = kTeamWinScreen;
+    return step;
+  }
+  step.nextScreen = kTeamNameScreen;
+  step.songSelectScreen = rounds_[static_cast<size_t>(roundIndex_)] == TeamRoundType::Duet
+                              ? kTeamSongSelectDuetScreen
+                              : kTeamSongSelectVersusScreen;
+  step.singers = pairing_.NextPair();
+  singer_[0] = step.singers.singer[0];
+  singer_[1] = step.singers.singer[1];
+  return step;
+}
+
+void TeamGame::WriteSetup(GameSetup* setup, const std::function<std::string(int id)>& localised) const {
+  if (!setup) return;
+  auto text = [&](int id) { return localised ? localised(id) : std::string(); };
+  for (int team = 0; team < kTeamCount; ++team) {
+    const int members = kTeamMemberStringBase + kMaxTeamSize * nameIndex_[team];
+    setup->currentSinger[team] = singer_[team];
+    setup->teamSize[team] = size_[team];
+    setup->teamNames[team] = text(kTeamNameStringBase + nameIndex_[team]);
+    setup->currentSingerNames[team] = text(members + singer_[team]);
+    for (int m = 0; m < kMaxTeamSize; ++m) setup->teamMemberNames[kMaxTeamSize * team + m] = text(members + m);
   }
 }
 

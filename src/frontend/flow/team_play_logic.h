@@ -14,13 +14,26 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+struct GameSetup;
 
 namespace Frontend {
 
 inline constexpr int kTeamCount = 2;
 inline constexpr int kMaxTeamSize = 4;   // singers per team
 inline constexpr int kMaxTeamRounds = 8;  // what the round list can show
+inline constexpr int kTeamNameCount = 10;
+// Localised string ids: team name t is base + t; member m of team name t is
+// member base + 4 t + m.
+inline constexpr int kTeamNameStringBase = 464;
+inline constexpr int kTeamMemberStringBase = 474;
+
+inline constexpr const char* kTeamNameScreen = "TeamName";
+inline constexpr const char* kTeamWinScreen = "TeamWin";
+inline constexpr const char* kTeamSongSelectDuetScreen = "TeamSongSelectDuet";
+inline constexpr const char* kTeamSongSelectVersusScreen = "TeamSongSelectVersus";
 
 // The round types as the game set-up knows them.
 enum class TeamRoundType : int { Duet = 3, Versus = 4 };
@@ -118,6 +131,51 @@ class TeamTally {
  private:
   int total_[kTeamCount] = {0, 0};
   int last_[kTeamCount] = {0, 0};
+};
+
+// A team game between the rounds: the teams, the round list, who sings next
+// and the running totals. The action screen between the rounds advances it and
+// follows the screens it names.
+class TeamGame {
+ public:
+  struct Step {
+    bool finished = false;
+    const char* nextScreen = kTeamWinScreen;     // where the action screen goes
+    const char* songSelectScreen = nullptr;      // TeamName's next; null when finished
+    TeamPairing::Pair singers;                   // valid unless finished
+  };
+
+  // rand null: GameRand.
+  explicit TeamGame(TeamRand rand = nullptr) : pairing_(std::move(rand)) {}
+
+  // Name indices kept within 0 .. kTeamNameCount - 1, sizes within 1 .. kMaxTeamSize.
+  void SetTeams(const int nameIndex[kTeamCount], const int size[kTeamCount]);
+  // A new game over these rounds: no round played, totals 0, nobody has sung.
+  void StartGame(std::vector<TeamRoundType> rounds);
+  // The next round, or the end of the game.
+  Step Advance();
+  void ScoreRound(int roundScore0, int roundScore1) { tally_.AddRound(roundScore0, roundScore1); }
+
+  // Writes the teams and this round's singers into setup; localised gives a
+  // string by id.
+  void WriteSetup(GameSetup* setup, const std::function<std::string(int id)>& localised) const;
+
+  int GetNameIndex(int team) const { return nameIndex_[team]; }
+  int GetSize(int team) const { return size_[team]; }
+  int GetCurrentSinger(int team) const { return singer_[team]; }
+  int GetRoundIndex() const { return roundIndex_; }
+  int GetRoundCount() const { return static_cast<int>(rounds_.size()); }
+  const TeamTally& GetTally() const { return tally_; }
+  const TeamPairing& GetPairing() const { return pairing_; }
+
+ private:
+  TeamPairing pairing_;
+  TeamTally tally_;
+  std::vector<TeamRoundType> rounds_;
+  int roundIndex_ = -1;
+  int nameIndex_[kTeamCount] = {1, 0};
+  int size_[kTeamCount] = {2, 2};
+  int singer_[kTeamCount] = {0, 0};
 };
 
 // The winner's caption: the first "%s" of the text becomes the team's name;

@@ -7,6 +7,7 @@
 
 #include "app/game_rand.h"
 #include "frontend/flow/team_play_logic.h"
+#include "game/game_setup.h"
 
 namespace {
 
@@ -225,6 +226,86 @@ TEST(TeamWinnerText, OnlyTheFirstNameMarkerIsFilledIn) {
   for (const Case& c : cases) {
     EXPECT_EQ(Frontend::FormatTeamWinnerText(c.text, c.name), c.want) << '"' << c.text << "\" with \"" << c.name << '"';
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string StringId(int id) { return "s" + std::to_string(id); }
+
+TEST(TeamGame, ThreeRoundsRouteThroughTheSongSelectsToTheWinner) {
+  GameSeed(42);
+  Frontend::TeamGame game;
+  const int names[2] = {3, 7};
+  const int sizes[2] = {2, 3};
+  game.SetTeams(names, sizes);
+  game.StartGame({TeamRoundType::Duet, TeamRoundType::Versus, TeamRoundType::Duet});
+  const char* const wantSelect[] = {Frontend::kTeamSongSelectDuetScreen, Frontend::kTeamSongSelectVersusScreen,
+                                    Frontend::kTeamSongSelectDuetScreen};
+  const int scores[3][2] = {{7000, 5000}, {6000, 6000}, {100, 9000}};
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Frontend::TeamGame::Step step = game.Advance();
+    EXPECT_FALSE(step.finished);
+    EXPECT_STREQ(step.nextScreen, Frontend::kTeamNameScreen);
+    EXPECT_STREQ(step.songSelectScreen, wantSelect[round]);
+    EXPECT_EQ(game.GetRoundIndex(), round);
+
+    GameSetup setup;
+    game.WriteSetup(&setup, StringId);
+    for (int team = 0; team < 2; ++team) {
+      const int singer = step.singers.singer[team];
+      EXPECT_EQ(setup.currentSinger[team], singer);
+      EXPECT_EQ(setup.teamSize[team], sizes[team]);
+      EXPECT_EQ(setup.teamNames[team], StringId(464 + names[team]));
+      EXPECT_EQ(setup.currentSingerNames[team], StringId(474 + 4 * names[team] + singer));
+      for (int m = 0; m < 4; ++m) EXPECT_EQ(setup.teamMemberNames[4 * team + m], StringId(474 + 4 * names[team] + m));
+    }
+    game.ScoreRound(scores[round][0], scores[round][1]);
+  }
+  EXPECT_EQ(game.GetTally().GetTotal(0), 2);
+  EXPECT_EQ(game.GetTally().GetTotal(1), 2);
+  for (int extra = 0; extra < 3; ++extra) {
+    const Frontend::TeamGame::Step end = game.Advance();
+    EXPECT_TRUE(end.finished);
+    EXPECT_STREQ(end.nextScreen, Frontend::kTeamWinScreen);
+    EXPECT_EQ(end.songSelectScreen, nullptr);
+    EXPECT_EQ(game.GetRoundIndex(), 3);
+  }
+
+  // A new game starts from nothing.
+  game.StartGame({TeamRoundType::Versus});
+  EXPECT_EQ(game.GetTally().GetTotal(0), 0);
+  EXPECT_EQ(game.GetRoundIndex(), -1);
+  EXPECT_STREQ(game.Advance().songSelectScreen, Frontend::kTeamSongSelectVersusScreen);
+}
+
+TEST(TeamGame, EmptyRoundListGoesStraightToTheWinner) {
+  Frontend::TeamGame game;
+  game.StartGame({});
+  EXPECT_TRUE(game.Advance().finished);
+}
+
+// Team indices that slipped out of range must still name strings of the team
+// tables, not strings beyond them.
+TEST(TeamGame, TeamsOutOfRangeStayInsideTheNameTables) {
+  Frontend::TeamGame game([] { return kGameRandMax; });
+  const int names[2] = {12, -4};
+  const int sizes[2] = {9, 0};
+  game.SetTeams(names, sizes);
+  EXPECT_EQ(game.GetNameIndex(0), 9);
+  EXPECT_EQ(game.GetNameIndex(1), 0);
+  EXPECT_EQ(game.GetSize(0), 4);
+  EXPECT_EQ(game.GetSize(1), 1);
+  game.StartGame({TeamRoundType::Duet});
+  game.Advance();
+  GameSetup setup;
+  game.WriteSetup(&setup, StringId);
+  EXPECT_EQ(setup.teamNames[0], StringId(473));
+  EXPECT_EQ(setup.teamMemberNames[3], StringId(513));
+  EXPECT_EQ(setup.teamNames[1], StringId(464));
+  game.WriteSetup(nullptr, StringId);  // nothing to write into: no crash
 }
 
 }  // namespace
