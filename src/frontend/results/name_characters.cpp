@@ -77,6 +77,7 @@ NameSlots DecodeName(const char* text, size_t maxBytes) {
     size_t length = 1;
     name.slots[slot] = NameCharacterIndex(DecodeOne(bytes, pos, end, &length));
     pos += length;
+    name.decoded = slot + 1;
   }
   name.lastIndex = 0;
   for (int slot = kNameMaxCharacters - 1; slot > 0; --slot)

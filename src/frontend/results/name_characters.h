@@ -29,6 +29,7 @@ int NameCharacterIndex(char32_t codePoint);
 struct NameSlots {
   int slots[kNameSlots] = {};
   int lastIndex = 0;  // -1 for an empty field
+  int decoded = 0;    // characters decoded, trailing spaces included
 };
 
 // Decodes up to the first NUL or maxBytes bytes (at most
