@@ -34,12 +34,12 @@ test: deps
 
 # The threaded suites under ThreadSanitizer (a separate build).
 TSAN_DIR    := build/tsan
-TSAN_SUITES := test_app_threads test_app_shell test_app_endpoint test_audio_capture test_render_video test_sound_device
+TSAN_SUITES := test_app_threads test_app_shell test_app_endpoint test_audio_capture test_render_video test_sound_device test_frontend_songselect
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_TSAN=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_SUITES)
 	cd $(TSAN_DIR) && SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) -L 'threads|unit' -R '^(Thread|Mutex|Capture|Endpoint|ProgramClock|Microphone|Mic|VideoThreads|SoundOnDisk)'
+		ctest --output-on-failure -j $(JOBS) -L 'threads|unit' -R '^(Thread|Mutex|Capture|Endpoint|ProgramClock|Microphone|Mic|VideoThreads|SoundOnDisk|SongPreview)'
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DLYRVAN_BUILD_TESTS=OFF -DLYRVAN_BUILD_BENCH=ON
