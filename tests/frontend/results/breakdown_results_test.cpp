@@ -1,0 +1,81 @@
+#include "frontend/results/breakdown_results.h"
+
+#include <gtest/gtest.h>
+
+#include "content/content_database.h"
+#include "game/game_setup.h"
+
+using namespace Frontend;
+
+namespace {
+
+const char* kSongs =
+    "<r><SongData_table><SongData id=\"s\" filename=\"s.xml\"/></SongData_table><Song_table>"
+    "<Song id=\"1\"><SongData id=\"s\" part=\"solo\"/></Song>"
+    "<Song id=\"2\"><SongData id=\"s\" part=\"solo\"/></Song></Song_table></r>";
+constexpr int kTable = 2;
+
+class HandOver : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db_.LoadFromText(kSongs));
+    SetContentDatabase(&db_);
+    profile_.Reset();
+    profile_.SetPlayerName1("Ana");
+    profile_.SetPlayerName2("Bo");
+  }
+  void TearDown() override { SetContentDatabase(nullptr); }
+  ContentDatabase db_;
+  PlayerProfile profile_;
+};
+
+TEST_F(HandOver, EntriesPendingByModeAndNewResults) {
+  struct Case {
+    int mode;
+    bool newResults;
+    bool handed, pending1, pending2;
+  };
+  const Case cases[] = {
+      {0, true, true, true, false},  {1, true, true, true, true},    {2, true, true, true, true},
+      {3, true, true, true, false},  {4, true, true, true, false},   {5, true, false, false, false},
+      {6, true, false, false, false}, {0, false, false, false, false}, {1, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    profile_.Reset();
+    profile_.SetPlayerName1("Ana");
+    profile_.SetPlayerName2("Bo");
+    GameRecord record;
+    record.setup.gameMode = c.mode;
+    record.setup.difficulty[0] = 2;
+    record.setup.difficulty[1] = 1;
+    record.results.player[0].SetTotal(90000.7f);
+    record.results.player[1].SetTotal(80000.2f);
+    HighScoreRanking ranking;
+    const BreakdownHandOver out = HandOverResults(profile_, record, kTable, c.newResults, ranking);
+    EXPECT_EQ(out.handed, c.handed) << "mode " << c.mode;
+    EXPECT_EQ(ranking.IsPending(0), c.pending1) << "mode " << c.mode;
+    EXPECT_EQ(ranking.IsPending(1), c.pending2) << "mode " << c.mode;
+    EXPECT_EQ(out.entries[0].table, kTable);
+    EXPECT_EQ(out.entries[0].score, 90000);
+    EXPECT_EQ(out.entries[0].difficulty, 2);
+    EXPECT_STREQ(out.entries[0].name, "Ana");
+    EXPECT_STREQ(out.entries[1].name, "Bo");
+    EXPECT_EQ(out.entries[1].score, BreakdownShowsTwoPlayers(c.mode) ? 80000 : 0) << "mode " << c.mode;
+    EXPECT_EQ(profile_.GetCurrentTable(), kTable);
+    EXPECT_EQ(profile_.GetTableRecord(kTable)->playCount, 1);
+    EXPECT_EQ(profile_.GetTableRecord(0)->playCount, 1);
+  }
+}
+
+TEST_F(HandOver, AwardsFromTheTruncatedTotals) {
+  GameRecord record;
+  record.setup.gameMode = 0;
+  record.results.player[0].SetTotal(1000000.5f);
+  record.results.player[1].SetTotal(900000.0f);  // nobody sang it: not counted
+  HighScoreRanking ranking;
+  HandOverResults(profile_, record, kTable, true, ranking);
+  EXPECT_TRUE(profile_.GetAwardBits() & (1u << kAwardFinalScore13));
+  EXPECT_FALSE(profile_.GetAwardBits() & (1u << kAwardFinalScore14));
+}
+
+}  // namespace
