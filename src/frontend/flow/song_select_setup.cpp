@@ -77,6 +77,14 @@ bool MicrophonesSatisfy(int mode, const MicrophoneState& microphones) {
   return true;
 }
 
+MicrophonePromptOutcome AnswerMicrophonePrompt(int mode, int answer, const MicrophoneState& refreshed) {
+  if (answer == kMicrophoneLeaveAnswer) return MicrophonePromptOutcome::kLeave;
+  if (!refreshed.first || (SingersOf(mode) == 2 && !refreshed.second)) {
+    return MicrophonePromptOutcome::kChooseMicrophone;
+  }
+  return MicrophonePromptOutcome::kRetry;
+}
+
 bool IsListedSong(const Song& song, int language) {
   return SongNumber(song) < kFirstAcademySongNumber && !IsSongForOtherLanguage(song, language);
 }

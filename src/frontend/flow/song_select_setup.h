@@ -66,6 +66,22 @@ struct MicrophoneState {
 // shows the insert-microphone box.
 bool MicrophonesSatisfy(int mode, const MicrophoneState& microphones);
 
+// The insert-microphone box: its text key and its two answers' string ids.
+inline constexpr const char* kInsertMicrophoneKey = "FRONTEND_InsertMic_1or2";
+inline constexpr int kMicrophoneRetryLabel = 384;
+inline constexpr int kMicrophoneLeaveLabel = 381;
+inline constexpr int kMicrophoneLeaveAnswer = 1;  // the box's answer for the leave button
+inline constexpr const char* kChooseMicrophoneName = "ChooseMicrophone";
+
+enum class MicrophonePromptOutcome {
+  kLeave,             // back to the screen the player came from
+  kChooseMicrophone,  // a needed microphone is still missing
+  kRetry,             // monitoring restarts; the next input frame is ignored
+};
+// What the box's answer leads to, with the microphones found after the
+// refresh that the retry answer makes.
+MicrophonePromptOutcome AnswerMicrophonePrompt(int mode, int answer, const MicrophoneState& refreshed);
+
 // The songs the wheel lists, in catalogue order: standard songs (ids below
 // 1000) that the language filter does not hide.
 std::vector<const Song*> BuildSongList(const ContentDatabase& content, int language);

@@ -170,6 +170,26 @@ TEST(SongSelectModes, MicrophoneRequirement) {
   }
 }
 
+TEST(SongSelectModes, MicrophonePromptAnswers) {
+  using O = MicrophonePromptOutcome;
+  struct Case {
+    int mode;
+    int answer;
+    MicrophoneState refreshed;
+    O outcome;
+  } cases[] = {
+      {2, kMicrophoneLeaveAnswer, {1, true, false}, O::kLeave},
+      {2, 0, {1, true, false}, O::kRetry},
+      {2, 0, {1, false, true}, O::kChooseMicrophone},
+      {4, 0, {1, true, false}, O::kChooseMicrophone},  // two singers need the second
+      {4, 0, {2, true, true}, O::kRetry},
+      {9, kMicrophoneLeaveAnswer, {0, false, false}, O::kLeave},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnswerMicrophonePrompt(c.mode, c.answer, c.refreshed), c.outcome) << c.mode << " " << c.answer;
+  }
+}
+
 TEST(SongSelectList, StandardSongsOfTheLanguageInCatalogueOrder) {
   ContentDatabase content;
   ASSERT_TRUE(content.LoadFromText(R"(<Content>
