@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/game_rand.h"
+#include "frontend/screen_manager.h"
 #include "game/game_setup.h"
 
 namespace Frontend {
@@ -176,6 +177,34 @@ void TeamGame::WriteSetup(GameSetup* setup, const std::function<std::string(int 
     setup->currentSingerNames[team] = text(members + singer_[team]);
     for (int m = 0; m < kMaxTeamSize; ++m) setup->teamMemberNames[kMaxTeamSize * team + m] = text(members + m);
   }
+}
+
+TeamPlayGameAction::TeamPlayGameAction(PerformActionScreen* screen, Links links, TeamRand rand)
+    : screen_(screen), links_(std::move(links)), game_(std::move(rand)) {}
+
+TeamPlayGameAction* TeamPlayGameAction::Get(const ScreenManager& screens) {
+  auto* screen = dynamic_cast<PerformActionScreen*>(screens.FindScreen(kTeamPlayLogicScreen));
+  return screen ? dynamic_cast<TeamPlayGameAction*>(screen->GetAction()) : nullptr;
+}
+
+void TeamPlayGameAction::StartGame(std::vector<TeamRoundType> rounds) {
+  game_.StartGame(std::move(rounds));
+  if (links_.setGameTeamNext) links_.setGameTeamNext(kTeamScoreBreakDownScreen);
+}
+
+void TeamPlayGameAction::Perform() {
+  Route(kTeamScoreBreakDownScreen, kTeamRunTotScreen);
+  Route(kTeamRunTotScreen, kTeamPlayLogicScreen);
+  if (!screen_) return;
+  if (screen_->IsBack()) {
+    screen_->SetNextScreen(kMainMenuName);
+    return;
+  }
+  const TeamGame::Step step = game_.Advance();
+  screen_->SetNextScreen(step.nextScreen);
+  if (step.finished) return;
+  Route(kTeamNameScreen, step.songSelectScreen);
+  if (links_.gameSetup) game_.WriteSetup(links_.gameSetup(), links_.localised);
 }
 
 std::string FormatTeamWinnerText(const std::string& text, const std::string& teamName) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/flow/perform_action_screen.h"
+
 struct GameSetup;
 
 namespace Frontend {
@@ -30,6 +32,9 @@ inline constexpr int kTeamNameCount = 10;
 inline constexpr int kTeamNameStringBase = 464;
 inline constexpr int kTeamMemberStringBase = 474;
 
+inline constexpr const char* kTeamPlayLogicScreen = "TeamPlayLogic";
+inline constexpr const char* kTeamScoreBreakDownScreen = "TeamScoreBreakDown";
+inline constexpr const char* kTeamRunTotScreen = "TeamRunTot";
 inline constexpr const char* kTeamNameScreen = "TeamName";
 inline constexpr const char* kTeamWinScreen = "TeamWin";
 inline constexpr const char* kTeamSongSelectDuetScreen = "TeamSongSelectDuet";
@@ -176,6 +181,48 @@ class TeamGame {
   int nameIndex_[kTeamCount] = {1, 0};
   int size_[kTeamCount] = {2, 2};
   int singer_[kTeamCount] = {0, 0};
+};
+
+class ScreenManager;
+
+// The action of "TeamPlayLogic": entered before each round (and once after the
+// last), it advances the team game and routes the round's screens. The screens
+// it routes belong to other families, so it reaches them through its links.
+class TeamPlayGameAction final : public PerformActionScreen::Action {
+ public:
+  struct Links {
+    // Sets the next screen of the named screen (score breakdown, running
+    // total, team name).
+    std::function<void(const char* screen, const char* next)> setNextScreen;
+    // The in-game screen's next screen during a team game.
+    std::function<void(const char* next)> setGameTeamNext;
+    // The current game set-up; null: nothing is written.
+    std::function<GameSetup*()> gameSetup;
+    std::function<std::string(int id)> localised;
+  };
+
+  // screen: borrowed, the action screen that owns this action.
+  TeamPlayGameAction(PerformActionScreen* screen, Links links, TeamRand rand = nullptr);
+
+  // The action of the "TeamPlayLogic" screen of screens, or null when either
+  // is missing.
+  static TeamPlayGameAction* Get(const ScreenManager& screens);
+
+  void SetTeams(const int nameIndex[kTeamCount], const int size[kTeamCount]) { game_.SetTeams(nameIndex, size); }
+  void StartGame(std::vector<TeamRoundType> rounds);
+  void Perform() override;
+  // The two players' round scores of the round just sung.
+  void ScoreRound(int roundScore0, int roundScore1) { game_.ScoreRound(roundScore0, roundScore1); }
+  const TeamGame& GetGame() const { return game_; }
+
+ private:
+  void Route(const char* screen, const char* next) const {
+    if (links_.setNextScreen) links_.setNextScreen(screen, next);
+  }
+
+  PerformActionScreen* screen_;
+  Links links_;
+  TeamGame game_;
 };
 
 // The winner's caption: the first "%s" of the text becomes the team's name;
