@@ -280,11 +280,13 @@ void PlayerProfile::InsertIntoTable(const HighScoreEntry& entry, int table, int 
 void PlayerProfile::InsertHighScore(const HighScoreEntry& entry) {
   // A song without a table of its own scores in table 0 only, and its copies
   // there must not name a table that does not exist.
+  // An entry of table 0 itself goes into table 0 once per column, not twice.
   HighScoreEntry copy = entry;
   if (!GetTableRecord(copy.table)) copy.table = 0;
-  InsertIntoTable(copy, entry.table, copy.difficulty);
+  const bool ownTable = copy.table != 0;
+  if (ownTable) InsertIntoTable(copy, copy.table, copy.difficulty);
   InsertIntoTable(copy, 0, copy.difficulty);
-  InsertIntoTable(copy, entry.table, kColumnAny);
+  if (ownTable) InsertIntoTable(copy, copy.table, kColumnAny);
   InsertIntoTable(copy, 0, kColumnAny);
 }
 

@@ -314,6 +314,7 @@ TEST(PlayerProfileInsert, RanksAndTablesTouched) {
       {"equal to 25th", 4, 2, 26000, 25, false},
       {"below 25th", 4, 2, 25999, 0, false},
       {"easy column", 2, 0, 30500, 21, false},
+      {"an entry of table 0 itself goes in once per column", 0, 1, 45500, 6, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
