@@ -211,6 +211,29 @@ std::array<int, SongBarrel::kSlotCount> SongBarrel::GetDrawOrder() const {
   return order;
 }
 
+std::vector<SongBarrelQuad> SongBarrel::GetDrawQuads() const {
+  std::vector<SongBarrelQuad> quads;
+  for (int slotIndex : GetDrawOrder()) {
+    const SongBarrelSlot& slot = slots_[slotIndex];
+    if (slot.item < 0 || slot.item >= GetItemCount()) continue;
+    SongBarrelQuad quad;
+    quad.slot = slotIndex;
+    quad.texture = items_[slot.item].texture;
+    quad.y = slot.y;
+    quad.z = -kViewDistance - slot.x;
+    quad.tiltX = slot.tiltX;
+    quad.width = kCoverWidth * slot.scale;
+    quad.height = kCoverHeight * slot.scale;
+    quads.push_back(quad);
+  }
+  return quads;
+}
+
+SongBarrelViewport SongBarrel::GetViewport(float width, float height) {
+  constexpr float kLeft = 0.03f, kTop = 0.125f, kWidth = 0.94f, kHeight = 0.65f;  // of the back buffer
+  return SongBarrelViewport{kLeft * width, kTop * height, kWidth * width, kHeight * height};
+}
+
 void SongBarrel::SetAnglesForTests(const std::array<float, kSlotCount>& angles) {
   for (int i = 0; i < kSlotCount; ++i) slots_[i].angle = angles[i];
   Layout();

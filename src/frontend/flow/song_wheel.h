@@ -38,6 +38,21 @@ struct SongBarrelSlot {
   float scale = 1.0f;
 };
 
+// One cover quad to draw: in the wheel's perspective view, translated to
+// (0, y, z), turned about X by tiltX, then by 180 degrees about Y and Z.
+struct SongBarrelQuad {
+  int slot = 0;
+  TextureHandle* texture = nullptr;  // borrowed, may be null
+  float y = 0.0f, z = 0.0f;
+  float tiltX = 0.0f;                // degrees
+  float width = 0.0f, height = 0.0f;  // wheel units, centred on the origin
+};
+
+// A rectangle of the back buffer, in pixels from its top left.
+struct SongBarrelViewport {
+  float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+};
+
 // What the player holds this input frame.
 struct SongBarrelInput {
   bool up = false;       // Up held, or the mouse wheel forward: previous song
@@ -88,6 +103,19 @@ class SongBarrel {
   TextureHandle* GetCurrentTexture() const;
   // Position of the item with that index, 0 when absent.
   int FindItem(int index) const;
+
+  static constexpr float kFieldOfView = 45.0f;   // degrees, vertical
+  static constexpr float kNearPlane = 0.1f;      // wheel units
+  static constexpr float kFarPlane = 100.0f;     // wheel units
+  static constexpr float kViewDistance = 12.7f;  // wheel units from the eye to the axis
+  static constexpr float kCoverWidth = 1.96f;    // wheel units at scale 1
+  static constexpr float kCoverHeight = 1.71f;   // wheel units at scale 1
+
+  // The quads of the filled slots, far to near (the front one last).
+  std::vector<SongBarrelQuad> GetDrawQuads() const;
+  // The wheel's part of a back buffer of that size, and its aspect ratio.
+  static SongBarrelViewport GetViewport(float width, float height);
+  float GetAspect() const { return wideScreen_ ? 16.0f / 9.0f : 4.0f / 3.0f; }
 
   // Slot indices from far to near.
   std::array<int, kSlotCount> GetDrawOrder() const;

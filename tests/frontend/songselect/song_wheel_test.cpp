@@ -238,6 +238,29 @@ TEST(SongWheelLayout, SlotsAreDrawnFromFarToNear) {
   }
 }
 
+TEST(SongWheelLayout, DrawQuadsGoFarToNearWithTheFrontCoverDoubled) {
+  Wheel wheel(7);
+  const auto quads = wheel.barrel.GetDrawQuads();
+  ASSERT_EQ(quads.size(), 6u);
+  for (size_t k = 1; k < quads.size(); ++k) EXPECT_GE(quads[k].z, quads[k - 1].z);  // nearer is less negative
+  EXPECT_EQ(quads.back().slot, wheel.barrel.GetFrontSlot());
+  EXPECT_NEAR(quads.back().z, -12.7f + 3.8f, 1e-3f);
+  EXPECT_NEAR(quads.back().width, 2.0f * 1.96f, 1e-4f);
+  EXPECT_NEAR(quads.back().height, 2.0f * 1.71f, 1e-4f);
+  EXPECT_NEAR(quads.front().width, 1.96f, 1e-4f);
+  EXPECT_TRUE(Wheel(0).barrel.GetDrawQuads().empty());  // an empty wheel draws nothing
+
+  const auto viewport = SongBarrel::GetViewport(1280.0f, 720.0f);
+  EXPECT_FLOAT_EQ(viewport.x, 38.4f);
+  EXPECT_FLOAT_EQ(viewport.y, 90.0f);
+  EXPECT_FLOAT_EQ(viewport.width, 1203.2f);
+  EXPECT_FLOAT_EQ(viewport.height, 468.0f);
+  wheel.barrel.Reset(true);
+  EXPECT_FLOAT_EQ(wheel.barrel.GetAspect(), 16.0f / 9.0f);
+  wheel.barrel.Reset(false);
+  EXPECT_FLOAT_EQ(wheel.barrel.GetAspect(), 4.0f / 3.0f);
+}
+
 TEST(SongWheelInput, EachInputTurnsItsWayAtItsSpeed) {
   struct Case {
     const char* what;
