@@ -53,6 +53,11 @@ for target in "$here"/seeds/*/; do
   seed "$(basename "$target")" "$target"*
 done
 
+seed sound_sample "$stage"/sound/banks/default/navigate.wav "$stage"/sound/banks/default/swoosh_up.wav \
+  "$stage"/sound/banks/default/score_tick.wav
+mkdir -p "$out/sound_project"
+joined "$out/sound_project/default" "$stage/sound/banks/default.fev" "$stage/sound/banks/default/score_tick.wav"
+
 mkdir -p "$out/strings"
 joined "$out/strings/russian" "$stage/strings/LangFiles/Russian_Strings.bin" "$stage/strings/TextEnum/LanguageStrings.lua"
 

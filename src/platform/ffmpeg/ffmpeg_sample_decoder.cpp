@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kIoBufferBytes = 4096;
 constexpr int64_t kProbeBytes = 1 << 20;  // the most FFmpeg may read to find the format
+// Sample rates a sound file may have. Far outside them the resampler's filter
+// grows with the rate ratio until building it takes minutes.
+constexpr int kMinSampleRate = 1000;    // Hz
+constexpr int kMaxSampleRate = 384000;  // Hz
 
 struct MemoryReader {
   const uint8_t* data = nullptr;
@@ -131,9 +135,12 @@ bool DecodeSample(const void* bytes, size_t size, size_t maxBytes, PcmSample& ou
   }
   d.codec = avcodec_alloc_context3(decoder);
   if (!d.codec || avcodec_parameters_to_context(d.codec, params) < 0 ||
-      avcodec_open2(d.codec, decoder, nullptr) < 0 || d.codec->sample_rate <= 0 ||
-      d.codec->ch_layout.nb_channels <= 0) {
+      avcodec_open2(d.codec, decoder, nullptr) < 0 || d.codec->ch_layout.nb_channels <= 0) {
     error = "the decoder would not open";
+    return false;
+  }
+  if (d.codec->sample_rate < kMinSampleRate || d.codec->sample_rate > kMaxSampleRate) {
+    error = "unusual sample rate " + std::to_string(d.codec->sample_rate) + " Hz";
     return false;
   }
   const uint16_t channels = d.codec->ch_layout.nb_channels == 1 ? 1 : 2;

@@ -214,6 +214,8 @@ TEST(SampleDecoder, DecodesToTheMixerRateKeepingMonoAndFoldingToStereo) {
       {"mono 44100", Wav(Constant(441, 100), 44100, 1), 1, 441},
       {"stereo 22050", Wav(Constant(2 * 2205, 100), 22050, 2), 2, 4410},
       {"mono 48000", Wav(Constant(4800, 100), 48000, 1), 1, 4410},
+      {"mono 8000", Wav(Constant(800, 100), 8000, 1), 1, 4410},
+      {"stereo 192000", Wav(Constant(2 * 19200, 100), 192000, 2), 2, 4410},
       {"four channels", Wav(Constant(4 * 441, 100), 44100, 4), 2, 441},
   };
   for (const Case& c : cases) {
@@ -237,6 +239,9 @@ TEST(SampleDecoder, RefusesWhatIsNotSoundAndWhatDoesNotFit) {
       {"text", std::vector<char>(300, 'a'), 1 << 20},
       {"cut header", truncatedHeader, 1 << 20},
       {"too big", wav, 1000},
+      // The resampler's filter for this would take minutes to build.
+      {"892 MHz", Wav(Constant(400, 100), 892513348, 1), 1 << 20},
+      {"2 Hz", Wav(Constant(400, 100), 2, 1), 1 << 20},
   };
   for (const Case& c : cases) {
     PcmSample pcm;
