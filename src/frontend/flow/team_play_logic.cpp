@@ -55,6 +55,49 @@ std::vector<std::string> TeamRoundList::GetTexts() const {
   return texts;
 }
 
+bool IsTeamRoundItemEnabled(const TeamRoundList& list, int item) {
+  if (item < 0 || item >= kTeamRoundMenuItems) return false;
+  return item == kTeamRoundMenuItems - 1 ? !list.IsEmpty() : !list.IsFull();
+}
+
+std::vector<int> TeamRoundInfoPrompts(bool menuHasFocus, bool haveRounds) {
+  std::vector<int> prompts;
+  if (menuHasFocus) prompts.insert(prompts.end(), {349, 320});
+  if (haveRounds) prompts.push_back(351);
+  prompts.push_back(348);
+  return prompts;
+}
+
+bool TeamChoice::BeginEdit(int team) {
+  if (team < 0 || team >= kTeamCount) return false;
+  edited_ = team;
+  pendingName_ = name_[team];
+  pendingSize_ = size_[team];
+  return true;
+}
+
+bool TeamChoice::ChooseName(int nameIndex) {
+  if (edited_ < 0 || nameIndex < 0 || nameIndex >= kTeamNameCount) return false;
+  if (name_[1 - edited_] == nameIndex) return false;
+  pendingName_ = nameIndex;
+  return true;
+}
+
+bool TeamChoice::ChooseSize(int entry) {
+  if (edited_ < 0 || entry < 0 || entry >= kMaxTeamSize) return false;
+  pendingSize_ = entry + 1;
+  return true;
+}
+
+void TeamChoice::Commit() {
+  if (edited_ < 0) return;
+  name_[edited_] = pendingName_;
+  size_[edited_] = pendingSize_;
+  edited_ = -1;
+}
+
+void TeamChoice::Cancel() { edited_ = -1; }
+
 TeamPairing::TeamPairing(TeamRand rand) : rand_(std::move(rand)) {
   if (!rand_) rand_ = [] { return GameRand(); };
 }

@@ -80,6 +80,41 @@ class TeamRoundList {
   std::vector<Round> rounds_;
 };
 
+// The round-list menu: items 0..2 add a versus, a duet and a random round,
+// item 3 starts the game.
+inline constexpr int kTeamRoundMenuItems = 4;
+bool IsTeamRoundItemEnabled(const TeamRoundList& list, int item);
+// The info bar's prompts (localised ids, each followed by a blank).
+std::vector<int> TeamRoundInfoPrompts(bool menuHasFocus, bool haveRounds);
+
+// The two teams as the player chooses them: a name out of the ten and a size,
+// edited as a pending pair that a cancel throws away.
+class TeamChoice {
+ public:
+  int GetNameIndex(int team) const { return name_[team]; }
+  int GetSize(int team) const { return size_[team]; }
+
+  // Starts editing a team (0 or 1; anything else is ignored, false).
+  bool BeginEdit(int team);
+  int GetEditedTeam() const { return edited_; }
+  // False, and nothing chosen, for a name the other team holds or one out of
+  // the list, or while no team is edited.
+  bool ChooseName(int nameIndex);
+  // The size list's entry (0 .. kMaxTeamSize - 1); false outside it.
+  bool ChooseSize(int entry);
+  // The pending name and size become the team's.
+  void Commit();
+  // The team keeps what it had.
+  void Cancel();
+
+ private:
+  int name_[kTeamCount] = {1, 0};
+  int size_[kTeamCount] = {2, 2};
+  int edited_ = -1;
+  int pendingName_ = 0;
+  int pendingSize_ = 0;
+};
+
 // Chooses the two singers of each round.
 class TeamPairing {
  public:

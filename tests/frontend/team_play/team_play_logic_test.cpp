@@ -309,3 +309,62 @@ TEST(TeamGame, TeamsOutOfRangeStayInsideTheNameTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TeamRoundMenu, AddItemsFollowTheCapacityAndStartNeedsARound) {
+  Frontend::TeamRoundList list;
+  auto enabled = [&] {
+    std::vector<bool> out;
+    for (int item = 0; item < Frontend::kTeamRoundMenuItems; ++item)
+      out.push_back(Frontend::IsTeamRoundItemEnabled(list, item));
+    return out;
+  };
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, false}));
+  list.Add(TeamRoundType::Versus, "v");
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
+  while (!list.IsFull()) list.Add(TeamRoundType::Duet, "d");
+  EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, true}));
+  list.Remove(0);
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
+  EXPECT_FALSE(Frontend::IsTeamRoundItemEnabled(list, -1));
+  EXPECT_FALSE(Frontend::IsTeamRoundItemEnabled(list, Frontend::kTeamRoundMenuItems));
+}
+
+TEST(TeamRoundMenu, InfoBarPrompts) {
+  EXPECT_EQ(Frontend::TeamRoundInfoPrompts(true, true), (std::vector<int>{349, 320, 351, 348}));
+  EXPECT_EQ(Frontend::TeamRoundInfoPrompts(true, false), (std::vector<int>{349, 320, 348}));
+  EXPECT_EQ(Frontend::TeamRoundInfoPrompts(false, true), (std::vector<int>{351, 348}));
+  EXPECT_EQ(Frontend::TeamRoundInfoPrompts(false, false), (std::vector<int>{348}));
+}
+
+TEST(TeamChoice, NamesCannotBeSharedAndACancelKeepsTheTeam) {
+  Frontend::TeamChoice choice;
+  EXPECT_EQ(choice.GetNameIndex(0), 1);
+  EXPECT_EQ(choice.GetNameIndex(1), 0);
+  EXPECT_EQ(choice.GetSize(0), 2);
+  EXPECT_FALSE(choice.ChooseName(4));  // nothing edited yet
+
+  ASSERT_TRUE(choice.BeginEdit(1));
+  EXPECT_FALSE(choice.ChooseName(1));  // team 0 holds it
+  EXPECT_FALSE(choice.ChooseName(Frontend::kTeamNameCount));
+  EXPECT_TRUE(choice.ChooseName(6));
+  EXPECT_FALSE(choice.ChooseSize(4));
+  EXPECT_TRUE(choice.ChooseSize(3));
+  choice.Commit();
+  EXPECT_EQ(choice.GetNameIndex(1), 6);
+  EXPECT_EQ(choice.GetSize(1), 4);
+
+  ASSERT_TRUE(choice.BeginEdit(0));
+  EXPECT_TRUE(choice.ChooseName(1));  // its own name again is fine
+  EXPECT_TRUE(choice.ChooseName(9));
+  EXPECT_TRUE(choice.ChooseSize(0));
+  choice.Cancel();
+  EXPECT_EQ(choice.GetNameIndex(0), 1);
+  EXPECT_EQ(choice.GetSize(0), 2);
+  choice.Commit();  // nothing pending after a cancel
+  EXPECT_EQ(choice.GetNameIndex(0), 1);
+  EXPECT_FALSE(choice.BeginEdit(2));
+}
+
+}  // namespace
