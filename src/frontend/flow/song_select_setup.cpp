@@ -227,6 +227,22 @@ MenuPosition StepBack(int mode, MenuPosition from) {
   return to;
 }
 
+float MarkerY(int index) { return kMarkerRowHeight * static_cast<float>(index) - kMarkerRowHeight; }
+
+ChoiceMarkers PlaceChoiceMarkers(int mode, const int indices[2]) {
+  ChoiceMarkers markers;
+  const bool two = SingersOf(mode) == 2;
+  for (int singer = 0; singer < 2; ++singer) markers.singerY[singer] = MarkerY(indices[singer]);
+  markers.showSinger[0] = true;
+  markers.showSinger[1] = two;
+  if (two && indices[0] == indices[1]) {
+    markers.showSinger[0] = markers.showSinger[1] = false;
+    markers.showBoth = true;
+    markers.bothY = MarkerY(indices[0]);
+  }
+  return markers;
+}
+
 std::vector<int> InfoBarStrings(bool gig, SongSelectView view, int singer, int gigSongs) {
   if (!gig) {
     switch (view) {

@@ -134,6 +134,21 @@ MenuPosition Advance(int mode, MenuPosition from);
 // The step back; from song focus it is rolling in.
 MenuPosition StepBack(int mode, MenuPosition from);
 
+// Where the choice markers of one column stand. The buttons are laid out by
+// index (part index 0..2, or difficulty 0..2, whatever the layout offers), and
+// a marker's y is 75 x index - 75. When two singers hold the same row only the shared marker shows;
+// the one-singer free modes never use it.
+struct ChoiceMarkers {
+  float singerY[2] = {0.0f, 0.0f};
+  bool showSinger[2] = {true, false};
+  bool showBoth = false;
+  float bothY = 0.0f;
+};
+inline constexpr float kMarkerRowHeight = 75.0f;  // layout units between buttons
+float MarkerY(int index);
+// indices: each singer's part index or difficulty.
+ChoiceMarkers PlaceChoiceMarkers(int mode, const int indices[2]);
+
 // The localised string ids of the info bar for the view.
 std::vector<int> InfoBarStrings(bool gig, SongSelectView view, int singer, int gigSongs);
 // The localised string id naming a song part, 0 when its own name is shown.

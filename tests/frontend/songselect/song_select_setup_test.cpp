@@ -297,6 +297,33 @@ TEST(SongSelectMenu, AdvanceAndStepBackWalkTheColumnsPerMode) {
   }
 }
 
+TEST(SongSelectMenu, ChoiceMarkersShareARowOnlyBetweenTwoSingers) {
+  struct Case {
+    int mode;
+    int indices[2];
+    bool show0, show1, both;
+    float y0, y1;
+  } cases[] = {
+      {2, {2, 0}, true, false, false, 75.0f, -75.0f},   // a lone singer: its own marker only
+      {2, {1, 1}, true, false, false, 0.0f, 0.0f},
+      {3, {0, 1}, true, true, false, -75.0f, 0.0f},
+      {4, {2, 2}, false, false, true, 75.0f, 75.0f},   // the same difficulty: the shared marker
+      {6, {1, 1}, true, false, false, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const ChoiceMarkers markers = PlaceChoiceMarkers(c.mode, c.indices);
+    EXPECT_EQ(markers.showSinger[0], c.show0);
+    EXPECT_EQ(markers.showSinger[1], c.show1);
+    EXPECT_EQ(markers.showBoth, c.both);
+    EXPECT_FLOAT_EQ(markers.singerY[0], c.y0);
+    EXPECT_FLOAT_EQ(markers.singerY[1], c.y1);
+    if (c.both) {
+      EXPECT_FLOAT_EQ(markers.bothY, c.y0);
+    }
+  }
+}
+
 TEST(SongSelectMenu, InfoBarStringsPerView) {
   using V = SongSelectView;
   struct Case {
