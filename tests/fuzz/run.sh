@@ -45,10 +45,12 @@ run_one() {
   local seeds=$build/fuzz-seeds/$target
   local log=$build/fuzz-logs/$target.log
   mkdir -p "$corpus" "$kept" "$seeds"
+  local started=$SECONDS
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
     -max_len="$(max_len "$target")" -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$kept/" \
     "$corpus" "$seeds" "$kept" > "$log" 2>&1
   local status=$?
+  local ran=$((SECONDS - started))
   local runs
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)
   local result="nothing found"
@@ -56,7 +58,7 @@ run_one() {
     result="FOUND: $(grep -m1 -o 'ERROR: [A-Za-z]*: [^ ]*\|ERROR: libFuzzer: [a-z-]*\|runtime error: .*' "$log" | head -n 1) (see $log)"
   fi
   rmdir "$kept" 2> /dev/null
-  printf '%-26s %12s executions in %ss: %s\n' "$target" "${runs:-0}" "$seconds" "$result" | tee -a "$summary"
+  printf '%-26s %12s executions in %ss: %s\n' "$target" "${runs:-0}" "$ran" "$result" | tee -a "$summary"
   return $status
 }
 
