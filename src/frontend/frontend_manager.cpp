@@ -75,6 +75,8 @@ bool FrontendManager::Init(const ScreenRegistrar& registrar) {
   PadRemovedWorld check = world_.microphones;
   check.playing = [this] { return playing_; };
   check.attractGame = [this] { return gameRecord_.setup.attract; };
+  if (!check.videoScreenCurrent)
+    check.videoScreenCurrent = [this] { return isVideoScreen_ && isVideoScreen_(screens_.GetCurrentScreen()); };
   check.gameMode = [this] { return gameRecord_.setup.gameMode; };
   if (!check.keyText) check.keyText = world_.stringByKey;
   padRemoved_ = std::make_unique<PadRemovedScreen>(boxWorld, box, check);

@@ -193,6 +193,9 @@ class FrontendManager {
   PadRemovedScreen* GetPadRemovedScreen() const { return padRemoved_.get(); }
   GameRecord& GetGameRecord() { return gameRecord_; }
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
+  // Tells a video screen from others (the microphone prompt does not watch
+  // over one); the registry knows the class.
+  void SetVideoScreenTest(std::function<bool(const Screen*)> test) { isVideoScreen_ = std::move(test); }
   // Set while a video screen or the in-game screen plays.
   void SetPlaying(bool on) { playing_ = on; }
   bool IsPlaying() const { return playing_; }
@@ -264,6 +267,7 @@ class FrontendManager {
   std::string returnScreen_;
   std::function<void(bool on)> attractTimerHook_;
   std::function<void(float dt)> attractTick_;
+  std::function<bool(const Screen*)> isVideoScreen_;
   bool titleOverlay_ = false;
   bool controllerAbsentAtStart_ = false;
   bool updating_ = false;

@@ -93,6 +93,9 @@ bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const Scr
       continue;
     }
     if (auto* attract = dynamic_cast<AttractModeScreen*>(screen.get())) ConnectAttractMode(attract);
+    if (dynamic_cast<VideoScreen*>(screen.get()))
+      if (FrontendManager* frontend = GetFrontendManager())
+        frontend->SetVideoScreenTest([](const Screen* s) { return dynamic_cast<const VideoScreen*>(s) != nullptr; });
     owned.push_back(std::move(screen));
   }
   for (const LateRegistrar& registrar : late)

@@ -18,6 +18,7 @@
 #include "frontend/message_box.h"
 #include "frontend/screen_manager.h"
 #include "platform/fake/fake_movie.h"
+#include "scene/component.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -403,6 +404,10 @@ TEST_F(VideoScreenTest, ThePauseMenuResumesOrQuitsAfterItsQuestion) {
     EXPECT_EQ(rig.Sounds()[sounds], Frontend::SoundEvent::ScoreTableExpanding);
     rig.Frames(15);  // "Show_Pause" runs out
     ASSERT_EQ(video->GetPauseState(), Frontend::VideoScreen::PauseState::Active);
+    glScene::Node* pauseGroup = rig.FindNode(Frontend::kVideoPauseGroup);
+    ASSERT_NE(pauseGroup, nullptr);
+    EXPECT_TRUE(pauseGroup->IsVisible());
+    EXPECT_EQ(pauseGroup->GetColor() & 0xFFu, 0xFFu) << "the pause menu did not fade in";
     if (c.quitItem) rig.Press(InputKey::Down);
     rig.Press(InputKey::Return);
     if (c.answer >= 0) {
@@ -424,6 +429,16 @@ TEST_F(VideoScreenTest, ThePauseMenuResumesOrQuitsAfterItsQuestion) {
     EXPECT_EQ(rig.CurrentScreen(), c.after);
     GoTo(rig, "TitleScreen");
   }
+}
+
+TEST_F(VideoScreenTest, TheMicrophonePromptDoesNotStopAVideoScreen) {
+  rig.Manager().SetPadRemovedCheckEnabled(true);
+  rig.SetMicrophoneConnected(0, false);
+  Enter();
+  rig.Frames(5);
+  EXPECT_EQ(rig.ShowingBox(), nullptr);
+  rig.Press(InputKey::Return);
+  EXPECT_TRUE(rig.RunUntilScreen("SinglePlayer"));
 }
 
 TEST_F(VideoScreenTest, ANextScreenTheGameLacksLeadsBackInstead) {

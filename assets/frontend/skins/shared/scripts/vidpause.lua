@@ -6,8 +6,8 @@ local group = "VideoPause_Group"
 CreateNodeGroup{name = group, color = 0xFFFFFF00, visible = false}
 ConnectChild{parent = "root", child = group}
 
-CreateSprite{name = "VideoPause_Shade", texture = "textures/panel.tex", size = {x = 1787, y = 1040},
-             pos = {x = -40, y = -40}, color = 0xFFFFFFC0}
+CreateSprite{name = "VideoPause_Shade", texture = "textures/panel.tex", size = {x = 760, y = 440},
+             pos = {x = 853.5, y = 430}, drawOrigin = "Centre", color = 0xFFFFFFF0}
 ConnectChild{parent = group, child = "VideoPause_Shade"}
 CreateText{name = "VideoPause_Title", text = "VIDEO_Paused", font = "fonts/title.fnt", size = {x = 1000, y = 100},
            pos = {x = 853.5, y = 300}}
