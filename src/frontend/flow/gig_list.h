@@ -1,0 +1,54 @@
+// GigSongList: the songs of a gig as the gig song selects ("GigModeSingle",
+// "GigModeMulti") collect them, up to five stored game set-ups sung one
+// after another. Each set-up is built for the list's singer count: one
+// singer sings the solo part in game mode 0, two sing parts 1 and 2 as a
+// duet (mode 2). The song select may then overwrite each stored set-up's
+// difficulties and note-track files with the singers' own choices.
+//
+// A song is refused, and the list left as it was, when the list is full,
+// when the song is missing, when it lacks a part one of the singers needs,
+// or when it has no video: a gig song must be playable from its set-up
+// alone. The same song may be listed more than once.
+//
+// No scene; a plain object owned by its song-select screen. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "game/game_setup.h"
+
+struct Song;
+
+namespace Frontend {
+
+inline constexpr int kGigListSize = 5;
+inline constexpr int kGigGameModeSingle = 0;
+inline constexpr int kGigGameModeDuet = 2;
+
+class GigSongList {
+ public:
+  // 1 or 2; anything else counts as 1. Stored songs keep the set-up they
+  // were built with.
+  void SetSingers(int singers);
+  int GetSingers() const { return singers_; }
+
+  // Borrows the song only for the call. Returns whether it was stored.
+  bool AddSong(const Song* song);
+  // Returns whether a song was removed.
+  bool RemoveLast();
+  // The songs after index move down one slot. Returns whether index held one.
+  bool RemoveAt(int index);
+  void Clear() { songs_.clear(); }
+
+  int GetCount() const { return static_cast<int>(songs_.size()); }
+  bool IsFull() const { return GetCount() >= kGigListSize; }
+  // The stored set-up of song index, or null outside 0..count-1.
+  GameSetup* GetSong(int index);
+  const GameSetup* GetSong(int index) const;
+
+ private:
+  std::vector<GameSetup> songs_;  // never more than kGigListSize
+  int singers_ = 1;
+};
+
+}  // namespace Frontend
