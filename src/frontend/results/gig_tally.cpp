@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "frontend/gig_score_tracker.h"
+
 namespace Frontend {
 
 namespace {
@@ -50,6 +52,32 @@ bool GigTally::IsDone() const {
   for (int p = 0; p < kGigTallyPlayers; ++p)
     if (counter_[p] < total_[p]) return false;
   return true;
+}
+
+void GigRowReveal::Start(int rows) {
+  rows_ = std::clamp(rows, 0, kGigRows);
+  timer_ = 0.0f;
+  for (bool& s : shown_) s = false;
+}
+
+std::vector<int> GigRowReveal::Update(float dt) {
+  timer_ += dt;
+  std::vector<int> in;
+  for (int row = 1; row <= rows_; ++row) {
+    if (!shown_[row - 1] && float(row) * kGigRowInterval <= timer_) {
+      shown_[row - 1] = true;
+      in.push_back(row);
+    }
+  }
+  return in;
+}
+
+bool GigRowReveal::IsShown(int row) const { return row >= 1 && row <= kGigRows && shown_[row - 1]; }
+
+int GigTotal(const GigScoreTracker& tracker, int player) {
+  long long sum = 0;
+  for (int i = 0; i < tracker.GetCount(player); ++i) sum += (long long)tracker.GetRecord(player, i).GetTotal();
+  return int(std::min(sum, (long long)std::numeric_limits<int>::max()));
 }
 
 }  // namespace Frontend

@@ -8,9 +8,19 @@
 // speed x dt to reach a whole point still finishes, and the screen's score
 // sound (played on player 1's counting frames) stops.
 //
+// GigRowReveal: the rows of the gig list come in one after another, row i
+// (1-based) once kGigRowInterval x i seconds have passed; a long frame can
+// bring several at once.
+//
 // No scene: the breakdown screen feeds it frame times and shows what it says.
 // Main thread only.
 #pragma once
+
+#include <vector>
+
+namespace Frontend {
+class GigScoreTracker;
+}
 
 namespace Frontend {
 
@@ -40,5 +50,25 @@ class GigTally {
   float speed_[kGigTallyPlayers] = {0.0f, 0.0f};  // points per second
   bool passed_[kGigTallyPlayers] = {false, false};  // the overshoot frame has been shown
 };
+
+inline constexpr float kGigRowInterval = 0.5f;  // seconds between rows
+inline constexpr int kGigRows = 5;
+
+class GigRowReveal {
+ public:
+  // A new visit: no row in yet, rows 1..rows to come (clamped to 0..5).
+  void Start(int rows);
+  // The rows (1-based, in order) that come in this frame.
+  std::vector<int> Update(float dt);
+  bool IsShown(int row) const;
+
+ private:
+  int rows_ = 0;
+  float timer_ = 0.0f;  // seconds since Start
+  bool shown_[kGigRows] = {};
+};
+
+// A player's gig total: each song total truncated to whole points, then summed.
+int GigTotal(const GigScoreTracker& tracker, int player);
 
 }  // namespace Frontend

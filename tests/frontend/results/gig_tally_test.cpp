@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frontend/gig_score_tracker.h"
 #include "frontend/results/gig_tally.h"
 
 namespace Frontend {
@@ -110,6 +111,57 @@ TEST(GigTally, LongFrameAndRestart) {
   EXPECT_EQ(tally.GetShown(0), 0);
   tally.Update(kFrame60);
   EXPECT_EQ(tally.GetShown(0), 2);
+}
+
+TEST(GigTotal, EachSongTotalIsTruncatedBeforeAdding) {
+  struct Case {
+    std::vector<float> totals;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {{300000.7f, 600000.2f, 900000.9f}, 1800000},
+      {{0.9f, 0.9f, 0.9f, 0.9f, 0.9f}, 0},
+      {{}, 0},
+      {{1234.99f}, 1234},
+  };
+  for (const Case& k : cases) {
+    GigScoreTracker tracker;
+    for (float t : k.totals) {
+      ScoreRecord r;
+      r.SetTotal(t);
+      tracker.Append(0, r);
+    }
+    EXPECT_EQ(GigTotal(tracker, 0), k.expected) << k.totals.size();
+    EXPECT_EQ(GigTotal(tracker, 1), 0);
+  }
+}
+
+TEST(GigRowReveal, RowsComeInHalfASecondApart) {
+  struct Case {
+    const char* name;
+    int rows;
+    std::vector<float> frames;              // frame times
+    std::vector<std::vector<int>> arrivals; // rows in after each frame
+  };
+  const std::vector<Case> cases = {
+      {"three rows at 0.5, 1.0 and 1.5 s",
+       3,
+       {0.4f, 0.1f, 0.45f, 0.05f, 0.5f, 0.5f},
+       {{}, {1}, {}, {2}, {3}, {}}},
+      {"one long frame brings all three", 3, {1.6f, 1.0f}, {{1, 2, 3}, {}}},
+      {"five rows, a long frame catches up", 5, {1.1f, 2.0f}, {{1, 2}, {3, 4, 5}}},
+      {"no rows", 0, {3.0f}, {{}}},
+      {"more rows than the screen has", 9, {10.0f}, {{1, 2, 3, 4, 5}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    GigRowReveal reveal;
+    reveal.Start(k.rows);
+    for (size_t f = 0; f < k.frames.size(); ++f) EXPECT_EQ(reveal.Update(k.frames[f]), k.arrivals[f]) << f;
+    // A new visit starts over.
+    reveal.Start(k.rows);
+    EXPECT_FALSE(reveal.IsShown(1));
+  }
 }
 
 }  // namespace
