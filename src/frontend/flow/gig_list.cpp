@@ -1,5 +1,8 @@
 #include "frontend/flow/gig_list.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "content/content_database.h"
 
 namespace Frontend {
@@ -47,6 +50,18 @@ GameSetup* GigSongList::GetSong(int index) {
 
 const GameSetup* GigSongList::GetSong(int index) const {
   return index >= 0 && index < GetCount() ? &songs_[index] : nullptr;
+}
+
+std::string GigScreenName(const char* format, int index) {
+  char name[64];
+  std::snprintf(name, sizeof(name), format, index);
+  return name;
+}
+
+std::string GigTrackerNext(int index, int count) {
+  const int last = std::min(count, kGigListSize) - 1;
+  if (index < 0 || index >= last) return kGigBreakdownScreen;
+  return GigScreenName(kGigSetupScreen, index + 1);
 }
 
 }  // namespace Frontend

@@ -13,6 +13,7 @@
 // No scene; a plain object owned by its song-select screen. Main thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "game/game_setup.h"
@@ -50,5 +51,19 @@ class GigSongList {
   std::vector<GameSetup> songs_;  // never more than kGigListSize
   int singers_ = 1;
 };
+
+// The gig chain: three screens per song, index 0..4, then the breakdown.
+inline constexpr const char* kGigSetupScreen = "GigModeSetupGame%d";
+inline constexpr const char* kGigPlayScreen = "GigModePlayGame%d";
+inline constexpr const char* kGigTrackerScreen = "GigModeScoreTracker%d";
+inline constexpr const char* kGigBreakdownScreen = "GigModeScoreBreakdown";
+inline constexpr const char* kGigFirstScreen = "GigModeSetupGame0";
+
+// One of the formats above with song index filled in.
+std::string GigScreenName(const char* format, int index);
+// Where the tracker of song index leads in a gig of count songs: the next
+// song's set-up, or the breakdown after the last song (also for an index at
+// or past the end, so a chain never runs into a song that is not stored).
+std::string GigTrackerNext(int index, int count);
 
 }  // namespace Frontend

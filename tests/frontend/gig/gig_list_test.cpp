@@ -152,6 +152,23 @@ TEST(GigSongList, ClearEmptiesAndAStoredSetUpCanBeOverwritten) {
   EXPECT_EQ(list.GetSingers(), 2);
 }
 
+TEST(GigChain, TrackerLinks) {
+  struct Case {
+    int index, count;
+    const char* next;
+  };
+  for (const Case& k : {Case{0, 1, "GigModeScoreBreakdown"}, Case{0, 3, "GigModeSetupGame1"},
+                        Case{1, 3, "GigModeSetupGame2"}, Case{2, 3, "GigModeScoreBreakdown"},
+                        Case{3, 5, "GigModeSetupGame4"}, Case{4, 5, "GigModeScoreBreakdown"},
+                        // a shorter second gig: the old later links are never followed
+                        Case{3, 2, "GigModeScoreBreakdown"}, Case{-1, 3, "GigModeScoreBreakdown"}}) {
+    EXPECT_EQ(GigTrackerNext(k.index, k.count), k.next) << k.index << " of " << k.count;
+  }
+  EXPECT_EQ(GigScreenName(kGigPlayScreen, 4), "GigModePlayGame4");
+  EXPECT_EQ(GigScreenName(kGigTrackerScreen, 0), "GigModeScoreTracker0");
+  EXPECT_EQ(GigScreenName(kGigSetupScreen, 0), kGigFirstScreen);
+}
+
 // Three gig songs: after each, every player's list holds each song's own total
 // and the current results carry that player's mean so far.
 TEST(GigScoreTracker, ListsAndMeansAfterEachOfThreeSongs) {
