@@ -1,0 +1,181 @@
+#include "frontend/results/graphics_choice.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Frontend {
+
+namespace {
+
+constexpr int kQualityLevels = 3;
+constexpr float kAnisotropyForMedium = 2.0f;
+constexpr float kAnisotropyForHigh = 16.0f;
+
+int Wrap(int index, int count) { return ((index % count) + count) % count; }
+
+// Position of value in list: the last match or the first, 0 when none.
+template <typename T>
+int Find(const std::vector<T>& list, const T& value, bool last) {
+  int found = -1;
+  for (int i = 0; i < int(list.size()); ++i)
+    if (list[i] == value) {
+      found = i;
+      if (!last) break;
+    }
+  return found < 0 ? 0 : found;
+}
+
+}  // namespace
+
+GraphicsValues GraphicsValuesOf(const DisplaySettings& settings) {
+  GraphicsValues values;
+  values.adapter = settings.adapter_num;
+  values.fullscreen = settings.fullscreen;
+  values.refreshRate = settings.refresh_rate;
+  values.width = settings.width;
+  values.height = settings.height;
+  values.qualityLevel = settings.GetQualityLevel();
+  return values;
+}
+
+void WriteGraphicsValues(const GraphicsValues& values, DisplaySettings* settings) {
+  settings->adapter_num = values.adapter;
+  settings->fullscreen = values.fullscreen;
+  settings->refresh_rate = values.refreshRate;
+  settings->width = values.width;
+  settings->height = values.height;
+  settings->SetQualityLevel(values.qualityLevel);
+}
+
+bool IsQualityLevelSupported(int level, const platform::RenderCaps& caps) {
+  if (level == 0) return true;
+  if (level < 0 || level >= kQualityLevels || !caps.anisotropy) return false;
+  return caps.maxAnisotropy >= (level == 1 ? kAnisotropyForMedium : kAnisotropyForHigh);
+}
+
+void GraphicsChoice::Take(const DisplaySettings& displays, const platform::RenderCaps& caps,
+                          LandscapeQuery landscape) {
+  displays_ = &displays;
+  caps_ = caps;
+  landscape_ = std::move(landscape);
+  values_ = GraphicsValuesOf(displays);
+}
+
+void GraphicsChoice::Step(GraphicsRow row, int direction) {
+  if (!displays_ || direction == 0) return;
+  direction = direction > 0 ? 1 : -1;
+  switch (row) {
+    case GraphicsRow::Display: StepDisplay(direction); break;
+    case GraphicsRow::FullScreen: ToggleFullScreen(); break;
+    case GraphicsRow::RefreshRate: StepRefreshRate(direction); break;
+    case GraphicsRow::Resolution: StepResolution(direction); break;
+    case GraphicsRow::Quality: StepQuality(direction); break;
+  }
+}
+
+void GraphicsChoice::StepDisplay(int direction) {
+  const int count = int(displays_->adapters.size());
+  if (count < 2) return;
+  values_.adapter = uint32_t(Wrap(int(values_.adapter) + direction, count));
+  // A newly chosen display starts in full screen when it can.
+  values_.fullscreen = false;
+  values_.refreshRate = 0;
+  values_.width = kGraphicsWindowSizes[0].first;
+  values_.height = kGraphicsWindowSizes[0].second;
+  ToggleFullScreen();
+}
+
+void GraphicsChoice::ToggleFullScreen() {
+  if (values_.fullscreen) {
+    values_.fullscreen = false;
+    values_.refreshRate = 0;
+    values_.width = kGraphicsWindowSizes[0].first;
+    values_.height = kGraphicsWindowSizes[0].second;
+    return;
+  }
+  std::vector<uint32_t> rates;
+  // A display with no usable mode has nothing to go full screen in.
+  if (displays_->ListRefreshRates(values_.adapter, &rates) == 0) return;
+  values_.fullscreen = true;
+  values_.refreshRate = rates.front();
+  displays_->GetModeSize(&values_.width, &values_.height, values_.adapter, values_.refreshRate,
+                         Landscape() ? 1 : 0);
+}
+
+void GraphicsChoice::StepRefreshRate(int direction) {
+  if (!values_.fullscreen) {
+    values_.refreshRate = 0;
+    return;
+  }
+  std::vector<uint32_t> rates;
+  if (displays_->ListRefreshRates(values_.adapter, &rates) < 2) return;
+  const int at = Find(rates, values_.refreshRate, true);
+  values_.refreshRate = rates[Wrap(at + direction, int(rates.size()))];
+  displays_->GetModeSize(&values_.width, &values_.height, values_.adapter, values_.refreshRate,
+                         Landscape() ? 1 : 0);
+}
+
+void GraphicsChoice::StepResolution(int direction) {
+  std::vector<std::pair<uint32_t, uint32_t>> sizes;
+  if (values_.fullscreen) {
+    displays_->ListModesAtRefreshRate(values_.adapter, values_.refreshRate, &sizes);
+    const bool landscape = Landscape();
+    std::erase_if(sizes, [landscape](const std::pair<uint32_t, uint32_t>& size) {
+      return landscape ? size.second > size.first : size.first > size.second;
+    });
+  } else {
+    sizes.assign(std::begin(kGraphicsWindowSizes), std::end(kGraphicsWindowSizes));
+  }
+  if (sizes.empty()) return;
+  const int at = Find(sizes, std::make_pair(values_.width, values_.height), direction > 0);
+  const auto& size = sizes[Wrap(at + direction, int(sizes.size()))];
+  values_.width = size.first;
+  values_.height = size.second;
+}
+
+void GraphicsChoice::StepQuality(int direction) {
+  int level = values_.qualityLevel;
+  for (int tries = 0; tries < kQualityLevels; ++tries) {
+    level = Wrap(level + direction, kQualityLevels);
+    if (IsQualityLevelSupported(level, caps_)) break;
+  }
+  values_.qualityLevel = level;
+}
+
+GraphicsApply::Outcome GraphicsApply::Apply(const GraphicsValues& choice) {
+  if (state_ != State::Editing) return Outcome::Asking;
+  if (choice == GraphicsValuesOf(*settings_)) return Outcome::Unchanged;
+  restored_ = true;
+  previous_ = GraphicsValuesOf(*settings_);
+  WriteGraphicsValues(choice, settings_);
+  if (!apply_(settings_)) return Revert(Outcome::Failed);
+  state_ = State::AskingToKeep;
+  asked_ = 0.0f;
+  return Outcome::Asking;
+}
+
+GraphicsApply::Outcome GraphicsApply::Answer(bool keep) {
+  if (state_ != State::AskingToKeep) return Outcome::Unchanged;
+  if (!keep) return Revert(Outcome::Reverted);
+  state_ = State::Editing;
+  return Outcome::Kept;
+}
+
+GraphicsApply::Outcome GraphicsApply::Update(float dt) {
+  if (state_ != State::AskingToKeep) return Outcome::Unchanged;
+  asked_ += dt;
+  if (asked_ >= kGraphicsKeepSeconds) return Revert(Outcome::Reverted);
+  return Outcome::Asking;
+}
+
+GraphicsApply::Outcome GraphicsApply::Revert(Outcome outcome) {
+  // A failed apply may have left the screen in neither state, so the
+  // previous settings are put on screen again, not only written back.
+  WriteGraphicsValues(previous_, settings_);
+  restored_ = apply_(settings_);
+  state_ = State::Editing;
+  asked_ = 0.0f;
+  return outcome;
+}
+
+}  // namespace Frontend
