@@ -113,23 +113,63 @@ void Sleep::Update(float dt) {
   if (remaining_ > 0.0f) remaining_ -= dt;
 }
 
-// A wait for another wait asks the command at the end of the chain, walking
-// it rather than recursing, so a long chain cannot exhaust the stack; waits
-// that wait for one another in a ring (a wait for itself included) have
-// nothing to wait for. The ring is found by a second walk at half speed.
+namespace {
+// Changes whenever any wait is pointed at another command, so the ends the
+// waits have found are found again. Scenes live on the main thread only.
+uint32_t& WaitLinksVersion() {
+  static uint32_t version = 1;
+  return version;
+}
+}  // namespace
+
+void Wait::SetCommand(Command* command) {
+  command_ = command;
+  uint32_t& version = WaitLinksVersion();
+  if (++version == 0) version = 1;
+}
+
 bool Wait::IsFinished() const {
+  const Command* end = End();
+  return !end || end->IsFinished();
+}
+
+// A wait for another wait waits for the command at the end of the chain. The
+// chain is walked rather than recursed, so a long one cannot exhaust the
+// stack, and once: every wait on the way keeps the end it leads to, so a
+// script of many chained waits costs a step per wait and frame instead of a
+// walk of the whole chain. Waits that wait for one another in a ring (a wait
+// for itself included) have nothing to wait for; the ring is found by a
+// second walk at half speed.
+const Command* Wait::End() const {
+  const uint32_t version = WaitLinksVersion();
+  if (endVersion_ == version) return end_;
+  const Command* end = nullptr;
   const Wait* slow = this;
   const Wait* fast = this;
-  for (;;) {
-    for (int step = 0; step < 2; ++step) {
+  for (bool found = false; !found;) {
+    for (int step = 0; step < 2 && !found; ++step) {
       const Command* next = fast->command_;
-      if (!next) return true;
-      fast = dynamic_cast<const Wait*>(next);
-      if (!fast) return next->IsFinished();
+      const Wait* wait = dynamic_cast<const Wait*>(next);
+      if (!next || !wait) {
+        end = next;
+        found = true;
+      } else if (wait->endVersion_ == version) {
+        end = wait->end_;
+        found = true;
+      } else {
+        fast = wait;
+      }
     }
+    if (found) break;
     slow = static_cast<const Wait*>(slow->command_);
-    if (slow == fast) return true;
+    if (slow == fast) break;  // a ring: nothing to wait for
   }
+  for (const Wait* wait = this; wait && wait->endVersion_ != version;) {
+    wait->end_ = end;
+    wait->endVersion_ = version;
+    wait = dynamic_cast<const Wait*>(wait->command_);
+  }
+  return end;
 }
 
 // --- Script -------------------------------------------------------------------

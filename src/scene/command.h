@@ -17,6 +17,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -209,11 +211,18 @@ class Wait : public Command {
   bool IsFinished() const override;
 
   // Borrowed; null for none.
-  void SetCommand(Command* command) { command_ = command; }
+  void SetCommand(Command* command);
   Command* GetCommand() const { return command_; }
 
  private:
+  // The command at the end of this wait's chain of waits (null: nothing to
+  // wait for), found once and shared by every wait on the way, until any
+  // wait's command changes.
+  const Command* End() const;
+
   Command* command_ = nullptr;
+  mutable const Command* end_ = nullptr;
+  mutable uint32_t endVersion_ = 0;  // 0: not found yet
 };
 
 // Runs a list of commands in order (see the banner).
