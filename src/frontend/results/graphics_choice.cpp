@@ -1,6 +1,7 @@
 #include "frontend/results/graphics_choice.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace Frontend {
@@ -51,6 +52,65 @@ bool IsQualityLevelSupported(int level, const platform::RenderCaps& caps) {
   if (level == 0) return true;
   if (level < 0 || level >= kQualityLevels || !caps.anisotropy) return false;
   return caps.maxAnisotropy >= (level == 1 ? kAnisotropyForMedium : kAnisotropyForHigh);
+}
+
+GraphicsRowText GraphicsRowTextOf(GraphicsRow row, const GraphicsValues& values, const DisplaySettings& displays) {
+  GraphicsRowText out;
+  char buffer[64];
+  switch (row) {
+    case GraphicsRow::Display: {
+      const DisplayAdapter* adapter = displays.Adapter(values.adapter);
+      std::string name = adapter ? adapter->description : std::string();
+      if (name.size() > kGraphicsDisplayNameChars) {
+        // Cut at a character boundary so a UTF-8 name is never left with half a character.
+        size_t cut = kGraphicsDisplayNameChars;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+      }
+      std::snprintf(buffer, sizeof buffer, " (%u)", values.adapter + 1);
+      out.text = name + buffer;
+      break;
+    }
+    case GraphicsRow::FullScreen:
+      out.stringId = values.fullscreen ? kGraphicsStringFullScreen : kGraphicsStringWindowed;
+      break;
+    case GraphicsRow::RefreshRate:
+      if (values.refreshRate == 0) {
+        out.stringId = kGraphicsStringNoRefreshRate;
+      } else {
+        std::snprintf(buffer, sizeof buffer, "%u Hz", values.refreshRate);
+        out.text = buffer;
+      }
+      break;
+    case GraphicsRow::Resolution:
+      std::snprintf(buffer, sizeof buffer, "%u x %u", values.width, values.height);
+      out.text = buffer;
+      break;
+    case GraphicsRow::Quality:
+      out.stringId = kGraphicsStringQuality[std::clamp(values.qualityLevel, 0, kQualityLevels - 1)];
+      break;
+  }
+  return out;
+}
+
+bool GraphicsFocus::Set(int focus) {
+  if (focus < 0 || focus > kApply || focus == focus_) return false;
+  focus_ = focus;
+  return true;
+}
+
+void GraphicsFocus::Press(int direction) {
+  if (direction == 0) return;
+  focus_ = Wrap(focus_ + (direction > 0 ? 1 : -1), kApply + 1);
+  held_ = 0.0f;
+}
+
+bool GraphicsFocus::Hold(int direction, float dt) {
+  if (direction == 0) return false;
+  held_ += dt;
+  if (held_ <= kRepeatSeconds) return false;
+  Press(direction);
+  return true;
 }
 
 void GraphicsChoice::Take(const DisplaySettings& displays, const platform::RenderCaps& caps,

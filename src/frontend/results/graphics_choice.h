@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/render_device.h"
@@ -38,6 +39,42 @@ GraphicsValues GraphicsValuesOf(const DisplaySettings& settings);
 void WriteGraphicsValues(const GraphicsValues& values, DisplaySettings* settings);
 // Level 0 always; 1 and 2 need anisotropic filtering of at least 2, 2 at least 16.
 bool IsQualityLevelSupported(int level, const platform::RenderCaps& caps);
+
+// What a row's value box shows: a string of the string table when stringId
+// is set (not negative), else text.
+struct GraphicsRowText {
+  int stringId = -1;
+  std::string text;
+};
+constexpr int kGraphicsStringFullScreen = 229;
+constexpr int kGraphicsStringWindowed = 224;
+constexpr int kGraphicsStringNoRefreshRate = 130;
+constexpr int kGraphicsStringQuality[] = {126, 127, 128};
+constexpr size_t kGraphicsDisplayNameChars = 20;
+
+GraphicsRowText GraphicsRowTextOf(GraphicsRow row, const GraphicsValues& values, const DisplaySettings& displays);
+
+// The focus over the five rows and Apply (5), wrapping at both ends; a held
+// Up or Down repeats every 0.2 s.
+class GraphicsFocus {
+ public:
+  static constexpr int kApply = 5;
+  static constexpr float kRepeatSeconds = 0.2f;
+
+  void Reset() { focus_ = 0; held_ = 0.0f; }
+  int Get() const { return focus_; }
+  bool OnApply() const { return focus_ == kApply; }
+  // Sets the focus (pointer); true when it changed.
+  bool Set(int focus);
+  // direction -1 (Up, wheel away) or +1 (Down, wheel towards).
+  void Press(int direction);
+  // true when the held key moved the focus this frame.
+  bool Hold(int direction, float dt);
+
+ private:
+  int focus_ = 0;
+  float held_ = 0.0f;
+};
 
 class GraphicsChoice {
  public:

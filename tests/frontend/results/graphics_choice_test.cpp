@@ -185,6 +185,70 @@ TEST(GraphicsChoice, ValuesRoundTripThroughTheSettings) {
   }
 }
 
+TEST(GraphicsChoice, RowTexts) {
+  struct Case {
+    const char* what;
+    const char* description;
+    GraphicsRow row;
+    GraphicsValues values;
+    int stringId;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"display", "Main", GraphicsRow::Display, Values(0, true, 60, 800, 600), -1, "Main (1)"},
+      {"long display name", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", GraphicsRow::Display, Values(0, true, 60, 800, 600), -1,
+       "ABCDEFGHIJKLMNOPQRST (1)"},
+      // Bytes 19 and 20 are one character: the cut goes before it.
+      {"name cut at a character", "Bildschirm     Gr\xc3\xb6\xc3\x9f" "e", GraphicsRow::Display,
+       Values(0, true, 60, 800, 600), -1, "Bildschirm     Gr\xc3\xb6 (1)"},
+      {"cut after a whole character", "Bildschirm    Gr\xc3\xb6\xc3\x9f" "e", GraphicsRow::Display,
+       Values(0, true, 60, 800, 600), -1, "Bildschirm    Gr\xc3\xb6\xc3\x9f (1)"},
+      {"full screen", "Main", GraphicsRow::FullScreen, Values(0, true, 60, 800, 600), 229, ""},
+      {"window", "Main", GraphicsRow::FullScreen, Values(0, false, 0, 800, 600), 224, ""},
+      {"rate", "Main", GraphicsRow::RefreshRate, Values(0, true, 75, 800, 600), -1, "75 Hz"},
+      {"no rate", "Main", GraphicsRow::RefreshRate, Values(0, false, 0, 800, 600), 130, ""},
+      {"size", "Main", GraphicsRow::Resolution, Values(0, false, 0, 1024, 576), -1, "1024 x 576"},
+      {"quality low", "Main", GraphicsRow::Quality, Values(0, false, 0, 800, 600, 0), 126, ""},
+      {"quality high", "Main", GraphicsRow::Quality, Values(0, false, 0, 800, 600, 2), 128, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisplaySettings displays = Displays();
+    displays.adapters[0].description = c.description;
+    const GraphicsRowText text = GraphicsRowTextOf(c.row, c.values, displays);
+    EXPECT_EQ(text.stringId, c.stringId);
+    EXPECT_EQ(text.text, c.text);
+  }
+}
+
+TEST(GraphicsFocus, PressesWrapAndHeldKeysRepeat) {
+  struct Case {
+    int from, direction, to;
+  };
+  const Case cases[] = {{0, -1, 5}, {0, +1, 1}, {5, +1, 0}, {5, -1, 4}, {3, +1, 4}};
+  for (const Case& c : cases) {
+    GraphicsFocus focus;
+    focus.Reset();
+    focus.Set(c.from);
+    focus.Press(c.direction);
+    EXPECT_EQ(focus.Get(), c.to) << c.from << " " << c.direction;
+  }
+  GraphicsFocus focus;
+  focus.Reset();
+  focus.Press(+1);
+  constexpr float kFrame = 1.0f / 64.0f;
+  std::vector<int> repeatFrames;
+  for (int frame = 1; frame <= 64; ++frame)
+    if (focus.Hold(+1, kFrame)) repeatFrames.push_back(frame);
+  // Past 0.2 s (12.8 frames) after the press, then again after each repeat.
+  EXPECT_EQ(repeatFrames, (std::vector<int>{13, 26, 39, 52}));
+  EXPECT_EQ(focus.Get(), 5);
+  EXPECT_FALSE(focus.Set(5));
+  EXPECT_FALSE(focus.Set(6));
+  EXPECT_TRUE(focus.Set(2));
+  EXPECT_FALSE(focus.OnApply());
+}
+
 // Applying over a display whose apply succeeds or fails as scripted.
 TEST(GraphicsApply, ApplyThenKeepRevertOrTimeOut) {
   enum Then { kNothing, kKeep, kDecline, kWait14, kWait15 };
