@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/fake/fake_render.h"
+
 using namespace Frontend;
 using platform::DisplayFormat;
 
@@ -326,6 +328,40 @@ TEST(GraphicsApply, TheCountdownRestartsWithEachQuestion) {
   EXPECT_EQ(apply.Update(5.0f), GraphicsApply::Outcome::Reverted);
   // Reverted to the settings kept by the first question.
   EXPECT_EQ(GraphicsValuesOf(settings), Values(0, true, 75, 1024, 768));
+}
+
+}  // namespace
+
+namespace {
+
+// Displays as the system reports them: the second has only modes too small to
+// offer, and a portrait monitor.
+TEST(GraphicsChoice, OverEnumeratedDisplays) {
+  platform::fake::FakeDisplayBackend backend;
+  platform::fake::FakeDisplayBackend::Display wide, narrow;
+  wide.modes[DisplayFormat::X8R8G8B8] = {{60, 1280, 720}, {60, 1920, 1080}, {75, 1280, 1024}};
+  narrow.modes[DisplayFormat::X8R8G8B8] = {{60, 800, 480}};
+  narrow.boundsWidth = 720;
+  narrow.boundsHeight = 1280;
+  backend.displays = {wide, narrow};
+  DisplaySettings displays;
+  ASSERT_TRUE(EnumerateDisplayAdapters(&displays, backend));
+  WriteGraphicsValues(Values(0, false, 0, 640, 480), &displays);
+  GraphicsChoice choice;
+  choice.Take(displays, Caps(false, 1.0f),
+              [&backend](uint32_t adapter) { return IsAdapterMonitorLandscape(backend, adapter); });
+  choice.Step(GraphicsRow::FullScreen, +1);
+  EXPECT_EQ(choice.Get(), Values(0, true, 60, 1280, 720));
+  choice.Step(GraphicsRow::Resolution, +1);
+  EXPECT_EQ(choice.Get(), Values(0, true, 60, 1920, 1080));
+  choice.Step(GraphicsRow::RefreshRate, +1);
+  EXPECT_EQ(choice.Get(), Values(0, true, 75, 1280, 1024));
+  choice.Step(GraphicsRow::Display, +1);
+  EXPECT_EQ(choice.Get(), Values(1, false, 0, 640, 480));
+  choice.Step(GraphicsRow::FullScreen, +1);
+  EXPECT_EQ(choice.Get(), Values(1, false, 0, 640, 480));
+  choice.Step(GraphicsRow::Display, +1);
+  EXPECT_EQ(choice.Get(), Values(0, true, 60, 1280, 720));
 }
 
 }  // namespace
