@@ -4,61 +4,11 @@
 -- order), the pulsing highlight "Options_HLButton" (same centre as the chosen
 -- button) and the mark "Options_SLButton" it leaves on the chosen one.
 
-local menu = "Options"
-local items = { {"OPTIONS_LoadSave"}, {"OPTIONS_MicVolume"}, {"OPTIONS_Credits"}, {"OPTIONS_ChooseMic", "Options_ScreenPos_text"}, {"OPTIONS_Graphics", "Options_Widescreen_text"} }
-local centreX = 853.5       -- layout units
-local firstY = 300     -- centre of the first button
-local step = 112            -- between button centres
-local group = menu .. "_Group"
-
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
-
-CreateText{name = menu .. "_Title", text = "OPTIONS_Title", font = "fonts/title.fnt",
-            size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = menu .. "_Title"}
-CreateSprite{name = menu .. "_Rule", texture = "textures/player1.tex",
-              size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = menu .. "_Rule"}
-
-for i = 1, #items do
-  local name = menu .. "_button0" .. i
-  CreateSprite{name = name, texture = "textures/menus/button.tex", size = {x = 520, y = 96},
-                pos = {x = centreX, y = firstY + (i - 1) * step}, drawOrigin = "Centre"}
-  ConnectChild{parent = group, child = name}
-end
-
-CreateSprite{name = menu .. "_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 560, y = 136},
-              pos = {x = centreX, y = firstY}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = group, child = menu .. "_SLButton"}
-CreateSprite{name = menu .. "_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 560, y = 136},
-              pos = {x = centreX, y = firstY}, drawOrigin = "Centre"}
-ConnectChild{parent = group, child = menu .. "_HLButton"}
-
-for i = 1, #items do
-  local name = items[i][2] or (menu .. "_text0" .. i)
-  CreateText{name = name, text = items[i][1], font = "fonts/text.fnt",
-              size = {x = 520, y = 96}, pos = {x = centreX, y = firstY + (i - 1) * step}}
-  ConnectChild{parent = group, child = name}
-end
-
-CreateText{name = menu .. "_Hint", text = { "FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
-            "FRONTEND_InfobarBack" }, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
-            xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = menu .. "_Hint"}
-
-StartScript{name = "OnEnter"}
-  FadeIn{name = "enter_button04", node = "Options_button04", duration = 0.3}
-  FadeIn{name = "enter_button05", node = "Options_button05", duration = 0.3}
-  FadeIn{name = "enter_text04", node = "Options_ScreenPos_text", duration = 0.3}
-  FadeIn{name = "enter_text05", node = "Options_Widescreen_text", duration = 0.3}
-  SetNode{name = "enter_start", node = group, pos = {x = -40}}
-  FadeIn{name = "enter_fade", node = group, duration = 0.3}
-  Move{name = "enter_move", node = group, duration = 0.3, translation = {x = 40}}
-  Sleep{name = "enter_hold", duration = 0.3}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
-EndScript()
+BuildMenuScreen{menu = "Options", title = "OPTIONS_Title", firstY = 300,  -- layout units
+  items = { {"OPTIONS_LoadSave"}, {"OPTIONS_MicVolume"}, {"OPTIONS_Credits"}, {"OPTIONS_ChooseMic", "Options_ScreenPos_text"}, {"OPTIONS_Graphics", "Options_Widescreen_text"} },
+  onEnter = function()
+    FadeIn{name = "enter_button04", node = "Options_button04", duration = 0.3}
+    FadeIn{name = "enter_button05", node = "Options_button05", duration = 0.3}
+    FadeIn{name = "enter_text04", node = "Options_ScreenPos_text", duration = 0.3}
+    FadeIn{name = "enter_text05", node = "Options_Widescreen_text", duration = 0.3}
+  end}

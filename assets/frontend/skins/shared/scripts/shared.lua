@@ -8,3 +8,71 @@
 CreateSprite{name = "Shared_InfoBand", texture = "textures/panel.tex",
              pos = {x = -20, y = 880}, size = {x = 1747, y = 100}, color = 0xFFFFFFB0}
 ConnectChild{parent = "root", child = "Shared_InfoBand"}
+
+-- The menus' common scene (scripts/mainmenu.lua, quick.lua, singlep.lua,
+-- multip.lua, personal.lua, options.lua call it). A menu named m finds its
+-- buttons as "m_button01".. (centred plates, one per item in the screen's item
+-- order), the pulsing highlight "m_HLButton" (same centre as the chosen
+-- button) and the mark "m_SLButton" it leaves on the chosen one.
+--   menu    the menu's name
+--   title   the string key of its title
+--   items   { {string key [, text node name]}, ... } in the screen's item order
+--   firstY  centre of the first button, layout units
+--   onEnter optional: commands added at the start of "OnEnter"
+function BuildMenuScreen(m)
+  local menu = m.menu
+  local items = m.items
+  local centreX = 853.5       -- layout units
+  local firstY = m.firstY
+  local step = 112            -- between button centres
+  local group = menu .. "_Group"
+
+  CreateNodeGroup{name = group, color = 0xFFFFFF00}
+  ConnectChild{parent = "root", child = group}
+
+  CreateText{name = menu .. "_Title", text = m.title, font = "fonts/title.fnt",
+              size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+  ConnectChild{parent = group, child = menu .. "_Title"}
+  CreateSprite{name = menu .. "_Rule", texture = "textures/player1.tex",
+                size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+  ConnectChild{parent = group, child = menu .. "_Rule"}
+
+  for i = 1, #items do
+    local name = menu .. "_button0" .. i
+    CreateSprite{name = name, texture = "textures/menus/button.tex", size = {x = 520, y = 96},
+                  pos = {x = centreX, y = firstY + (i - 1) * step}, drawOrigin = "Centre"}
+    ConnectChild{parent = group, child = name}
+  end
+
+  CreateSprite{name = menu .. "_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 560, y = 136},
+                pos = {x = centreX, y = firstY}, drawOrigin = "Centre", visible = false}
+  ConnectChild{parent = group, child = menu .. "_SLButton"}
+  CreateSprite{name = menu .. "_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 560, y = 136},
+                pos = {x = centreX, y = firstY}, drawOrigin = "Centre"}
+  ConnectChild{parent = group, child = menu .. "_HLButton"}
+
+  for i = 1, #items do
+    local name = items[i][2] or (menu .. "_text0" .. i)
+    CreateText{name = name, text = items[i][1], font = "fonts/text.fnt",
+                size = {x = 520, y = 96}, pos = {x = centreX, y = firstY + (i - 1) * step}}
+    ConnectChild{parent = group, child = name}
+  end
+
+  CreateText{name = menu .. "_Hint", text = { "FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
+              "FRONTEND_InfobarBack" }, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
+              xAlign = "Left", color = 0xC9C2E6FF}
+  ConnectChild{parent = group, child = menu .. "_Hint"}
+
+  StartScript{name = "OnEnter"}
+    if m.onEnter then m.onEnter() end
+    SetNode{name = "enter_start", node = group, pos = {x = -40}}
+    FadeIn{name = "enter_fade", node = group, duration = 0.3}
+    Move{name = "enter_move", node = group, duration = 0.3, translation = {x = 40}}
+    Sleep{name = "enter_hold", duration = 0.3}
+  EndScript()
+
+  StartScript{name = "OnExit"}
+    FadeOut{name = "exit_fade", node = group, duration = 0.25}
+    Sleep{name = "exit_hold", duration = 0.25}
+  EndScript()
+end
