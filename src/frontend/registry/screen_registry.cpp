@@ -6,6 +6,8 @@
 #include "frontend/flow/title_screen.h"
 #include "frontend/flow/video_screen.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/game/lyrvan_game_screen.h"
+#include "frontend/game/retry_game_screen.h"
 #include "frontend/registry/stub_screen.h"
 #include "frontend/results/load_save_screen.h"
 #include "frontend/results/memory_card_screen.h"
@@ -70,6 +72,16 @@ const ScreenClasses& GetBuiltScreenClasses() {
          video->SetBackScreen(kAcademyMenuName);
          return video;
        }},
+      // The song screen: its road leads on after the song (the attract replay
+      // has none and goes back to the attract screen), its back is the quit.
+      {"LyrvanGameScreen",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         auto screen = std::make_unique<LyrvanGameScreen>(entry.name, entry.script, world);
+         screen->SetNextScreen(entry.roads.empty() ? entry.back : entry.roads.front());
+         screen->SetQuitScreen(entry.back);
+         return screen;
+       }},
+      {"RetryGameScreen", MakerOf<RetryGameScreen>()},
   };
   return classes;
 }

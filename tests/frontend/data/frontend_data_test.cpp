@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/content_database.h"
 #include "data/input_source.h"
 #include "data/strings.h"
 #include "frontend/screen.h"
@@ -51,6 +52,24 @@ std::string FirstFault(const std::string& out) {
   return "";
 }
 
+// The first shipped song with a solo part and a movie, as a song select
+// writes it; its movie is one the fake library plays.
+bool WriteShippedSong(FrontendRig& rig) {
+  const ContentDatabase* content = GetContentDatabase();
+  for (int i = 0; content && i < content->GetSongCount(); ++i) {
+    const Song* song = content->GetSong(i);
+    if (!song || !song->parts[kSongPartSolo] || !song->av) continue;
+    GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    setup.playerCount = 1;
+    setup.songId = song->id;
+    setup.videoFile = song->av->video_filename;
+    setup.trackFile[0] = song->parts[kSongPartSolo]->GetFilename();
+    rig.Movies().AddFile(setup.videoFile);
+    return true;
+  }
+  return false;
+}
+
 TEST(FrontendData, EveryRegisteredScreenEntersOnTheShippedDataWithoutAMissingPiece) {
   testing::internal::CaptureStdout();
   {
@@ -58,6 +77,8 @@ TEST(FrontendData, EveryRegisteredScreenEntersOnTheShippedDataWithoutAMissingPie
     ASSERT_NE(rig.Manager().GetLoadedSkin(), nullptr) << "the default skin did not load";
     ASSERT_NE(rig.Manager().GetCursor(), nullptr);
     ASSERT_NE(rig.Manager().GetMenuBackground().GetTile(15), nullptr) << "a background tile is missing";
+    // The song screens sing a shipped song.
+    ASSERT_TRUE(WriteShippedSong(rig));
     for (const Frontend::ScreenTableEntry& entry : Frontend::GetScreenTable()) {
       SCOPED_TRACE(entry.name);
       const size_t from = rig.Trace().size();
@@ -92,20 +113,25 @@ TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
   ASSERT_TRUE(rig.Settle());
   rig.Press(InputKey::Return);  // LyrvanGame
   ASSERT_TRUE(rig.Settle());
-  rig.Press(InputKey::Escape);  // its Back leads to the main menu
-  ASSERT_TRUE(rig.Settle());
+  rig.Press(InputKey::Escape);  // Start pauses the song
+  rig.Frames(30);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);  // quit, and yes
+  ASSERT_TRUE(rig.AnswerBox(1));
+  ASSERT_TRUE(rig.RunUntilScreen("SongSelectSolo"));
   const std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo", "MemoryCard",  "TitleScreen", "MainMenu",
-                                             "QuickPlay",   "SongSelectSolo", "LyrvanGame", "MainMenu"};
+                                             "QuickPlay",   "SongSelectSolo", "LyrvanGame", "SongSelectSolo"};
   EXPECT_EQ(rig.Trace(), expected);
   // Every choice of a menu or stand-in was heard (the main menu, quick play,
-  // the song select), and the way back.
-  int selects = 0, backs = 0;
+  // the song select, the pause menu's quit), and the pause opening.
+  int selects = 0, pauses = 0;
   for (int event : rig.Sounds()) {
     selects += event == Frontend::SoundEvent::MenuSelect;
-    backs += event == Frontend::SoundEvent::Back;
+    pauses += event == Frontend::SoundEvent::ScoreTableExpanding;
   }
-  EXPECT_EQ(selects, 3);
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(selects, 4);
+  EXPECT_EQ(pauses, 1);
 }
 
 TEST(FrontendData, TheMicrophonePromptStopsASongAndItsFirstAnswerGoesOn) {

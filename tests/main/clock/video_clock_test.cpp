@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/video_song_clock.h"
+#include "frontend/game/video_song_clock.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The song clock over the in-game screen's music video. It lives beside the
-// program rather than in the scoring library, which draws nothing.
+// The song clock over the in-game screen's music video. It lives with the
+// screen rather than in the scoring library, which draws nothing.
 #pragma once
 
 #include <functional>

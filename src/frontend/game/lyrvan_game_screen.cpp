@@ -1,0 +1,566 @@
+#include "frontend/game/lyrvan_game_screen.h"
+
+#include <cstdio>
+
+#include "app/clock.h"
+#include "app/pad.h"
+#include "audio/mic_monitor.h"
+#include "content/content_database.h"
+#include "content/player_profile.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/game/retry_game_screen.h"
+#include "frontend/game/video_song_clock.h"
+#include "frontend/message_box.h"
+#include "frontend/screen_manager.h"
+#include "game/game_scoring.h"
+#include "game/player_scorer.h"
+#include "game/score_accumulator.h"
+#include "render/renderer2d.h"
+#include "render/video_system.h"
+#include "scene/component.h"
+#include "scene/scene.h"
+
+namespace Frontend {
+
+namespace {
+
+constexpr float kPulseStepSeconds = 1.0f / 30.0f;
+constexpr float kAverageForAward = 75.0f;  // percent of a page, over the song
+
+// The game modes the Part's tables name.
+constexpr int kModeSolo = 0, kModeVersus = 1, kModeDuet = 2, kModeAcademy = 3, kModeOneMicDuet = 4,
+              kModeTeamVersus = 5, kModeTeamDuet = 6;
+
+GameSetup& FallbackSetup() {
+  static GameSetup setup;
+  return setup;
+}
+
+FrontendManager* Frontend() { return GetFrontendManager(); }
+
+void ShowCursorIfAny(bool on) {
+  if (FrontendManager* frontend = Frontend()) frontend->ShowCursor(on);
+}
+
+}  // namespace
+
+std::string QuitTargetForMode(int gameMode, bool gig, bool challenge) {
+  switch (gameMode) {
+    case kModeSolo:
+      return gig ? "GigModeSingle" : challenge ? "SongSelectChallengeOnYourOwn" : "SongSelectSolo";
+    case kModeVersus:
+      return "SongSelectVersus";
+    case kModeDuet:
+      return gig ? "GigModeMulti" : "SongSelectDuet";
+    case kModeAcademy:
+      return "AcademyMenu";
+    case kModeOneMicDuet:
+      return "SongSelectDuet";
+    case kModeTeamVersus:
+      return "TeamSongSelectVersus";
+    case kModeTeamDuet:
+      return "TeamSongSelectDuet";
+    default:
+      return "SongSelectSolo";
+  }
+}
+
+LyrvanGameScreen::LyrvanGameScreen(std::string name, std::string scriptName, ScreenWorld world, GameScreenWorld game)
+    : Screen(std::move(name), std::move(scriptName), std::move(world)),
+      game_(std::move(game)),
+      hud_(std::make_unique<InGameHud>(game_.hud)) {
+  SetFadeDurations(kFadeSeconds, kFadeSeconds);
+}
+
+LyrvanGameScreen::~LyrvanGameScreen() {
+  hudReady_ = false;
+  hud_->Release();
+  CloseVideo();
+}
+
+const GameSetup& LyrvanGameScreen::Setup() const {
+  FrontendManager* frontend = Frontend();
+  return frontend ? frontend->GetGameRecord().setup : FallbackSetup();
+}
+
+GameSetup& LyrvanGameScreen::MutableSetup() {
+  FrontendManager* frontend = Frontend();
+  return frontend ? frontend->GetGameRecord().setup : FallbackSetup();
+}
+
+bool LyrvanGameScreen::IsAttract() const { return Setup().attract != 0; }
+
+uint32_t LyrvanGameScreen::ProgramMicros() const {
+  return game_.programMicros ? game_.programMicros() : GetMicroseconds();
+}
+
+void LyrvanGameScreen::OnEnterBegin() {
+  FrontendManager* frontend = Frontend();
+  hudReady_ = false;
+  if (frontend) frontend->SetPlaying(true);
+  inGame_ = true;
+  songState_ = kSongLeadIn;
+  leadInTimer_ = 0.0f;
+  endTimer_ = 0.0f;
+  paused_ = quitting_ = attractFaded_ = skipPauseInput_ = quitToSongSelect_ = false;
+  recorded_ = false;
+  pauseState_ = kPauseHidden;
+  selected_ = kPauseResume;
+  highlight_ = nullptr;
+  for (glScene::Node*& button : buttons_) button = nullptr;
+  SetFadeDurations(kFadeSeconds, kFadeSeconds);
+  if (frontend) {
+    frontend->BeginGame();
+    frontend->ShowCursor(true);
+  }
+
+  const GameSetup& setup = Setup();
+  Screen::OnEnterBegin();
+  glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
+  if (scene)
+    if (auto* build = scene->FindComponentAs<glScene::Text>(kBuildNumberText)) build->SetText("");
+
+  // An unknown song or one without an artist still plays: its title is
+  // whatever is known.
+  const Song* song = nullptr;
+  if (game_.findSong) {
+    song = game_.findSong(setup.songId);
+  } else if (const ContentDatabase* content = GetContentDatabase()) {
+    song = content->FindSong(setup.songId);
+  }
+  const std::string artist = song && song->artist ? song->artist->name : "";
+  titleText_ = artist + "\n" + (song ? song->name : "");
+
+  scoring_ = game_.scoring ? game_.scoring() : &GameScoring::Get();
+  video_ = nullptr;
+  clock_ = std::make_unique<VideoSongClock>(&video_);
+  ScoringDependencies deps = scoring_->GetDependencies();
+  deps.setup = &setup;
+  deps.frameTimer = &frameTimer_;
+  frameTimer_.dt = 0.0f;
+  scoring_->SetDependencies(deps);
+  const int players = setup.playerCount < 1 ? 1 : setup.playerCount > 2 ? 2 : setup.playerCount;
+  scoring_->Init(players, setup.trackFile, clock_.get(), ScoringModeForGameMode(setup.gameMode));
+  if (frontend) {
+    frontend->GetGameRecord().results.player[0].SetSongId(setup.songId);
+    frontend->GetGameRecord().results.player[1].SetSongId(setup.songId);
+  }
+  session_ = std::make_unique<GameScoringHudSession>(scoring_);
+  static const SkinLayout kNoLayout;
+  hud_->Build(frontend ? frontend->GetSkinLayout() : kNoLayout, setup, session_.get());
+
+  // The video opens last: its frames may run the main loop. A set-up that
+  // names no movie plays on the frame clock (the video system would wait for
+  // a file without a name for ever).
+  if (setup.videoFile.empty()) {
+    video_ = nullptr;
+  } else if (game_.openVideo) {
+    video_ = game_.openVideo(setup.videoFile);
+  } else if (VideoSystem* videos = GetVideoSystem()) {
+    video_ = videos->CreateVideo(setup.videoFile.c_str(), kVideoOpenFlags);
+  }
+  CreatePauseButtons();
+  const int monitored = IsAttract() ? 0 : players;
+  if (game_.startMonitoring)
+    game_.startMonitoring(monitored);
+  else
+    Audio::StartMicMonitoring(monitored);
+  hudReady_ = true;
+}
+
+void LyrvanGameScreen::CreatePauseButtons() {
+  if (IsAttract()) return;
+  glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
+  if (!scene) return;
+  highlight_ = scene->FindComponentAs<glScene::Node>(kPauseHighlightNode);
+  for (int i = 0; i < kPauseButtonCount; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, kPauseButtonFormat, i + 1);
+    buttons_[i] = scene->FindComponentAs<glScene::Node>(name);
+  }
+  pauseState_ = kPauseHidden;
+}
+
+void LyrvanGameScreen::OnActive() {
+  if (IsAttract()) {
+    if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandShowLogo);
+  } else if (game_.refreshMicrophones) {
+    game_.refreshMicrophones();
+  }
+}
+
+void LyrvanGameScreen::HandleInput() {
+  if (IsAttract() || !hudReady_) return;
+  Pad* pad = GetActivePad();
+  if (pad && pad->IsPressed(PadButton::Start) && !paused_) Pause();
+}
+
+void LyrvanGameScreen::UpdateActive(float dt) {
+  lastDt_ = dt;
+  if (!hudReady_) return;
+  if (paused_) {
+    if (!quitting_) UpdatePauseMenu();
+    return;
+  }
+  hud_->UpdatePulse(ProgramMicros());
+  hud_->UpdatePlates(dt);
+  hud_->UpdateScores(dt);
+  frameTimer_.dt = dt;
+  if (songState_ == kSongLeadIn) {
+    leadInTimer_ += dt;
+    hud_->SetLeadIn(leadInTimer_, leadInDuration_);
+    if (leadInTimer_ >= leadInDuration_) StartSong();
+  } else if (songState_ == kSongPlaying) {
+    if (hud_->GetPlayerLane(0).GetState() == LaneState::kOpen && leadInTimer_ < leadInDuration_) leadInTimer_ += dt;
+    scoring_->Update();
+    hud_->UpdateCarets(dt);
+    hud_->UpdateFlashes();
+    hud_->UpdateHitBars(dt);
+    if (scoring_->IsFinished()) RecordResults();
+  } else {
+    endTimer_ += dt;
+    if (endTimer_ >= endDelay_) ChangeAtEnd();
+  }
+  if (IsAttract() && !attractFaded_) {
+    ScreenScene* scene = GetScreenScene();
+    if (scene && scene->HasScript(kCommandAnimateText) && !scene->IsCommandRunning(kCommandAnimateText))
+      scene->RunCommand(kCommandAnimateText);
+  }
+}
+
+void LyrvanGameScreen::StartSong() {
+  if (video_) video_->Play();
+  scoring_->ResetTime();
+  songState_ = kSongPlaying;
+}
+
+void LyrvanGameScreen::ChangeAtEnd() {
+  const GameSetup& setup = Setup();
+  std::string target = nextScreen_;
+  if (setup.gameMode == kModeTeamVersus || setup.gameMode == kModeTeamDuet) {
+    target = teamNextScreen_;
+  } else if (setup.gameMode == kModeAcademy && scoring_ &&
+             passScore_ > static_cast<uint32_t>(scoring_->GetTotalScore(0))) {
+    target = failScreen_;
+  }
+  // Once asked, the change is under way; a refused name is reported by the base.
+  if (GetState() == ScreenState::Active) ChangeScreen(target);
+}
+
+void LyrvanGameScreen::CloseVideo() {
+  if (!video_) return;
+  Video* video = video_;
+  video_ = nullptr;
+  if (game_.closeVideo) {
+    game_.closeVideo(video);
+  } else if (VideoSystem* videos = GetVideoSystem()) {
+    videos->DestroyVideo(video);
+  }
+}
+
+void LyrvanGameScreen::RecordResults() {
+  if (recorded_ || !scoring_) return;
+  recorded_ = true;
+  hud_->CloseLanes();
+  CloseVideo();
+  songState_ = kSongFinished;
+  FrontendManager* frontend = Frontend();
+  if (frontend) {
+    GameResults& results = frontend->GetGameRecord().results;
+    float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    results.player[0].SetTotal(static_cast<float>(static_cast<uint32_t>(scoring_->GetTotalScore(0))));
+    scoring_->GetScoreBreakdown(0, parts);
+    results.player[0].SetComponents(parts);
+    float second[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float total = 0.0f;
+    if (scoring_->GetPlayerCount() == 2) {
+      total = static_cast<float>(static_cast<uint32_t>(scoring_->GetTotalScore(1)));
+      scoring_->GetScoreBreakdown(1, second);
+    }
+    results.player[1].SetTotal(total);
+    results.player[1].SetComponents(second);
+  }
+  if (!IsAttract() && !quitting_) UpdateProfile();
+  if (IsAttract()) FadeAttractOff();
+}
+
+void LyrvanGameScreen::UpdateProfile() {
+  FrontendManager* frontend = Frontend();
+  if (!game_.updateProfile || !frontend) return;
+  PlayerProfile& profile = PlayerProfile::Get();
+  const GameSetup& setup = Setup();
+  const GameResults& results = frontend->GetGameRecord().results;
+  PlayerScorer* first = scoring_->GetPlayer(0);
+  if (first && first->GetAccumulator().GetAverage() > kAverageForAward && setup.challenge) profile.SetAwardBit4();
+  const int table = PlayerProfile::GetSongTableIndex(results.player[0].GetSongId());
+  if (results.player[0].GetParts()[3] + results.player[1].GetParts()[3] > 0.0f) profile.SetAwardBit8();
+  const int mode = setup.gameMode;
+  if (mode == kModeSolo) profile.FlagSongSungSolo(table);
+  if (mode == kModeTeamDuet || mode == kModeDuet || mode == kModeOneMicDuet) profile.FlagSongSungTogether(table);
+  if (setup.challenge) profile.SetAwardBit11();
+  if (mode == kModeTeamVersus || mode == kModeTeamDuet) profile.SetAwardBit10();
+  if (mode == kModeTeamDuet || mode == kModeDuet || mode == kModeOneMicDuet) profile.SetAwardBit12();
+  if (mode == kModeTeamVersus || mode == kModeVersus) profile.SetAwardBit9();
+}
+
+void LyrvanGameScreen::FadeAttractOff() {
+  if (ScreenScene* scene = GetScreenScene()) {
+    scene->StopCommand(kCommandAnimateText);
+    scene->RunCommand(kCommandFadeAttractOff);
+  }
+  attractFaded_ = true;
+}
+
+void LyrvanGameScreen::OnExitBegin() {
+  if (IsAttract()) FadeAttractOff();
+}
+
+void LyrvanGameScreen::PrepareAttractExit() {
+  attractFaded_ = true;
+  SetFadeDurations(kFadeSeconds, kFadeSeconds);
+}
+
+void LyrvanGameScreen::QuitToMainMenuFromBox() {
+  quitting_ = true;
+  SetFadeDurations(0.0f, 0.0f);
+  selected_ = kPauseQuit;
+  ShowCursorIfAny(true);
+  ChangeScreen(kMainMenuName);
+  quitToSongSelect_ = false;
+}
+
+void LyrvanGameScreen::OnLeave() {
+  FrontendManager* frontend = Frontend();
+  hudReady_ = false;
+  if (game_.stopMonitoring)
+    game_.stopMonitoring();
+  else
+    Audio::StopMicMonitoring();
+  if (paused_ && video_ && !quitting_) {
+    VideoSystem::ResumeAll();
+    paused_ = false;
+  }
+  if (quitting_) {
+    Resume();
+    RecordResults();
+    if (selected_ == kPauseQuit && frontend) {
+      frontend->SetMenuVideoEnabled(true);
+      frontend->SetMenuVideoPaused(quitToSongSelect_);
+    }
+  }
+  CloseVideo();
+  if (scoring_) scoring_->End();
+  // The session keeps no pointer into this screen once it is left.
+  if (scoring_) {
+    ScoringDependencies deps = scoring_->GetDependencies();
+    deps.setup = nullptr;
+    deps.frameTimer = nullptr;
+    scoring_->SetDependencies(deps);
+  }
+  scoring_ = nullptr;
+  hud_->Release();
+  session_.reset();
+  clock_.reset();
+  if (selected_ != kPauseRetry) ShowCursorIfAny(false);
+  ReleaseDeviceResources();
+  if (frontend) frontend->SetPlaying(false);
+  inGame_ = false;
+  paused_ = false;
+  ShowCursorIfAny(false);
+  MutableSetup().autoplay = 0;
+  if (frontend) frontend->EndGame();
+  highlight_ = nullptr;
+  for (glScene::Node*& button : buttons_) button = nullptr;
+  Screen::OnLeave();
+}
+
+void LyrvanGameScreen::ReleaseDeviceResources() {}
+
+// --- Pause menu --------------------------------------------------------------
+
+void LyrvanGameScreen::Pause() {
+  if (!inGame_ || paused_) return;
+  if (game_.muteMonitoring)
+    game_.muteMonitoring();
+  else
+    Audio::MuteMicMonitoring();
+  flash_ = 1.0f;
+  flashFalling_ = true;
+  if (video_) VideoSystem::PauseAll();
+  paused_ = true;
+  PlaySoundEvent(kStartSound);
+  ShowPauseMenu();
+  ShowCursorIfAny(false);
+}
+
+void LyrvanGameScreen::Resume() {
+  if (!inGame_ || !paused_) return;
+  if (game_.unmuteMonitoring)
+    game_.unmuteMonitoring();
+  else
+    Audio::UnmuteMicMonitoring();
+  if (video_) VideoSystem::ResumeAll();
+  paused_ = false;
+  ShowCursorIfAny(true);
+}
+
+void LyrvanGameScreen::ShowPauseMenu() {
+  if (IsAttract()) return;
+  selected_ = kPauseResume;
+  if (highlight_) {
+    const auto& at = highlight_->GetPosition();
+    highlight_->SetPosition(at.x, kPauseHighlightTop, at.z);
+  }
+  if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandShowPause);
+  pauseState_ = kPauseShowing;
+  ShowCursorIfAny(false);
+}
+
+void LyrvanGameScreen::HidePauseMenu() {
+  if (IsAttract()) return;
+  PlaySoundEvent(kHideSound);
+  if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandHidePause);
+  pauseState_ = kPauseHiding;
+  ShowCursorIfAny(true);
+}
+
+void LyrvanGameScreen::SelectItem(int item, bool sound) {
+  if (sound) PlaySoundEvent(kMoveSound);
+  selected_ = item;
+  if (highlight_) {
+    const auto& at = highlight_->GetPosition();
+    highlight_->SetPosition(at.x, kPauseHighlightTop + kPauseHighlightStep * static_cast<float>(item), at.z);
+  }
+  flash_ = 1.0f;
+}
+
+void LyrvanGameScreen::UpdatePauseMenu() {
+  if (IsAttract()) return;
+  if (skipPauseInput_) {
+    skipPauseInput_ = false;
+    return;
+  }
+  ScreenScene* scene = GetScreenScene();
+  switch (pauseState_) {
+    case kPauseShowing:
+      if (scene && scene->HasScript(kCommandShowPause) && !scene->IsScriptRunning(kCommandShowPause))
+        pauseState_ = kPauseInput;
+      // A scene without the script would hold the menu for ever: take input.
+      if (!scene || !scene->HasScript(kCommandShowPause)) pauseState_ = kPauseInput;
+      return;
+    case kPauseHiding:
+      if (!scene || !scene->HasScript(kCommandHidePause) || !scene->IsScriptRunning(kCommandHidePause)) {
+        pauseState_ = kPauseHidden;
+        if (selected_ == kPauseResume) Resume();
+      }
+      return;
+    case kPauseInput:
+      break;
+    default:
+      return;
+  }
+  Pad* pad = GetActivePad();
+  if (!pad) return;
+  if (pad->IsPressed(PadButton::Start)) {
+    selected_ = kPauseResume;
+    HidePauseMenu();
+  } else if (pad->IsPressed(PadButton::Accept)) {
+    PlaySoundEvent(kAcceptSound);
+    FrontendManager* frontend = Frontend();
+    MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
+    if (selected_ == kPauseResume) {
+      HidePauseMenu();
+    } else if (selected_ == kPauseRetry || selected_ == kPauseQuit) {
+      PlaySoundEvent(kConfirmSound);
+      const bool retry = selected_ == kPauseRetry;
+      if (box)
+        box->ShowTwoButtons(frontend->StringById(retry ? kRetryQuestionId : kQuitQuestionId), kConfirmNoLabel,
+                            kConfirmYesLabel, retry ? &LyrvanGameScreen::RetryAnswer : &LyrvanGameScreen::QuitAnswer,
+                            this);
+    }
+  } else if (pad->IsPressed(PadButton::Up) || pad->GetMouseWheelDelta() > 0) {
+    SelectItem(selected_ <= kPauseResume ? kPauseQuit : selected_ - 1, true);
+  } else if (pad->IsPressed(PadButton::Down) || pad->GetMouseWheelDelta() < 0) {
+    SelectItem(selected_ >= kPauseQuit ? kPauseResume : selected_ + 1, true);
+  }
+}
+
+void LyrvanGameScreen::RetryAnswer(void* context, int answer) {
+  auto* self = static_cast<LyrvanGameScreen*>(context);
+  if (!self) return;
+  if (answer != 1) {
+    self->pauseState_ = kPauseInput;
+    self->skipPauseInput_ = true;
+    return;
+  }
+  self->SetFadeDurations(kFadeSeconds, kFadeSeconds);
+  self->quitting_ = true;
+  ShowCursorIfAny(true);
+  ScreenManager* screens = self->GetScreenManager();
+  Screen* retry = screens ? screens->FindScreen(kRetryGameName) : nullptr;
+  if (auto* retryScreen = dynamic_cast<RetryGameScreen*>(retry)) retryScreen->Prepare(self, self->Setup().autoplay);
+  self->ChangeScreen(kRetryGameName);
+}
+
+void LyrvanGameScreen::QuitAnswer(void* context, int answer) {
+  auto* self = static_cast<LyrvanGameScreen*>(context);
+  if (!self) return;
+  if (answer != 1) {
+    self->pauseState_ = kPauseInput;
+    self->skipPauseInput_ = true;
+    return;
+  }
+  self->SetFadeDurations(kFadeSeconds, kFadeSeconds);
+  self->quitting_ = true;
+  ShowCursorIfAny(true);
+  self->QuitToSongSelect();
+}
+
+void LyrvanGameScreen::QuitToSongSelect() {
+  const GameSetup& setup = Setup();
+  quitToSongSelect_ = true;
+  const std::string target = QuitTargetForMode(setup.gameMode, setup.gig != 0, setup.challenge != 0);
+  if (setup.gameMode == kModeAcademy) quitToSongSelect_ = false;
+  ChangeScreen(target);
+  // The song-select screens read their returned-from-song byte when they are
+  // built; until then the flag stays with this screen.
+}
+
+// --- Drawing -----------------------------------------------------------------
+
+void LyrvanGameScreen::Render() {
+  if (!hudReady_) {
+    DrawFadeQuad();
+    return;
+  }
+  if (songState_ != kSongFinished && video_) {
+    const SkinRect rect = VideoRect(!LetterboxShows(GetScreenWidth(), GetScreenHeight()));
+    video_->Draw(rect.x, rect.y, rect.w, rect.h);
+  }
+  hud_->DrawLetterbox();
+  hud_->DrawPlates();
+  if (songState_ == kSongPlaying && !hud_->IsChallenge()) hud_->DrawSong();
+  if (paused_ && !IsAttract()) DrawPauseMenu(lastDt_);
+  if (IsAttract()) Screen::Render();
+  if (quitting_ || attractFaded_) DrawFadeQuad();
+}
+
+void LyrvanGameScreen::DrawPauseMenu(float dt) {
+  Screen::Render();
+  if (!flashFalling_) {
+    flash_ += dt;
+    if (flash_ >= 1.0f) {
+      flash_ = 1.0f;
+      flashFalling_ = true;
+    }
+  } else {
+    flash_ -= dt;
+    if (flash_ <= 0.0f) {
+      flash_ = 0.0f;
+      flashFalling_ = false;
+    }
+  }
+  if (highlight_) highlight_->SetColorChannel(3, flash_);
+}
+
+}  // namespace Frontend

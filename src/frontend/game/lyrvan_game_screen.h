@@ -1,0 +1,196 @@
+// LyrvanGameScreen: the screen on which one song is sung ("LyrvanGame", and
+// "AttractModeReplay" for the attract replay with its own script). On entry it
+// reads the frontend's GameSetup, builds the heads-up display, initialises the
+// scoring session on the music video's clock and starts microphone
+// monitoring; each frame it runs the song machine (lead-in, playing,
+// finished); at the end it writes both ScoreRecords and the profile, waits
+// the end delay and changes to the next screen chosen by game mode. It owns
+// the pause menu (resume, retry through "RetryGame", quit with confirmation).
+//
+// Scene script: "scripts/pause.lua", or "scripts/attract.lua" in attract
+// mode. Main thread only. Owns its HUD, its video handle (opened on entry,
+// closed at the song's end or on leave) and its song clock; borrows the
+// frontend manager, the scoring session and the profile.
+//
+// A frame can run inside every file open of the entry: until the HUD is
+// built (IsHudReady) the screen updates and draws nothing of the song, and
+// OnLeave clears the flag before anything is released.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frontend/game/ingame_hud.h"
+#include "frontend/screen.h"
+#include "game/score_sources.h"
+
+class GameScoring;
+class Video;
+class VideoSongClock;
+struct Song;
+
+namespace glScene {
+class Node;
+}
+
+namespace Frontend {
+
+inline constexpr const char* kLyrvanGameName = "LyrvanGame";
+inline constexpr const char* kRetryGameName = "RetryGame";
+inline constexpr const char* kFinalScoreBreakdownName = "FinalScoreBreakdown";
+inline constexpr const char* kPauseScript = "scripts/pause.lua";
+inline constexpr const char* kAttractScript = "scripts/attract.lua";
+
+// Scene commands and nodes the screen drives.
+inline constexpr const char* kCommandShowPause = "Show_Pause";
+inline constexpr const char* kCommandHidePause = "Hide_Pause";
+inline constexpr const char* kCommandAnimateText = "AnimateText";
+inline constexpr const char* kCommandFadeAttractOff = "FadeAttractOff";
+inline constexpr const char* kCommandShowLogo = "ShowLyrvanLogo";
+inline constexpr const char* kBuildNumberText = "build num";
+inline constexpr const char* kPauseHighlightNode = "pause_Button_HL";
+inline constexpr const char* kPauseButtonFormat = "pause_Button%.2d";  // 1 .. 4
+
+// The pause menu's items and states.
+enum PauseItem : int { kPauseResume = 0, kPauseRetry = 1, kPauseQuit = 2, kPauseButtonCount = 4 };
+enum PauseMenuState : int { kPauseShowing = 0, kPauseHiding = 1, kPauseInput = 2, kPauseHidden = 3 };
+inline constexpr float kPauseHighlightTop = 380.0f;   // layout units
+inline constexpr float kPauseHighlightStep = 105.0f;  // per item
+// The confirmation boxes: question strings, then the two labels in order.
+inline constexpr int kRetryQuestionId = 373;
+inline constexpr int kQuitQuestionId = 372;
+inline constexpr int kConfirmNoLabel = 224;
+inline constexpr int kConfirmYesLabel = 229;  // answer 1
+
+// Song states.
+enum SongState : int { kSongLeadIn = 0, kSongPlaying = 1, kSongFinished = 2 };
+
+// The quit target of a game mode (gig and challenge flags as the set-up holds
+// them).
+std::string QuitTargetForMode(int gameMode, bool gig, bool challenge);
+
+// The screen's outside world beyond the base's; every entry has a default.
+struct GameScreenWorld {
+  std::function<GameScoring*()> scoring;                     // null: GameScoring::Get()
+  std::function<Video*(const std::string& file)> openVideo;  // null: the video system
+  std::function<void(Video*)> closeVideo;                    // null: the video system
+  std::function<void(int players)> startMonitoring;          // null: the microphone monitor
+  std::function<void()> stopMonitoring;
+  std::function<void()> muteMonitoring;
+  std::function<void()> unmuteMonitoring;
+  std::function<void()> refreshMicrophones;                  // null: nothing
+  std::function<const Song*(const std::string& id)> findSong;  // null: the content database
+  std::function<uint32_t()> programMicros;                   // null: the program clock
+  bool updateProfile = true;                                 // false: the profile is left alone
+  HudWorld hud;
+};
+
+class LyrvanGameScreen : public Screen {
+ public:
+  static constexpr float kLeadInSeconds = 1.0f;
+  static constexpr float kEndDelaySeconds = 1.0f;
+  static constexpr float kFadeSeconds = 1.0f;
+  static constexpr uint32_t kVideoOpenFlags = 3;  // create, open and add to the slots
+  static constexpr int kStartSound = 6;           // pause opens
+  static constexpr int kHideSound = 7;
+  static constexpr int kMoveSound = 0;
+  static constexpr int kAcceptSound = 1;
+  static constexpr int kConfirmSound = 20;
+
+  LyrvanGameScreen(std::string name, std::string scriptName, ScreenWorld world, GameScreenWorld game = {});
+  ~LyrvanGameScreen() override;
+
+  void HandleInput() override;
+  void UpdateActive(float dt) override;
+  void Render() override;
+  void OnEnterBegin() override;
+  void OnLeave() override;
+  void OnActive() override;
+  void OnExitBegin() override;
+  void ReleaseDeviceResources() override;
+
+  void SetNextScreen(const std::string& name) { nextScreen_ = name; }
+  void SetFailScreen(const std::string& name) { failScreen_ = name; }
+  void SetQuitScreen(const std::string& name) { quitScreen_ = name; }
+  void SetTeamNextScreen(const std::string& name) { teamNextScreen_ = name; }
+  void SetPassScore(uint32_t score) { passScore_ = score; }
+  void PrepareAttractExit();
+  // The controller-removed box chose to quit.
+  void QuitToMainMenuFromBox();
+
+  void Pause();
+  void Resume();
+  void QuitToSongSelect();
+  static void RetryAnswer(void* context, int answer);
+  static void QuitAnswer(void* context, int answer);
+
+  // --- Reading (tests and the shots tool) ------------------------------------
+  int GetSongState() const { return songState_; }
+  bool IsPaused() const { return paused_; }
+  bool IsQuitting() const { return quitting_; }
+  bool IsHudReady() const { return hudReady_; }
+  int GetPauseMenuState() const { return pauseState_; }
+  int GetSelectedItem() const { return selected_; }
+  const std::string& GetTitleText() const { return titleText_; }
+  Video* GetVideo() const { return video_; }
+  InGameHud& GetHud() { return *hud_; }
+
+ private:
+  class ScreenFrameTimer final : public FrameTimer {
+   public:
+    float GetFrameDelta() override { return dt; }
+    float dt = 0.0f;
+  };
+
+  const GameSetup& Setup() const;
+  GameSetup& MutableSetup();
+  bool IsAttract() const;
+  void StartSong();
+  void RecordResults();
+  void UpdateProfile();
+  void ChangeAtEnd();
+  void CloseVideo();
+  void CreatePauseButtons();
+  void ShowPauseMenu();
+  void HidePauseMenu();
+  void UpdatePauseMenu();
+  void SelectItem(int item, bool sound);
+  void FadeAttractOff();
+  void DrawPauseMenu(float dt);
+  uint32_t ProgramMicros() const;
+
+  GameScreenWorld game_;
+  std::unique_ptr<InGameHud> hud_;
+  std::unique_ptr<GameScoringHudSession> session_;
+  std::unique_ptr<VideoSongClock> clock_;
+  ScreenFrameTimer frameTimer_;
+  GameScoring* scoring_ = nullptr;
+  Video* video_ = nullptr;
+  std::string titleText_;
+  int songState_ = kSongLeadIn;
+  float leadInTimer_ = 0.0f;
+  float endTimer_ = 0.0f;
+  float leadInDuration_ = kLeadInSeconds;
+  float endDelay_ = kEndDelaySeconds;
+  bool paused_ = false;
+  bool quitting_ = false;
+  bool attractFaded_ = false;
+  bool skipPauseInput_ = false;
+  bool quitToSongSelect_ = false;
+  bool hudReady_ = false;
+  bool inGame_ = false;
+  bool recorded_ = false;
+  int pauseState_ = kPauseHidden;
+  int selected_ = kPauseResume;
+  glScene::Node* highlight_ = nullptr;
+  glScene::Node* buttons_[kPauseButtonCount] = {};
+  float flash_ = 0.0f;
+  bool flashFalling_ = false;
+  float lastDt_ = 0.0f;
+  uint32_t passScore_ = 0;
+  std::string nextScreen_, failScreen_, quitScreen_, teamNextScreen_;
+};
+
+}  // namespace Frontend

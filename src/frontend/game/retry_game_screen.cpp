@@ -1,0 +1,36 @@
+#include "frontend/game/retry_game_screen.h"
+
+#include <utility>
+
+#include "frontend/frontend_manager.h"
+
+namespace Frontend {
+
+namespace {
+
+ScreenWorld WithoutScene(ScreenWorld world) {
+  world.makeScene = nullptr;
+  return world;
+}
+
+}  // namespace
+
+RetryGameScreen::RetryGameScreen(std::string name, ScreenWorld world)
+    : Screen(std::move(name), "", WithoutScene(std::move(world))) {
+  SetFadeDurations(0.0f, 0.0f);
+}
+
+void RetryGameScreen::Prepare(Screen* from, uint8_t autoplay) {
+  returnTo_ = from;
+  autoplay_ = autoplay;
+}
+
+void RetryGameScreen::UpdateActive(float) {
+  if (FrontendManager* frontend = GetFrontendManager()) frontend->GetGameRecord().setup.autoplay = autoplay_;
+  Screen* from = returnTo_ ? returnTo_ : GetEnteredFrom();
+  returnTo_ = nullptr;
+  // Entered from nowhere (never prepared): the main menu is the safe way on.
+  ChangeScreen(from ? from->GetName() : std::string(kMainMenuName));
+}
+
+}  // namespace Frontend

@@ -1,0 +1,295 @@
+// The song screen through the headless frontend: a demo song sung by autoplay
+// to its end, the pause menu's resume, retry and quit, and the entry and exit
+// with a frame run inside every file open.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/content_database.h"
+#include "content/player_profile.h"
+#include "data/input_source.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/game/lyrvan_game_screen.h"
+#include "frontend/game/retry_game_screen.h"
+#include "frontend/sound_events.h"
+#include "game/game_scoring.h"
+#include "platform/fake/fake_movie.h"
+#include "render/video_system.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using Frontend::LyrvanGameScreen;
+using platform::InputKey;
+using testing_support::FrontendRig;
+
+constexpr int kSongFrames = 60 * 30;  // a demo song and its lead-in at 30 frames a second
+
+// A song of the staged game with a solo part, written into the set-up.
+bool WriteSong(GameSetup& setup, int gameMode = 0, uint8_t autoplay = 1) {
+  const ContentDatabase* content = GetContentDatabase();
+  if (!content) return false;
+  for (int i = 0; i < content->GetSongCount(); ++i) {
+    const Song& song = *content->GetSong(i);
+    if (!song.parts[kSongPartSolo] || !song.av) continue;
+    setup = GameSetup();
+    setup.playerCount = 1;
+    setup.gameMode = gameMode;
+    setup.autoplay = autoplay;
+    setup.songId = song.id;
+    setup.videoFile = song.av->video_filename;
+    setup.trackFile[0] = song.parts[kSongPartSolo]->GetFilename();
+    return true;
+  }
+  return false;
+}
+
+class GameScreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WriteSong(rig.Manager().GetGameRecord().setup));
+    // The song's movie: longer than its notes, at the frame rate the rig runs.
+    rig.Movies().defaults.frameCount = kSongFrames;
+    rig.Movies().defaults.rate = 30;
+    rig.Movies().AddFile(rig.Manager().GetGameRecord().setup.videoFile);
+  }
+
+  LyrvanGameScreen* Game() {
+    return dynamic_cast<LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen("LyrvanGame"));
+  }
+  uint32_t VideoPauses() { return GetVideoSystem() ? GetVideoSystem()->PauseCount() : 0; }
+  // Into the song, past its lead-in.
+  void StartSong() {
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+    ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
+    for (int i = 0; i < 60 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) rig.Frame();
+    ASSERT_EQ(Game()->GetSongState(), Frontend::kSongPlaying);
+  }
+  // Start opens the menu; frames until it takes input.
+  void OpenPauseMenu() {
+    rig.Press(InputKey::Escape);
+    ASSERT_TRUE(Game()->IsPaused());
+    for (int i = 0; i < 120 && Game()->GetPauseMenuState() != Frontend::kPauseInput; ++i) rig.Frame();
+    ASSERT_EQ(Game()->GetPauseMenuState(), Frontend::kPauseInput);
+  }
+
+  FrontendRig rig{LYRVAN_STAGE_DIR};
+};
+
+TEST_F(GameScreen, AnAutoplayedSongRunsToItsEndAndLeavesItsResults) {
+  const std::string songId = rig.Manager().GetGameRecord().setup.songId;
+  PlayerProfile::Get().Reset();
+  StartSong();
+  const size_t from = rig.Trace().size();
+  int frames = 0;
+  while (Game()->GetSongState() == Frontend::kSongPlaying && frames < kSongFrames) {
+    rig.Frame();
+    ++frames;
+  }
+  // The song's last note ends near 40 s: its frames, not a jump to the end.
+  EXPECT_GT(frames, 35 * 30);
+  ASSERT_TRUE(rig.RunUntilScreen(Frontend::kFinalScoreBreakdownName, kSongFrames));
+  EXPECT_EQ(std::vector<std::string>(rig.Trace().begin() + long(from) - 1, rig.Trace().end()),
+            (std::vector<std::string>{"LyrvanGame", "FinalScoreBreakdown"}));
+  const GameResults& results = rig.Manager().GetGameRecord().results;
+  // Autoplay sings every note exactly: the whole score total.
+  EXPECT_GT(results.player[0].GetTotal(), 0.9f * GameScoring::kDefaultScoreTotal);
+  EXPECT_EQ(results.player[0].GetSongId(), songId);
+  float parts = 0.0f;
+  for (int i = 0; i < 4; ++i) parts += results.player[0].GetParts()[i];
+  EXPECT_NEAR(parts, results.player[0].GetTotal(), 1.0f);
+  // One singer: the second record is zero throughout.
+  EXPECT_EQ(results.player[1].GetTotal(), 0.0f);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(results.player[1].GetParts()[i], 0.0f);
+  // The screen let go of everything; autoplay is for one song only.
+  EXPECT_EQ(VideoPauses(), 0u);
+  EXPECT_FALSE(rig.Manager().IsPlaying());
+  EXPECT_EQ(rig.Manager().GetGameRecord().setup.autoplay, 0);
+  EXPECT_EQ(Game()->GetVideo(), nullptr);
+  EXPECT_FALSE(Game()->IsHudReady());
+  // A solo song sung to its end is marked in the profile.
+  const int table = PlayerProfile::GetSongTableIndex(songId);
+  if (const SongRecord* record = PlayerProfile::Get().GetTableRecord(table)) {
+    EXPECT_TRUE(record->sungSolo);
+  }
+}
+
+TEST_F(GameScreen, StartPausesEverythingAndStartAgainResumes) {
+  StartSong();
+  const float before = GameScoring::Get().GetTime();
+  OpenPauseMenu();
+  EXPECT_EQ(VideoPauses(), Game()->GetVideo() ? 1u : 0u);
+  rig.Frames(20);
+  EXPECT_EQ(GameScoring::Get().GetTime(), before) << "the song clock ran while paused";
+  rig.Press(InputKey::Escape);  // Start while the menu takes input: resume
+  for (int i = 0; i < 120 && Game()->IsPaused(); ++i) rig.Frame();
+  EXPECT_FALSE(Game()->IsPaused());
+  EXPECT_EQ(Game()->GetPauseMenuState(), Frontend::kPauseHidden);
+  EXPECT_EQ(VideoPauses(), 0u);
+  rig.Frames(5);
+  EXPECT_GT(GameScoring::Get().GetTime(), before);
+}
+
+TEST_F(GameScreen, UpAndDownWrapAroundTheThreeItems) {
+  StartSong();
+  OpenPauseMenu();
+  struct Row {
+    InputKey key;
+    int item;
+  };
+  const Row rows[] = {{InputKey::Up, 2}, {InputKey::Up, 1}, {InputKey::Down, 2}, {InputKey::Down, 0},
+                      {InputKey::Down, 1}};
+  for (const Row& row : rows) {
+    rig.Press(row.key);
+    EXPECT_EQ(Game()->GetSelectedItem(), row.item);
+  }
+}
+
+// Pause, choose an item, answer its box: where the game goes and what is kept.
+struct LeaveRow {
+  const char* name;
+  int downs;            // from resume
+  int answer;           // 1 confirms
+  const char* screen;   // current afterwards
+};
+
+class GameScreenLeave : public GameScreen, public testing::WithParamInterface<LeaveRow> {};
+
+TEST_P(GameScreenLeave, ConfirmedOrDeclined) {
+  const LeaveRow& row = GetParam();
+  PlayerProfile::Get().Reset();
+  const uint32_t awardsBefore = PlayerProfile::Get().GetAwardBits();
+  StartSong();
+  rig.Frames(30);
+  OpenPauseMenu();
+  for (int i = 0; i < row.downs; ++i) rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  const size_t from = rig.Trace().size();
+  ASSERT_TRUE(rig.AnswerBox(row.answer));
+  rig.Frames(3);
+  if (row.answer != 1) {
+    EXPECT_TRUE(Game()->IsPaused());
+    EXPECT_EQ(Game()->GetPauseMenuState(), Frontend::kPauseInput);
+    EXPECT_EQ(rig.CurrentScreen(), "LyrvanGame");
+    return;
+  }
+  ASSERT_TRUE(rig.RunUntilScreen(row.screen, 200));
+  // Left while paused: the video pause nests back to none.
+  EXPECT_EQ(VideoPauses(), 0u);
+  EXPECT_FALSE(Game()->IsPaused() && rig.CurrentScreen() != "LyrvanGame");
+  if (std::string(row.screen) == "LyrvanGame") {
+    EXPECT_TRUE(rig.Visited(Frontend::kRetryGameName, from));
+    // Started again from the beginning, autoplay kept.
+    EXPECT_EQ(Game()->GetSongState(), Frontend::kSongLeadIn);
+    EXPECT_EQ(rig.Manager().GetGameRecord().setup.autoplay, 1);
+    EXPECT_FALSE(Game()->IsPaused());
+  } else {
+    // The scores of the moment are recorded, the profile is left alone.
+    EXPECT_EQ(rig.Manager().GetGameRecord().results.player[0].GetSongId(),
+              rig.Manager().GetGameRecord().setup.songId);
+    EXPECT_EQ(PlayerProfile::Get().GetAwardBits(), awardsBefore);
+    const int table = PlayerProfile::GetSongTableIndex(rig.Manager().GetGameRecord().setup.songId);
+    if (const SongRecord* record = PlayerProfile::Get().GetTableRecord(table)) {
+      EXPECT_FALSE(record->sungSolo);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pause, GameScreenLeave,
+                         testing::Values(LeaveRow{"RetryConfirmed", 1, 1, "LyrvanGame"},
+                                         LeaveRow{"RetryDeclined", 1, 0, "LyrvanGame"},
+                                         LeaveRow{"QuitConfirmed", 2, 1, "SongSelectSolo"},
+                                         LeaveRow{"QuitDeclined", 2, 0, "LyrvanGame"}),
+                         [](const testing::TestParamInfo<LeaveRow>& info) { return info.param.name; });
+
+TEST(GameScreenQuit, EachGameModeQuitsToItsSongSelect) {
+  struct Row {
+    int mode;
+    bool gig, challenge;
+    const char* target;
+  };
+  const Row rows[] = {
+      {0, false, false, "SongSelectSolo"},     {0, true, false, "GigModeSingle"},
+      {0, false, true, "SongSelectChallengeOnYourOwn"}, {1, false, false, "SongSelectVersus"},
+      {2, false, false, "SongSelectDuet"},     {2, true, false, "GigModeMulti"},
+      {3, false, false, "AcademyMenu"},        {4, false, false, "SongSelectDuet"},
+      {5, false, false, "TeamSongSelectVersus"}, {6, false, false, "TeamSongSelectDuet"},
+      {9, false, false, "SongSelectSolo"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(Frontend::QuitTargetForMode(row.mode, row.gig, row.challenge), row.target) << row.mode;
+}
+
+TEST_F(GameScreen, AnUnknownSongStillEntersAndCanBeLeft) {
+  GameSetup& setup = rig.Manager().GetGameRecord().setup;
+  setup.songId = "999999";
+  setup.trackFile[0] = "songs/nowhere/solo.xml";
+  setup.videoFile = "";  // no movie named: nothing to wait for
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+  ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
+  EXPECT_EQ(Game()->GetTitleText(), "\n");
+  rig.Frames(90);
+  if (rig.CurrentScreen() == "LyrvanGame" && Game()->GetSongState() != Frontend::kSongFinished) {
+    OpenPauseMenu();
+    rig.Press(InputKey::Down);
+    rig.Press(InputKey::Down);
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.AnswerBox(1));
+  }
+  for (int i = 0; i < 200 && rig.CurrentScreen() == "LyrvanGame"; ++i) rig.Frame();
+  ASSERT_TRUE(rig.Settle());
+  EXPECT_NE(rig.CurrentScreen(), "LyrvanGame");
+  EXPECT_EQ(VideoPauses(), 0u);
+}
+
+// A frame run from inside every file open of the entry and the exit.
+FrontendRig* g_nestedRig = nullptr;
+int g_nestedFrames = 0;
+void NestedFrame() {
+  static bool inside = false;
+  if (!g_nestedRig || inside) return;
+  inside = true;
+  ++g_nestedFrames;
+  g_nestedRig->NestedFrame();
+  inside = false;
+}
+
+TEST_F(GameScreen, EntryAndExitSurviveAFrameInsideEveryFileOpen) {
+  g_nestedRig = &rig;
+  jynDisk::SetLoadTickHook(NestedFrame);
+  StartSong();
+  rig.Frames(10);
+  OpenPauseMenu();
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.AnswerBox(1));
+  EXPECT_TRUE(rig.RunUntilScreen("SongSelectSolo", 200));
+  jynDisk::SetLoadTickHook(nullptr);
+  g_nestedRig = nullptr;
+  EXPECT_GT(g_nestedFrames, 0) << "no file was opened on the way";
+  EXPECT_EQ(VideoPauses(), 0u);
+}
+
+TEST(RetryGameScreen, RestoresAutoplayAndGoesOnToTheScreenItWasPreparedWith) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  auto* retry =
+      dynamic_cast<Frontend::RetryGameScreen*>(rig.Manager().GetScreenManager().FindScreen(Frontend::kRetryGameName));
+  ASSERT_NE(retry, nullptr);
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("MainMenu"));
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  // A screen that leaves the set-up alone (the main menu clears autoplay).
+  Frontend::Screen* credits = rig.Manager().GetScreenManager().FindScreen("Credits");
+  retry->Prepare(credits, 1);
+  rig.Manager().GetGameRecord().setup.autoplay = 0;
+  const size_t from = rig.Trace().size();
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kRetryGameName));
+  rig.Frames(3);
+  EXPECT_TRUE(rig.Visited(Frontend::kRetryGameName, from));
+  EXPECT_TRUE(rig.RunUntilScreen("Credits", 60));
+  EXPECT_EQ(rig.Manager().GetGameRecord().setup.autoplay, 1);
+}
+
+}  // namespace
