@@ -83,6 +83,10 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
   InitInputAndPad(*input_);
 
   for (const Skin& skin : content_->GetFrontendSkins()) movies_->AddFile(skin.root + "/menu.vid");
+  // Every song's movie is there, as on the disc; a test removes one to see a
+  // missing file.
+  for (int i = 0; i < content_->GetSongCount(); ++i)
+    if (const Song* song = content_->GetSong(i); song && song->av) movies_->AddFile(song->av->video_filename);
   VideoHooks videoHooks;
   platform::fake::FakeMovieLibrary* movies = movies_.get();
   videoHooks.fileExists = [movies](const std::string& path) { return movies->Exists(path); };

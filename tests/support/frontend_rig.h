@@ -2,7 +2,8 @@
 // over the staged game's data (skins, scripts, fonts), drawn into the
 // recording render device, driven by a scripted keyboard, with the sound
 // manager over a recording event backend, the video system over steerable
-// fake movies, and microphones the test plugs in and out.
+// fake movies (every skin's menu movie and every song's movie exist), and
+// microphones the test plugs in and out.
 //
 // Helpers run frames, press keys, run until a screen is current, answer the
 // box, read scene nodes and keep the trace of screen changes. The game's
