@@ -78,6 +78,20 @@ bool FrontendManager::Init(const ScreenRegistrar& registrar) {
   if (!check.videoScreenCurrent)
     check.videoScreenCurrent = [this] { return isVideoScreen_ && isVideoScreen_(screens_.GetCurrentScreen()); };
   check.gameMode = [this] { return gameRecord_.setup.gameMode; };
+  // The hooks act on the current screen only while it is an in-game screen.
+  auto currentInGame = [this]() -> Screen* {
+    Screen* current = screens_.GetCurrentScreen();
+    return inGameHooks_.isInGame && inGameHooks_.isInGame(current) ? current : nullptr;
+  };
+  if (!check.inGameScreenCurrent) check.inGameScreenCurrent = [currentInGame] { return currentInGame() != nullptr; };
+  if (!check.pauseGame)
+    check.pauseGame = [this, currentInGame] {
+      if (Screen* game = currentInGame(); game && inGameHooks_.pause) inGameHooks_.pause(game);
+    };
+  if (!check.quitSong)
+    check.quitSong = [this, currentInGame] {
+      if (Screen* game = currentInGame(); game && inGameHooks_.quit) inGameHooks_.quit(game);
+    };
   if (!check.keyText) check.keyText = world_.stringByKey;
   padRemoved_ = std::make_unique<PadRemovedScreen>(boxWorld, box, check);
   padRemoved_->CreateDeviceResources();

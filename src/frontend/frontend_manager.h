@@ -196,6 +196,14 @@ class FrontendManager {
   // Tells a video screen from others (the microphone prompt does not watch
   // over one); the registry knows the class.
   void SetVideoScreenTest(std::function<bool(const Screen*)> test) { isVideoScreen_ = std::move(test); }
+  // The in-game screens, for the microphone prompt: which screen is one, how
+  // to pause it and how to leave its song. Set by whoever registers them.
+  struct InGameScreenHooks {
+    std::function<bool(const Screen*)> isInGame;
+    std::function<void(Screen*)> pause;
+    std::function<void(Screen*)> quit;
+  };
+  void SetInGameScreenHooks(InGameScreenHooks hooks) { inGameHooks_ = std::move(hooks); }
   // Set while a video screen or the in-game screen plays.
   void SetPlaying(bool on) { playing_ = on; }
   bool IsPlaying() const { return playing_; }
@@ -268,6 +276,7 @@ class FrontendManager {
   std::function<void(bool on)> attractTimerHook_;
   std::function<void(float dt)> attractTick_;
   std::function<bool(const Screen*)> isVideoScreen_;
+  InGameScreenHooks inGameHooks_;
   bool titleOverlay_ = false;
   bool controllerAbsentAtStart_ = false;
   bool updating_ = false;

@@ -92,6 +92,18 @@ const std::vector<LateRegistrar>& GetLateRegistrars() {
   return registrars;
 }
 
+namespace {
+// What the microphone prompt does to a song screen: pause it while it asks,
+// and leave the song to the main menu when the player chooses to leave.
+FrontendManager::InGameScreenHooks InGameHooks() {
+  FrontendManager::InGameScreenHooks hooks;
+  hooks.isInGame = [](const Screen* s) { return dynamic_cast<const LyrvanGameScreen*>(s) != nullptr; };
+  hooks.pause = [](Screen* s) { static_cast<LyrvanGameScreen*>(s)->Pause(); };
+  hooks.quit = [](Screen* s) { static_cast<LyrvanGameScreen*>(s)->QuitToMainMenuFromBox(); };
+  return hooks;
+}
+}  // namespace
+
 bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const ScreenClasses& classes,
                      std::vector<std::unique_ptr<Screen>>& owned, const std::vector<LateRegistrar>& late) {
   bool ok = true;
@@ -108,6 +120,8 @@ bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const Scr
     if (dynamic_cast<VideoScreen*>(screen.get()))
       if (FrontendManager* frontend = GetFrontendManager())
         frontend->SetVideoScreenTest([](const Screen* s) { return dynamic_cast<const VideoScreen*>(s) != nullptr; });
+    if (dynamic_cast<LyrvanGameScreen*>(screen.get()))
+      if (FrontendManager* frontend = GetFrontendManager()) frontend->SetInGameScreenHooks(InGameHooks());
     owned.push_back(std::move(screen));
   }
   for (const LateRegistrar& registrar : late)

@@ -154,6 +154,24 @@ struct LeaveRow {
   const char* screen;   // current afterwards
 };
 
+// The microphone prompt over a song: a lost microphone pauses the song and
+// asks; plugging it back resumes nothing by itself, leaving quits to the main
+// menu (the prompt's hooks reach the song screen through the registry).
+TEST_F(GameScreen, ALostMicrophonePausesTheSongAndLeavingQuitsToTheMainMenu) {
+  rig.Manager().SetPadRemovedCheckEnabled(true);
+  StartSong();
+  rig.Frames(10);
+  ASSERT_EQ(rig.ShowingBox(), nullptr);
+  rig.SetMicrophoneConnected(0, false);
+  rig.Frames(3);
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  EXPECT_TRUE(Game()->IsPaused());
+  ASSERT_TRUE(rig.AnswerBox(1));
+  ASSERT_TRUE(rig.RunUntilScreen(Frontend::kMainMenuName, 200));
+  EXPECT_EQ(VideoPauses(), 0u);
+  EXPECT_FALSE(rig.Manager().IsPlaying());
+}
+
 class GameScreenLeave : public GameScreen, public testing::WithParamInterface<LeaveRow> {};
 
 TEST_P(GameScreenLeave, ConfirmedOrDeclined) {
