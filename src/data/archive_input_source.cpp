@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/file_sources.h"
+#include "data/printable_text.h"
 
 namespace jynDisk {
 namespace {
@@ -18,22 +19,6 @@ std::string Folded(const std::string& text) {
   return out;
 }
 
-// Names and size lines come from a file that may be damaged: control bytes
-// are shown as \xNN so a message never carries them to the terminal.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // A size line: optional blanks, optional "+", decimal digits, optional blanks,
 // no larger than a signed 32-bit value.
@@ -106,13 +91,13 @@ void ArchiveInputSource::ParseIndex(const std::vector<uint8_t>& index) {
     }
     std::string sizeText;
     if (!lines.Next(sizeText)) {
-      printf("Archive index: entry %s has no size\n", Printable(name).c_str());
+      printf("Archive index: entry %s has no size\n", PrintableText(name).c_str());
       break;
     }
     uint32_t size = 0;
     if (!ParseSize(sizeText, size)) {
       printf("Archive index: bad size \"%s\" for entry %s; it and later entries are ignored\n",
-             Printable(sizeText).c_str(), Printable(name).c_str());
+             PrintableText(sizeText).c_str(), PrintableText(name).c_str());
       ended = true;  // already reported
       break;
     }
@@ -149,8 +134,8 @@ void ArchiveInputSource::Mount(const std::string& name, bool trace) {
   uint64_t dataLength = inner_->Size();
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].offset + entries_[i].size > dataLength) {
-      printf("Archive %s is truncated: entry %s and later entries are ignored\n", Printable(name).c_str(),
-             Printable(entries_[i].name).c_str());
+      printf("Archive %s is truncated: entry %s and later entries are ignored\n", PrintableText(name).c_str(),
+             PrintableText(entries_[i].name).c_str());
       entries_.resize(i);
       break;
     }
@@ -209,7 +194,7 @@ bool ArchiveInputSource::Open(const std::string& path) {
         if (trace_) printf("Loading from Archive:\nin=%s\n", path.c_str());
         return true;
       }
-      printf("Archive %s: cannot reach entry %s\n", Printable(dataName_).c_str(), Printable(entry.name).c_str());
+      printf("Archive %s: cannot reach entry %s\n", PrintableText(dataName_).c_str(), PrintableText(entry.name).c_str());
     }
   }
 

@@ -409,4 +409,19 @@ void RenderFrontend() {
   if (FrontendManager* manager = Instance()) manager->Render();
 }
 
+GenericMenuWorld CursorMenuWorld(const ScreenWorld& world) {
+  GenericMenuWorld menu;
+  menu.activePad = world.activePad;
+  menu.playSound = world.playSound;
+  menu.pointer = [](float* x, float* y) {
+    FrontendManager* frontend = GetFrontendManager();
+    Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
+    if (!cursor) return false;
+    *x = cursor->GetX();
+    *y = cursor->GetY();
+    return true;
+  };
+  return menu;
+}
+
 }  // namespace Frontend

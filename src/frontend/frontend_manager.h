@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/generic_menu.h"
 #include "frontend/menu_background.h"
 #include "frontend/message_box.h"
 #include "frontend/pad_removed_screen.h"
@@ -285,6 +286,11 @@ class FrontendManager {
 
 // The frontend's one instance; null outside CreateFrontend .. DestroyFrontend.
 FrontendManager* GetFrontendManager();
+
+// A menu's world for a screen: the screen's pad and sounds, and the frontend's
+// cursor as its pointer (none while the frontend has no cursor).
+GenericMenuWorld CursorMenuWorld(const ScreenWorld& world);
+
 // Creates the manager, registers the screens and loads the shared skin.
 FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& registrar);
 void DestroyFrontend();

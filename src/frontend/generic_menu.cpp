@@ -218,19 +218,7 @@ void LyrvanGenericMenu::HandleInput(float dt) {
 
 void LyrvanGenericMenu::Update(float dt) {
   if (inputEnabled_ && active_) HandleInput(dt);
-  if (pulseFalling_) {
-    pulse_ -= dt;
-    if (pulse_ <= 0.0f) {
-      pulse_ = 0.0f;
-      pulseFalling_ = false;
-    }
-  } else {
-    pulse_ += dt;
-    if (pulse_ >= 1.0f) {
-      pulse_ = 1.0f;
-      pulseFalling_ = true;
-    }
-  }
+  StepPulse(dt, &pulse_, &pulseFalling_);
   if (highlight_)
     highlight_->SetColor(active_ ? (kWhite | (static_cast<uint32_t>(pulse_ * 255.0f) & 0xFFu)) : kWhite);
 }

@@ -55,6 +55,24 @@ class glSceneButtonMenuItem : public MenuItem {
   glScene::Node* second_ = nullptr;
 };
 
+// A highlight's pulse: the level runs between 0 and 1 at one unit a second,
+// turning at each end.
+inline void StepPulse(float dt, float* level, bool* falling) {
+  if (*falling) {
+    *level -= dt;
+    if (*level <= 0.0f) {
+      *level = 0.0f;
+      *falling = false;
+    }
+  } else {
+    *level += dt;
+    if (*level >= 1.0f) {
+      *level = 1.0f;
+      *falling = true;
+    }
+  }
+}
+
 struct GenericMenuWorld {
   std::function<Pad*()> activePad;                  // null, or null returned: no input
   std::function<bool(float* x, float* y)> pointer;  // the cursor in layout units; false: none

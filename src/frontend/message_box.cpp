@@ -6,6 +6,7 @@
 
 #include "app/clock.h"
 #include "app/pad.h"
+#include "frontend/generic_menu.h"
 #include "frontend/utf8_text.h"
 #include "render/cursor.h"
 #include "render/renderer2d.h"
@@ -199,19 +200,7 @@ void MessageBoxW::Render() {
 
   // The glow pulses down to 0 and back up to 1.
   const float dt = FrameDelta();
-  if (pulseFalling_) {
-    pulse_ -= dt;
-    if (pulse_ <= 0.0f) {
-      pulse_ = 0.0f;
-      pulseFalling_ = false;
-    }
-  } else {
-    pulse_ += dt;
-    if (pulse_ >= 1.0f) {
-      pulse_ = 1.0f;
-      pulseFalling_ = true;
-    }
-  }
+  StepPulse(dt, &pulse_, &pulseFalling_);
   for (int i = 0; i < buttonCount_; ++i) {
     const float top = kButtonTop - kButtonStep * static_cast<float>(i);
     const float left = kButtonCentreX - kButtonHalfWidth;

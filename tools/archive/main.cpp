@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "data/printable_text.h"
 #include "tool_input.h"
 
 namespace {
@@ -29,21 +30,6 @@ int Fail(const std::string& error) {
   return 1;
 }
 
-// Names from a damaged index may hold control bytes; they are listed escaped.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -70,12 +56,12 @@ int main(int argc, char** argv) {
     bool ok = archive_tool::ReadIndex(std::string(argv[2]) + ".log", entries, error);
     for (const auto& entry : entries) {
       std::printf("%10llu %10llu  %s\n", static_cast<unsigned long long>(entry.offset),
-                  static_cast<unsigned long long>(entry.size), Printable(entry.name).c_str());
+                  static_cast<unsigned long long>(entry.size), jynDisk::PrintableText(entry.name).c_str());
     }
-    return ok ? 0 : Fail(Printable(error));
+    return ok ? 0 : Fail(jynDisk::PrintableText(error));
   }
   if (command == "extract" && argc == 4) {
-    if (!archive_tool::ExtractArchive(argv[2], argv[3], error)) return Fail(Printable(error));
+    if (!archive_tool::ExtractArchive(argv[2], argv[3], error)) return Fail(jynDisk::PrintableText(error));
     return 0;
   }
   return Usage();

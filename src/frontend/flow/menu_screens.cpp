@@ -24,20 +24,6 @@ GameSetup* CurrentSetup() {
   return frontend ? &frontend->GetGameRecord().setup : nullptr;
 }
 
-GenericMenuWorld MenuWorldOf(const ScreenWorld& world) {
-  GenericMenuWorld menu;
-  menu.activePad = world.activePad;
-  menu.playSound = world.playSound;
-  menu.pointer = [](float* x, float* y) {
-    FrontendManager* frontend = GetFrontendManager();
-    Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
-    if (!cursor) return false;
-    *x = cursor->GetX();
-    *y = cursor->GetY();
-    return true;
-  };
-  return menu;
-}
 
 glScene::Scene* SceneOf(Screen& screen) {
   ScreenScene* scene = screen.GetScreenScene();
@@ -60,7 +46,7 @@ void SetVisible(glScene::Scene* scene, const char* name, bool visible) {
 LyrvanGenericMenuScreen::LyrvanGenericMenuScreen(std::string name, std::string script, std::vector<MenuEntry> entries,
                                                  std::string back, ScreenWorld world)
     : Screen(name, std::move(script), world),
-      menu_(name, MenuWorldOf(world)),
+      menu_(name, CursorMenuWorld(world)),
       entries_(std::move(entries)),
       back_(std::move(back)) {
   for (size_t i = 0; i < entries_.size(); ++i) menu_.AddButton();

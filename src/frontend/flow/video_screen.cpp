@@ -28,20 +28,6 @@ constexpr uint32_t kBlack = 0x000000FFu;
 constexpr const char* kEnglishCode = "en";
 enum InfoBarTexture { kSA01 = 0, kSA02 = 1, kSAUB = 2, kSAWB = 3 };
 
-GenericMenuWorld PauseMenuWorld(const ScreenWorld& world) {
-  GenericMenuWorld menu;
-  menu.activePad = world.activePad;
-  menu.playSound = world.playSound;
-  menu.pointer = [](float* x, float* y) {
-    FrontendManager* frontend = GetFrontendManager();
-    Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
-    if (!cursor) return false;
-    *x = cursor->GetX();
-    *y = cursor->GetY();
-    return true;
-  };
-  return menu;
-}
 
 // A texture file of the skin layout (a name without an extension is none).
 TextureHandle* LoadIfFile(const std::string& file) {
@@ -74,7 +60,7 @@ VideoScreen::VideoScreen(std::string name, std::string folder, bool folderFlag, 
       folderFlag_(folderFlag),
       languageFile_(languageFile),
       clips_(clips ? std::move(clips) : ScreenClipMaker(MakeVideoSystemClip)),
-      menu_(kVideoPauseMenu, PauseMenuWorld(world)) {
+      menu_(kVideoPauseMenu, CursorMenuWorld(world)) {
   menu_.AddButton();  // resume
   menu_.AddButton();  // quit
   menu_.SetVertical(true);

@@ -547,19 +547,7 @@ void LyrvanGameScreen::Render() {
 
 void LyrvanGameScreen::DrawPauseMenu(float dt) {
   Screen::Render();
-  if (!flashFalling_) {
-    flash_ += dt;
-    if (flash_ >= 1.0f) {
-      flash_ = 1.0f;
-      flashFalling_ = true;
-    }
-  } else {
-    flash_ -= dt;
-    if (flash_ <= 0.0f) {
-      flash_ = 0.0f;
-      flashFalling_ = false;
-    }
-  }
+  StepPulse(dt, &flash_, &flashFalling_);
   if (highlight_) highlight_->SetColorChannel(3, flash_);
 }
 
