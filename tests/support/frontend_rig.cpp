@@ -238,6 +238,18 @@ void FrontendRig::Press(platform::InputKey key) {
   Frame();
 }
 
+void FrontendRig::SetPointer(int x, int y) {
+  input_->mouse.x = x;
+  input_->mouse.y = y;
+}
+
+void FrontendRig::Click() {
+  input_->mouse.left = true;
+  Frame();
+  input_->mouse.left = false;
+  Frame();
+}
+
 bool FrontendRig::Settle(int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     const Frontend::Screen* current = manager_->GetScreenManager().GetCurrentScreen();

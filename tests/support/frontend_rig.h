@@ -66,6 +66,12 @@ class FrontendRig {
   // Frames until the current screen is active.
   bool Settle(int maxFrames = 300);
 
+  // The mouse pointer at a pixel of the client area (1280 x 720), from the
+  // next frame on.
+  void SetPointer(int x, int y);
+  // The left mouse button down for one frame, then up for one.
+  void Click();
+
   // Update and render only, as a frame run from inside a file load does.
   void NestedFrame();
 

@@ -4,7 +4,9 @@
 
 #include "app/clock.h"
 #include "app/pad.h"
+#include "audio/mic_factory.h"
 #include "audio/mic_monitor.h"
+#include "audio/new_mic.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
 #include "frontend/frontend_manager.h"
@@ -15,6 +17,7 @@
 #include "game/game_scoring.h"
 #include "game/player_scorer.h"
 #include "game/score_accumulator.h"
+#include "render/cursor.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "scene/component.h"
@@ -186,6 +189,9 @@ void LyrvanGameScreen::OnActive() {
     if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandShowLogo);
   } else if (game_.refreshMicrophones) {
     game_.refreshMicrophones();
+  } else if (Audio::NewMicFactory* factory = Audio::GetMicFactory()) {
+    // A microphone plugged in at the song select is listed and opened now.
+    Audio::RefreshMicrophones(factory, true);
   }
 }
 
@@ -348,6 +354,8 @@ void LyrvanGameScreen::OnLeave() {
       frontend->SetMenuVideoPaused(quitToSongSelect_);
     }
   }
+  // The breakdown that follows shows the results just recorded.
+  if (nextScreen_ == kFinalScoreBreakdownName && game_.resultsWaiting) game_.resultsWaiting(nextScreen_);
   CloseVideo();
   if (scoring_) scoring_->End();
   // The session keeps no pointer into this screen once it is left.
@@ -358,7 +366,6 @@ void LyrvanGameScreen::OnLeave() {
     scoring_->SetDependencies(deps);
   }
   scoring_ = nullptr;
-  hud_->Release();
   session_.reset();
   clock_.reset();
   if (selected_ != kPauseRetry) ShowCursorIfAny(false);
@@ -374,7 +381,16 @@ void LyrvanGameScreen::OnLeave() {
   Screen::OnLeave();
 }
 
-void LyrvanGameScreen::ReleaseDeviceResources() {}
+// The HUD's textures are its device resources: released on leave and by a
+// display reset, and built again after a reset that comes during a song.
+void LyrvanGameScreen::ReleaseDeviceResources() { hud_->Release(); }
+
+void LyrvanGameScreen::CreateDeviceResources() {
+  if (!hudReady_ || !session_ || hud_->IsReady()) return;
+  FrontendManager* frontend = Frontend();
+  static const SkinLayout kNoLayout;
+  hud_->Build(frontend ? frontend->GetSkinLayout() : kNoLayout, Setup(), session_.get());
+}
 
 // --- Pause menu --------------------------------------------------------------
 
@@ -465,6 +481,13 @@ void LyrvanGameScreen::UpdatePauseMenu() {
     selected_ = kPauseResume;
     HidePauseMenu();
   } else if (pad->IsPressed(PadButton::Accept)) {
+    // A click chooses the button under the pointer; a click on none does nothing.
+    if (pad->IsAcceptFromMouse()) {
+      const int item = ButtonUnderPointer();
+      if (item < 0) return;
+      selected_ = item;
+      HighlightButton(item);
+    }
     PlaySoundEvent(kAcceptSound);
     FrontendManager* frontend = Frontend();
     MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
@@ -482,7 +505,41 @@ void LyrvanGameScreen::UpdatePauseMenu() {
     SelectItem(selected_ <= kPauseResume ? kPauseQuit : selected_ - 1, true);
   } else if (pad->IsPressed(PadButton::Down) || pad->GetMouseWheelDelta() < 0) {
     SelectItem(selected_ >= kPauseQuit ? kPauseResume : selected_ + 1, true);
+  } else if (pad->HasCursorMoved()) {
+    const int item = ButtonUnderPointer();
+    if (item >= 0 && item != selected_) {
+      PlaySoundEvent(kMoveSound);
+      selected_ = item;
+      HighlightButton(item);
+      flash_ = 1.0f;
+    }
   }
+}
+
+int LyrvanGameScreen::ButtonUnderPointer() const {
+  float x = 0.0f, y = 0.0f;
+  if (game_.pointer) {
+    if (!game_.pointer(&x, &y)) return -1;
+  } else {
+    FrontendManager* frontend = Frontend();
+    const Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
+    if (!cursor) return -1;
+    x = cursor->GetX();
+    y = cursor->GetY();
+  }
+  for (int i = 0; i < kPauseButtonCount; ++i) {
+    if (!buttons_[i]) continue;
+    const Box3 bounds = buttons_[i]->GetBounds();
+    if (x >= bounds.minimum.x && x <= bounds.maximum.x && y >= bounds.minimum.y && y <= bounds.maximum.y) return i;
+  }
+  return -1;
+}
+
+// The highlight takes the button's height.
+void LyrvanGameScreen::HighlightButton(int item) {
+  if (!highlight_ || item < 0 || item >= kPauseButtonCount || !buttons_[item]) return;
+  const auto& at = highlight_->GetPosition();
+  highlight_->SetPosition(at.x, buttons_[item]->GetPosition().y, at.z);
 }
 
 void LyrvanGameScreen::RetryAnswer(void* context, int answer) {

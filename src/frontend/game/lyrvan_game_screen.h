@@ -83,6 +83,10 @@ struct GameScreenWorld {
   std::function<void()> refreshMicrophones;                  // null: nothing
   std::function<const Song*(const std::string& id)> findSong;  // null: the content database
   std::function<uint32_t()> programMicros;                   // null: the program clock
+  // The pointer in layout units; false when there is none (null: the frontend's cursor).
+  std::function<bool(float* x, float* y)> pointer;
+  // Told on leave when the next screen waits for new results (null: nothing).
+  std::function<void(const std::string& nextScreen)> resultsWaiting;
   bool updateProfile = true;                                 // false: the profile is left alone
   HudWorld hud;
 };
@@ -109,6 +113,7 @@ class LyrvanGameScreen : public Screen {
   void OnLeave() override;
   void OnActive() override;
   void OnExitBegin() override;
+  void CreateDeviceResources() override;
   void ReleaseDeviceResources() override;
 
   void SetNextScreen(const std::string& name) { nextScreen_ = name; }
@@ -157,6 +162,9 @@ class LyrvanGameScreen : public Screen {
   void HidePauseMenu();
   void UpdatePauseMenu();
   void SelectItem(int item, bool sound);
+  // The pause button under the pointer (its item, 0 .. 3), or -1.
+  int ButtonUnderPointer() const;
+  void HighlightButton(int item);
   void FadeAttractOff();
   void DrawPauseMenu(float dt);
   uint32_t ProgramMicros() const;

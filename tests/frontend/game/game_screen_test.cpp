@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/capture_devices.h"
+#include "audio/mic_device.h"
+#include "audio/mic_factory.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
 #include "data/input_source.h"
@@ -14,8 +17,11 @@
 #include "frontend/game/retry_game_screen.h"
 #include "frontend/sound_events.h"
 #include "game/game_scoring.h"
+#include "platform/fake/fake_capture.h"
 #include "platform/fake/fake_movie.h"
+#include "platform/fake/fake_render.h"
 #include "render/video_system.h"
+#include "scene/component.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -144,6 +150,105 @@ TEST_F(GameScreen, UpAndDownWrapAroundTheThreeItems) {
     rig.Press(row.key);
     EXPECT_EQ(Game()->GetSelectedItem(), row.item);
   }
+}
+
+// The pointer over the pause menu: a hover selects the button under it (with
+// the move sound, none over the chosen one), a click accepts the button under
+// it and a click on none does nothing.
+TEST_F(GameScreen, ThePointerHoversAndClicksThePauseButtons) {
+  StartSong();
+  OpenPauseMenu();
+  // Layout units to the rig's 1280 x 720 pixels.
+  const auto at = [this](float x, float y) { rig.SetPointer(int(x * 1280 / 1707), int(y * 720 / 960)); };
+  glScene::Node* highlight = rig.FindNode(Frontend::kPauseHighlightNode);
+  ASSERT_NE(highlight, nullptr);
+  ASSERT_NE(rig.FindNode("pause_Button03"), nullptr);
+
+  at(853.5f, 485.0f);  // the retry button
+  size_t sounds = rig.Sounds().size();
+  rig.Frame();
+  EXPECT_EQ(Game()->GetSelectedItem(), Frontend::kPauseRetry);
+  EXPECT_FLOAT_EQ(highlight->GetPosition().y, 485.0f);
+  EXPECT_EQ(rig.Sounds().size(), sounds + 1);
+  at(900.0f, 500.0f);  // moved, still over the chosen button
+  sounds = rig.Sounds().size();
+  rig.Frame();
+  EXPECT_EQ(Game()->GetSelectedItem(), Frontend::kPauseRetry);
+  EXPECT_EQ(rig.Sounds().size(), sounds);
+
+  at(100.0f, 100.0f);  // over no button: the click does nothing
+  rig.Frame();
+  sounds = rig.Sounds().size();
+  rig.Click();
+  EXPECT_EQ(rig.ShowingBox(), nullptr);
+  EXPECT_EQ(rig.Sounds().size(), sounds);
+  EXPECT_EQ(Game()->GetSelectedItem(), Frontend::kPauseRetry);
+
+  // A click straight on quit (no hover frame first) asks to quit.
+  at(853.5f, 590.0f);
+  rig.Click();
+  EXPECT_EQ(Game()->GetSelectedItem(), Frontend::kPauseQuit);
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  ASSERT_TRUE(rig.AnswerBox(1));
+  EXPECT_TRUE(rig.RunUntilScreen("SongSelectSolo", 200));
+  EXPECT_EQ(VideoPauses(), 0u);
+}
+
+// A microphone plugged in after start-up (at the song select, say) is listed
+// and opened when the song screen becomes active.
+TEST_F(GameScreen, BecomingActiveListsAndOpensTheMicrophonesAfresh) {
+  platform::fake::FakeCaptureBackend capture;
+  Audio::InitMicMutex();
+  Audio::SetCaptureBackend(&capture);
+  Audio::CreateMicFactory();
+  EXPECT_EQ(Audio::GetCaptureDeviceCount(), 0);
+  // Player 1's microphone as the saved choice names it, plugged in now.
+  Audio::CaptureDevice chosen;
+  chosen.name = chosen.systemName = "USB Microphone";
+  Audio::GetMicDevice(0).SetDevice(chosen);
+  capture.devices = {"USB Microphone"};
+  StartSong();
+  EXPECT_EQ(Audio::GetCaptureDeviceCount(), 1);
+  EXPECT_EQ(capture.openedNames, (std::vector<std::string>{"USB Microphone"}));
+  EXPECT_TRUE(Audio::GetMicDevice(0).IsOpen());
+  // The song's pitch chains hold the microphones: leave it before they go.
+  OpenPauseMenu();
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.AnswerBox(1));
+  ASSERT_TRUE(rig.RunUntilScreen("SongSelectSolo", 200));
+  Audio::DestroyMicFactory();
+  Audio::SetCaptureBackend(nullptr);
+}
+
+// The HUD's textures are the screen's device resources: released by a display
+// reset in a song and built again after it; released on leave for good.
+TEST_F(GameScreen, DeviceResourcesAreTheHudsTextures) {
+  const size_t before = rig.Device().textures.size();
+  StartSong();
+  const size_t inSong = rig.Device().textures.size();
+  ASSERT_TRUE(Game()->GetHud().IsReady());
+  Game()->ReleaseDeviceResources();
+  EXPECT_FALSE(Game()->GetHud().IsReady());
+  EXPECT_LT(rig.Device().textures.size() + 20, inSong) << "the HUD's textures are gone";
+  rig.Frames(3);  // the song goes on without its HUD
+  Game()->CreateDeviceResources();
+  EXPECT_TRUE(Game()->GetHud().IsReady());
+  rig.Frames(3);
+  EXPECT_EQ(Game()->GetSongState(), Frontend::kSongPlaying);
+  rig.Press(InputKey::Escape);
+  for (int i = 0; i < 120 && Game()->GetPauseMenuState() != Frontend::kPauseInput; ++i) rig.Frame();
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.AnswerBox(1));
+  ASSERT_TRUE(rig.RunUntilScreen("SongSelectSolo", 200));
+  EXPECT_FALSE(Game()->GetHud().IsReady());
+  // Outside a song a reset builds nothing.
+  Game()->CreateDeviceResources();
+  EXPECT_FALSE(Game()->GetHud().IsReady());
+  EXPECT_LE(rig.Device().textures.size(), before + 20) << "the song's textures stayed";
 }
 
 // Pause, choose an item, answer its box: where the game goes and what is kept.

@@ -25,3 +25,6 @@ for i = 1, #screenScripts do
   local name = "scripts/" .. screenScripts[i] .. ".lua"
   CreateUserData{name = name, filename = name}
 end
+
+-- The song screen's pause menu.
+CreateUserData{name = "scripts/pause.lua", filename = "scripts/pause.lua"}

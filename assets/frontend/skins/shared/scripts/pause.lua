@@ -1,0 +1,43 @@
+-- scripts/pause.lua: the song screen's pause menu. Hidden while the song
+-- plays; "Show_Pause" and "Hide_Pause" bring it in and out over the video.
+-- The screen finds the buttons "pause_Button01" .. "pause_Button03" (resume,
+-- retry, quit; a fourth would be "pause_Button04") and moves the pulsing
+-- highlight "pause_Button_HL" to y = 380 + 105 x item, so the buttons sit
+-- 105 apart from 380 with their centres as origin.
+
+local group = "pause_Group"
+CreateNodeGroup{name = group, color = 0xFFFFFF00, visible = false}
+ConnectChild{parent = "root", child = group}
+
+-- A dark panel keeps the menu readable over any picture.
+CreateSprite{name = "pause_Shade", texture = "textures/panel.tex", size = {x = 700, y = 540},
+             pos = {x = 853.5, y = 440}, drawOrigin = "Centre", color = 0xFFFFFFF4}
+ConnectChild{parent = group, child = "pause_Shade"}
+CreateText{name = "pause_Title", text = "VIDEO_Paused", font = "fonts/title.fnt", size = {x = 1000, y = 100},
+           pos = {x = 853.5, y = 255}}
+ConnectChild{parent = group, child = "pause_Title"}
+
+local items = {"VIDEO_Resume", "GAME_PauseRetry", "VIDEO_Quit"}
+for i = 1, #items do
+  CreateSprite{name = "pause_Button0" .. i, texture = "textures/menus/button.tex", size = {x = 520, y = 96},
+               pos = {x = 853.5, y = 380 + (i - 1) * 105}, drawOrigin = "Centre"}
+  ConnectChild{parent = group, child = "pause_Button0" .. i}
+end
+CreateSprite{name = "pause_Button_HL", texture = "textures/menus/button_hl.tex", size = {x = 560, y = 136},
+             pos = {x = 853.5, y = 380}, drawOrigin = "Centre"}
+ConnectChild{parent = group, child = "pause_Button_HL"}
+for i = 1, #items do
+  CreateText{name = "pause_Text0" .. i, text = items[i], font = "fonts/text.fnt", size = {x = 520, y = 96},
+             pos = {x = 853.5, y = 380 + (i - 1) * 105}}
+  ConnectChild{parent = group, child = "pause_Text0" .. i}
+end
+
+StartScript{name = "Show_Pause"}
+  FadeIn{name = "show_fade", node = group, duration = 0.25}
+  Sleep{name = "show_hold", duration = 0.25}
+EndScript()
+
+StartScript{name = "Hide_Pause"}
+  FadeOut{name = "hide_fade", node = group, duration = 0.2}
+  Sleep{name = "hide_hold", duration = 0.2}
+EndScript()
