@@ -1,11 +1,16 @@
-// Makes a demo song's music video from its note track:
+// Makes a demo song's music video, or its thumbnail, from its note track:
 //   lyrvan_demosongs <note track.xml> <output.vid> [seconds]
-// The optional length cuts the video short (quick checks). The file is written
-// beside the output under a temporary name and renamed when complete, so a
-// failed run never leaves a half video that the game would find.
+//   lyrvan_demosongs --thumbnail <note track.xml> <thumb.tex>
+// The optional length cuts the video short (quick checks). Each file is
+// written beside the output under a temporary name and renamed when complete,
+// so a failed run never leaves a half file that the game would find.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +24,13 @@ namespace {
 
 const char kUsage[] =
     "usage: lyrvan_demosongs <note track.xml> <output.vid> [seconds]\n"
-    "  seconds: a positive length to cut the video to (quick checks)\n";
+    "       lyrvan_demosongs --thumbnail <note track.xml> <thumb.tex>\n"
+    "  seconds: a positive length to cut the video to (quick checks)\n"
+    "  --thumbnail: writes the song's cover picture (PNG) instead of its video\n";
+
+// The wheel's cover quad is a little wider than high.
+constexpr int kThumbnailWidth = 256;
+constexpr int kThumbnailHeight = 224;
 
 // A note track is a small text file; anything far larger is not one.
 constexpr uint64_t kMaxTrackBytes = 64ull * 1024 * 1024;
@@ -29,12 +40,65 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
+bool ReadMelody(const std::string& trackPath, demosongs::Melody* melody) {
+  std::vector<uint8_t> trackBytes;
+  std::string error;
+  if (!tool_input::ReadRegularFile(trackPath, kMaxTrackBytes, &trackBytes, &error)) {
+    std::fprintf(stderr, "lyrvan_demosongs: %s\n", error.c_str());
+    return false;
+  }
+  if (!demosongs::ParseMelody(std::string(trackBytes.begin(), trackBytes.end()), melody)) {
+    std::fprintf(stderr, "lyrvan_demosongs: no sung notes in %s\n", trackPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+uint32_t LookSeed(const std::string& outputPath) {
+  return static_cast<uint32_t>(std::hash<std::string>()(outputPath.substr(outputPath.find_last_of('/') + 1)));
+}
+
+int WriteThumbnail(const std::string& trackPath, const std::string& outputPath) {
+  demosongs::Melody melody;
+  if (!ReadMelody(trackPath, &melody)) return 1;
+  // The cover shares the colours of the song's video, which is named after the
+  // song's folder: "<song>/<song>.vid".
+  const std::string song = std::filesystem::absolute(trackPath).parent_path().filename().string();
+  demosongs::VideoLook look;
+  look.width = kThumbnailWidth;
+  look.height = kThumbnailHeight;
+  look.seed = LookSeed(song + ".vid");
+  demosongs::SongRenderer renderer(melody, look);
+  std::vector<uint8_t> picture(static_cast<size_t>(look.width) * look.height * 4);
+  renderer.DrawCover(picture.data());
+  const std::string temporary = outputPath + ".part";
+  if (!stbi_write_png(temporary.c_str(), look.width, look.height, 4, picture.data(), look.width * 4)) {
+    std::fprintf(stderr, "lyrvan_demosongs: cannot write %s\n", temporary.c_str());
+    std::remove(temporary.c_str());
+    return 1;
+  }
+  if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
+    std::fprintf(stderr, "lyrvan_demosongs: cannot move %s into place\n", outputPath.c_str());
+    std::remove(temporary.c_str());
+    return 1;
+  }
+  printf("%s: %dx%d cover\n", outputPath.c_str(), look.width, look.height);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (tool_input::WantsHelp(argc, argv)) {
     std::fputs(kUsage, stdout);
     return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "--thumbnail") {
+    if (argc != 4) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    return WriteThumbnail(argv[2], argv[3]);
   }
   if (argc < 3 || argc > 4) {
     std::fputs(kUsage, stderr);
@@ -49,20 +113,11 @@ int main(int argc, char** argv) {
     if (end == argv[3] || *end != '\0' || !(seconds > 0.0 && seconds <= 3600.0))
       return Refuse(std::string("the length wants a number of seconds above 0 (at most 3600), not ") + argv[3]);
   }
-  std::vector<uint8_t> trackBytes;
-  std::string error;
-  if (!tool_input::ReadRegularFile(trackPath, kMaxTrackBytes, &trackBytes, &error)) {
-    std::fprintf(stderr, "lyrvan_demosongs: %s\n", error.c_str());
-    return 1;
-  }
   demosongs::Melody melody;
-  if (!demosongs::ParseMelody(std::string(trackBytes.begin(), trackBytes.end()), &melody)) {
-    std::fprintf(stderr, "lyrvan_demosongs: no sung notes in %s\n", trackPath.c_str());
-    return 1;
-  }
+  if (!ReadMelody(trackPath, &melody)) return 1;
 
   demosongs::VideoLook look;
-  look.seed = static_cast<uint32_t>(std::hash<std::string>()(outputPath.substr(outputPath.find_last_of('/') + 1)));
+  look.seed = LookSeed(outputPath);
   demosongs::SongRenderer renderer(melody, look);
   int frames = renderer.FrameCount();
   if (argc > 3) frames = std::min(frames, std::max(1, static_cast<int>(seconds * look.frameRate)));

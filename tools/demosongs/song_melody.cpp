@@ -14,6 +14,9 @@ namespace {
 constexpr int kMarkerNote = 36;  // an unsung break
 constexpr int kLowestNote = 21;
 constexpr int kHighestNote = 126;
+constexpr double kSlowestTempo = 40.0;   // beats per minute
+constexpr double kFastestTempo = 240.0;
+constexpr int kLongestBar = 12;          // beats
 }  // namespace
 
 double MidiToHertz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
@@ -21,9 +24,19 @@ double MidiToHertz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 bool ParseMelody(const std::string& text, Melody* melody) {
   melody->notes.clear();
   melody->lastEnd = 0.0;
+  melody->beatSeconds = 0.5;
+  melody->beatsPerBar = 4;
   tinyxml2::XMLDocument document;
   document.Parse(text.data(), text.size());
   if (document.Error() || !document.RootElement()) return false;
+  double tempo = 0.0;
+  if (document.RootElement()->QueryDoubleAttribute("beats_per_minute", &tempo) == tinyxml2::XML_SUCCESS &&
+      tempo >= kSlowestTempo && tempo <= kFastestTempo)
+    melody->beatSeconds = 60.0 / tempo;
+  int bar = 0;
+  if (document.RootElement()->QueryIntAttribute("beats_per_bar", &bar) == tinyxml2::XML_SUCCESS && bar >= 1 &&
+      bar <= kLongestBar)
+    melody->beatsPerBar = bar;
   tinyxml2::XMLElement* pages = document.RootElement()->FirstChildElement("Pages");
   if (!pages) return false;
   for (tinyxml2::XMLElement* page = pages->FirstChildElement(); page; page = page->NextSiblingElement()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace demosongs {
 
@@ -10,7 +11,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSampleRate = 44100.0;
 constexpr double kTail = 3.0;          // seconds after the last note
-constexpr double kBeat = 0.5;          // seconds between beats (120 per minute)
 constexpr double kLaneSeconds = 4.0;   // seconds of notes visible ahead of the line
 constexpr double kVoiceLevel = 0.22;
 constexpr double kBassLevel = 0.10;
@@ -78,8 +78,31 @@ const MelodyNote* SongRenderer::NoteAt(double seconds) const {
 }
 
 void SongRenderer::DrawFrame(int frameIndex, uint8_t* rgba) const {
+  DrawScene(static_cast<double>(frameIndex) / look_.frameRate, true, rgba);
+}
+
+double SongRenderer::CoverTime() const {
+  // The first of the highest notes, a little into it: the lantern high and glowing.
+  const MelodyNote* best = nullptr;
+  for (const MelodyNote& note : melody_.notes)
+    if (!best || note.midi > best->midi) best = &note;
+  return best ? best->start + 0.25 * (best->end - best->start) : 0.0;
+}
+
+void SongRenderer::DrawCover(uint8_t* rgba) const {
+  DrawScene(CoverTime(), false, rgba);
+  // A soft dark rim so the cover reads as a card on any background.
   const int w = look_.width, h = look_.height;
-  const double t = static_cast<double>(frameIndex) / look_.frameRate;
+  const float rim = std::max(2.0f, h * 0.06f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float edge = static_cast<float>(std::min({x + 0.5f, w - x - 0.5f, y + 0.5f, h - y - 0.5f}));
+      if (edge < rim) Blend(rgba + (static_cast<size_t>(y) * w + x) * 4, Rgb{0, 0, 0}, 0.55f * (1.0f - edge / rim));
+    }
+}
+
+void SongRenderer::DrawScene(double t, bool withLane, uint8_t* rgba) const {
+  const int w = look_.width, h = look_.height;
   const float drift = static_cast<float>(t / 90.0);
   const MelodyNote* sounding = NoteAt(t);
 
@@ -139,6 +162,8 @@ void SongRenderer::DrawFrame(int frameIndex, uint8_t* rgba) const {
     }
   }
 
+  if (!withLane) return;
+
   // The note lane along the bottom: notes travel to the line at one fifth.
   const int laneTop = h - h / 6, laneBottom = h - 8;
   const float lineX = w * 0.2f;
@@ -181,13 +206,16 @@ void SongRenderer::Synthesise(uint64_t first, uint32_t frames, float* stereo) co
     }
 
     // Accompaniment: a bass note two octaves under the melody's last note,
-    // struck on every beat, and a tick on the beat.
-    double beatTime = std::fmod(t, kBeat);
+    // struck on every beat (harder on the bar's first), and a tick on the beat.
+    const double beat = melody_.beatSeconds;
+    const double beatTime = std::fmod(t, beat);
+    const bool barStart = static_cast<int64_t>(t / beat) % melody_.beatsPerBar == 0;
+    const double strike = barStart ? 1.4 : 1.0;
     const MelodyNote* guide = NoteAt(t - beatTime);
     int root = guide ? guide->midi : lowest_;
     double bass = MidiToHertz(root - 24);
-    sample += kBassLevel * std::exp(-beatTime * 5.0) * std::sin(2 * kPi * bass * beatTime);
-    if (beatTime < 0.015) sample += kTickLevel * (1.0 - beatTime / 0.015) * Noise(first + i);
+    sample += strike * kBassLevel * std::exp(-beatTime * 2.5 / beat) * std::sin(2 * kPi * bass * beatTime);
+    if (beatTime < 0.015) sample += strike * kTickLevel * (1.0 - beatTime / 0.015) * Noise(first + i);
 
     float value = static_cast<float>(sample);
     stereo[2 * i] = value;

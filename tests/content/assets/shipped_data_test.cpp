@@ -22,18 +22,47 @@ std::string ReadAsset(const std::string& relative) {
   return text.str();
 }
 
+// The orderings the screens rely on: the standard songs (ids below 1000) come
+// first, since their database positions number the high-score tables and the
+// score tables and barrel select read songs by position; the score tables
+// want at least six of them; every attract song can be replayed (a solo part
+// and a video).
+TEST(ShippedData, StandardSongsComeFirstAndAreEnough) {
+  ContentDatabase db;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(db.LoadFromText(ReadAsset("content.xml")));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  int standard = 0;
+  bool pastStandard = false;
+  for (int i = 0; i < db.GetSongCount(); ++i) {
+    const Song& song = *db.GetSong(i);
+    const bool isStandard = SongNumber(song) < kFirstAcademySongNumber;
+    EXPECT_FALSE(isStandard && pastStandard) << song.name << " comes after an academy song";
+    if (!isStandard) pastStandard = true;
+    if (isStandard) ++standard;
+  }
+  EXPECT_GE(standard, 6);
+  ASSERT_FALSE(db.GetAttractSongs().empty());
+  for (const std::string& id : db.GetAttractSongs()) {
+    const Song* song = db.FindSong(id);
+    ASSERT_NE(song, nullptr) << id;
+    EXPECT_LT(SongNumber(*song), kFirstAcademySongNumber) << id;
+    EXPECT_NE(song->parts[0], nullptr) << id;
+    ASSERT_NE(song->av, nullptr) << id;
+    EXPECT_FALSE(song->av->video_filename.empty()) << id;
+  }
+}
+
 TEST(ShippedData, CatalogueAndNoteTracks) {
   ContentDatabase db;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(db.LoadFromText(ReadAsset("content.xml")));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  ASSERT_GE(db.GetSongCount(), 3);
-  EXPECT_LE(db.GetSongCount(), 4);
   EXPECT_NE(db.FindSkin(db.GetDefaultFrontendSkinId()), nullptr);
   EXPECT_FALSE(db.GetGameSkinId().empty());
-  EXPECT_EQ(db.GetAttractSongs().size(), size_t(db.GetSongCount()));
   for (int i = 0; i < db.GetSongCount(); ++i) {
     const Song& song = *db.GetSong(i);
+    if (SongNumber(song) >= kFirstAcademySongNumber) continue;  // the academy's own tests read those
     SCOPED_TRACE(song.name);
     EXPECT_LT(SongNumber(song), kFirstLanguageSongNumber);
     EXPECT_GT(SongNumber(song), 0);
@@ -41,6 +70,10 @@ TEST(ShippedData, CatalogueAndNoteTracks) {
     ASSERT_NE(song.av, nullptr);
     ASSERT_NE(song.artist, nullptr);
     EXPECT_FALSE(song.av->video_filename.empty());
+    // The wheel shows every standard song with its cover, made beside the video.
+    EXPECT_FALSE(song.av->thumb_filename.empty());
+    bool first = true;
+    float soloStart = 0.0f, soloEnd = 0.0f;
     for (int part = 0; part < kSongPartCount; ++part) {
       ASSERT_NE(song.parts[part], nullptr) << "part " << part;
       const std::string file = song.parts[part]->GetFilename();
@@ -49,7 +82,7 @@ TEST(ShippedData, CatalogueAndNoteTracks) {
       testing::internal::CaptureStdout();
       ASSERT_TRUE(LoadSongTrackFromText(ReadAsset(file), file, track));
       EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-      ASSERT_GE(track.pages.size(), 4u);
+      ASSERT_GE(track.pages.size(), 6u);
       float previousEnd = 0.0f;
       for (const SongPage& page : track.pages) {
         ASSERT_GE(page.notes.size(), 2u);
@@ -69,7 +102,16 @@ TEST(ShippedData, CatalogueAndNoteTracks) {
       }
       const float sung = track.pages.back().GetEndTime() - track.pages.front().GetStartTime();
       EXPECT_GE(sung, 30.0f);
-      EXPECT_LE(sung, 45.0f);
+      EXPECT_LE(sung, 90.0f);
+      // The duet parts are sung to the same video as the solo: same first and last note times.
+      if (first) {
+        soloStart = track.pages.front().GetStartTime();
+        soloEnd = track.pages.back().GetEndTime();
+        first = false;
+      } else {
+        EXPECT_FLOAT_EQ(track.pages.front().GetStartTime(), soloStart);
+        EXPECT_FLOAT_EQ(track.pages.back().GetEndTime(), soloEnd);
+      }
       track.UpdatePitchRange();
       EXPECT_GE(track.lowest, 54);
       EXPECT_LE(track.highest, 77);

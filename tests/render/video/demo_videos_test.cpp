@@ -94,4 +94,29 @@ TEST(DemoVideos, PlayForTheirSongAndSingItsMelody) {
   EXPECT_GT(checked, 0);
 }
 
+// Every demo song has its cover beside its video: a PNG of the wheel's cover shape.
+TEST(DemoVideos, EverySongHasItsThumbnail) {
+  namespace fs = std::filesystem;
+  const fs::path songs = fs::path(LYRVAN_SOURCE_DIR) / "assets" / "songs";
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(songs)) {
+    if (!fs::exists(entry.path() / "solo.xml")) continue;
+    const std::string name = entry.path().filename().string();
+    const std::string thumb = std::string(LYRVAN_STAGE_DIR) + "/songs/" + name + "/thumb.tex";
+    if (!fs::exists(thumb)) GTEST_SKIP() << thumb << " has not been made";
+    std::ifstream file(thumb, std::ios::binary);
+    unsigned char header[24] = {};
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(header), sizeof header)) << thumb;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header + 1), 3), "PNG") << thumb;
+    auto be32 = [&](int at) {
+      return (uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) | (uint32_t(header[at + 2]) << 8) |
+             header[at + 3];
+    };
+    EXPECT_EQ(be32(16), 256u) << thumb;
+    EXPECT_EQ(be32(20), 224u) << thumb;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
 }  // namespace

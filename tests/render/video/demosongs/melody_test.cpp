@@ -1,9 +1,11 @@
 // The demo-song generator's reading of a note track and its synthesis: markers
 // and broken notes are left out, damaged files are refused with a message, and
-// the guide voice sounds only while a note does.
+// the guide voice sounds only while a note does, the beat follows the track's
+// tempo and the cover shows the song's highest note.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "song_melody.h"
@@ -86,6 +88,76 @@ TEST(DemoSongRender, VoiceSoundsOnlyDuringNotesAndTheVideoOutlastsTheSong) {
   std::vector<uint8_t> picture(64 * 36 * 4);
   renderer.DrawFrame(37, picture.data());
   for (size_t i = 3; i < picture.size(); i += 4) ASSERT_EQ(picture[i], 255);  // opaque everywhere
+}
+
+// The track's root may carry the accompaniment's tempo; the game reads no
+// attribute there. A tempo out of range (or no number) keeps 120 a minute.
+TEST(DemoSongMelody, ReadsTheTempoFromTheRootOrKeepsTheDefault) {
+  struct Case {
+    const char* root;
+    double beatSeconds;
+    int beatsPerBar;
+  } cases[] = {
+      {"<Track>", 0.5, 4},
+      {"<Track beats_per_minute=\"84\" beats_per_bar=\"3\">", 60.0 / 84, 3},
+      {"<Track beats_per_minute=\"132\">", 60.0 / 132, 4},
+      {"<Track beats_per_minute=\"0\" beats_per_bar=\"0\">", 0.5, 4},
+      {"<Track beats_per_minute=\"-90\" beats_per_bar=\"-3\">", 0.5, 4},
+      {"<Track beats_per_minute=\"9000\" beats_per_bar=\"100\">", 0.5, 4},
+      {"<Track beats_per_minute=\"nan\" beats_per_bar=\"x\">", 0.5, 4},
+  };
+  for (const Case& c : cases) {
+    Melody melody;
+    const std::string text = std::string(c.root) +
+                             R"(<Pages><P><Notes><N midi_note="60" start="1" end="2">a</N></Notes></P></Pages></Track>)";
+    ASSERT_TRUE(demosongs::ParseMelody(text, &melody)) << c.root;
+    EXPECT_DOUBLE_EQ(melody.beatSeconds, c.beatSeconds) << c.root;
+    EXPECT_EQ(melody.beatsPerBar, c.beatsPerBar) << c.root;
+  }
+}
+
+// The beat's tick follows the track's tempo: at 90 a minute it sounds at
+// 0, 0.667, 1.333 s, and not half-way between.
+TEST(DemoSongRender, TheBeatFollowsTheTracksTempo) {
+  Melody melody;
+  ASSERT_TRUE(demosongs::ParseMelody(
+      R"(<T beats_per_minute="90"><Pages><P><Notes><N midi_note="69" start="4.0" end="5.0">la</N></Notes></P></Pages></T>)",
+      &melody));
+  demosongs::SongRenderer renderer(melody, demosongs::VideoLook{});
+  // The tick is noise: its sample-to-sample jumps stand out from the smooth bass.
+  auto roughness = [&](double at) {
+    std::vector<float> stereo(2 * 200);
+    renderer.Synthesise(static_cast<uint64_t>(at * 44100), 200, stereo.data());
+    double sum = 0;
+    for (size_t i = 2; i < stereo.size(); i += 2) sum += std::fabs(stereo[i] - stereo[i - 2]);
+    return sum;
+  };
+  const double beat = 60.0 / 90;
+  for (int n = 1; n <= 3; ++n) EXPECT_GT(roughness(n * beat), 10 * roughness(n * beat + beat / 2)) << "beat " << n;
+}
+
+// The cover shows the lantern at the song's highest note, and is as opaque
+// as a video frame.
+TEST(DemoSongRender, TheCoverShowsTheHighestNote) {
+  Melody melody;
+  ASSERT_TRUE(demosongs::ParseMelody(R"(<T><Pages><P><Notes>
+      <N midi_note="60" start="1.0" end="2.0">a</N>
+      <N midi_note="72" start="3.0" end="4.0">b</N>
+      <N midi_note="72" start="5.0" end="6.0">c</N>
+      <N midi_note="64" start="7.0" end="8.0">d</N>
+    </Notes></P></Pages></T>)",
+                                     &melody));
+  demosongs::VideoLook look;
+  look.width = 64;
+  look.height = 56;
+  demosongs::SongRenderer renderer(melody, look);
+  const demosongs::MelodyNote* shown = renderer.NoteAt(renderer.CoverTime());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->midi, 72);
+  EXPECT_DOUBLE_EQ(shown->start, 3.0);
+  std::vector<uint8_t> picture(64 * 56 * 4);
+  renderer.DrawCover(picture.data());
+  for (size_t i = 3; i < picture.size(); i += 4) ASSERT_EQ(picture[i], 255);
 }
 
 }  // namespace
