@@ -475,6 +475,7 @@ int main(int argc, char** argv) {
   write(Plate(256, 128, 20, art::kBase, art::kBaseDeep, 0.85f), shared + "panel.tex");
   write(Flat(4, 4, art::kPlayer1, 1.0f), shared + "player1.tex");
   write(Flat(4, 4, art::kPlayer2, 1.0f), shared + "player2.tex");
+  write(Flat(4, 4, art::kText, 1.0f), shared + "rule.tex");  // thin white rules, tinted by the scene
 
   // The video screens' info bar: a dark band with a light rim, its two end
   // pieces and the white strip its text sits on.

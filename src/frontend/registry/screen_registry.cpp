@@ -1,6 +1,7 @@
 #include "frontend/registry/screen_registry.h"
 
 #include "frontend/flow/attract_mode.h"
+#include "frontend/flow/gig_mode.h"
 #include "frontend/flow/logo_screens.h"
 #include "frontend/flow/menu_screens.h"
 #include "frontend/flow/title_screen.h"
@@ -9,6 +10,7 @@
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/game/retry_game_screen.h"
 #include "frontend/registry/stub_screen.h"
+#include "frontend/results/gig_score_breakdown.h"
 #include "frontend/results/load_save_screen.h"
 #include "frontend/results/memory_card_screen.h"
 #include "frontend/screen_manager.h"
@@ -82,6 +84,12 @@ const ScreenClasses& GetBuiltScreenClasses() {
          return screen;
        }},
       {"RetryGameScreen", MakerOf<RetryGameScreen>()},
+      {"GigModeScoreBreakdown",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         auto screen = std::make_unique<GigModeScoreBreakdown>(entry.name, world);
+         if (!entry.roads.empty()) screen->SetNextScreen(entry.roads.front());
+         return screen;
+       }},
   };
   return classes;
 }
@@ -102,11 +110,28 @@ FrontendManager::InGameScreenHooks InGameHooks() {
   hooks.quit = [](Screen* s) { static_cast<LyrvanGameScreen*>(s)->QuitToMainMenuFromBox(); };
   return hooks;
 }
+
+// Gig mode makes its song screens when the first gig starts: each one goes on
+// to its song's tracker (also when the song fails), and the microphone
+// prompt's quit leaves it for the main menu.
+void ConnectGigMode() {
+  GigModeWorld gig;
+  gig.makePlayScreen = [](const std::string& name, const std::string& next, const std::string& quit,
+                          const ScreenWorld& world) -> std::unique_ptr<Screen> {
+    auto screen = std::make_unique<LyrvanGameScreen>(name, kPauseScript, world);
+    screen->SetNextScreen(next);
+    screen->SetFailScreen(next);
+    screen->SetQuitScreen(quit);
+    return screen;
+  };
+  SetGigModeWorld(std::move(gig));
+}
 }  // namespace
 
 bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const ScreenClasses& classes,
                      std::vector<std::unique_ptr<Screen>>& owned, const std::vector<LateRegistrar>& late) {
   bool ok = true;
+  ConnectGigMode();
   for (const ScreenTableEntry& entry : GetScreenTable()) {
     std::unique_ptr<Screen> screen;
     auto maker = classes.find(entry.className);

@@ -28,3 +28,7 @@ end
 
 -- The song screen's pause menu.
 CreateUserData{name = "scripts/pause.lua", filename = "scripts/pause.lua"}
+
+-- The gig breakdown's scene and its thin rules.
+CreateUserData{name = "scripts/gigscore.lua", filename = "scripts/gigscore.lua"}
+CreateTexture{name = "textures/rule.tex", filename = "textures/rule.tex"}

@@ -1,0 +1,70 @@
+// Gig mode: the songs of a gig list sung one after another through a chain of
+// screens made the first time a gig starts, three per song (i = 0..4):
+//
+//   "GigModeSetupGame%d"    action screen: puts gig song i's set-up in place
+//   "GigModePlayGame%d"     the song screen; after the song (and when it
+//                           fails) the tracker, the microphone prompt's quit
+//                           to "MainMenu"
+//   "GigModeScoreTracker%d" action screen (TrackHighScoresAction): the song's
+//                           results go on the gig lists; then the next song's
+//                           set-up, or "GigModeScoreBreakdown" after the last
+//
+// The pause menu's quit leaves a gig song for its gig song select
+// ("GigModeSingle"/"GigModeMulti"), as from any song; the gig is then over.
+//
+// The chain's screens are made once per frontend and adopted by its frontend
+// manager, which keeps them to shut-down; every StartGig re-arms them for its
+// list. Flow screens cannot make the song screen, so the registry hands in
+// its maker (SetGigModeWorld) before any gig starts.
+//
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frontend/flow/perform_action_screen.h"
+#include "frontend/screen.h"
+
+struct GameSetup;
+
+namespace Frontend {
+
+class FrontendManager;
+class GigSongList;
+
+// After every gig song: both players' current results go on their gig lists
+// (also in a one-player gig), and each current total becomes that player's
+// mean so far. Reaches the results through GetFrontendManager().
+class TrackHighScoresAction final : public PerformActionScreen::Action {
+ public:
+  void Perform() override;
+};
+
+// What gig mode cannot make itself.
+struct GigModeWorld {
+  // The song screen of a gig song named name: after the song, and when it
+  // fails, it goes on to next; the microphone prompt's quit leads to quit.
+  std::function<std::unique_ptr<Screen>(const std::string& name, const std::string& next, const std::string& quit,
+                                        const ScreenWorld& world)>
+      makePlayScreen;
+};
+
+// Set by the registry at start-up (tests may set their own); a default world
+// makes no gig.
+void SetGigModeWorld(GigModeWorld world);
+const GigModeWorld& GetGigModeWorld();
+
+class GigMode {
+ public:
+  // Makes and adopts the fifteen chain screens unless this frontend has them
+  // already. False when the song screen cannot be made or a screen is refused.
+  static bool CreateScreens(FrontendManager& frontend);
+  // Empties the gig lists and arms the chain for the list's songs. Returns the
+  // chain's first screen, "GigModeSetupGame0", or "" when no gig can start
+  // (an empty list, no frontend, no song screen).
+  static std::string StartGig(const GigSongList& list);
+};
+
+}  // namespace Frontend

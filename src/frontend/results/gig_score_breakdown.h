@@ -1,0 +1,87 @@
+// GigModeScoreBreakdown: "GigModeScoreBreakdown", scene script
+// "scripts/gigscore.lua", the end of every gig. Lists the gig's songs (title,
+// artist, player 1's score, and player 2's in a two-player gig) from the gig
+// lists, brings the rows in one every 0.5 s, counts each player's gig total
+// (the sum of the truncated song totals) up from 0 over 2.5 s, and records the
+// gig in the profile: the gig award bit (0 for two players, 1 for one) and one
+// play of every listed song on every visit. Accept leaves for the main menu at
+// any time; leaving offers to save the profile.
+//
+// Nodes it drives (row i = 1..5): "FINALSCOREP1_trackListing%d" with "_track"
+// and "_artist", "FINALSCOREP1_scoreListing%d" with "_score",
+// "FINALSCOREP2_scoreListing%d" with "_score", the totals
+// "FINALSCOREP1_totalscore" / "FINALSCOREP2_totalscore", the names
+// "FINALSCOREP1_name" / "FINALSCOREP2_name", and the pieces a two-player gig
+// moves or shows (see kTwoPlayerLayout in the source). Commands "Score%dIn".
+//
+// Main thread only. Reads the gig lists, the catalogue and the profile through
+// its GigBreakdownWorld; node pointers are valid during one visit only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "frontend/results/gig_tally.h"
+#include "frontend/screen.h"
+
+class PlayerProfile;
+struct Song;
+
+namespace glScene {
+class Text;
+}
+
+namespace Frontend {
+
+class GigScoreTracker;
+
+inline constexpr const char* kGigScoreScript = "scripts/gigscore.lua";
+inline constexpr const char* kGigScoreRowCommand = "Score%dIn";
+inline constexpr int kGigPlayer1NameId = 280;
+inline constexpr int kGigPlayer2NameId = 281;
+inline constexpr uint32_t kGigArtistColour = 0xFFEA00FFu;
+inline constexpr int kGigTwoPlayerMode = 2;  // the duet game mode a two-player gig sings
+
+struct GigBreakdownWorld {
+  GigScoreTracker* tracker = nullptr;                          // null: GigScoreTracker::Get()
+  PlayerProfile* profile = nullptr;                            // null: PlayerProfile::Get()
+  std::function<const Song*(const std::string& id)> findSong;  // null: the content database
+};
+
+class GigModeScoreBreakdown final : public Screen {
+ public:
+  static constexpr float kFadeSeconds = 0.3f;
+
+  GigModeScoreBreakdown(std::string name, ScreenWorld world, GigBreakdownWorld gig = {});
+
+  void SetNextScreen(const std::string& name) { nextScreen_ = name; }
+
+  void OnEnterBegin() override;
+  void OnLeave() override;
+  void UpdateActive(float dt) override;
+  void HandleInput() override;
+
+  // --- Reading (tests) --------------------------------------------------------
+  int GetRowCount() const { return rows_; }
+  const GigTally& GetTally() const { return tally_; }
+  const GigRowReveal& GetReveal() const { return reveal_; }
+
+ private:
+  GigScoreTracker& Tracker() const;
+  PlayerProfile& Profile() const;
+  const Song* FindSong(const std::string& id) const;
+  void LayOutTwoPlayers();
+  void FillPlayer1Rows();
+  void FillPlayer2Rows();
+  void ShowTotal(int player);
+
+  GigBreakdownWorld gig_;
+  std::string nextScreen_ = kMainMenuName;
+  int rows_ = 0;
+  int totals_[kGigTallyPlayers] = {0, 0};
+  GigTally tally_;
+  GigRowReveal reveal_;
+  glScene::Text* totalText_[kGigTallyPlayers] = {nullptr, nullptr};
+};
+
+}  // namespace Frontend
