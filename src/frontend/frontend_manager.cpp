@@ -36,6 +36,7 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   // A manager made on its own (a test's) is the one screens reach as well.
   if (!Instance()) Instance() = this;
   attractTick_ = world_.attractTick;
+  controllerAbsentAtStart_ = world_.controllerAbsentAtStart;
   screenWorld_.screens = &screens_;
   screenWorld_.activePad = world_.activePad;
   screenWorld_.restartMenuVideo = [this] { RestartMenuVideo(); };

@@ -91,6 +91,8 @@ struct FrontendWorld {
   std::function<void(float seconds)> suppressInput;
   // Told the name of every screen that becomes current (for traces); null: nobody.
   std::function<void(const std::string& name)> screenChanged;
+  // The start-up probe found no controller 0 (the title's info bar asks for a key instead).
+  bool controllerAbsentAtStart = false;
 };
 
 // The save prompt's text and its labels (yes, no).

@@ -88,6 +88,8 @@ std::function<void(const std::string&)> ScreenTraceFromEnvironment() {
   };
 }
 
+}  // namespace
+
 // What the frontend reaches of the rest of the game.
 Frontend::FrontendWorld FrontendWorldOfTheGame() {
   Frontend::FrontendWorld world;
@@ -137,8 +139,12 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   world.microphones.refreshMicrophones = [] { Audio::RefreshMicrophones(Audio::GetMicFactory(), false); };
   world.microphones.startMonitoring = [] { Audio::StartMicMonitoring(ConnectedMicrophones()); };
   world.microphones.stopMonitoring = Audio::StopMicMonitoring;
+  // The probe ran earlier in the start-up list.
+  world.controllerAbsentAtStart = IsControllerZeroAbsent();
   return world;
 }
+
+namespace {
 
 // The profile's skin becomes the frontend's.
 void SelectAndLoadSkin(const std::string& skinId) {

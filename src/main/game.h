@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shell_client.h"
+#include "frontend/frontend_manager.h"
 #include "platform/shell.h"
 
 class Game final : public ShellClient {
@@ -57,3 +58,7 @@ class Game final : public ShellClient {
   std::vector<GameStep> update_;
   std::vector<GameStep> render_;
 };
+
+// What the frontend reaches of the rest of the game: the world the start-up
+// step "CreateFrontend" hands to the frontend (after "ProbeController").
+Frontend::FrontendWorld FrontendWorldOfTheGame();

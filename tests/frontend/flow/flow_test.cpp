@@ -235,6 +235,31 @@ TEST(TitleScreen, BackAsksBeforeQuittingAndEscapeOnlyAsks) {
   ResetShellState();
 }
 
+// The info bar asks for the key when the start-up probe found no controller;
+// the manager takes the probe's answer from the world the game hands it.
+TEST(TitleScreen, TheInfoBarFollowsTheStartUpControllerProbe) {
+  for (bool absent : {false, true}) {
+    SCOPED_TRACE(absent ? "no controller at start" : "a controller at start");
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    rig.Manager().SetControllerAbsentAtStart(absent);
+    GoTo(rig, "TitleScreen");
+    auto* info = dynamic_cast<glScene::Text*>(rig.FindNode(Frontend::kTitleInfoBarNode));
+    ASSERT_NE(info, nullptr);
+    const std::string expected =
+        absent ? GetString(GetStringId("FRONTEND_InfobarABtn")) + std::string(" ") +
+                     GetString(GetStringId("FRONTEND_Continue")) + " " + GetString(GetStringId("FRONTEND_ExitGame"))
+               : GetString(GetStringId("FRONTEND_TitleScreen")) + std::string(" ") +
+                     GetString(GetStringId("FRONTEND_ExitGame"));
+    EXPECT_EQ(info->GetText(), expected);
+  }
+  for (bool absent : {false, true}) {
+    Frontend::FrontendWorld world;
+    world.controllerAbsentAtStart = absent;
+    Frontend::FrontendManager manager(world);
+    EXPECT_EQ(manager.IsControllerAbsentAtStart(), absent);
+  }
+}
+
 TEST(TitleScreen, StartsTheIdleCountdownAndStopsItOnLeaving) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
   auto* attract = dynamic_cast<Frontend::AttractModeScreen*>(Find(rig, "AttractMode"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "main/game.h"
 #include "platform/fake/fake_shell.h"
 
@@ -54,6 +55,16 @@ TEST(GameSteps, EachListRunsItsStepsInThisOrder) {
     SCOPED_TRACE(row.list);
     EXPECT_EQ(row.names, row.expected);
   }
+}
+
+// The title reads whether controller 0 was there at start: the frontend's
+// world carries what the start-up step "ProbeController" found.
+TEST(GameSteps, TheFrontendHearsTheControllerProbe) {
+  for (bool absent : {true, false}) {
+    SetControllerZeroAbsent(absent);
+    EXPECT_EQ(FrontendWorldOfTheGame().controllerAbsentAtStart, absent);
+  }
+  ResetShellState();
 }
 
 }  // namespace
