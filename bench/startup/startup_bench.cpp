@@ -5,8 +5,17 @@
 // parent from just before the process is started to the moment the child
 // reports its first frame presented; start-up of the process itself counts.
 //
-//   bench_startup                         runs the benchmarks
-//   bench_startup --first-frame <folder>  (internal) one game run
+// BM_ColdStartToLogoAndTitle times, in one run over the shipped data, the
+// first frame drawn on "QuelvinLogo" and, with the logos skipped from that
+// frame on, the moment "TitleScreen" takes input (after the start-up save
+// check has loaded a good save and the frontend skin); beside it, in the same
+// iteration, bench_empty_window: an empty SDL window with a GL context
+// opening and presenting one frame on the same machine.
+//
+//   bench_startup                           runs the benchmarks
+//   bench_startup --first-frame <folder>    (internal) one game run
+//   bench_startup --logo-and-title <folder> (internal) one game run to the title
+//   bench_startup --make-save               (internal) writes a good save
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,6 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <iterator>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,7 +41,12 @@
 #include "app/program.h"
 #include "app/shell.h"
 #include "audio/capture_devices.h"
+#include "content/player_profile.h"
 #include "data/input_source.h"
+#include "data/save_file.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/screen.h"
+#include "frontend/screen_manager.h"
 #include "main/game.h"
 #include "platform/capture.h"
 #include "platform/clock.h"
@@ -51,11 +68,21 @@ double MonotonicSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The game, stopped after its first frame; the time of that frame goes to
-// stdout as "first-frame <seconds>" on the monotonic clock.
+// What a run of the game measures before it stops.
+enum class RunGoal {
+  FirstFrame,    // "first-frame <seconds>" after the first frame presented
+  LogoAndTitle,  // "logo-frame <seconds>" after the first frame presented on
+                 // "QuelvinLogo", then the logos skipped, and
+                 // "title-interactive <seconds>" once "TitleScreen" is active
+};
+
+constexpr double kLongestRun = 300.0;  // seconds; a run that reaches no goal gives up
+
+// The game, stopped at its goal; the times go to stdout on the monotonic clock.
 class FirstFrameGame final : public ShellClient {
  public:
-  explicit FirstFrameGame(platform::ShellPlatform& shell) : game_(shell) {}
+  FirstFrameGame(platform::ShellPlatform& shell, RunGoal goal)
+      : game_(shell), goal_(goal), started_(MonotonicSeconds()) {}
   void RegisterEndpointNotifications() override { game_.RegisterEndpointNotifications(); }
   void UnregisterEndpointNotifications() override { game_.UnregisterEndpointNotifications(); }
   bool InitVideo() override { return Timed("video-device", [this] { return game_.InitVideo(); }); }
@@ -81,8 +108,10 @@ class FirstFrameGame final : public ShellClient {
       std::printf("phase first-render %.6f %.6f\n", lastPhaseEnd_, MonotonicSeconds());
       std::printf("first-frame %.6f\n", MonotonicSeconds());
       std::fflush(stdout);
-      RequestQuit();
+      if (goal_ == RunGoal::FirstFrame) RequestQuit();
     }
+    if (goal_ == RunGoal::LogoAndTitle) WatchForLogoAndTitle();
+    if (MonotonicSeconds() - started_ > kLongestRun) RequestQuit();
   }
   void PauseFrontend() override { game_.PauseFrontend(); }
   void ResumeFrontend() override { game_.ResumeFrontend(); }
@@ -107,13 +136,36 @@ class FirstFrameGame final : public ShellClient {
   }
 
  private:
+  // After a presented frame: the first one on the first logo is reported and
+  // the logos are skipped (straight to the start-up save check); the title
+  // counts once it is active, which is when it takes input.
+  void WatchForLogoAndTitle() {
+    Frontend::FrontendManager* frontend = Frontend::GetFrontendManager();
+    Frontend::Screen* current = frontend ? frontend->GetScreenManager().GetCurrentScreen() : nullptr;
+    if (!current) return;
+    if (!logoSeen_ && current->GetName() == "QuelvinLogo") {
+      logoSeen_ = true;
+      std::printf("logo-frame %.6f\n", MonotonicSeconds());
+      std::fflush(stdout);
+      frontend->GetScreenManager().GoToScreen("MemoryCard");
+    }
+    if (current->GetName() == "TitleScreen" && current->GetState() == Frontend::ScreenState::Active) {
+      std::printf("title-interactive %.6f\n", MonotonicSeconds());
+      std::fflush(stdout);
+      RequestQuit();
+    }
+  }
+
   Game game_;
+  RunGoal goal_;
+  double started_;
   int frames_ = 0;
   double lastPhaseEnd_ = 0.0;
+  bool logoSeen_ = false;
 };
 
 // Set up as the game's own main does.
-int RunFirstFrame(const std::string& folder) {
+int RunGame(const std::string& folder, RunGoal goal) {
   ProgramClock& clock = TheProgramClock();
   clock.Init();
   Audio::SetCaptureBackend(&platform::SdlCaptureBackend());
@@ -121,7 +173,7 @@ int RunFirstFrame(const std::string& folder) {
   jynDisk::SetLoadTickHook(RunLoadTick);
   LoadSaveIcon::Get().SetWindowActiveHook(IsMainWindowActive);
   platform::ShellPlatform& shell = platform::SdlShell();
-  FirstFrameGame game(shell);
+  FirstFrameGame game(shell, goal);
   ProgramEnvironment env;
   env.shell = &shell;
   env.client = &game;
@@ -133,6 +185,18 @@ int RunFirstFrame(const std::string& folder) {
   env.selfPid = platform::GetCurrentProcessId();
   env.programFolder = folder;
   return RunProgram(env);
+}
+
+// A good save in the per-user folder (XDG_DATA_HOME), so the start-up save
+// check loads it without a question, as on every start but the first.
+int MakeSave() {
+  InitSaveSystem();
+  PlayerProfile::Get();
+  int result = -1;
+  SaveProfile([](void* context, int code, int) { *static_cast<int*>(context) = code; }, &result);
+  ShutdownSaveSystem();
+  if (result != kSaveResultOk) std::printf("the save could not be written (%d)\n", result);
+  return result == kSaveResultOk ? 0 : 1;
 }
 
 // A catalogue of `songs` songs over the demo song's tracks and video; ids
@@ -206,13 +270,14 @@ struct ColdStart {
   std::vector<std::pair<std::string, double>> steps;  // the start-up list's steps, in order
 };
 
-// Starts this program as one game run; total is negative when no frame came.
-ColdStart TimeOneColdStart(const std::string& folder) {
-  ColdStart result;
+// Starts a program (args[0]) with the game folder's per-user folder and SDL's
+// dummy sound driver, waits for it to end and returns its stdout; `started`
+// is the monotonic time just before the start. False when it cannot start.
+bool RunChild(const std::vector<std::string>& args, const std::string& folder, double* started, std::string* output) {
   const std::string out = folder + "/run.out";
-  std::vector<std::string> args = {"/proc/self/exe", "--first-frame", folder};
+  std::vector<std::string> argsCopy = args;
   std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& a : argsCopy) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + folder + "/home"};
   for (char** e = environ; *e; ++e) {
@@ -225,14 +290,36 @@ ColdStart TimeOneColdStart(const std::string& folder) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const double started = MonotonicSeconds();
+  *started = MonotonicSeconds();
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return result;
+  if (rc != 0) return false;
   int status = 0;
   waitpid(pid, &status, 0);
   std::ifstream in(out);
+  output->assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+// The value of the first "<key> <seconds>" line of a run's output; negative when none.
+double ReportedTime(const std::string& output, const std::string& key) {
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(key + " ", 0) != 0) continue;
+    return std::strtod(line.c_str() + key.size() + 1, nullptr);
+  }
+  return -1.0;
+}
+
+// Starts this program as one game run; total is negative when no frame came.
+ColdStart TimeOneColdStart(const std::string& folder) {
+  ColdStart result;
+  double started = 0.0;
+  std::string output;
+  if (!RunChild({"/proc/self/exe", "--first-frame", folder}, folder, &started, &output)) return result;
+  std::istringstream in(output);
   std::string line;
   double deviceStart = 0.0, deviceEnd = 0.0, initStart = 0.0, initEnd = 0.0, frameAt = -1.0;
   while (std::getline(in, line)) {
@@ -298,10 +385,54 @@ BENCHMARK(BM_ColdStartToFirstFrame)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// Seconds from just before a start to what it reported; negative when it did not.
+double Since(double started, double reported) { return reported < 0.0 ? -1.0 : reported - started; }
+
+void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
+  GameFolder folder(0);
+  double started = 0.0;
+  std::string output;
+  if (!RunChild({"/proc/self/exe", "--make-save"}, folder.root(), &started, &output) ||
+      output.find("could not") != std::string::npos) {
+    state.SkipWithError(("no save for the start-up check: " + output).c_str());
+    return;
+  }
+  double emptySum = 0.0, logoSum = 0.0, titleSum = 0.0, worstRatio = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    RunChild({LYRVAN_EMPTY_WINDOW}, folder.root(), &started, &output);
+    const double empty = Since(started, ReportedTime(output, "first-frame"));
+    RunChild({"/proc/self/exe", "--logo-and-title", folder.root()}, folder.root(), &started, &output);
+    const double logo = Since(started, ReportedTime(output, "logo-frame"));
+    const double title = Since(started, ReportedTime(output, "title-interactive"));
+    if (empty < 0.0 || logo < 0.0 || title < 0.0) {
+      state.SkipWithError("a run showed no frame, no logo or no title (is there a display? run under xvfb-run -a)");
+      break;
+    }
+    state.SetIterationTime(logo);
+    emptySum += empty;
+    logoSum += logo;
+    titleSum += title;
+    worstRatio = std::max(worstRatio, logo / empty);
+    ++runs;
+  }
+  if (runs == 0) return;
+  // Milliseconds, averaged over the runs; the ratio of the first logo frame to
+  // the empty window (target: the logo within 1500 ms and within 3 times the window).
+  state.counters["empty_window_ms"] = 1000.0 * emptySum / runs;
+  state.counters["logo_frame_ms"] = 1000.0 * logoSum / runs;
+  state.counters["title_interactive_ms"] = 1000.0 * titleSum / runs;
+  state.counters["logo_over_empty"] = logoSum / emptySum;
+  state.counters["logo_over_empty_worst"] = worstRatio;
+}
+BENCHMARK(BM_ColdStartToLogoAndTitle)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return RunFirstFrame(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return RunGame(argv[2], RunGoal::FirstFrame);
+  if (argc == 3 && std::strcmp(argv[1], "--logo-and-title") == 0) return RunGame(argv[2], RunGoal::LogoAndTitle);
+  if (argc == 2 && std::strcmp(argv[1], "--make-save") == 0) return MakeSave();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
