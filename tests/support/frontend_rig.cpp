@@ -2,6 +2,7 @@
 
 #include "app/game_rand.h"
 #include "app/input.h"
+#include "app/shell.h"
 #include "app/pad.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
@@ -119,6 +120,17 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
   };
   world.microphones.connectedMicrophones = [this] { return int(microphones_[0]) + int(microphones_[1]); };
   world.microphones.microphoneConnected = [this](int index) { return microphones_[index & 1]; };
+  world.savingEnabled = [this] { return savePrompt_ && PlayerProfile::Get().IsSavingEnabled(); };
+  world.suppressInput = [this](float seconds) {
+    if (savePrompt_) SetInputSuppressionTimer(seconds);
+  };
+  world.saveProfile = [this] {
+    ++saveRequests_;
+    int result = kSaveResultWriteFailed;
+    SaveProfile([](void* context, int code, int) { *static_cast<int*>(context) = code; }, &result);
+    if (result == kSaveResultOk) ++savesWritten_;
+    return result == kSaveResultOk;
+  };
   manager_ = std::make_unique<Frontend::FrontendManager>(world);
   manager_->Init([](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& screenWorld,
                     std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
@@ -150,6 +162,20 @@ FrontendRig::~FrontendRig() {
   ReleaseWhiteTexture();
   SetRenderDevice(nullptr);
 }
+
+void FrontendRig::TypeText(const std::string& utf8) {
+  // As the window's text input: the last character, its flag, and the queue
+  // while the on-screen keyboard is open.
+  TypedText& typed = GetTypedText();
+  if (utf8.empty()) return;
+  size_t last = utf8.size() - 1;
+  while (last > 0 && (static_cast<unsigned char>(utf8[last]) & 0xC0) == 0x80) --last;
+  typed.lastCharacter = utf8.substr(last);
+  typed.characterTyped = true;
+  if (typed.queueOpen) typed.queue += utf8;
+}
+
+void FrontendRig::TypeBackspace() { GetTypedText().erasePressed = true; }
 
 const std::string& FrontendRig::SaveFolder() const { return saveFolder_->path(); }
 

@@ -87,6 +87,18 @@ class FrontendRig {
   // Microphones 0 and 1 as the microphone prompt sees them (both in at first).
   void SetMicrophoneConnected(int index, bool connected) { microphones_[index & 1] = connected; }
 
+  // The save prompt (AskToSaveChanges) asks only while this is on (off at
+  // first); its first answer saves the profile through the save system, and
+  // any answer holds pad input a moment as in the game.
+  void SetSavePromptEnabled(bool on) { savePrompt_ = on; }
+  // Profile saves the prompt asked for, and how many of them were written.
+  int SaveRequests() const { return saveRequests_; }
+  int SavesWritten() const { return savesWritten_; }
+  // Characters typed on the keyboard as the window's text input hands them
+  // over (UTF-8), or Backspace; taken by the next frame's screens.
+  void TypeText(const std::string& utf8);
+  void TypeBackspace();
+
   // The folder "file.sav" and "checksum" are written to (ends without "/").
   const std::string& SaveFolder() const;
   // Whether the named screen became current since the trace had `from` entries
@@ -114,6 +126,9 @@ class FrontendRig {
   std::vector<std::string> trace_;
   mutable std::vector<int> sounds_;
   bool microphones_[2] = {true, true};
+  bool savePrompt_ = false;
+  int saveRequests_ = 0;
+  int savesWritten_ = 0;
   float frameSeconds_ = kFrameSeconds;
 };
 

@@ -434,6 +434,54 @@ Image Flat(int w, int h, uint32_t rgb, float alpha) {
 
 }  // namespace
 
+
+// A polygon's coverage, 4 x 4 samples a pixel (even-odd rule).
+std::function<float(float, float)> Polygon(std::vector<std::pair<float, float>> points) {
+  return [points](float x, float y) {
+    int inside = 0;
+    for (int sy = 0; sy < 4; ++sy)
+      for (int sx = 0; sx < 4; ++sx) {
+        const float px = x - 0.5f + (sx + 0.5f) / 4.0f, py = y - 0.5f + (sy + 0.5f) / 4.0f;
+        bool in = false;
+        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+          const auto& a = points[i];
+          const auto& b = points[j];
+          if ((a.second > py) != (b.second > py) &&
+              px < (b.first - a.first) * (py - a.second) / (b.second - a.second) + a.first)
+            in = !in;
+        }
+        inside += in ? 1 : 0;
+      }
+    return inside / 16.0f;
+  };
+}
+
+// The score screen's crown: a five-pointed band, lit from the top.
+Image Crown(int size, uint32_t colour) {
+  Image img(size, size);
+  const float s = static_cast<float>(size);
+  img.Paint(Polygon({{0.08f * s, 0.30f * s}, {0.30f * s, 0.52f * s}, {0.50f * s, 0.14f * s}, {0.70f * s, 0.52f * s},
+                     {0.92f * s, 0.30f * s}, {0.84f * s, 0.80f * s}, {0.16f * s, 0.80f * s}}),
+            VerticalGradient(Rgb(art::kText), Rgb(colour), 0.1f * s, 0.8f * s));
+  img.Paint(RoundBox(0.16f * s, 0.82f * s, 0.84f * s, 0.92f * s, 0.03f * s), Rgb(colour));
+  return img;
+}
+
+// A solid triangle pointing up, down, left or right (0..3).
+Image Arrow(int size, int direction, uint32_t colour) {
+  Image img(size, size);
+  const float s = static_cast<float>(size);
+  std::vector<std::pair<float, float>> tri = {{0.5f * s, 0.15f * s}, {0.9f * s, 0.8f * s}, {0.1f * s, 0.8f * s}};
+  for (auto& p : tri) {
+    const float x = p.first, y = p.second;
+    if (direction == 1) p = {x, s - y};
+    if (direction == 2) p = {y, x};
+    if (direction == 3) p = {s - y, x};
+  }
+  img.Paint(Polygon(tri), Rgb(colour));
+  return img;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::printf("usage: frontendart GAME_FOLDER\n");
@@ -484,5 +532,11 @@ int main(int argc, char** argv) {
   write(Plate(256, 64, 24, art::kBaseLight, art::kBase, 0.95f), infoBar + "IFB_SA01.tex");
   write(Plate(512, 64, 24, art::kBaseLight, art::kBase, 0.95f), infoBar + "IFB_SA02.tex");
   write(Flat(16, 16, art::kText, 0.85f), infoBar + "IFB_SAWB.tex");
+
+  // The score screens: crowns and the arrows of the tables.
+  const std::string results = shared + "results/";
+  write(Crown(96, art::kPlayer1), results + "crown.tex");
+  const char* arrowNames[4] = {"arrow_up", "arrow_down", "arrow_left", "arrow_right"};
+  for (int d = 0; d < 4; ++d) write(Arrow(48, d, art::kText), results + arrowNames[d] + std::string(".tex"));
   return ok ? 0 : 1;
 }

@@ -11,8 +11,11 @@
 #include "frontend/game/retry_game_screen.h"
 #include "frontend/registry/stub_screen.h"
 #include "frontend/results/gig_score_breakdown.h"
+#include "frontend/results/final_score_breakdown.h"
+#include "frontend/results/high_scores_screen.h"
 #include "frontend/results/load_save_screen.h"
 #include "frontend/results/memory_card_screen.h"
+#include "frontend/results/song_completed_screens.h"
 #include "frontend/screen_manager.h"
 
 namespace Frontend {
@@ -42,6 +45,16 @@ void ConnectAttractMode(AttractModeScreen* attract) {
     else
       attract->StopIdleTimer();
   });
+}
+
+// The song screen left for its score screen: the breakdowns (the team one
+// too) have new results to hand over.
+void MarkNewResults() {
+  FrontendManager* frontend = GetFrontendManager();
+  if (!frontend) return;
+  for (const char* name : {"FinalScoreBreakdown", "TeamScoreBreakDown"})
+    if (auto* breakdown = dynamic_cast<FinalScoreBreakdown*>(frontend->GetScreenManager().FindScreen(name)))
+      breakdown->SetHasNewResults(true);
 }
 
 }  // namespace
@@ -78,7 +91,9 @@ const ScreenClasses& GetBuiltScreenClasses() {
       // has none and goes back to the attract screen), its back is the quit.
       {"LyrvanGameScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
-         auto screen = std::make_unique<LyrvanGameScreen>(entry.name, entry.script, world);
+         GameScreenWorld game;
+         game.resultsWaiting = [](const std::string&) { MarkNewResults(); };
+         auto screen = std::make_unique<LyrvanGameScreen>(entry.name, entry.script, world, game);
          screen->SetNextScreen(entry.roads.empty() ? entry.back : entry.roads.front());
          screen->SetQuitScreen(entry.back);
          return screen;
@@ -90,6 +105,19 @@ const ScreenClasses& GetBuiltScreenClasses() {
          if (!entry.roads.empty()) screen->SetNextScreen(entry.roads.front());
          return screen;
        }},
+      // The score screen after a song; its Accept leads where the table says
+      // ("HighScores", or team play's running total).
+      {"FinalScoreBreakdown",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         auto screen = std::make_unique<FinalScoreBreakdown>(entry.name, world);
+         if (!entry.roads.empty()) screen->SetNextScreen(entry.roads.front());
+         return screen;
+       }},
+      {"HighScores", MakerOf<HighScores>()},
+      {"SongCompletedScreen", MakerOf<SongCompletedScreen>()},
+      {"BarrelSelectScreen", MakerOf<BarrelSelectScreen>()},
+      {"ScoreTablesScreen", MakerOf<ScoreTablesScreen>()},
+      {"ProfileScreen", MakerOf<ProfileScreen>()},
   };
   return classes;
 }

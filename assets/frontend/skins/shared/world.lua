@@ -15,12 +15,19 @@ CreateTexture{name = "textures/keyboard/key_hl.tex", filename = "textures/keyboa
 CreateTexture{name = "textures/panel.tex", filename = "textures/panel.tex"}
 CreateTexture{name = "textures/player1.tex", filename = "textures/player1.tex"}
 CreateTexture{name = "textures/player2.tex", filename = "textures/player2.tex"}
+-- The score screens' crown and table arrows.
+local resultTextures = {"crown", "arrow_up", "arrow_down", "arrow_left", "arrow_right"}
+for i = 1, #resultTextures do
+  local file = "textures/results/" .. resultTextures[i] .. ".tex"
+  CreateTexture{name = file, filename = file}
+end
 
 -- Screen scripts: every screen's scene runs "scripts/shared.lua" first, then
 -- its own script when a skin holds it.
 CreateUserData{name = "scripts/shared.lua", filename = "scripts/shared.lua"}
 
-local screenScripts = {"title", "mainmenu", "quick", "singlep", "multip", "personal", "options", "loadsave", "vidpause"}
+local screenScripts = {"title", "mainmenu", "quick", "singlep", "multip", "personal", "options", "loadsave", "vidpause",
+                       "finscore", "hiscores", "scorname", "endsng", "bselect", "stables"}
 for i = 1, #screenScripts do
   local name = "scripts/" .. screenScripts[i] .. ".lua"
   CreateUserData{name = name, filename = name}

@@ -1,0 +1,57 @@
+-- scripts/bselect.lua: the wheel of high-score tables ("BarrelSelect"). Five
+-- lines, the chosen table in the middle; the arrows above and below light up
+-- while the wheel turns their way.
+
+local centreX = 853.5  -- layout units
+local all = "bselect_all"
+CreateNodeGroup{name = all, color = 0xFFFFFF00}
+ConnectChild{parent = "root", child = all}
+local function Add(name) ConnectChild{parent = all, child = name} end
+
+CreateText{name = "bselect_title", text = "RESULTS_ChooseTable", font = "fonts/title.fnt",
+           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+Add("bselect_title")
+CreateSprite{name = "bselect_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+Add("bselect_rule")
+
+local lineY = {300, 400, 510, 620, 720}
+CreateSprite{name = "bselect_panel", texture = "textures/panel.tex", size = {x = 1000, y = 560},
+             pos = {x = centreX, y = 510}, drawOrigin = "Centre", color = 0xFFFFFFC0}
+Add("bselect_panel")
+CreateSprite{name = "bselect_choice", texture = "textures/menus/button_hl.tex", size = {x = 960, y = 120},
+             pos = {x = centreX, y = lineY[3]}, drawOrigin = "Centre"}
+Add("bselect_choice")
+local lineColour = {0x8A8AA0A0, 0xC9C2E6FF, 0xFFFFFFFF, 0xC9C2E6FF, 0x8A8AA0A0}
+local lineFont = {"fonts/small.fnt", "fonts/text.fnt", "fonts/text.fnt", "fonts/text.fnt", "fonts/small.fnt"}
+for i = 1, 5 do
+  local name = string.format("textPosition%02d", i)
+  CreateText{name = name, text = "", font = lineFont[i], size = {x = 900, y = 80}, pos = {x = centreX, y = lineY[i]},
+             color = lineColour[i]}
+  Add(name)
+end
+
+local arrows = {{"scoreTable_HzBarT", "arrow_up", 200}, {"scoreTable_HzBarB", "arrow_down", 820}}
+for i = 1, #arrows do
+  local a = arrows[i]
+  CreateSprite{name = a[1] .. "_N", texture = "textures/results/" .. a[2] .. ".tex", size = {x = 48, y = 48},
+               pos = {x = centreX, y = a[3]}, drawOrigin = "Centre", color = 0xFFFFFF50}
+  CreateSprite{name = a[1] .. "_S", texture = "textures/results/" .. a[2] .. ".tex", size = {x = 48, y = 48},
+               pos = {x = centreX, y = a[3]}, drawOrigin = "Centre", color = 0xFFFFFF00}
+  Add(a[1] .. "_N")
+  Add(a[1] .. "_S")
+end
+
+CreateText{name = "bselect_hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
+           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
+           xAlign = "Left", color = 0xC9C2E6FF}
+Add("bselect_hint")
+
+StartScript{name = "OnEnter"}
+  FadeIn{name = "enter_fade", node = all, duration = 0.3}
+  Sleep{name = "enter_hold", duration = 0.3}
+EndScript()
+
+StartScript{name = "OnExit"}
+  FadeOut{name = "exit_fade", node = all, duration = 0.25}
+  Sleep{name = "exit_hold", duration = 0.25}
+EndScript()

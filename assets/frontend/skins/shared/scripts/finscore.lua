@@ -1,0 +1,110 @@
+-- scripts/finscore.lua: the final score breakdown ("FinalScoreBreakdown",
+-- "TeamScoreBreakDown"). Each player has a group of nodes laid out about the
+-- screen's centre; with two players the screen moves player 1's group left
+-- and player 2's right. The song title, artist and total sit in each group and
+-- are moved by the screen (for a duet player 1's show the combined total).
+-- Texts the screen fills start empty or with a key; the crowns start clear
+-- and are lit one by one, the category text is shown after them.
+
+local centreX = 853.5  -- layout units
+local all = "FINALSCORE_all"
+CreateNodeGroup{name = all, color = 0xFFFFFF00}
+ConnectChild{parent = "root", child = all}
+
+CreateText{name = "FINALSCORE_title", text = "RESULTS_FinalScoreTitle", font = "fonts/title.fnt",
+           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+ConnectChild{parent = all, child = "FINALSCORE_title"}
+CreateSprite{name = "FINALSCORE_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+ConnectChild{parent = all, child = "FINALSCORE_rule"}
+
+-- The duet's one panel behind both players and a thin divider between two players.
+CreateSprite{name = "FINALSCORE_duetBGcomponents", texture = "textures/panel.tex", size = {x = 1090, y = 660},
+             pos = {x = centreX, y = 530}, drawOrigin = "Centre", color = 0xFFFFFFE0, visible = false}
+ConnectChild{parent = all, child = "FINALSCORE_duetBGcomponents"}
+CreateSprite{name = "FINALSCOREP1_VERSUSscorebg", texture = "textures/menus/button_sl.tex", size = {x = 4, y = 420},
+             pos = {x = centreX, y = 420}, drawOrigin = "Centre", color = 0xFFFFFF60, visible = false}
+ConnectChild{parent = all, child = "FINALSCOREP1_VERSUSscorebg"}
+
+local playerColour = {0xFFB347FF, 0x2EC4B6FF}
+local multipliers = {"x2", "x3", "x4"}
+
+local function Player(p)
+  local P = "FINALSCOREP" .. p .. "_"
+  local group = "FINALSCORE_player" .. p .. "nodegroup"
+  CreateNodeGroup{name = group}
+  ConnectChild{parent = all, child = group}
+  local function Add(name) ConnectChild{parent = group, child = name} end
+
+  CreateSprite{name = P .. "bgcomponents", texture = "textures/panel.tex", size = {x = 520, y = 660},
+               pos = {x = centreX, y = 530}, drawOrigin = "Centre", color = 0xFFFFFFE0}
+  Add(P .. "bgcomponents")
+  CreateSprite{name = P .. "colourbar", texture = "textures/player" .. p .. ".tex", size = {x = 520, y = 6},
+               pos = {x = centreX, y = 203}, drawOrigin = "Centre"}
+  Add(P .. "colourbar")
+  CreateText{name = P .. "name", text = "", font = "fonts/text.fnt", size = {x = 500, y = 50},
+             pos = {x = centreX, y = 240}, color = playerColour[p]}
+  Add(P .. "name")
+  CreateText{name = P .. "difficultyText", text = "SONGSELECT_Easy", font = "fonts/small.fnt", size = {x = 500, y = 36},
+             pos = {x = centreX, y = 285}, color = 0xC9C2E6FF}
+  Add(P .. "difficultyText")
+  if p == 1 then
+    CreateSprite{name = P .. "scorebg", texture = "textures/menus/button.tex", size = {x = 440, y = 100},
+                 pos = {x = centreX, y = 365}, drawOrigin = "Centre"}
+    Add(P .. "scorebg")
+  end
+  CreateText{name = P .. "scoretally", text = "", font = "fonts/title.fnt", size = {x = 500, y = 90},
+             pos = {x = centreX, y = 365}, color = playerColour[p]}
+  Add(P .. "scoretally")
+  for i = 1, 3 do
+    local name = P .. "multiplyerinfo" .. (i + 1) .. "xG"
+    CreateText{name = name, text = multipliers[i], font = "fonts/text.fnt", size = {x = 100, y = 50},
+               pos = {x = centreX + (i - 2) * 120, y = 450}, color = 0x33333388}
+    Add(name)
+  end
+  for k = 0, 5 do
+    local x = centreX + (k - 2.5) * 72
+    CreateSprite{name = P .. "crownslot" .. k, texture = "textures/results/crown.tex", size = {x = 60, y = 60},
+                 pos = {x = x, y = 530}, drawOrigin = "Centre", color = 0xFFFFFF28}
+    Add(P .. "crownslot" .. k)
+    CreateSprite{name = P .. "rankcrown" .. k, texture = "textures/results/crown.tex", size = {x = 60, y = 60},
+                 pos = {x = x, y = 530}, drawOrigin = "Centre", color = 0xFFFFFF00}
+    Add(P .. "rankcrown" .. k)
+  end
+  CreateText{name = P .. "rankingtext", text = "", font = "fonts/text.fnt", size = {x = 500, y = 50},
+             pos = {x = centreX, y = 600}, visible = false}
+  Add(P .. "rankingtext")
+  -- Moved by the screen: the song and the total.
+  CreateText{name = P .. "songtitle", text = "", font = "fonts/text.fnt", size = {x = 500, y = 44},
+             pos = {x = centreX, y = 680}}
+  Add(P .. "songtitle")
+  CreateText{name = P .. "artist", text = "", font = "fonts/small.fnt", size = {x = 500, y = 36},
+             pos = {x = centreX, y = 720}, color = 0xC9C2E6FF}
+  Add(P .. "artist")
+  CreateText{name = P .. "totalscoreStatic", text = "RESULTS_TotalScore", font = "fonts/small.fnt",
+             size = {x = 500, y = 36}, pos = {x = centreX, y = 775}, color = 0xC9C2E6FF}
+  Add(P .. "totalscoreStatic")
+  CreateText{name = P .. "totalscore", text = "", font = "fonts/text.fnt", size = {x = 500, y = 50},
+             pos = {x = centreX, y = 815}}
+  Add(P .. "totalscore")
+end
+
+Player(1)
+Player(2)
+
+CreateText{name = "FINALSCORE_hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept"}, font = "fonts/small.fnt",
+           size = {x = 1400, y = 80}, pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
+ConnectChild{parent = all, child = "FINALSCORE_hint"}
+
+StartScript{name = "OnEnter"}
+  FadeIn{name = "enter_fade", node = all, duration = 0.3}
+  Sleep{name = "enter_hold", duration = 0.3}
+EndScript()
+
+StartScript{name = "showRanking"}
+  Fade{name = "ranking_dim", node = "FINALSCORE_hint", alpha = 0.4, duration = 0.3}
+EndScript()
+
+StartScript{name = "OnExit"}
+  FadeOut{name = "exit_fade", node = all, duration = 0.25}
+  Sleep{name = "exit_hold", duration = 0.25}
+EndScript()

@@ -1,0 +1,97 @@
+-- scripts/hiscores.lua: the high-score table ("HighScores"). Four rows at a
+-- time; the screen fills each row's texts and moves the highlight onto the
+-- chosen row. The arrows above and below the rows scroll, the ones left and
+-- right change the difficulty column (hidden when it cannot change); each has
+-- a dim normal sprite ("_N") and a bright one ("_S") the screen lights while
+-- its key is held or the pointer is over it.
+
+local centreX = 853.5  -- layout units
+local rowY = {330, 440, 550, 660}
+local all = "highscores_all"
+CreateNodeGroup{name = all, color = 0xFFFFFF00}
+ConnectChild{parent = "root", child = all}
+local function Add(name) ConnectChild{parent = all, child = name} end
+
+CreateText{name = "highscores_title", text = "RESULTS_HighScoresTitle", font = "fonts/title.fnt",
+           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+Add("highscores_title")
+CreateSprite{name = "highscores_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+Add("highscores_rule")
+CreateText{name = "scoreSongNameAndCount", text = "", font = "fonts/text.fnt", size = {x = 1200, y = 50},
+           pos = {x = centreX, y = 215}, color = 0xC9C2E6FF}
+Add("scoreSongNameAndCount")
+
+-- Column headings over the rows.
+local headings = {
+  {"RESULTS_Rank", 310, "Centre", 120}, {"RESULTS_Name", 560, "Left", 360}, {"RESULTS_Song", 940, "Left", 360},
+  {"RESULTS_Difficulty", 1215, "Centre", 170}, {"RESULTS_Score", 1360, "Right", 140}}
+for i = 1, #headings do
+  local h = headings[i]
+  CreateText{name = "highscores_heading" .. i, text = h[1], font = "fonts/small.fnt", size = {x = h[4], y = 36},
+             pos = {x = h[2], y = 275}, xAlign = h[3], color = 0x8A8AA0FF}
+  Add("highscores_heading" .. i)
+end
+
+for k = 1, 4 do
+  local n = string.format("%02d", k)
+  local y = rowY[k]
+  CreateSprite{name = "scoreElementBut" .. n, texture = "textures/panel.tex", size = {x = 1200, y = 92},
+               pos = {x = centreX, y = y}, drawOrigin = "Centre", color = 0xFFFFFFD0}
+  Add("scoreElementBut" .. n)
+  CreateSprite{name = "scoreElement" .. n, texture = "textures/player2.tex", size = {x = 6, y = 60},
+               pos = {x = 262, y = y}, drawOrigin = "Centre", color = 0xFFFFFF50}
+  Add("scoreElement" .. n)
+end
+-- The highlight follows the chosen row.
+CreateSprite{name = "scoreElementHighlightBut", texture = "textures/menus/button_hl.tex", size = {x = 1236, y = 128},
+             pos = {x = centreX, y = rowY[1]}, drawOrigin = "Centre"}
+Add("scoreElementHighlightBut")
+CreateSprite{name = "scoreElementHighlight", texture = "textures/player1.tex", size = {x = 6, y = 60},
+             pos = {x = 262, y = rowY[1]}, drawOrigin = "Centre"}
+Add("scoreElementHighlight")
+
+for k = 1, 4 do
+  local n = string.format("%02d", k)
+  local y = rowY[k]
+  CreateText{name = "scorePosNumber" .. n, text = "", font = "fonts/text.fnt", size = {x = 120, y = 60},
+             pos = {x = 310, y = y}, color = 0xFFB347FF}
+  CreateText{name = "playerName" .. n, text = "", font = "fonts/text.fnt", size = {x = 360, y = 60},
+             pos = {x = 380, y = y}, xAlign = "Left", yAlign = "Centre"}
+  CreateText{name = "songName" .. n, text = "", font = "fonts/small.fnt", size = {x = 360, y = 60},
+             pos = {x = 760, y = y}, xAlign = "Left", yAlign = "Centre", color = 0xC9C2E6FF}
+  CreateText{name = "difficulty" .. n, text = "", font = "fonts/small.fnt", size = {x = 170, y = 60},
+             pos = {x = 1215, y = y}, color = 0xC9C2E6FF}
+  CreateText{name = "score" .. n, text = "", font = "fonts/text.fnt", size = {x = 150, y = 60},
+             pos = {x = 1290, y = y}, xAlign = "Right", yAlign = "Centre"}
+  local parts = {"scorePosNumber", "playerName", "songName", "difficulty", "score"}
+  for i = 1, #parts do Add(parts[i] .. n) end
+end
+
+-- The arrows: top and bottom scroll, left and right change the column.
+local arrows = {
+  {"scoreTable_HzBarT", "arrow_up", centreX, 262}, {"scoreTable_HzBarB", "arrow_down", centreX, 728},
+  {"scoreTable_VertBarL", "arrow_left", 200, 495}, {"scoreTable_VertBarR", "arrow_right", 1507, 495}}
+for i = 1, #arrows do
+  local a = arrows[i]
+  CreateSprite{name = a[1] .. "_N", texture = "textures/results/" .. a[2] .. ".tex", size = {x = 48, y = 48},
+               pos = {x = a[3], y = a[4]}, drawOrigin = "Centre", color = 0xFFFFFF50}
+  CreateSprite{name = a[1] .. "_S", texture = "textures/results/" .. a[2] .. ".tex", size = {x = 48, y = 48},
+               pos = {x = a[3], y = a[4]}, drawOrigin = "Centre", color = 0xFFFFFF00}
+  Add(a[1] .. "_N")
+  Add(a[1] .. "_S")
+end
+
+CreateText{name = "highscores_InfoBarOverlay", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept",
+           "FRONTEND_InfobarBBtn", "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80},
+           pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
+Add("highscores_InfoBarOverlay")
+
+StartScript{name = "OnEnter"}
+  FadeIn{name = "enter_fade", node = all, duration = 0.3}
+  Sleep{name = "enter_hold", duration = 0.3}
+EndScript()
+
+StartScript{name = "OnExit"}
+  FadeOut{name = "exit_fade", node = all, duration = 0.25}
+  Sleep{name = "exit_hold", duration = 0.25}
+EndScript()

@@ -1,0 +1,99 @@
+// FinalScoreBreakdown: the score screen after a song, "FinalScoreBreakdown"
+// and, for team games, "TeamScoreBreakDown" (scene script
+// "scripts/finscore.lua"). It shows the song, one or two players (a combined
+// score for a duet, team names in team games) and the difficulty, counts each
+// score up part by part (1x, 2x, 3x, 4x) with the multiplier labels lighting
+// up and the counting sounds, and after Accept shows one to six crowns and
+// the score category. A second Accept goes on to the next screen ("HighScores"
+// at construction; team play's "TeamRunTot" for "TeamScoreBreakDown").
+//
+// On entry it writes each score record's round score (team play compares
+// them). On leaving it makes the players' high-score entries for the song's
+// table, counts the play, gives the awards and, once per song and outside
+// team games, hands the entries to the "HighScores" screen for naming.
+//
+// Main thread only. Reaches the game record, the strings and the screens
+// through GetFrontendManager(), the profile through PlayerProfile::Get() and
+// the songs through GetContentDatabase(). Scene nodes are found on every
+// entry and forgotten on leaving.
+#pragma once
+
+#include <string>
+
+#include "frontend/results/breakdown_sounds.h"
+#include "frontend/results/high_scores_screen.h"
+#include "frontend/results/score_tally.h"
+#include "frontend/screen.h"
+
+namespace glScene {
+class Node;
+class Scene;
+class Text;
+}  // namespace glScene
+
+namespace Frontend {
+
+inline constexpr const char* kFinalScoreScript = "scripts/finscore.lua";
+inline constexpr const char* kCommandShowRanking = "showRanking";
+inline constexpr int kPlayerLabel1Id = 278;  // the player names outside team games
+inline constexpr int kPlayerLabel2Id = 279;
+inline constexpr int kContinuePromptId = 347;  // drawn once the tally is done
+
+class FinalScoreBreakdown final : public Screen {
+ public:
+  enum State : int { kTallying = 0, kRanking = 1 };
+  static constexpr float kFadeSeconds = 0.3f;
+  // The prompt drawn once the tally is done: right-aligned in its box.
+  static constexpr float kPromptX = 598.0f, kPromptY = 818.0f;       // layout units
+  static constexpr float kPromptWidth = 600.0f, kPromptHeight = 100.0f;
+  static constexpr float kPromptSize = 36.0f;
+  static constexpr float kTwoPlayerOffsetX = 275.0f;  // each player's group from the centre
+  static constexpr float kDuetTextX = 1152.5f;        // the combined song texts and score
+  static constexpr float kPlayerTextX = 877.5f;
+
+  FinalScoreBreakdown(std::string name, ScreenWorld world);
+
+  void OnEnterBegin() override;
+  void UpdateActive(float dt) override;
+  void HandleInput() override;
+  void Render() override;
+  void OnLeave() override;
+
+  // Where the second Accept leads.
+  void SetNextScreen(const std::string& name) { nextScreen_ = name; }
+  const std::string& GetNextScreen() const { return nextScreen_; }
+  // The song screen's results arrived and are not handed over yet.
+  void SetHasNewResults(bool on) { newResults_ = on; }
+  bool HasNewResults() const { return newResults_; }
+
+  // --- Reading (tests and the shots tool) ------------------------------------
+  int GetState() const { return state_; }
+  const ScoreTally& GetTally() const { return tally_; }
+  bool IsTwoPlayers() const { return twoPlayers_; }
+  bool IsDuet() const { return duet_; }
+  int GetCategory(int player) const { return category_[player & 1]; }
+  float GetRankingTime() const { return rankingTime_; }
+
+ private:
+  glScene::Scene* Scene();
+  glScene::Node* Find(const char* name);
+  glScene::Node* FindPlayer(int player, const char* suffix);
+  void SetText(glScene::Node* node, const std::string& text);
+  void Layout(int gameMode);
+  void ShowScores(const int shown[2]);
+  void ShowLabels();
+  void UpdateRanking(float dt);
+
+  ScoreTally tally_;
+  BreakdownSounds sounds_;
+  std::string nextScreen_ = kHighScoresName;
+  bool newResults_ = true;
+  int state_ = kTallying;
+  int gameMode_ = 0;
+  bool twoPlayers_ = false;
+  bool duet_ = false;
+  int category_[kTallyPlayers] = {1, 1};
+  float rankingTime_ = 0.0f;
+};
+
+}  // namespace Frontend

@@ -1,0 +1,177 @@
+// The road after a song through the headless frontend: a song sung by
+// autoplay, its score breakdown, the name typed for the high-score table, the
+// save prompt answered, the song-completed menu, and back to the song select;
+// the profile written to disk holds the new entry. Solo, versus and duet.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "content/content_database.h"
+#include "content/player_profile.h"
+#include "data/save_file.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/results/final_score_breakdown.h"
+#include "frontend/results/high_scores_screen.h"
+#include "frontend/screen_manager.h"
+#include "platform/fake/fake_movie.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using platform::InputKey;
+using testing_support::FrontendRig;
+
+constexpr int kSongFrames = 60 * 30;  // a demo song and its lead-in at 30 frames a second
+
+struct RoadCase {
+  const char* name;
+  int gameMode;
+  int players;
+  std::vector<std::string> names;  // typed per ranking player
+  const char* songSelect;
+};
+
+// A song of the staged game with the parts the mode sings.
+bool WriteSong(GameSetup& setup, int gameMode, int players) {
+  const ContentDatabase* content = GetContentDatabase();
+  if (!content) return false;
+  for (int i = 0; i < content->GetSongCount(); ++i) {
+    const Song& song = *content->GetSong(i);
+    if (!song.av || !IsStandardSong(song)) continue;
+    const bool duet = gameMode == 2;
+    const SongData* first = duet ? song.parts[kSongPartOne] : song.parts[kSongPartSolo];
+    const SongData* second = duet ? song.parts[kSongPartTwo] : song.parts[kSongPartSolo];
+    if (!first || (players == 2 && !second)) continue;
+    setup = GameSetup();
+    setup.playerCount = players;
+    setup.gameMode = gameMode;
+    setup.autoplay = 1;
+    setup.songId = song.id;
+    setup.videoFile = song.av->video_filename;
+    setup.trackFile[0] = first->GetFilename();
+    if (players == 2) setup.trackFile[1] = second->GetFilename();
+    setup.difficulty[0] = 1;
+    setup.difficulty[1] = 2;
+    return true;
+  }
+  return false;
+}
+
+class AfterSongRoad : public testing::TestWithParam<RoadCase> {
+ protected:
+  void SetUp() override {
+    PlayerProfile::Get().Reset();
+    PlayerProfile::Get().SetSavingEnabled(true);
+    rig.SetSavePromptEnabled(true);
+    rig.Movies().defaults.frameCount = kSongFrames;
+    rig.Movies().defaults.rate = 30;
+  }
+
+  Frontend::HighScores* HighScores() {
+    return dynamic_cast<Frontend::HighScores*>(rig.Manager().GetScreenManager().FindScreen("HighScores"));
+  }
+
+  // Clears the field and types the name, one character a frame, then accepts
+  // it and chooses Done.
+  void TypeName(const std::string& name) {
+    rig.Press(InputKey::Return);  // into the field
+    for (int i = 0; i < 70; ++i) {
+      rig.TypeBackspace();
+      rig.Frame();
+    }
+    size_t at = 0;
+    while (at < name.size()) {
+      size_t length = 1;
+      while (at + length < name.size() && (static_cast<unsigned char>(name[at + length]) & 0xC0) == 0x80) ++length;
+      rig.TypeText(name.substr(at, length));
+      rig.Frame();
+      at += length;
+    }
+    rig.Press(InputKey::Return);  // the name stands; Done is chosen
+    rig.Press(InputKey::Return);  // Done
+  }
+
+  std::string Road(size_t from) const {
+    std::string road;
+    for (size_t i = from; i < rig.Trace().size(); ++i) road += rig.Trace()[i] + " ";
+    return road;
+  }
+
+  FrontendRig rig{LYRVAN_STAGE_DIR};
+};
+
+TEST_P(AfterSongRoad, SongBreakdownNamesSaveAndBackToTheSongSelect) {
+  const RoadCase& c = GetParam();
+  GameSetup& setup = rig.Manager().GetGameRecord().setup;
+  ASSERT_TRUE(WriteSong(setup, c.gameMode, c.players));
+  const std::string songId = setup.songId;
+  const int difficulty[2] = {setup.difficulty[0], setup.difficulty[1]};
+  rig.Movies().AddFile(setup.videoFile);
+  const size_t from = rig.Trace().size();
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+  ASSERT_TRUE(rig.RunUntilScreen("FinalScoreBreakdown", kSongFrames + 200));
+  auto* breakdown = dynamic_cast<Frontend::FinalScoreBreakdown*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+  ASSERT_NE(breakdown, nullptr);
+  for (int i = 0; i < 600 && !breakdown->GetTally().IsDone(); ++i) rig.Frame();
+  ASSERT_TRUE(breakdown->GetTally().IsDone());
+  const int totals[2] = {breakdown->GetTally().GetTotal(0), breakdown->GetTally().GetTotal(1)};
+  rig.Press(InputKey::Return);  // the ranking
+  EXPECT_EQ(breakdown->GetState(), Frontend::FinalScoreBreakdown::kRanking);
+  rig.Frames(60);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  ASSERT_TRUE(HighScores()->IsNameEntryActive());
+  for (const std::string& name : c.names) {
+    ASSERT_TRUE(HighScores()->IsNameEntryActive());
+    TypeName(name);
+  }
+  rig.Frames(2);
+  ASSERT_NE(rig.ShowingBox(), nullptr) << "the save prompt follows the last name " << Road(from);
+  ASSERT_TRUE(rig.AnswerBox(0));
+  EXPECT_EQ(rig.SaveRequests(), 1);
+  EXPECT_EQ(rig.SavesWritten(), 1);
+  rig.Frames(20);  // the input pause after the prompt
+  ASSERT_EQ(rig.CurrentScreen(), "HighScores") << Road(from);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen")) << Road(from);
+  rig.Press(InputKey::Down);  // another song
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen(c.songSelect));
+  std::vector<std::string> road;
+  for (size_t i = from; i < rig.Trace().size(); ++i) road.push_back(rig.Trace()[i]);
+  EXPECT_EQ(road, (std::vector<std::string>{"LyrvanGame", "FinalScoreBreakdown", "HighScores", "SongCompletedScreen",
+                                            c.songSelect}));
+
+  // The profile on disk, read back as a new start-up would.
+  std::ifstream file(rig.SaveFolder() + "/file.sav", std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), kSaveBlockSize);
+  PlayerProfile loaded;
+  std::memcpy(loaded.GetSaveBlock(), bytes.data(), bytes.size());
+  loaded.UnpackTables();
+  const int table = PlayerProfile::GetSongTableIndex(songId);
+  const SongRecord* record = loaded.GetTableRecord(table);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->playCount, 1);
+  for (size_t p = 0; p < c.names.size(); ++p) {
+    bool found = false;
+    for (const auto& row : record->rows) {
+      const HighScoreEntry& entry = row[size_t(difficulty[p])];
+      if (entry.score == totals[p] && std::string(entry.name) == c.names[p]) found = true;
+    }
+    EXPECT_TRUE(found) << "player " << p + 1 << "'s entry " << c.names[p] << " " << totals[p];
+  }
+  EXPECT_EQ(loaded.PlayerName1(), c.names[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AfterSongRoad,
+                         testing::Values(RoadCase{"solo", 0, 1, {"Вика"}, "SongSelectSolo"},
+                                         RoadCase{"versus", 1, 2, {"Ana", "Бо"}, "SongSelectVersus"},
+                                         RoadCase{"duet", 2, 2, {"Lea", "Ян"}, "SongSelectDuet"}),
+                         [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
