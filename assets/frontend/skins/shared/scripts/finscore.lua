@@ -26,7 +26,7 @@ CreateSprite{name = "FINALSCOREP1_VERSUSscorebg", texture = "textures/menus/butt
 ConnectChild{parent = all, child = "FINALSCOREP1_VERSUSscorebg"}
 
 local playerColour = {0xFFB347FF, 0x2EC4B6FF}
-local multipliers = {"x2", "x3", "x4"}
+local multipliers = {"RESULTS_Times2", "RESULTS_Times3", "RESULTS_Times4"}
 
 local function Player(p)
   local P = "FINALSCOREP" .. p .. "_"
@@ -41,7 +41,7 @@ local function Player(p)
   CreateSprite{name = P .. "colourbar", texture = "textures/player" .. p .. ".tex", size = {x = 520, y = 6},
                pos = {x = centreX, y = 203}, drawOrigin = "Centre"}
   Add(P .. "colourbar")
-  CreateText{name = P .. "name", text = "", font = "fonts/text.fnt", size = {x = 500, y = 50},
+  CreateText{name = P .. "name", font = "fonts/text.fnt", size = {x = 500, y = 50},
              pos = {x = centreX, y = 240}, color = playerColour[p]}
   Add(P .. "name")
   CreateText{name = P .. "difficultyText", text = "SONGSELECT_Easy", font = "fonts/small.fnt", size = {x = 500, y = 36},
@@ -52,7 +52,7 @@ local function Player(p)
                  pos = {x = centreX, y = 365}, drawOrigin = "Centre"}
     Add(P .. "scorebg")
   end
-  CreateText{name = P .. "scoretally", text = "", font = "fonts/title.fnt", size = {x = 500, y = 90},
+  CreateText{name = P .. "scoretally", font = "fonts/title.fnt", size = {x = 500, y = 90},
              pos = {x = centreX, y = 365}, color = playerColour[p]}
   Add(P .. "scoretally")
   for i = 1, 3 do
@@ -70,20 +70,20 @@ local function Player(p)
                  pos = {x = x, y = 530}, drawOrigin = "Centre", color = 0xFFFFFF00}
     Add(P .. "rankcrown" .. k)
   end
-  CreateText{name = P .. "rankingtext", text = "", font = "fonts/text.fnt", size = {x = 500, y = 50},
+  CreateText{name = P .. "rankingtext", font = "fonts/text.fnt", size = {x = 500, y = 50},
              pos = {x = centreX, y = 600}, visible = false}
   Add(P .. "rankingtext")
   -- Moved by the screen: the song and the total.
-  CreateText{name = P .. "songtitle", text = "", font = "fonts/text.fnt", size = {x = 500, y = 44},
+  CreateText{name = P .. "songtitle", font = "fonts/text.fnt", size = {x = 500, y = 44},
              pos = {x = centreX, y = 680}}
   Add(P .. "songtitle")
-  CreateText{name = P .. "artist", text = "", font = "fonts/small.fnt", size = {x = 500, y = 36},
+  CreateText{name = P .. "artist", font = "fonts/small.fnt", size = {x = 500, y = 36},
              pos = {x = centreX, y = 720}, color = 0xC9C2E6FF}
   Add(P .. "artist")
   CreateText{name = P .. "totalscoreStatic", text = "RESULTS_TotalScore", font = "fonts/small.fnt",
              size = {x = 500, y = 36}, pos = {x = centreX, y = 775}, color = 0xC9C2E6FF}
   Add(P .. "totalscoreStatic")
-  CreateText{name = P .. "totalscore", text = "", font = "fonts/text.fnt", size = {x = 500, y = 50},
+  CreateText{name = P .. "totalscore", font = "fonts/text.fnt", size = {x = 500, y = 50},
              pos = {x = centreX, y = 815}}
   Add(P .. "totalscore")
 end

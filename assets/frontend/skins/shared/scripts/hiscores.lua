@@ -17,7 +17,7 @@ CreateText{name = "highscores_title", text = "RESULTS_HighScoresTitle", font = "
 Add("highscores_title")
 CreateSprite{name = "highscores_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
 Add("highscores_rule")
-CreateText{name = "scoreSongNameAndCount", text = "", font = "fonts/text.fnt", size = {x = 1200, y = 50},
+CreateText{name = "scoreSongNameAndCount", font = "fonts/text.fnt", size = {x = 1200, y = 50},
            pos = {x = centreX, y = 215}, color = 0xC9C2E6FF}
 Add("scoreSongNameAndCount")
 
@@ -53,15 +53,15 @@ Add("scoreElementHighlight")
 for k = 1, 4 do
   local n = string.format("%02d", k)
   local y = rowY[k]
-  CreateText{name = "scorePosNumber" .. n, text = "", font = "fonts/text.fnt", size = {x = 120, y = 60},
+  CreateText{name = "scorePosNumber" .. n, font = "fonts/text.fnt", size = {x = 120, y = 60},
              pos = {x = 310, y = y}, color = 0xFFB347FF}
-  CreateText{name = "playerName" .. n, text = "", font = "fonts/text.fnt", size = {x = 360, y = 60},
+  CreateText{name = "playerName" .. n, font = "fonts/text.fnt", size = {x = 360, y = 60},
              pos = {x = 380, y = y}, xAlign = "Left", yAlign = "Centre"}
-  CreateText{name = "songName" .. n, text = "", font = "fonts/small.fnt", size = {x = 360, y = 60},
+  CreateText{name = "songName" .. n, font = "fonts/small.fnt", size = {x = 360, y = 60},
              pos = {x = 760, y = y}, xAlign = "Left", yAlign = "Centre", color = 0xC9C2E6FF}
-  CreateText{name = "difficulty" .. n, text = "", font = "fonts/small.fnt", size = {x = 170, y = 60},
+  CreateText{name = "difficulty" .. n, font = "fonts/small.fnt", size = {x = 170, y = 60},
              pos = {x = 1215, y = y}, color = 0xC9C2E6FF}
-  CreateText{name = "score" .. n, text = "", font = "fonts/text.fnt", size = {x = 150, y = 60},
+  CreateText{name = "score" .. n, font = "fonts/text.fnt", size = {x = 150, y = 60},
              pos = {x = 1290, y = y}, xAlign = "Right", yAlign = "Centre"}
   local parts = {"scorePosNumber", "playerName", "songName", "difficulty", "score"}
   for i = 1, #parts do Add(parts[i] .. n) end

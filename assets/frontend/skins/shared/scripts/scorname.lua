@@ -12,7 +12,7 @@ local function Add(name) ConnectChild{parent = box, child = name} end
 CreateSprite{name = "scorname_panel", texture = "textures/panel.tex", size = {x = 820, y = 520},
              pos = {x = centreX, y = 480}, drawOrigin = "Centre"}
 Add("scorname_panel")
-CreateText{name = "title", text = "", font = "fonts/text.fnt", size = {x = 760, y = 60}, pos = {x = centreX, y = 290}}
+CreateText{name = "title", font = "fonts/text.fnt", size = {x = 760, y = 60}, pos = {x = centreX, y = 290}}
 Add("title")
 CreateSprite{name = "scorname_rule", texture = "textures/player1.tex", size = {x = 120, y = 6},
              pos = {x = centreX, y = 332}, drawOrigin = "Centre"}
@@ -26,7 +26,7 @@ CreateSprite{name = "creaprof_textEntry_bck_selected_sprite", texture = "texture
 Add("creaprof_textEntry_bck_deselected_sprite")
 Add("creaprof_textEntry_bck_selected_sprite")
 -- Left-aligned from the field's left edge; the arrows' x follows the last character.
-CreateText{name = "creaprof_textEntry_name_text", text = "", font = "fonts/title.fnt", size = {x = 560, y = 90},
+CreateText{name = "creaprof_textEntry_name_text", font = "fonts/title.fnt", size = {x = 560, y = 90},
            pos = {x = centreX - 280, y = fieldY}, xAlign = "Left", yAlign = "Centre"}
 Add("creaprof_textEntry_name_text")
 local arrows = {

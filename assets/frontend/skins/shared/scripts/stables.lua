@@ -16,7 +16,7 @@ for i = 1, 5 do
   local y = 200 + i * 118
   CreateSprite{name = "stables_plate" .. i, texture = "textures/panel.tex", size = {x = 900, y = 104},
                pos = {x = centreX, y = y}, drawOrigin = "Centre", color = 0xFFFFFFD0}
-  CreateText{name = "highscores_" .. i, text = "", font = "fonts/text.fnt", size = {x = 820, y = 100},
+  CreateText{name = "highscores_" .. i, font = "fonts/text.fnt", size = {x = 820, y = 100},
              pos = {x = centreX, y = y}, xAlign = "Left", yAlign = "Centre"}
   Add("stables_plate" .. i)
   Add("highscores_" .. i)
