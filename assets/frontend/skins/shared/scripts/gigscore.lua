@@ -16,7 +16,7 @@
 --                              x 550, 560, 560, 877.5 inside groups whose
 --                              offsets turn those x into this layout's columns
 --   FINALSCOREP2_bgcomponents, _scores, _frontcomponents   shown
--- Columns, two players: player 1 230..450, songs 490..1200, player 2
+-- Columns, two players: player 1 250..470, songs 510..1220, player 2
 -- 1240..1460; one player: songs 230..940, player 1 1240..1460.
 
 local group = "gigscore_group"
@@ -36,26 +36,19 @@ ConnectChild{parent = group, child = "gigscore_title"}
 CreateSprite{name = "gigscore_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
 ConnectChild{parent = group, child = "gigscore_rule"}
 
--- Backgrounds: the list's panel and a faint band behind each score column.
-local function Background(name, bands)
-  CreateNodeGroup{name = name, visible = bands.visible}
+-- Backgrounds: the list's panel (one per layout, so a skin may draw each its own way).
+local function Background(name, look)
+  CreateNodeGroup{name = name, visible = look.visible}
   ConnectChild{parent = group, child = name}
   CreateSprite{name = name .. "_panel", texture = "textures/panel.tex", pos = {x = 200, y = listTop},
-               size = {x = 1290, y = listHeight}, color = 0xFFFFFFD8}
+               size = {x = look.width, y = listHeight}, color = 0xFFFFFFD8}
   ConnectChild{parent = name, child = name .. "_panel"}
-  for i = 1, #bands do
-    local band = name .. "_band" .. i
-    CreateSprite{name = band, texture = bands[i].texture, pos = {x = bands[i].x, y = listTop + 10},
-                 size = {x = 240, y = listHeight - 20}, color = 0xFFFFFF24}
-    ConnectChild{parent = name, child = band}
-  end
 end
-Background("FINALSCOREP1_bgcomponents", {visible = true, {texture = "textures/player1.tex", x = 1230}})
-Background("FINALSCOREP2_bgcomponents", {visible = false, {texture = "textures/player1.tex", x = 220},
-                                          {texture = "textures/player2.tex", x = 1230}})
+Background("FINALSCOREP1_bgcomponents", {visible = true, width = 1290})
+Background("FINALSCOREP2_bgcomponents", {visible = false, width = 1290})
 
 -- The songs: title and artist (the screen colours the artist).
-CreateNodeGroup{name = "FINALSCOREP1_trackcomponents", pos = {x = -122.5}}
+CreateNodeGroup{name = "FINALSCOREP1_trackcomponents", pos = {x = -142.5}}
 ConnectChild{parent = group, child = "FINALSCOREP1_trackcomponents"}
 for i = 1, 5 do
   local row = "FINALSCOREP1_trackListing" .. i
@@ -63,10 +56,10 @@ for i = 1, 5 do
   CreateNodeGroup{name = row, color = 0xFFFFFF00}
   ConnectChild{parent = "FINALSCOREP1_trackcomponents", child = row}
   CreateText{name = row .. "_track", font = "fonts/text.fnt", size = {x = 710, y = 50},
-             pos = {x = 352.5, y = y + 26}, xAlign = "Left", yAlign = "Centre"}
+             pos = {x = 372.5, y = y + 26}, xAlign = "Left", yAlign = "Centre"}
   ConnectChild{parent = row, child = row .. "_track"}
   CreateText{name = row .. "_artist", font = "fonts/small.fnt", size = {x = 710, y = 36},
-             pos = {x = 352.5, y = y + 66}, xAlign = "Left", yAlign = "Centre"}
+             pos = {x = 372.5, y = y + 66}, xAlign = "Left", yAlign = "Centre"}
   ConnectChild{parent = row, child = row .. "_artist"}
 end
 
@@ -85,15 +78,15 @@ local function Scores(player, groupX, boxX, colour, visible)
     ConnectChild{parent = row, child = row .. "_score"}
   end
 end
-Scores("P1", -10, 1250, P1, true)
+Scores("P1", 10, 1230, P1, true)
 Scores("P2", 0, 1240, P2, false)
 
 -- The total bar.
 local barTop = listTop + listHeight + 22
 CreateNodeGroup{name = "FINALSCOREP1_seperator", pos = {x = 1480, y = barTop - 10}}
 ConnectChild{parent = group, child = "FINALSCOREP1_seperator"}
-CreateSprite{name = "gigscore_seperator_line", texture = "textures/rule.tex", pos = {x = -814, y = 0},
-             size = {x = 814, y = 3}, color = 0xB8A2FF90}
+CreateSprite{name = "gigscore_seperator_line", texture = "textures/rule.tex", pos = {x = -804, y = 0},
+             size = {x = 804, y = 3}, color = 0xB8A2FF90}
 ConnectChild{parent = "FINALSCOREP1_seperator", child = "gigscore_seperator_line"}
 CreateNodeGroup{name = "FINALSCOREP1_totalscorebg", pos = {x = 1480, y = barTop}}
 ConnectChild{parent = group, child = "FINALSCOREP1_totalscorebg"}
@@ -105,20 +98,20 @@ ConnectChild{parent = "FINALSCOREP1_totalscorebg", child = "gigscore_totalscoreb
 CreateNodeGroup{name = "gigscore_static_place", pos = {x = -24}}
 ConnectChild{parent = group, child = "gigscore_static_place"}
 CreateText{name = "FINALSCOREP1_totalscoreStatic", text = "GIGSCORE_Total", font = "fonts/text.fnt",
-           size = {x = 400, y = 112}, pos = {x = 1124, y = barTop + 56}, color = 0xC9C2E6FF}
+           size = {x = 400, y = 70}, pos = {x = 1024, y = barTop + 78}, color = 0xC9C2E6FF}
 ConnectChild{parent = "gigscore_static_place", child = "FINALSCOREP1_totalscoreStatic"}
 
 -- Player 1's name over its total, right-aligned on its column.
-CreateNodeGroup{name = "gigscore_p1_place", pos = {x = -320}}
+CreateNodeGroup{name = "gigscore_p1_place", pos = {x = -300}}
 ConnectChild{parent = group, child = "gigscore_p1_place"}
-CreateSprite{name = "FINALSCOREP1_namebarfront", texture = "textures/player1.tex", pos = {x = 1570, y = barTop + 44},
+CreateSprite{name = "FINALSCOREP1_namebarfront", texture = "textures/player1.tex", pos = {x = 1550, y = barTop + 44},
              size = {x = 210, y = 3}}
 ConnectChild{parent = "gigscore_p1_place", child = "FINALSCOREP1_namebarfront"}
 CreateText{name = "FINALSCOREP1_name", font = "fonts/small.fnt", size = {x = 210, y = 36},
-           pos = {x = 1570, y = barTop + 24}, xAlign = "Right", yAlign = "Centre", color = P1}
+           pos = {x = 1550, y = barTop + 24}, xAlign = "Right", yAlign = "Centre", color = P1}
 ConnectChild{parent = "gigscore_p1_place", child = "FINALSCOREP1_name"}
-CreateText{name = "FINALSCOREP1_totalscore", font = "fonts/title.fnt", size = {x = 220, y = 70},
-           pos = {x = 1560, y = barTop + 78}, xAlign = "Right", yAlign = "Centre", color = P1}
+CreateText{name = "FINALSCOREP1_totalscore", font = "fonts/title.fnt", fontSize = 52, size = {x = 220, y = 70},
+           pos = {x = 1540, y = barTop + 78}, xAlign = "Right", yAlign = "Centre", color = P1}
 ConnectChild{parent = "gigscore_p1_place", child = "FINALSCOREP1_totalscore"}
 
 -- Player 2's name and total, shown for two players only.
@@ -130,7 +123,7 @@ ConnectChild{parent = "FINALSCOREP2_frontcomponents", child = "FINALSCOREP2_name
 CreateText{name = "FINALSCOREP2_name", font = "fonts/small.fnt", size = {x = 210, y = 36},
            pos = {x = 1250, y = barTop + 24}, xAlign = "Right", yAlign = "Centre", color = P2}
 ConnectChild{parent = "FINALSCOREP2_frontcomponents", child = "FINALSCOREP2_name"}
-CreateText{name = "FINALSCOREP2_totalscore", font = "fonts/title.fnt", size = {x = 220, y = 70},
+CreateText{name = "FINALSCOREP2_totalscore", font = "fonts/title.fnt", fontSize = 52, size = {x = 220, y = 70},
            pos = {x = 1240, y = barTop + 78}, xAlign = "Right", yAlign = "Centre", color = P2}
 ConnectChild{parent = "FINALSCOREP2_frontcomponents", child = "FINALSCOREP2_totalscore"}
 
