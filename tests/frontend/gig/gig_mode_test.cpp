@@ -411,6 +411,10 @@ TEST_F(Gig, TheBreakdownCounterFinishesForSmallLargeAndZeroTotals) {
       GigScoreTracker::Get().Append(1, ScoreRecord());
     }
     rig.Manager().GetGameRecord().setup.gameMode = 0;
+    const SongRecord* played =
+        PlayerProfile::Get().GetTableRecord(PlayerProfile::GetSongTableIndex(GetContentDatabase()->GetSong(0)->id));
+    ASSERT_NE(played, nullptr);
+    const int playsBefore = played->playCount;
     ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kGigBreakdownScreen));
     ASSERT_TRUE(rig.RunUntilScreen(Frontend::kGigBreakdownScreen, 100));
     rig.Frames(int(2.6f / FrontendRig::kFrameSeconds));
@@ -424,6 +428,8 @@ TEST_F(Gig, TheBreakdownCounterFinishesForSmallLargeAndZeroTotals) {
     rig.Frames(30);
     EXPECT_EQ(ticks(), before);
     EXPECT_EQ(Text("FINALSCOREP1_totalscore"), std::to_string(c.expected));
+    // Every visit counts one play for each listed song.
+    EXPECT_EQ(played->playCount, playsBefore + int(c.totals.size()));
     rig.Press(InputKey::Return);
     ASSERT_TRUE(rig.RunUntilScreen("MainMenu", 200));
   }
