@@ -236,6 +236,10 @@ class FrontendManager {
   void UnmuteMonitoring() const {
     if (world_.unmuteMonitoring) world_.unmuteMonitoring();
   }
+  // Enumerates the microphones again (the song selects do on entry).
+  void RefreshMicrophones() const {
+    if (world_.microphones.refreshMicrophones) world_.microphones.refreshMicrophones();
+  }
   // Microphones that report connected, and whether microphone index (0 or 1) does.
   int CountConnectedMicrophones() const;
   bool IsMicrophoneConnected(int index) const;

@@ -426,6 +426,64 @@ Image BoxBody(int w, int h) {
   return img;
 }
 
+// --- The song select -----------------------------------------------------------
+
+// The preview's frame: a light rim round the video, clear inside.
+Image PreviewFrame(int w, int h) {
+  Image img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  img.Paint(RoundBoxEdge(1, 1, fw - 1, fh - 1, 10, 8.0f), Rgb(art::kShadow, 0.6f));
+  img.Paint(RoundBoxEdge(2, 2, fw - 2, fh - 2, 9, 4.0f), Rgb(art::kHighlight));
+  return img;
+}
+
+// A chevron pointing up, white (the scene tints and turns it).
+Image Chevron(int w, int h, float thickness) {
+  Image img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float ax = fw / 2, ay = thickness;  // apex
+  auto segment = [=](float x, float y, float x0, float y0, float x1, float y1) {
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+  };
+  img.Paint([=](float x, float y) {
+    const float d = std::min(segment(x, y, thickness, fh - thickness, ax, ay),
+                             segment(x, y, ax, ay, fw - thickness, fh - thickness));
+    return Cover(d - thickness / 2);
+  }, Rgb(art::kText));
+  return img;
+}
+
+// A microphone: a rounded head on a short stem and foot, white.
+Image Microphone(int w, int h) {
+  Image img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float cx = fw / 2;
+  img.Paint(RoundBox(cx - fw * 0.22f, fh * 0.06f, cx + fw * 0.22f, fh * 0.62f, fw * 0.22f), Rgb(art::kText));
+  img.Paint(RoundBoxEdge(cx - fw * 0.34f, fh * 0.30f, cx + fw * 0.34f, fh * 0.74f, fw * 0.34f, fw * 0.07f),
+            [=](float, float y) { return Rgb(art::kText, y > fh * 0.5f ? 1.0f : 0.0f); });
+  img.Paint(RoundBox(cx - fw * 0.04f, fh * 0.74f, cx + fw * 0.04f, fh * 0.90f, 1), Rgb(art::kText));
+  img.Paint(RoundBox(cx - fw * 0.22f, fh * 0.88f, cx + fw * 0.22f, fh * 0.95f, 2), Rgb(art::kText));
+  return img;
+}
+
+// A diagonal stroke across the icon of a missing microphone.
+Image Strike(int w, int h, uint32_t rgb) {
+  Image img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float len = std::hypot(fw, fh);
+  img.Paint([=](float x, float y) { return Cover(std::fabs((x * fh - y * fw) / len) - fw * 0.06f); }, Rgb(rgb));
+  return img;
+}
+
+// The mark two singers share: player 1's colour on the left, player 2's on the right.
+Image SharedMark(int w, int h) {
+  Image img(w, h);
+  img.Paint(Everywhere(), [w](float x, float) { return Rgb(x < w / 2.0f ? art::kPlayer1 : art::kPlayer2); });
+  return img;
+}
+
 Image Flat(int w, int h, uint32_t rgb, float alpha) {
   Image img(w, h);
   img.Paint(Everywhere(), Rgb(rgb, alpha));
@@ -524,6 +582,19 @@ int main(int argc, char** argv) {
   write(Flat(4, 4, art::kPlayer1, 1.0f), shared + "player1.tex");
   write(Flat(4, 4, art::kPlayer2, 1.0f), shared + "player2.tex");
   write(Flat(4, 4, art::kText, 1.0f), shared + "rule.tex");  // thin white rules, tinted by the scene
+
+  // The song select: the preview's frame, the front cover's glow, the wheel's
+  // arrows, the microphone icons, the shared choice mark and each player's
+  // column glow.
+  const std::string songSelect = shared + "SS/";
+  write(PreviewFrame(480, 290), songSelect + "SS_VidBr.tex");
+  write(GlowFrame(600, 380, 24, art::kHighlight), songSelect + "SS_CarHL.tex");
+  write(Chevron(96, 48, 9.0f), songSelect + "SS_Arrow.tex");
+  write(Microphone(48, 64), songSelect + "SS_Mic.tex");
+  write(Strike(48, 64, art::kDisabled), songSelect + "SS_MicOff.tex");
+  write(SharedMark(8, 4), songSelect + "SS_Both.tex");
+  write(GlowFrame(440, 420, 28, art::kPlayer1), songSelect + "SS_ColHL1.tex");
+  write(GlowFrame(440, 420, 28, art::kPlayer2), songSelect + "SS_ColHL2.tex");
 
   // The video screens' info bar: a dark band with a light rim, its two end
   // pieces and the white strip its text sits on.

@@ -41,7 +41,8 @@ MenuResponse SongSelectMenu::Enter(int connectedMicrophones) {
   gigMode_ = GetModeRow().gig;
   position_ = MenuPosition{};
   choices_ = DefaultChoices(GetModeRow().layout);
-  gig_.clear();
+  gig_.Clear();
+  gig_.SetSingers(GetModeRow().singers);
   stickDpad_ = false;
   if (gigMode_) {
     response.commands.push_back(kCommandOnEnterGig);
@@ -54,7 +55,7 @@ MenuResponse SongSelectMenu::Enter(int connectedMicrophones) {
 }
 
 std::vector<int> SongSelectMenu::GetInfoBar() const {
-  return InfoBarStrings(gigMode_, position_.view, position_.singer, static_cast<int>(gig_.size()));
+  return InfoBarStrings(gigMode_, position_.view, position_.singer, gig_.GetCount());
 }
 
 void SongSelectMenu::Go(SongSelectView view, MenuResponse* response) {
@@ -106,41 +107,38 @@ void SongSelectMenu::MoveInColumn(int direction) {
 }
 
 bool SongSelectMenu::AddGigSong(const Song* front, MenuResponse* response) {
-  if (!front || static_cast<int>(gig_.size()) >= kMaxGigSongs) return false;
+  if (!front || gig_.IsFull()) return false;
   if (!SongHasChosenParts(mode_, *front, choices_)) return false;
-  GameSetup setup;
-  setup.videoFile = front->av ? front->av->video_filename : std::string();
-  setup.songId = front->id;
-  setup.playerCount = GetModeRow().singers;
-  setup.gig = 1;
-  for (int singer = 0; singer < 2; ++singer) {
-    setup.trackFile[singer] = GetPartSongDataId(front, choices_.part[singer]);
-    setup.difficulty[singer] = GetDifficulty(choices_, singer);
+  if (!gig_.AddSong(front)) return false;  // no video, or a part a singer needs is missing
+  // The singers' own choices replace what the list chose for them.
+  GameSetup* setup = gig_.GetSong(gig_.GetCount() - 1);
+  for (int singer = 0; singer < gig_.GetSingers(); ++singer) {
+    setup->trackFile[singer] = GetPartSongDataId(front, choices_.part[singer]);
+    setup->difficulty[singer] = GetDifficulty(choices_, singer);
   }
-  gig_.push_back(setup);
-  response->commands.push_back(Numbered("ShowGigButton%d", static_cast<int>(gig_.size())));
+  response->commands.push_back(Numbered("ShowGigButton%d", gig_.GetCount()));
   response->sounds.push_back(kSoundGigAdd);
   response->viewChanged = true;
   return true;
 }
 
 void SongSelectMenu::RemoveGigSong(MenuResponse* response) {
-  if (gig_.empty()) return;
-  response->commands.push_back(Numbered("HideGigButton%d", static_cast<int>(gig_.size())));
-  gig_.pop_back();
+  if (gig_.GetCount() == 0) return;
+  response->commands.push_back(Numbered("HideGigButton%d", gig_.GetCount()));
+  gig_.RemoveLast();
   response->sounds.push_back(kSoundGigRemove);
-  if (gig_.empty()) position_ = MenuPosition{};
+  if (gig_.GetCount() == 0) position_ = MenuPosition{};
   response->viewChanged = true;
 }
 
 MenuResponse SongSelectMenu::Browse(MenuPress press, const Song* front) {
   MenuResponse response;
-  const bool listed = gigMode_ && !gig_.empty();
+  const bool listed = gigMode_ && gig_.GetCount() > 0;
   switch (press) {
     case MenuPress::kAccept:
       if (!front) break;  // an empty wheel: nothing to choose
       response.sounds.push_back(kSoundSelect);
-      if (gigMode_ && static_cast<int>(gig_.size()) >= kMaxGigSongs) {
+      if (gigMode_ && gig_.IsFull()) {
         Go(SongSelectView::kGigStart, &response);
       } else {
         RollOut(&response);
@@ -220,7 +218,7 @@ MenuResponse SongSelectMenu::Press(MenuPress press, const Song* front) {
       break;
     case SongSelectView::kGigStart:
       if (press == MenuPress::kAccept) {
-        if (!gig_.empty()) response.action = MenuAction::kStartGig;
+        if (gig_.GetCount() > 0) response.action = MenuAction::kStartGig;
       } else if (press == MenuPress::kBack || press == MenuPress::kLeft || press == MenuPress::kRight) {
         response.sounds.push_back(kSoundNavigate);
         Go(SongSelectView::kBrowse, &response);
@@ -228,6 +226,43 @@ MenuResponse SongSelectMenu::Press(MenuPress press, const Song* front) {
       break;
   }
   return response;
+}
+
+MenuResponse SongSelectMenu::Pick(int index, const Song* front) {
+  const SongSelectView view = position_.view;
+  if (view != SongSelectView::kPartColumn && view != SongSelectView::kDifficultyColumn) return MenuResponse{};
+  const int singer = position_.singer;
+  if (view == SongSelectView::kPartColumn) {
+    const std::vector<int> column = PartColumn(GetModeRow().layout);
+    bool offered = false;
+    for (int part : column) offered = offered || part == index;
+    if (!offered) return MenuResponse{};
+    ChoosePart(mode_, singer, index, &choices_);
+  } else {
+    if (index < kEasy || index > kHard) return MenuResponse{};
+    ChooseDifficulty(mode_, singer, index, &choices_);
+  }
+  return Press(MenuPress::kAccept, front);
+}
+
+MenuResponse SongSelectMenu::ClickStart(const Song* front) {
+  switch (position_.view) {
+    case SongSelectView::kSongFocus:
+    case SongSelectView::kPartColumn:
+    case SongSelectView::kDifficultyColumn:
+      position_.view = SongSelectView::kStartButton;
+      return Press(MenuPress::kAccept, front);
+    case SongSelectView::kStartButton:
+    case SongSelectView::kGigStart:
+      return Press(MenuPress::kAccept, front);
+    case SongSelectView::kBrowse:
+      if (!gigMode_ || gig_.GetCount() == 0) break;
+      position_.view = SongSelectView::kGigStart;
+      return Press(MenuPress::kAccept, front);
+    default:
+      break;
+  }
+  return MenuResponse{};
 }
 
 }  // namespace Frontend

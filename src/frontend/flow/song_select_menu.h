@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/flow/gig_list.h"
 #include "frontend/flow/song_select_setup.h"
 #include "game/game_setup.h"
 
@@ -44,6 +45,14 @@ class SongSelectMenu {
   MenuResponse Enter(int connectedMicrophones);
   // A press in the current view; front is the wheel's front song.
   MenuResponse Press(MenuPress press, const Song* front);
+  // The pointer chose a row of the column being edited (a part index in the
+  // part column, a difficulty in the difficulty column): the row is taken for
+  // the edited singer and the walk advances, as Accept does.
+  MenuResponse Pick(int index, const Song* front);
+  // The pointer clicked the start button: from any rolled-out view it acts
+  // as Accept on the start button; in a gig with songs listed it starts the
+  // gig from browse or the gig start.
+  MenuResponse ClickStart(const Song* front);
   // The roll-out or roll-in animation has ended.
   void RollOutFinished();
   void RollInFinished();
@@ -53,7 +62,7 @@ class SongSelectMenu {
   MenuPosition GetPosition() const { return position_; }
   SongSelectView GetView() const { return position_.view; }
   const SongSelectChoices& GetChoices() const { return choices_; }
-  const std::vector<GameSetup>& GetGigSongs() const { return gig_; }
+  const GigSongList& GetGigList() const { return gig_; }
   // Whether the left stick steers the menu as a d-pad (while rolled out).
   bool IsStickDpad() const { return stickDpad_; }
   std::vector<int> GetInfoBar() const;
@@ -73,7 +82,7 @@ class SongSelectMenu {
   bool gigMode_ = false;
   MenuPosition position_;
   SongSelectChoices choices_;
-  std::vector<GameSetup> gig_;
+  GigSongList gig_;
   bool stickDpad_ = false;
 };
 

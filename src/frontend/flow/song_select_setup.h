@@ -67,7 +67,7 @@ struct MicrophoneState {
 bool MicrophonesSatisfy(int mode, const MicrophoneState& microphones);
 
 // The insert-microphone box: its text key and its two answers' string ids.
-inline constexpr const char* kInsertMicrophoneKey = "FRONTEND_InsertMic_1or2";
+inline constexpr const char* kSongSelectMicrophoneKey = "FRONTEND_InsertMic_1or2";
 inline constexpr int kMicrophoneRetryLabel = 384;
 inline constexpr int kMicrophoneLeaveLabel = 381;
 inline constexpr int kMicrophoneLeaveAnswer = 1;  // the box's answer for the leave button

@@ -4,6 +4,7 @@
 #include "frontend/flow/gig_mode.h"
 #include "frontend/flow/logo_screens.h"
 #include "frontend/flow/menu_screens.h"
+#include "frontend/flow/song_select_screen.h"
 #include "frontend/flow/title_screen.h"
 #include "frontend/flow/video_screen.h"
 #include "frontend/frontend_manager.h"
@@ -118,6 +119,15 @@ const ScreenClasses& GetBuiltScreenClasses() {
       {"BarrelSelectScreen", MakerOf<BarrelSelectScreen>()},
       {"ScoreTablesScreen", MakerOf<ScoreTablesScreen>()},
       {"ProfileScreen", MakerOf<ProfileScreen>()},
+      // One class for the eight song selects; the name gives the mode. The
+      // two gig selects hand their list to gig mode, which builds the gig's
+      // screens and names the first.
+      {"SongSelectScreen",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         auto screen = std::make_unique<SongSelectScreen>(entry.name, world);
+         screen->SetStartGig(GigMode::StartGig);
+         return screen;
+       }},
   };
   return classes;
 }

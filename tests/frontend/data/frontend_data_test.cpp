@@ -111,8 +111,11 @@ TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
   ASSERT_TRUE(rig.Settle());
   rig.Press(InputKey::Return);  // SongSelectSolo
   ASSERT_TRUE(rig.Settle());
+  rig.Press(InputKey::Return);  // the front song's menu rolls out
+  rig.Frames(15);
+  for (int i = 0; i < 3; ++i) rig.Press(InputKey::Return);  // its part, its difficulty, the start button
   rig.Press(InputKey::Return);  // LyrvanGame
-  ASSERT_TRUE(rig.Settle());
+  ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
   rig.Press(InputKey::Escape);  // Start pauses the song
   rig.Frames(30);
   rig.Press(InputKey::Down);

@@ -123,7 +123,7 @@ TEST(SongSelectMenuGig, FiveSongsAtMostAndBackRemovesTheLast) {
   EXPECT_EQ(menu.Enter(1).commands, (std::vector<std::string>{"OnEnter_Gig"}));
   for (int i = 1; i <= kMaxGigSongs; ++i) {
     const MenuResponse added = Presses(menu, {P::kAccept, P::kAccept, P::kAccept, P::kAccept, P::kAccept}, &c.full);
-    ASSERT_EQ(menu.GetGigSongs().size(), static_cast<size_t>(i));
+    ASSERT_EQ(menu.GetGigList().GetCount(), i);
     EXPECT_EQ(added.commands[0], "ShowGigButton" + std::to_string(i));
     EXPECT_EQ(menu.GetView(), V::kBrowse);
   }
@@ -137,11 +137,11 @@ TEST(SongSelectMenuGig, FiveSongsAtMostAndBackRemovesTheLast) {
   const MenuResponse removed = Presses(menu, {P::kBack}, &c.full);
   EXPECT_EQ(removed.commands, (std::vector<std::string>{"HideGigButton5"}));
   EXPECT_EQ(removed.action, MenuAction::kNone);  // stays on the screen
-  EXPECT_EQ(menu.GetGigSongs().size(), 4u);
-  EXPECT_EQ(menu.GetGigSongs().back().trackFile[0], "part0.xml");
-  EXPECT_EQ(menu.GetGigSongs().back().songId, "3");
+  EXPECT_EQ(menu.GetGigList().GetCount(), 4);
+  EXPECT_EQ(menu.GetGigList().GetSong(3)->trackFile[0], "part0.xml");
+  EXPECT_EQ(menu.GetGigList().GetSong(3)->songId, "3");
   for (int i = 0; i < 4; ++i) Presses(menu, {P::kBack}, &c.full);
-  EXPECT_TRUE(menu.GetGigSongs().empty());
+  EXPECT_EQ(menu.GetGigList().GetCount(), 0);
   EXPECT_EQ(Presses(menu, {P::kBack}, &c.full).action, MenuAction::kLeave);
 }
 

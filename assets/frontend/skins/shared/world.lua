@@ -22,12 +22,20 @@ for i = 1, #resultTextures do
   CreateTexture{name = file, filename = file}
 end
 
+-- The song select's own pieces.
+local songSelectTextures = {"SS_VidBr", "SS_CarHL", "SS_Arrow", "SS_Mic", "SS_MicOff", "SS_Both", "SS_ColHL1", "SS_ColHL2"}
+for i = 1, #songSelectTextures do
+  local name = "textures/SS/" .. songSelectTextures[i] .. ".tex"
+  CreateTexture{name = name, filename = name}
+end
+
 -- Screen scripts: every screen's scene runs "scripts/shared.lua" first, then
 -- its own script when a skin holds it.
 CreateUserData{name = "scripts/shared.lua", filename = "scripts/shared.lua"}
 
 local screenScripts = {"title", "mainmenu", "quick", "singlep", "multip", "personal", "options", "loadsave", "vidpause",
-                       "finscore", "hiscores", "scorname", "endsng", "bselect", "stables"}
+                       "finscore", "hiscores", "scorname", "endsng", "bselect", "stables",
+                       "songSel"}
 for i = 1, #screenScripts do
   local name = "scripts/" .. screenScripts[i] .. ".lua"
   CreateUserData{name = name, filename = name}

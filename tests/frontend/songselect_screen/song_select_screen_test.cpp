@@ -1,0 +1,467 @@
+// The song-select screens through the headless frontend: each screen mode with
+// its parts, difficulties and connected microphones writes the game set-up and
+// reaches the song screen (or asks for microphones); the gig list; the preview
+// over the video system; and the mends: a song without a part a mode needs
+// cannot start, a song without a video starts with no preview, Accept with no
+// song does nothing, and a scene without the screen's nodes is reported once
+// per visit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "app/pad.h"
+#include "content/content_database.h"
+#include "frontend/flow/song_preview.h"
+#include "frontend/flow/song_select_screen.h"
+#include "frontend/flow/song_wheel.h"
+#include "frontend/flow/song_wheel_list.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/screen_manager.h"
+#include "frontend/sound_events.h"
+#include "platform/fake/fake_movie.h"
+#include "render/video_system.h"
+#include "scene/scene.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using Frontend::SongSelectScreen;
+using Frontend::SongSelectView;
+using platform::InputKey;
+using testing_support::FrontendRig;
+
+constexpr int kRollFrames = 15;  // the roll-out and roll-in scripts run 0.3 s
+
+// The staged catalogue's text, for catalogues changed by a test.
+std::string StagedContent() {
+  std::ifstream file(std::string(LYRVAN_STAGE_DIR) + "/content.xml");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void Erase(std::string& text, const std::string& what) {
+  const size_t at = text.find(what);
+  ASSERT_NE(at, std::string::npos) << what;
+  text.erase(at, what.size());
+}
+
+class SongSelect : public testing::Test {
+ protected:
+  SongSelectScreen* Screen(const std::string& name) {
+    return dynamic_cast<SongSelectScreen*>(rig.Manager().GetScreenManager().FindScreen(name));
+  }
+  SongSelectScreen* Current() {
+    return dynamic_cast<SongSelectScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+  }
+  // Into a song select from the menu that leads to it.
+  void Enter(const std::string& name, const std::string& from = "QuickPlay") {
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(from));
+    ASSERT_TRUE(rig.RunUntilScreen(from));
+    rig.Manager().SetReturnScreen(from);
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(name));
+    ASSERT_TRUE(rig.RunUntilScreen(name));
+    ASSERT_NE(Current(), nullptr);
+  }
+  // One press, then the frames a roll animation takes.
+  void PressAndRoll(InputKey key) {
+    rig.Press(key);
+    rig.Frames(kRollFrames);
+  }
+  // Turns the wheel by holding Down until the front song is the one wanted.
+  bool TurnTo(const std::string& songId) {
+    for (int step = 0; step < 40; ++step) {
+      const Song* front = Current()->GetFrontSong();
+      if (front && front->id == songId) return true;
+      for (int i = 0; i < 6; ++i) rig.Frame({InputKey::Down});
+      rig.Frames(20);  // settles
+    }
+    return false;
+  }
+  // Installs a changed catalogue and lets the wheel take it at the next entry.
+  void UseCatalogue(const std::string& xml) {
+    catalogue = std::make_unique<ContentDatabase>();
+    ASSERT_TRUE(catalogue->LoadFromText(xml));
+    SetContentDatabase(catalogue.get());
+    if (Frontend::SongWheelList* list = Frontend::GetSongWheelList()) list->Release();
+  }
+  GameSetup& GameSetUp() { return rig.Manager().GetGameRecord().setup; }
+
+  FrontendRig rig{LYRVAN_STAGE_DIR};
+  std::unique_ptr<ContentDatabase> catalogue;  // outlives nothing of the rig's: reset in TearDown
+  void TearDown() override {
+    if (catalogue) {
+      SetContentDatabase(nullptr);
+      if (Frontend::SongWheelList* list = Frontend::GetSongWheelList()) list->Release();
+    }
+  }
+};
+
+// --- The set-up table ---------------------------------------------------------------
+
+struct SetUpCase {
+  const char* what;
+  const char* screen;
+  bool mic1, mic2;
+  std::vector<InputKey> presses;  // after the roll-out, up to the start button's Accept
+  int playerCount;
+  int gameMode;
+  int challenge;
+  int part[2];        // -1: no track written
+  int difficulty[2];
+};
+
+TEST(SongSelectSetUp, EachModeWritesItsGameSetUpAndStartsTheSong) {
+  using K = InputKey;
+  const SetUpCase cases[] = {
+      {"solo: part 1, easy", "SongSelectSolo", true, false,
+       {K::Return, K::Down, K::Return, K::Up, K::Return}, 1, 0, 0, {1, -1}, {0, 1}},
+      {"challenge: the solo part, medium", "SongSelectChallengeOnYourOwn", true, false,
+       {K::Return, K::Return, K::Return}, 1, 0, 1, {0, -1}, {1, 1}},
+      {"duet: singer 1 takes part 2 and hard, singer 2 moves to part 1", "SongSelectDuet", true, true,
+       {K::Return, K::Down, K::Return, K::Down, K::Return, K::Return, K::Return}, 2, 2, 0, {2, 1}, {2, 1}},
+      {"duet on one microphone: the solo track twice, one shared difficulty", "SongSelectDuet", true, false,
+       {K::Return, K::Up, K::Return}, 1, 4, 0, {0, 0}, {0, 0}},
+      {"versus: both on the solo part, the second hard", "SongSelectVersus", true, true,
+       {K::Return, K::Return, K::Down, K::Return}, 2, 1, 0, {0, 0}, {1, 2}},
+      {"team duet: parts 1 and 2", "TeamSongSelectDuet", true, true,
+       {K::Return, K::Return, K::Return, K::Return, K::Return}, 2, 6, 0, {1, 2}, {1, 1}},
+      {"team versus: the solo part each", "TeamSongSelectVersus", true, true,
+       {K::Return, K::Return, K::Up, K::Return}, 2, 5, 0, {0, 0}, {1, 0}},
+  };
+  for (const SetUpCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontendRig fresh(LYRVAN_STAGE_DIR);
+    fresh.SetMicrophoneConnected(0, c.mic1);
+    fresh.SetMicrophoneConnected(1, c.mic2);
+    auto& screens = fresh.Manager().GetScreenManager();
+    ASSERT_TRUE(screens.GoToScreen("QuickPlay"));
+    ASSERT_TRUE(fresh.RunUntilScreen("QuickPlay"));
+    ASSERT_TRUE(screens.GoToScreen(c.screen));
+    ASSERT_TRUE(fresh.RunUntilScreen(c.screen));
+    auto* select = dynamic_cast<SongSelectScreen*>(screens.GetCurrentScreen());
+    ASSERT_NE(select, nullptr);
+    const Song* song = select->GetFrontSong();
+    ASSERT_NE(song, nullptr);
+    fresh.Press(InputKey::Return);  // the menu rolls out
+    fresh.Frames(kRollFrames);
+    for (InputKey key : c.presses) fresh.Press(key);
+    EXPECT_EQ(select->GetMenu().GetView(), SongSelectView::kStartButton);
+    const size_t from = fresh.Trace().size();
+    fresh.Press(InputKey::Return);
+    ASSERT_TRUE(fresh.RunUntilScreen("LyrvanGame")) << "on " << fresh.CurrentScreen();
+    EXPECT_EQ(fresh.Trace()[from - 1], c.screen);
+    const GameSetup& setup = fresh.Manager().GetGameRecord().setup;
+    EXPECT_EQ(setup.playerCount, c.playerCount);
+    EXPECT_EQ(setup.gameMode, c.gameMode);
+    EXPECT_EQ(setup.challenge, c.challenge);
+    EXPECT_EQ(setup.gig, 0);
+    EXPECT_EQ(setup.autoplay, 0);
+    EXPECT_EQ(setup.songId, song->id);
+    EXPECT_EQ(setup.videoFile, song->av->video_filename);
+    for (int singer = 0; singer < 2; ++singer) {
+      SCOPED_TRACE(singer);
+      if (c.part[singer] < 0) continue;
+      EXPECT_EQ(setup.trackFile[singer], song->parts[c.part[singer]]->GetFilename());
+      EXPECT_EQ(setup.difficulty[singer], c.difficulty[singer]);
+    }
+    // The song select's start was heard.
+    int starts = 0;
+    for (int event : fresh.Sounds()) starts += event == Frontend::SoundEvent::LyrvanStart;
+    EXPECT_EQ(starts, 1);
+  }
+}
+
+// --- Microphones --------------------------------------------------------------------
+
+TEST(SongSelectMicrophones, TooFewMicrophonesAskAndEachAnswerLeadsOn) {
+  const struct {
+    const char* what;
+    const char* screen;
+    bool mic1, mic2;
+    bool asks;
+  } entries[] = {
+      {"solo with the first", "SongSelectSolo", true, false, false},
+      {"solo with none", "SongSelectSolo", false, false, true},
+      {"solo with only the second", "SongSelectSolo", false, true, true},
+      {"versus with one", "SongSelectVersus", true, false, true},
+      {"duet with one becomes the one-microphone duet", "SongSelectDuet", true, false, false},
+      {"gig for two with one", "GigModeMulti", true, false, true},
+      {"team versus with both", "TeamSongSelectVersus", true, true, false},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.what);
+    FrontendRig fresh(LYRVAN_STAGE_DIR);
+    fresh.SetMicrophoneConnected(0, e.mic1);
+    fresh.SetMicrophoneConnected(1, e.mic2);
+    ASSERT_TRUE(fresh.Manager().GetScreenManager().GoToScreen("Multiplayer"));
+    ASSERT_TRUE(fresh.RunUntilScreen("Multiplayer"));
+    fresh.Manager().SetReturnScreen("Multiplayer");
+    ASSERT_TRUE(fresh.Manager().GetScreenManager().GoToScreen(e.screen));
+    for (int i = 0; i < 60 && !fresh.ShowingBox(); ++i) fresh.Frame();
+    EXPECT_EQ(fresh.ShowingBox() != nullptr, e.asks);
+    if (!e.asks) continue;
+    EXPECT_EQ(fresh.BoxLabels(), (std::vector<std::string>{"Повторить", "Выйти"}));
+    // Leaving goes back to the menu that led here.
+    ASSERT_TRUE(fresh.AnswerBox(1));
+    EXPECT_TRUE(fresh.RunUntilScreen("Multiplayer")) << "on " << fresh.CurrentScreen();
+  }
+
+  // Retry with the microphone still out: choose one. With it back: stay.
+  {
+    FrontendRig fresh(LYRVAN_STAGE_DIR);
+    fresh.SetMicrophoneConnected(1, false);
+    ASSERT_TRUE(fresh.Manager().GetScreenManager().GoToScreen("SongSelectVersus"));
+    for (int i = 0; i < 60 && !fresh.ShowingBox(); ++i) fresh.Frame();
+    ASSERT_NE(fresh.ShowingBox(), nullptr);
+    ASSERT_TRUE(fresh.AnswerBox(0));
+    EXPECT_TRUE(fresh.RunUntilScreen("ChooseMicrophone"));
+  }
+  FrontendRig back(LYRVAN_STAGE_DIR);
+  back.SetMicrophoneConnected(1, false);
+  ASSERT_TRUE(back.Manager().GetScreenManager().GoToScreen("SongSelectVersus"));
+  for (int i = 0; i < 60 && !back.ShowingBox(); ++i) back.Frame();
+  ASSERT_NE(back.ShowingBox(), nullptr);
+  back.SetMicrophoneConnected(1, true);
+  ASSERT_TRUE(back.AnswerBox(0));
+  back.Frames(10);
+  EXPECT_EQ(back.ShowingBox(), nullptr);
+  EXPECT_EQ(back.CurrentScreen(), "SongSelectVersus");
+}
+
+TEST_F(SongSelect, AMicrophoneLostWhileChoosingAsksAndStartsNothing) {
+  Enter("SongSelectVersus", "Multiplayer");
+  PressAndRoll(InputKey::Return);
+  rig.SetMicrophoneConnected(1, false);
+  rig.Frame();
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  EXPECT_TRUE(Current()->IsMicrophoneBoxShowing());
+  rig.SetMicrophoneConnected(1, true);
+  ASSERT_TRUE(rig.AnswerBox(0));
+  rig.Frames(5);
+  EXPECT_EQ(rig.CurrentScreen(), "SongSelectVersus");
+  EXPECT_EQ(Current()->GetMenu().GetView(), SongSelectView::kSongFocus);
+}
+
+// --- Back ------------------------------------------------------------------------------
+
+TEST_F(SongSelect, BackStepsOutOfTheMenuThenLeavesForTheReturnScreen) {
+  Enter("SongSelectSolo");
+  PressAndRoll(InputKey::Return);
+  rig.Press(InputKey::Return);  // part column
+  rig.Press(InputKey::Return);  // difficulty column
+  EXPECT_EQ(Current()->GetMenu().GetView(), SongSelectView::kDifficultyColumn);
+  rig.Press(InputKey::Escape);
+  rig.Press(InputKey::Escape);
+  PressAndRoll(InputKey::Escape);  // rolls in
+  EXPECT_EQ(Current()->GetMenu().GetView(), SongSelectView::kBrowse);
+  rig.Press(InputKey::Escape);
+  EXPECT_TRUE(rig.RunUntilScreen("QuickPlay"));
+}
+
+// --- Gig ------------------------------------------------------------------------------
+
+TEST_F(SongSelect, TheGigListTakesSongsBackRemovesTheLastAndStartHandsTheListOn) {
+  Enter("GigModeSingle", "SinglePlayer");
+  SongSelectScreen* gig = Current();
+  EXPECT_EQ(GameSetUp().gig, 1);
+  auto addFront = [&] {
+    PressAndRoll(InputKey::Return);
+    for (int i = 0; i < 3; ++i) rig.Press(InputKey::Return);  // part, difficulty, the add button
+    rig.Press(InputKey::Return);
+    rig.Frames(kRollFrames);
+  };
+  addFront();
+  addFront();
+  ASSERT_EQ(gig->GetGigList().GetCount(), 2);
+  EXPECT_EQ(gig->GetMenu().GetView(), SongSelectView::kBrowse);
+  const Song* front = gig->GetFrontSong();
+  auto* row = dynamic_cast<glScene::Text*>(rig.FindNode("SongSelect_Gig_Button02_txt"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetText(), "2.  " + front->name);
+  EXPECT_EQ(gig->GetGigList().GetSong(1)->trackFile[0], front->parts[kSongPartSolo]->GetFilename());
+
+  // Back in browse removes the last song and stays.
+  rig.Press(InputKey::Escape);
+  rig.Frames(3);
+  EXPECT_EQ(gig->GetGigList().GetCount(), 1);
+  EXPECT_EQ(rig.CurrentScreen(), "GigModeSingle");
+
+  // Without a gig to start the screen stays; with one it hands the list over.
+  rig.Press(InputKey::Right);
+  EXPECT_EQ(gig->GetMenu().GetView(), SongSelectView::kGigStart);
+  rig.Press(InputKey::Return);
+  rig.Frames(3);
+  EXPECT_EQ(rig.CurrentScreen(), "GigModeSingle");
+  int handed = 0;
+  gig->SetStartGig([&handed](const Frontend::GigSongList& songs) {
+    handed = songs.GetCount();
+    return std::string("MainMenu");
+  });
+  rig.Press(InputKey::Return);
+  EXPECT_TRUE(rig.RunUntilScreen("MainMenu"));
+  EXPECT_EQ(handed, 1);
+  EXPECT_EQ(GameSetUp().gig, 1);
+  EXPECT_EQ(GameSetUp().playerCount, 1);
+}
+
+// --- The preview ------------------------------------------------------------------------
+
+TEST_F(SongSelect, TheFrontSongPreviewsAfterTheDwellAndClosesWhenTheWheelTurns) {
+  Enter("SongSelectSolo");
+  Frontend::SongPreview* preview = Frontend::GetSongPreview();
+  ASSERT_NE(preview, nullptr);
+  auto* videos = dynamic_cast<VideoSystemFixedFunc*>(GetVideoSystem());
+  ASSERT_NE(videos, nullptr);
+  for (int i = 0; i < 120 && preview->GetState() != Frontend::SongPreview::State::kShowing; ++i) rig.Frame();
+  ASSERT_EQ(preview->GetState(), Frontend::SongPreview::State::kShowing);
+  EXPECT_EQ(preview->GetLoadingSongId(), Current()->GetFrontSong()->id);
+  EXPECT_EQ(videos->VideoCount(), 1);  // the preview alone: the menu's video is closed here
+  ASSERT_TRUE(TurnTo("2"));
+  for (int i = 0; i < 120 && preview->GetLoadingSongId() != "2"; ++i) rig.Frame();
+  for (int i = 0; i < 120 && preview->GetState() != Frontend::SongPreview::State::kShowing; ++i) rig.Frame();
+  EXPECT_EQ(preview->GetLoadingSongId(), "2");
+  EXPECT_LE(videos->VideoCount(), 1);
+  // Leaving closes it.
+  rig.Press(InputKey::Escape);
+  ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+  EXPECT_EQ(preview->GetState(), Frontend::SongPreview::State::kIdle);
+}
+
+// --- Mends ------------------------------------------------------------------------------
+
+TEST_F(SongSelect, ASongWithoutThePartsAModeNeedsIsShownUnavailableAndCannotStart) {
+  std::string xml = StagedContent();
+  Erase(xml, R"(<SongData id="paper_boats_part1" part="part1"/>)");
+  Erase(xml, R"(<SongData id="paper_boats_part2" part="part2"/>)");
+  UseCatalogue(xml);
+  Enter("SongSelectDuet", "Multiplayer");
+  ASSERT_TRUE(TurnTo("2"));
+  EXPECT_FALSE(Current()->CanStartFrontSong());
+  PressAndRoll(InputKey::Return);
+  // The part rows the song lacks are greyed, and so is the start button.
+  glScene::Node* part = rig.FindNode("SongSelect_Solo_Right_Button_Part2");
+  ASSERT_NE(part, nullptr);
+  EXPECT_NE(part->GetColor(), 0xFFFFFFFFu);
+  glScene::Node* note = rig.FindNode("SongSelect_Lyrvan_Button_Disabled_txt");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->IsVisible());
+  for (int i = 0; i < 5; ++i) rig.Press(InputKey::Return);  // each singer's part and difficulty
+  EXPECT_EQ(Current()->GetMenu().GetView(), SongSelectView::kStartButton);
+  rig.Press(InputKey::Return);
+  rig.Frames(30);
+  EXPECT_EQ(rig.CurrentScreen(), "SongSelectDuet");
+  EXPECT_NE(GameSetUp().songId, "2");
+
+  // Solo, where the song still has its solo part, starts it.
+  Enter("SongSelectSolo");
+  ASSERT_TRUE(TurnTo("2"));
+  EXPECT_TRUE(Current()->CanStartFrontSong());
+}
+
+TEST_F(SongSelect, ASongWithoutAVideoStartsWithNoPreview) {
+  std::string xml = StagedContent();
+  const std::string av = R"(av_id="northbound_train")";
+  const size_t at = xml.find(av);
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, av.size(), R"(av_id="no_such_video")");
+  UseCatalogue(xml);
+  Enter("SongSelectSolo");
+  ASSERT_TRUE(TurnTo("3"));
+  Frontend::SongPreview* preview = Frontend::GetSongPreview();
+  ASSERT_NE(preview, nullptr);
+  const size_t opens = rig.Movies().OpenAttempts();
+  rig.Frames(60);  // well past the dwell
+  EXPECT_EQ(preview->GetState(), Frontend::SongPreview::State::kIdle);
+  EXPECT_EQ(rig.Movies().OpenAttempts(), opens);
+  PressAndRoll(InputKey::Return);
+  for (int i = 0; i < 4; ++i) rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
+  EXPECT_EQ(GameSetUp().songId, "3");
+  EXPECT_EQ(GameSetUp().videoFile, "");
+}
+
+TEST_F(SongSelect, AcceptWithNoSongDoesNothing) {
+  std::string xml = StagedContent();
+  for (const char* id : {"1", "2", "3"}) {
+    const std::string song = std::string("<Song id=\"") + id + "\" name=";
+    const size_t at = xml.find(song);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, song.size(), std::string("<Song id=\"") + id + "00" + id + "\" name=");  // academy ids: never listed
+  }
+  UseCatalogue(xml);
+  Enter("SongSelectSolo");
+  EXPECT_EQ(Current()->GetFrontSong(), nullptr);
+  const size_t sounds = rig.Sounds().size();
+  rig.Press(InputKey::Return);
+  rig.Frames(kRollFrames);
+  EXPECT_EQ(Current()->GetMenu().GetView(), SongSelectView::kBrowse);
+  EXPECT_EQ(rig.Sounds().size(), sounds);
+  for (int i = 0; i < 10; ++i) rig.Frame({InputKey::Down});  // an empty wheel turns nothing
+  rig.Press(InputKey::Escape);
+  EXPECT_TRUE(rig.RunUntilScreen("QuickPlay"));
+}
+
+// A scene without any of the screen's nodes: each is reported once per visit,
+// and the screen still works.
+class BareScene final : public Frontend::ScreenScene {
+ public:
+  void Load() override { scene_ = std::make_unique<glScene::Scene>(); }
+  void Unload() override { scene_.reset(); }
+  bool IsLoaded() const override { return scene_ != nullptr; }
+  void Update(float dt) override {
+    if (scene_) scene_->Update(dt);
+  }
+  void Render() override {}
+  void RunCommand(const std::string&) override {}
+  void StopCommand(const std::string&) override {}
+  bool IsCommandRunning(const std::string&) const override { return false; }
+  bool HasScript(const std::string&) const override { return false; }
+  bool IsScriptRunning(const std::string&) const override { return false; }
+  glScene::Scene* GetScene() override { return scene_.get(); }
+
+ private:
+  std::unique_ptr<glScene::Scene> scene_;
+};
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(SongSelectScene, AMissingNodeIsReportedOncePerVisitAndNeverStopsTheScreen) {
+  Frontend::ScreenManager manager;
+  Frontend::ScreenWorld world;
+  world.screens = &manager;
+  world.makeScene = [](const std::string&) { return std::make_unique<BareScene>(); };
+  Frontend::Screen menu("QuickPlay", "", world);
+  SongSelectScreen select("SongSelectSolo", world);
+  manager.AddScreen(&menu);
+  manager.AddScreen(&select);
+  testing::internal::CaptureStdout();
+  for (int visit = 0; visit < 2; ++visit) {
+    ASSERT_TRUE(manager.GoToScreen("QuickPlay"));
+    for (int i = 0; i < 5; ++i) manager.Update(1.0f / 30.0f);
+    ASSERT_TRUE(manager.GoToScreen("SongSelectSolo"));
+    for (int i = 0; i < 60; ++i) {
+      manager.Update(1.0f / 30.0f);
+      manager.Render();
+    }
+    EXPECT_EQ(select.GetState(), Frontend::ScreenState::Active);
+    EXPECT_TRUE(select.GetMissingNodes().count("SongSelect_Carousel_Highlight"));
+    EXPECT_TRUE(select.GetMissingNodes().count("mic1_on"));
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  // Looked up every frame, reported once in each of the two visits.
+  EXPECT_EQ(Count(out, "no node SongSelect_Carousel_Highlight\n"), 2u) << out;
+  EXPECT_EQ(Count(out, "no node mic1_on\n"), 2u);
+  EXPECT_EQ(Count(out, "no node title\n"), 2u);
+}
+
+}  // namespace
