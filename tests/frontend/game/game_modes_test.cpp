@@ -247,7 +247,8 @@ TEST_P(SongLeave, LeavesNoSoundRunning) {
     EXPECT_EQ(std::vector<std::string>(rig.Trace().begin() + long(from) - 1, rig.Trace().end()),
               (std::vector<std::string>{"LyrvanGame", row.screen}));
     EXPECT_EQ(OpenSongMovies(), 0);
-    EXPECT_FALSE(Audio::IsMicMonitoringStarted());
+    // The song select monitors its singers again, for its microphone icons.
+    EXPECT_TRUE(Audio::IsMicMonitoringStarted());
     EXPECT_FALSE(rig.Manager().IsPlaying());
   }
 }

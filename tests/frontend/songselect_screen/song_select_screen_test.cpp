@@ -387,13 +387,11 @@ TEST_F(SongSelect, ASongWithoutAVideoStartsWithNoPreview) {
 }
 
 TEST_F(SongSelect, AcceptWithNoSongDoesNothing) {
+  // Every song renumbered past the standard ones: none is listed.
   std::string xml = StagedContent();
-  for (const char* id : {"1", "2", "3"}) {
-    const std::string song = std::string("<Song id=\"") + id + "\" name=";
-    const size_t at = xml.find(song);
-    ASSERT_NE(at, std::string::npos);
-    xml.replace(at, song.size(), std::string("<Song id=\"") + id + "00" + id + "\" name=");  // academy ids: never listed
-  }
+  const std::string song = "<Song id=\"";
+  for (size_t at = xml.find(song); at != std::string::npos; at = xml.find(song, at + 1))
+    xml.insert(at + song.size(), "100");
   UseCatalogue(xml);
   Enter("SongSelectSolo");
   EXPECT_EQ(Current()->GetFrontSong(), nullptr);
