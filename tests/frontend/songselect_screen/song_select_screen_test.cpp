@@ -292,22 +292,16 @@ TEST_F(SongSelect, TheGigListTakesSongsBackRemovesTheLastAndStartHandsTheListOn)
   EXPECT_EQ(gig->GetGigList().GetCount(), 1);
   EXPECT_EQ(rig.CurrentScreen(), "GigModeSingle");
 
-  // Without a gig to start the screen stays; with one it hands the list over.
+  // The gig start hands the list to gig mode, whose chain sings it.
   rig.Press(InputKey::Right);
   EXPECT_EQ(gig->GetMenu().GetView(), SongSelectView::kGigStart);
+  const std::string firstSong = gig->GetGigList().GetSong(0)->songId;
   rig.Press(InputKey::Return);
-  rig.Frames(3);
-  EXPECT_EQ(rig.CurrentScreen(), "GigModeSingle");
-  int handed = 0;
-  gig->SetStartGig([&handed](const Frontend::GigSongList& songs) {
-    handed = songs.GetCount();
-    return std::string("MainMenu");
-  });
-  rig.Press(InputKey::Return);
-  EXPECT_TRUE(rig.RunUntilScreen("MainMenu"));
-  EXPECT_EQ(handed, 1);
+  ASSERT_TRUE(rig.RunUntilScreen("GigModePlayGame0")) << "on " << rig.CurrentScreen();
+  EXPECT_TRUE(rig.Visited("GigModeSetupGame0", 0));
   EXPECT_EQ(GameSetUp().gig, 1);
   EXPECT_EQ(GameSetUp().playerCount, 1);
+  EXPECT_EQ(GameSetUp().songId, firstSong);
 }
 
 // --- The preview ------------------------------------------------------------------------
