@@ -15,6 +15,7 @@
 #include "frontend/flow/gig_list.h"
 #include "frontend/flow/gig_mode.h"
 #include "frontend/flow/perform_action_screen.h"
+#include "frontend/flow/song_select_screen.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/gig_score_tracker.h"
@@ -35,6 +36,7 @@ using testing_support::FrontendRig;
 
 constexpr int kSongFrames = 60 * 30;  // a demo song's movie at the rig's 30 frames a second
 constexpr int kGigScreens = 15;
+constexpr int kRollFrames = 15;  // the song select's roll-out and roll-in scripts run 0.3 s
 
 // Sings the note it is asked for on `on` frames of every `period`, and is
 // silent on the rest.
@@ -91,17 +93,42 @@ class Gig : public testing::Test {
     GameScoring::Get().SetDependencies(deps);
   }
 
-  // A gig of these songs (indices in the catalogue) as the gig song select
-  // arms it: the list for the singers, the gig flag, then the chain's first screen.
-  std::string StartGig(int singers, const std::vector<int>& songs) {
-    Frontend::GigSongList list;
-    list.SetSingers(singers);
-    for (int i : songs) EXPECT_TRUE(list.AddSong(GetContentDatabase()->GetSong(i)));
-    rig.Manager().GetGameRecord().setup.gig = 1;
-    rig.Manager().GetGameRecord().setup.playerCount = singers;
-    const std::string first = Frontend::GigMode::StartGig(list);
-    if (!first.empty()) EXPECT_TRUE(rig.Manager().GetScreenManager().GoToScreen(first));
-    return first;
+  // A gig of these songs (indices in the catalogue) chosen on the gig song
+  // select of the singers, as a player does: each song turned to the front of the wheel and added (the singers
+  // keep the parts and difficulties offered), then the gig start. Returns
+  // false when a song could not be added or the gig did not start.
+  bool ChooseGig(int singers, const std::vector<int>& songs) {
+    const std::string select = singers == 2 ? "GigModeMulti" : "GigModeSingle";
+    const std::string menu = singers == 2 ? "Multiplayer" : "SinglePlayer";
+    if (!rig.Manager().GetScreenManager().GoToScreen(menu) || !rig.RunUntilScreen(menu)) return false;
+    rig.Manager().SetReturnScreen(menu);
+    if (!rig.Manager().GetScreenManager().GoToScreen(select) || !rig.RunUntilScreen(select)) return false;
+    auto* screen = dynamic_cast<Frontend::SongSelectScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+    if (!screen) return false;
+    for (int i : songs) {
+      if (!TurnTo(*screen, GetContentDatabase()->GetSong(i)->id)) return false;
+      const int before = screen->GetGigList().GetCount();
+      for (int press = 0; press < 12 && screen->GetGigList().GetCount() == before; ++press) {
+        rig.Press(InputKey::Return);
+        rig.Frames(kRollFrames);
+      }
+      if (screen->GetGigList().GetCount() != before + 1) return false;
+      rig.Frames(kRollFrames);
+    }
+    rig.Press(InputKey::Right);
+    rig.Press(InputKey::Return);
+    for (int i = 0; i < 10 && rig.CurrentScreen() == select; ++i) rig.Frame();
+    return rig.CurrentScreen() != select;
+  }
+  // Turns the wheel by holding Down until the front song is the one wanted.
+  bool TurnTo(const Frontend::SongSelectScreen& screen, const std::string& songId) {
+    for (int step = 0; step < 40; ++step) {
+      const Song* front = screen.GetFrontSong();
+      if (front && front->id == songId) return true;
+      for (int i = 0; i < 6; ++i) rig.Frame({InputKey::Down});
+      rig.Frames(20);  // settles
+    }
+    return false;
   }
 
   Frontend::LyrvanGameScreen* Play(int i) {
@@ -185,8 +212,8 @@ class GigTrace : public Gig, public testing::WithParamInterface<GigRow> {};
 TEST_P(GigTrace, ThreeSongsThroughTheChainToTheBreakdown) {
   const GigRow& row = GetParam();
   SetVoices(row.voices);
-  const size_t from = rig.Trace().size();
-  ASSERT_EQ(StartGig(row.singers, {0, 1, 2}), "GigModeSetupGame0");
+  ASSERT_TRUE(ChooseGig(row.singers, {0, 1, 2}));
+  const size_t from = rig.Trace().size() - 1;
   const std::vector<SongSeen> seen = RunToBreakdown(3);
   ASSERT_EQ(rig.CurrentScreen(), Frontend::kGigBreakdownScreen);
   EXPECT_EQ(TraceFrom(from), ChainOf(3));
@@ -268,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Singers, GigTrace,
 // sees the screens of both gigs freed once.
 TEST_F(Gig, ASecondShorterGigReusesTheScreens) {
   SetVoices(Voices{{{3, 3, 3, 3}, {}}});
-  ASSERT_FALSE(StartGig(1, {0, 1}).empty());
+  ASSERT_TRUE(ChooseGig(1, {0, 1}));
   RunToBreakdown(2);
   ASSERT_EQ(rig.CurrentScreen(), Frontend::kGigBreakdownScreen);
   const int screens = rig.Manager().GetScreenManager().GetScreenCount();
@@ -277,8 +304,8 @@ TEST_F(Gig, ASecondShorterGigReusesTheScreens) {
   rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.RunUntilScreen("MainMenu", 200));
 
-  const size_t from = rig.Trace().size();
-  ASSERT_EQ(StartGig(1, {2}), "GigModeSetupGame0");
+  ASSERT_TRUE(ChooseGig(1, {2}));
+  const size_t from = rig.Trace().size() - 1;
   EXPECT_EQ(GigScoreTracker::Get().GetCount(0), 0);
   const std::vector<SongSeen> seen = RunToBreakdown(1);
   ASSERT_EQ(rig.CurrentScreen(), Frontend::kGigBreakdownScreen);
@@ -322,7 +349,7 @@ TEST_F(Gig, QuitFromThePauseMenuGoesToTheGigSongSelect) {
   };
   for (const Case& c : {Case{1, "GigModeSingle"}, Case{2, "GigModeMulti"}}) {
     SCOPED_TRACE(c.singers);
-    ASSERT_FALSE(StartGig(c.singers, {0, 1}).empty());
+    ASSERT_TRUE(ChooseGig(c.singers, {0, 1}));
     ASSERT_TRUE(rig.RunUntilScreen("GigModePlayGame0", 200));
     rig.Frames(60);
     rig.Press(InputKey::Escape);
@@ -335,6 +362,10 @@ TEST_F(Gig, QuitFromThePauseMenuGoesToTheGigSongSelect) {
     ASSERT_TRUE(rig.RunUntilScreen(c.target, 200));
     EXPECT_FALSE(rig.Visited("GigModeScoreTracker0", from));
     EXPECT_EQ(GetVideoSystem()->PauseCount(), 0u);
+    // The gig is over: its song select starts a new list.
+    auto* select = dynamic_cast<Frontend::SongSelectScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->GetGigList().GetCount(), 0);
     rig.Manager().GetScreenManager().GoToScreen("MainMenu");
     ASSERT_TRUE(rig.RunUntilScreen("MainMenu", 200));
   }
@@ -342,7 +373,7 @@ TEST_F(Gig, QuitFromThePauseMenuGoesToTheGigSongSelect) {
 
 TEST_F(Gig, RetryKeepsTheGig) {
   SetVoices(Voices{{{3, 3, 3, 3}, {}}});
-  ASSERT_FALSE(StartGig(1, {0, 1}).empty());
+  ASSERT_TRUE(ChooseGig(1, {0, 1}));
   ASSERT_TRUE(rig.RunUntilScreen("GigModePlayGame1", kSongFrames + 300));
   rig.Frames(60);
   rig.Press(InputKey::Escape);
@@ -370,7 +401,7 @@ TEST_F(Gig, RetryKeepsTheGig) {
 TEST_F(Gig, TheMicrophonePromptsQuitLeavesAGigSongForTheMainMenu) {
   SetVoices(Voices{{{3, 3}, {3, 3}}});
   rig.Manager().SetPadRemovedCheckEnabled(true);
-  ASSERT_FALSE(StartGig(2, {0, 1}).empty());
+  ASSERT_TRUE(ChooseGig(2, {0, 1}));
   ASSERT_TRUE(rig.RunUntilScreen("GigModePlayGame0", 200));
   rig.Frames(45);
   ASSERT_EQ(rig.ShowingBox(), nullptr);
