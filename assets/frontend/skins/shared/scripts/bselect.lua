@@ -24,7 +24,7 @@ Add("bselect_choice")
 local lineColour = {0x8A8AA0A0, 0xC9C2E6FF, 0xFFFFFFFF, 0xC9C2E6FF, 0x8A8AA0A0}
 local lineFont = {"fonts/small.fnt", "fonts/text.fnt", "fonts/text.fnt", "fonts/text.fnt", "fonts/small.fnt"}
 for i = 1, 5 do
-  local name = string.format("textPosition%02d", i)
+  local name = "textPosition0" .. i
   CreateText{name = name, font = lineFont[i], size = {x = 900, y = 80}, pos = {x = centreX, y = lineY[i]},
              color = lineColour[i]}
   Add(name)

@@ -33,7 +33,7 @@ for i = 1, #headings do
 end
 
 for k = 1, 4 do
-  local n = string.format("%02d", k)
+  local n = "0" .. k
   local y = rowY[k]
   CreateSprite{name = "scoreElementBut" .. n, texture = "textures/panel.tex", size = {x = 1200, y = 92},
                pos = {x = centreX, y = y}, drawOrigin = "Centre", color = 0xFFFFFFD0}
@@ -51,7 +51,7 @@ CreateSprite{name = "scoreElementHighlight", texture = "textures/player1.tex", s
 Add("scoreElementHighlight")
 
 for k = 1, 4 do
-  local n = string.format("%02d", k)
+  local n = "0" .. k
   local y = rowY[k]
   CreateText{name = "scorePosNumber" .. n, font = "fonts/text.fnt", size = {x = 120, y = 60},
              pos = {x = 310, y = y}, color = 0xFFB347FF}

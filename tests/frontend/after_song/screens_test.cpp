@@ -1,0 +1,291 @@
+// The score screens one at a time through the headless frontend, with the
+// game record prepared by the test: the breakdown's tally, ranking, round
+// scores and next screen; the high-score screen's name box, word filter and
+// save prompt; the song-completed menu; the barrel wheel and browsing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/content_database.h"
+#include "content/player_profile.h"
+#include "data/bad_words.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/results/final_score_breakdown.h"
+#include "frontend/results/high_scores_screen.h"
+#include "frontend/results/song_completed_screens.h"
+#include "frontend/screen_manager.h"
+#include "frontend/sound_events.h"
+#include "scene/component.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using Frontend::FinalScoreBreakdown;
+using platform::InputKey;
+using testing_support::FrontendRig;
+
+class ScoreScreens : public testing::Test {
+ protected:
+  void SetUp() override {
+    PlayerProfile::Get().Reset();
+    PlayerProfile::Get().SetSavingEnabled(true);
+    rig.SetSavePromptEnabled(true);
+    InitBadWords();
+  }
+
+  // A finished song's records: the first standard song, the totals split
+  // over the four parts as given.
+  void Results(int gameMode, float total1, float total2, const float parts1[4] = nullptr) {
+    GameRecord& record = rig.Manager().GetGameRecord();
+    record.setup = GameSetup();
+    record.setup.gameMode = gameMode;
+    record.setup.playerCount = total2 > 0.0f ? 2 : 1;
+    record.setup.difficulty[0] = 1;
+    record.setup.teamNames[0] = "Reds";
+    record.setup.teamNames[1] = "Blues";
+    const ContentDatabase* content = GetContentDatabase();
+    for (int i = 0; content && i < content->GetSongCount(); ++i)
+      if (IsStandardSong(*content->GetSong(i))) {
+        record.setup.songId = content->GetSong(i)->id;
+        break;
+      }
+    const float even1[4] = {total1, 0.0f, 0.0f, 0.0f};
+    const float even2[4] = {total2 * 0.4f, total2 * 0.3f, total2 * 0.2f, total2 * 0.1f};
+    for (int p = 0; p < 2; ++p) {
+      record.results.player[p] = ScoreRecord();
+      record.results.player[p].SetSongId(record.setup.songId);
+      record.results.player[p].SetRoundScore(-1);
+    }
+    record.results.player[0].SetTotal(total1);
+    record.results.player[0].SetComponents(parts1 ? parts1 : even1);
+    record.results.player[1].SetTotal(total2);
+    record.results.player[1].SetComponents(even2);
+  }
+
+  FinalScoreBreakdown* Enter(const std::string& name) {
+    EXPECT_TRUE(rig.Manager().GetScreenManager().GoToScreen(name));
+    EXPECT_TRUE(rig.RunUntilScreen(name));
+    return dynamic_cast<FinalScoreBreakdown*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+  }
+  void Tally(FinalScoreBreakdown* breakdown) {
+    for (int i = 0; i < 600 && !breakdown->GetTally().IsDone(); ++i) rig.Frame();
+    ASSERT_TRUE(breakdown->GetTally().IsDone());
+  }
+  Frontend::HighScores* HighScores() {
+    return dynamic_cast<Frontend::HighScores*>(rig.Manager().GetScreenManager().FindScreen("HighScores"));
+  }
+  std::string Text(const std::string& node) {
+    auto* text = dynamic_cast<glScene::Text*>(rig.FindNode(node));
+    return text ? text->GetText() : "<no node>";
+  }
+
+  FrontendRig rig{LYRVAN_STAGE_DIR};
+};
+
+TEST_F(ScoreScreens, ASmallTotalTalliesToItsEndAndAcceptGoesOn) {
+  // Seven points: less than a point a frame at the tally's speed.
+  const float parts[4] = {3.0f, 2.0f, 1.0f, 1.0f};
+  Results(0, 7.0f, 0.0f, parts);
+  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+  ASSERT_NE(breakdown, nullptr);
+  rig.Press(InputKey::Return);  // during the tally: nothing
+  EXPECT_EQ(breakdown->GetState(), FinalScoreBreakdown::kTallying);
+  Tally(breakdown);
+  EXPECT_EQ(Text("FINALSCOREP1_scoretally"), "7");
+  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[0].GetRoundScore(), 7);
+  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[1].GetRoundScore(), 0);
+  rig.Press(InputKey::Return);
+  EXPECT_EQ(breakdown->GetState(), FinalScoreBreakdown::kRanking);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  // Seven points rank nowhere: no name box and no save prompt.
+  EXPECT_FALSE(HighScores()->IsNameEntryActive());
+  rig.Frames(3);
+  EXPECT_EQ(rig.ShowingBox(), nullptr);
+  EXPECT_EQ(rig.SaveRequests(), 0);
+  // The play was counted all the same, and the table is the song's.
+  const int table = PlayerProfile::GetSongTableIndex(rig.Manager().GetGameRecord().setup.songId);
+  EXPECT_EQ(PlayerProfile::Get().GetCurrentTable(), table);
+  EXPECT_EQ(PlayerProfile::Get().GetTableRecord(table)->playCount, 1);
+}
+
+TEST_F(ScoreScreens, CrownsAndTheCategoryFollowTheTotalWithTheirSounds) {
+  Results(0, 600000.0f, 0.0f);
+  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+  ASSERT_NE(breakdown, nullptr);
+  EXPECT_EQ(breakdown->GetCategory(0), 3);
+  Tally(breakdown);
+  const size_t before = rig.Sounds().size();
+  rig.Press(InputKey::Return);
+  rig.Frames(70);  // past 1.7 s of ranking
+  for (int k = 0; k < 6; ++k) {
+    glScene::Node* crown = rig.FindNode("FINALSCOREP1_rankcrown" + std::to_string(k));
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(crown->GetColor(), k < 3 ? 0xFFFFFFFFu : 0xFFFFFF00u) << "crown " << k + 1;
+  }
+  ASSERT_NE(rig.FindNode("FINALSCOREP1_rankingtext"), nullptr);
+  EXPECT_TRUE(rig.FindNode("FINALSCOREP1_rankingtext")->IsVisible());
+  EXPECT_EQ(Text("FINALSCOREP1_rankingtext"), rig.Manager().StringByKey("SCORE_ScoreCategory4"));
+  const std::vector<int> sounds(rig.Sounds().begin() + long(before), rig.Sounds().end());
+  EXPECT_EQ(sounds, (std::vector<int>{Frontend::SoundEvent::Star, Frontend::SoundEvent::Star,
+                                      Frontend::SoundEvent::Star, Frontend::SoundEvent::Star3}));
+}
+
+TEST_F(ScoreScreens, TheTeamBreakdownLeadsToTheRunningTotalWithBothRoundScores) {
+  Results(5, 420000.9f, 380000.2f);
+  FinalScoreBreakdown* breakdown = Enter("TeamScoreBreakDown");
+  ASSERT_NE(breakdown, nullptr);
+  EXPECT_TRUE(breakdown->IsTwoPlayers());
+  EXPECT_EQ(Text("FINALSCOREP1_name"), "Reds");
+  EXPECT_EQ(Text("FINALSCOREP2_name"), "Blues");
+  // Written on entry: team play compares them once the round is over.
+  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[0].GetRoundScore(), 420000);
+  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[1].GetRoundScore(), 380000);
+  Tally(breakdown);
+  EXPECT_EQ(Text("FINALSCOREP2_scoretally"), "380000");
+  const size_t from = rig.Trace().size();
+  rig.Press(InputKey::Return);
+  rig.Press(InputKey::Return);
+  rig.Frames(40);
+  EXPECT_TRUE(rig.Visited("TeamRunTot", from));
+  EXPECT_FALSE(rig.Visited("HighScores", from));
+  // Team results are not named for the tables.
+  EXPECT_FALSE(HighScores()->GetRanking().IsPending(0));
+}
+
+TEST_F(ScoreScreens, ADuetShowsOneCombinedTotal) {
+  Results(2, 300000.0f, 200000.0f);
+  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+  ASSERT_NE(breakdown, nullptr);
+  EXPECT_TRUE(breakdown->IsDuet());
+  EXPECT_FALSE(rig.FindNode("FINALSCOREP2_totalscore")->IsVisible());
+  Tally(breakdown);
+  EXPECT_EQ(Text("FINALSCOREP1_totalscore"), "500000");
+  // A duet is weighed against half the thresholds.
+  EXPECT_EQ(breakdown->GetCategory(0), 3);
+}
+
+TEST_F(ScoreScreens, ASavedNameTheWordFilterRefusesShowsAsADashAndTypingCannotMakeOne) {
+  PlayerProfile::Get().SetPlayerName1("idiot");
+  Results(0, 2000000.0f, 0.0f);
+  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+  Tally(breakdown);
+  rig.Press(InputKey::Return);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  ASSERT_TRUE(HighScores()->IsNameEntryActive());
+  Frontend::ScoreNameMessageBox& box = HighScores()->GetNameBox();
+  EXPECT_EQ(box.GetTitle(), rig.Manager().StringByKey("FRONTEND_Player1") + " " +
+                                rig.Manager().StringByKey("PERSONALIZE_EnterName"));
+  EXPECT_EQ(box.GetEntry().GetText(), "-");
+  rig.Press(InputKey::Return);  // into the field
+  EXPECT_TRUE(box.GetEntry().IsEditing());
+  rig.TypeBackspace();
+  rig.Frame();
+  for (const char* c : {"i", "d", "i", "o", "t"}) {
+    rig.TypeText(c);
+    rig.Frame();
+  }
+  EXPECT_EQ(box.GetEntry().GetText(), "idio") << "the letter that made a refused name was dropped";
+  rig.Press(InputKey::Return);  // the name stands
+  EXPECT_FALSE(box.GetEntry().IsEditing());
+  EXPECT_EQ(box.GetSelectedButton(), Frontend::ScoreNameMessageBox::kExitButton);
+  rig.Press(InputKey::Return);  // Done
+  rig.Frames(2);
+  EXPECT_EQ(PlayerProfile::Get().PlayerName1(), "idio");
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  ASSERT_TRUE(rig.AnswerBox(1));  // not saved
+  EXPECT_EQ(rig.SaveRequests(), 0);
+  rig.Frames(20);
+  EXPECT_EQ(rig.CurrentScreen(), "HighScores") << "the answer's Accept did not also leave the table";
+  // The new entry leads its column.
+  EXPECT_EQ(Text("playerName01"), "idio");
+  EXPECT_EQ(Text("score01"), "2000000");
+  // After a song Back does nothing; Accept leads on.
+  rig.Press(InputKey::Escape);
+  rig.Frames(5);
+  EXPECT_EQ(rig.CurrentScreen(), "HighScores");
+  rig.Press(InputKey::Return);
+  EXPECT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
+}
+
+TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {
+  Results(1, 100.0f, 100.0f);
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("SongCompletedScreen"));
+  ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
+  glScene::Node* b1 = rig.FindNode("ENDSONG_button01");
+  glScene::Node* b2 = rig.FindNode("ENDSONG_button02");
+  glScene::Node* b3 = rig.FindNode("ENDSONG_button03");
+  ASSERT_TRUE(b1 && b2 && b3 && rig.FindNode("ENDSONG_button04"));
+  EXPECT_FALSE(rig.FindNode("ENDSONG_button04")->IsVisible());
+  EXPECT_FALSE(rig.FindNode("ENDSONG_btn3text")->IsVisible());
+  EXPECT_FLOAT_EQ(b2->GetPosition().y, (b1->GetPosition().y + b3->GetPosition().y) / 2.0f);
+  // Back shows the high scores again.
+  rig.Press(InputKey::Escape);
+  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
+  const size_t from = rig.Trace().size();
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);  // another song: versus
+  EXPECT_TRUE(rig.RunUntilScreen("SongSelectVersus"));
+  EXPECT_TRUE(rig.Visited("SongSelectVersus", from));
+}
+
+TEST_F(ScoreScreens, TheBarrelWrapsOpensATableForBrowsingAndBackReturns) {
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("BarrelSelect"));
+  ASSERT_TRUE(rig.RunUntilScreen("BarrelSelect"));
+  auto* barrel = dynamic_cast<Frontend::BarrelSelectScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+  ASSERT_NE(barrel, nullptr);
+  const int length = barrel->GetListLength();
+  ASSERT_GT(length, 1);
+  EXPECT_EQ(Text("textPosition03"), rig.Manager().StringByKey("SCORE_CombinedHighScores"));
+  rig.Press(InputKey::Up);  // from the combined table to the last song
+  EXPECT_EQ(barrel->GetPosition(), length - 1);
+  rig.Press(InputKey::Down);
+  EXPECT_EQ(barrel->GetPosition(), 0);
+  rig.Press(InputKey::Down);
+  EXPECT_EQ(barrel->GetPosition(), 1);
+  const std::vector<const Song*> songs = Frontend::BarrelSongs();
+  EXPECT_EQ(PlayerProfile::Get().GetCurrentTable(), PlayerProfile::GetSongTableIndex(songs[0]->id));
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  EXPECT_EQ(HighScores()->GetColumn(), kColumnAny);
+  EXPECT_FALSE(HighScores()->IsNameEntryActive());
+  EXPECT_NE(Text("scoreSongNameAndCount").find(songs[0]->name), std::string::npos);
+  rig.Press(InputKey::Right);  // columns wrap over the four
+  EXPECT_EQ(HighScores()->GetColumn(), kColumnEasy);
+  rig.Press(InputKey::Left);
+  rig.Press(InputKey::Left);
+  EXPECT_EQ(HighScores()->GetColumn(), kColumnHard);
+  rig.Press(InputKey::Return);  // browsing: Accept off the bars does nothing
+  rig.Frames(5);
+  EXPECT_EQ(rig.CurrentScreen(), "HighScores");
+  rig.Press(InputKey::Escape);
+  EXPECT_TRUE(rig.RunUntilScreen("BarrelSelect"));
+}
+
+TEST_F(ScoreScreens, HoldingDownScrollsTheTableFasterAndTheWindowFollows) {
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("BarrelSelect"));
+  ASSERT_TRUE(rig.RunUntilScreen("BarrelSelect"));
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  rig.SetFrameSeconds(1.0f / 60.0f);
+  rig.Frame({InputKey::Down});  // a press: one step
+  EXPECT_EQ(HighScores()->GetHighlightedRow(), 1);
+  int frames = 0;
+  while (HighScores()->GetHighlightedRow() < 24 && frames < 600) {
+    rig.Frame({InputKey::Down});
+    ++frames;
+  }
+  EXPECT_EQ(HighScores()->GetHighlightedRow(), 24);
+  // 23 repeats: four 0.25 s apart, four 0.125 s apart, then 0.0625 s apart
+  // (2.44 s at 60 frames a second; each wait ends on a whole frame).
+  EXPECT_NEAR(frames, 60.0 * (4 * 0.25 + 4 * 0.125 + 15 * 0.0625), 8);
+  rig.Frames(2);
+  EXPECT_EQ(HighScores()->GetFirstVisibleRow(), 21);
+  EXPECT_EQ(Text("scorePosNumber04"), "25");
+}
+
+}  // namespace
