@@ -1,5 +1,6 @@
-// The road after a song through the headless frontend: a song sung by
-// autoplay, its score breakdown, the name typed for the high-score table, the
+// The road after a song through the headless frontend: a song started from
+// the song select (solo) or from a prepared set-up, sung by autoplay, its
+// score breakdown, the name typed for the high-score table, the
 // save prompt answered, the song-completed menu, and back to the song select;
 // the profile written to disk holds the new entry. Solo, versus and duet.
 #include <gtest/gtest.h>
@@ -33,7 +34,12 @@ struct RoadCase {
   int players;
   std::vector<std::string> names;  // typed per ranking player
   const char* songSelect;
+  // Presses on the song select after its menu rolled out, up to the start
+  // button's Accept; none: the set-up is written by the test.
+  std::vector<InputKey> choose;
 };
+
+constexpr int kRollFrames = 15;  // the song select's roll-out runs 0.3 s
 
 // A song of the staged game with the parts the mode sings.
 bool WriteSong(GameSetup& setup, int gameMode, int players) {
@@ -107,12 +113,32 @@ class AfterSongRoad : public testing::TestWithParam<RoadCase> {
 TEST_P(AfterSongRoad, SongBreakdownNamesSaveAndBackToTheSongSelect) {
   const RoadCase& c = GetParam();
   GameSetup& setup = rig.Manager().GetGameRecord().setup;
-  ASSERT_TRUE(WriteSong(setup, c.gameMode, c.players));
+  size_t from = rig.Trace().size();
+  std::vector<std::string> expected;
+  if (c.choose.empty()) {
+    ASSERT_TRUE(WriteSong(setup, c.gameMode, c.players));
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+  } else {
+    // From the song select, as a player starts a song.
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("QuickPlay"));
+    ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+    rig.Manager().SetReturnScreen("QuickPlay");
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(c.songSelect));
+    ASSERT_TRUE(rig.RunUntilScreen(c.songSelect));
+    from = rig.Trace().size() - 1;
+    expected.push_back(c.songSelect);
+    rig.Press(InputKey::Return);  // the menu rolls out
+    rig.Frames(kRollFrames);
+    for (InputKey key : c.choose) rig.Press(key);
+    ASSERT_EQ(setup.songId, "") << "nothing started before the start button";
+    rig.Press(InputKey::Return);
+    ASSERT_NE(setup.songId, "") << "the song select wrote no set-up";
+    ASSERT_EQ(setup.gameMode, c.gameMode);
+    setup.autoplay = 1;  // sung exactly, as the attract replay sings
+  }
   const std::string songId = setup.songId;
   const int difficulty[2] = {setup.difficulty[0], setup.difficulty[1]};
   rig.Movies().AddFile(setup.videoFile);
-  const size_t from = rig.Trace().size();
-  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
   ASSERT_TRUE(rig.RunUntilScreen("FinalScoreBreakdown", kSongFrames + 200));
   auto* breakdown = dynamic_cast<Frontend::FinalScoreBreakdown*>(rig.Manager().GetScreenManager().GetCurrentScreen());
   ASSERT_NE(breakdown, nullptr);
@@ -143,8 +169,10 @@ TEST_P(AfterSongRoad, SongBreakdownNamesSaveAndBackToTheSongSelect) {
   ASSERT_TRUE(rig.RunUntilScreen(c.songSelect));
   std::vector<std::string> road;
   for (size_t i = from; i < rig.Trace().size(); ++i) road.push_back(rig.Trace()[i]);
-  EXPECT_EQ(road, (std::vector<std::string>{"LyrvanGame", "FinalScoreBreakdown", "HighScores", "SongCompletedScreen",
-                                            c.songSelect}));
+  for (const char* screen : {"LyrvanGame", "FinalScoreBreakdown", "HighScores", "SongCompletedScreen"})
+    expected.push_back(screen);
+  expected.push_back(c.songSelect);
+  EXPECT_EQ(road, expected);
 
   // The profile on disk, read back as a new start-up would.
   std::ifstream file(rig.SaveFolder() + "/file.sav", std::ios::binary);
@@ -169,9 +197,11 @@ TEST_P(AfterSongRoad, SongBreakdownNamesSaveAndBackToTheSongSelect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AfterSongRoad,
-                         testing::Values(RoadCase{"solo", 0, 1, {"Вика"}, "SongSelectSolo"},
-                                         RoadCase{"versus", 1, 2, {"Ana", "Бо"}, "SongSelectVersus"},
-                                         RoadCase{"duet", 2, 2, {"Lea", "Ян"}, "SongSelectDuet"}),
+                         testing::Values(RoadCase{"solo", 0, 1, {"Вика"}, "SongSelectSolo",
+                                                  {InputKey::Return, InputKey::Down, InputKey::Return, InputKey::Up,
+                                                   InputKey::Return}},
+                                         RoadCase{"versus", 1, 2, {"Ana", "Бо"}, "SongSelectVersus", {}},
+                                         RoadCase{"duet", 2, 2, {"Lea", "Ян"}, "SongSelectDuet", {}}),
                          [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
