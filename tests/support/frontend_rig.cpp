@@ -118,6 +118,9 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
     const char* text = GetString(GetStringId(key));
     return text ? text : key;
   };
+  // A part without a writer has nothing to write.
+  world.saveDisplaySettings = [this] { return !saveDisplaySettings_ || saveDisplaySettings_(); };
+  world.saveMicrophoneChoice = [this] { return !saveMicrophoneChoice_ || saveMicrophoneChoice_(); };
   world.microphones.connectedMicrophones = [this] { return int(microphones_[0]) + int(microphones_[1]); };
   world.microphones.microphoneConnected = [this](int index) { return microphones_[index & 1]; };
   world.savingEnabled = [this] { return savePrompt_ && PlayerProfile::Get().IsSavingEnabled(); };
@@ -176,6 +179,14 @@ void FrontendRig::TypeText(const std::string& utf8) {
 }
 
 void FrontendRig::TypeBackspace() { GetTypedText().erasePressed = true; }
+
+void FrontendRig::EnableSavePrompt(std::function<bool()> saveDisplaySettings,
+                                   std::function<bool()> saveMicrophoneChoice) {
+  savePrompt_ = true;
+  PlayerProfile::Get().SetSavingEnabled(true);
+  saveDisplaySettings_ = std::move(saveDisplaySettings);
+  saveMicrophoneChoice_ = std::move(saveMicrophoneChoice);
+}
 
 const std::string& FrontendRig::SaveFolder() const { return saveFolder_->path(); }
 

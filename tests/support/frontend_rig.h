@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -98,6 +99,10 @@ class FrontendRig {
   // over (UTF-8), or Backspace; taken by the next frame's screens.
   void TypeText(const std::string& utf8);
   void TypeBackspace();
+  // The save prompt after a change of saved data: off unless turned on here.
+  // Its first answer then calls these writers (null: nothing to write for that part).
+  // Turns the prompt on (SetSavePromptEnabled) with the profile's saving on.
+  void EnableSavePrompt(std::function<bool()> saveDisplaySettings, std::function<bool()> saveMicrophoneChoice);
 
   // The folder "file.sav" and "checksum" are written to (ends without "/").
   const std::string& SaveFolder() const;
@@ -129,6 +134,8 @@ class FrontendRig {
   bool savePrompt_ = false;
   int saveRequests_ = 0;
   int savesWritten_ = 0;
+  std::function<bool()> saveDisplaySettings_;
+  std::function<bool()> saveMicrophoneChoice_;
   float frameSeconds_ = kFrameSeconds;
 };
 

@@ -168,25 +168,38 @@ constexpr int kTileWidth = 512, kTileHeight = 288;
 constexpr float kLoopSeconds = 8.0f;  // the menu video's length; every motion repeats after it
 constexpr int kWaveCount = 5;
 
+// The colours a frontend skin's background, menu video, cursor and icons are
+// drawn in.
+struct SkinColours {
+  uint32_t base, baseDeep, rim, glowLow, warmLight, coolLight, wave, cursorAlt;
+  float chord[3];  // the menu video's chord, Hz; whole cycles per loop so the loop is seamless
+};
+constexpr SkinColours kDefaultSkin = {art::kBase, art::kBaseDeep, art::kBaseRim, art::kPlayer2, art::kPlayer1,
+                                      art::kHighlight, art::kHighlight, art::kHighlight,
+                                      {146.875f, 220.0f, 370.0f}};  // D, A, F sharp
+constexpr SkinColours kEmberSkin = {art::kEmberBase, art::kEmberBaseDeep, art::kEmberRim, art::kEmberGlow,
+                                    art::kEmberWarm, art::kEmberLight, art::kEmberWave, art::kEmberWave,
+                                    {164.875f, 247.0f, 415.0f}};  // E, B, G sharp
+
 // Everything but the waves.
-void PaintBackdrop(Image& img) {
+void PaintBackdrop(Image& img, const SkinColours& c) {
   const float w = static_cast<float>(img.Width()), h = static_cast<float>(img.Height());
   const float scale = w / (kTileWidth * 4);
-  img.Paint(Everywhere(), VerticalGradient(Rgb(art::kBase), Rgb(art::kBaseDeep), 0, h));
-  // Two broad soft lights: violet upper left, a touch of teal lower right.
+  img.Paint(Everywhere(), VerticalGradient(Rgb(c.base), Rgb(c.baseDeep), 0, h));
+  // Two broad soft lights: the rim colour upper left, a touch of glow lower right.
   auto light = [](float cx, float cy, float radius) {
     return [=](float x, float y) {
       const float d = std::hypot(x - cx, y - cy) / radius;
       return d >= 1 ? 0.0f : (1 - d) * (1 - d);
     };
   };
-  img.Paint(light(w * 0.22f, h * 0.18f, w * 0.55f), Rgb(art::kBaseRim, 0.35f));
-  img.Paint(light(w * 0.85f, h * 0.85f, w * 0.45f), Rgb(art::kPlayer2, 0.10f));
+  img.Paint(light(w * 0.22f, h * 0.18f, w * 0.55f), Rgb(c.rim, 0.35f));
+  img.Paint(light(w * 0.85f, h * 0.85f, w * 0.45f), Rgb(c.glowLow, 0.10f));
   // Out-of-focus lights.
   Rand rand(0x1A7);
   for (int i = 0; i < 28; ++i) {
     const float cx = rand.Next() * w, cy = rand.Next() * h * 0.8f, r = (8 + rand.Next() * 34) * scale;
-    const uint32_t tint = rand.Next() < 0.2f ? art::kPlayer1 : art::kHighlight;
+    const uint32_t tint = rand.Next() < 0.2f ? c.warmLight : c.coolLight;
     img.Paint([=](float x, float y) {
                 const float d = std::hypot(x - cx, y - cy);
                 return Cover(d - r) * (0.3f + 0.7f * (1 - d / (r + 1)));
@@ -196,7 +209,7 @@ void PaintBackdrop(Image& img) {
 }
 
 // Sound waves across the picture, thin and quiet, at a time of the loop.
-void PaintWaves(Image& img, float seconds) {
+void PaintWaves(Image& img, float seconds, const SkinColours& c) {
   const float w = static_cast<float>(img.Width()), h = static_cast<float>(img.Height());
   const float scale = w / (kTileWidth * 4);
   for (int i = 0; i < kWaveCount; ++i) {
@@ -211,20 +224,20 @@ void PaintWaves(Image& img, float seconds) {
                 const float wave = baseY + amp * std::sin(x * freq + phase) * (0.6f + 0.4f * std::sin(x * freq * 0.37f));
                 return Cover(std::fabs(y - wave) - thickness);
               },
-              Rgb(i == 2 ? art::kHighlight : art::kBaseRim, 0.16f + 0.04f * (i % 3)), rowFrom, rowTo);
+              Rgb(i == 2 ? c.wave : c.rim, 0.16f + 0.04f * (i % 3)), rowFrom, rowTo);
   }
 }
 
-Image MenuBackground() {
+Image MenuBackground(const SkinColours& c) {
   Image img(kTileWidth * 4, kTileHeight * 4);
-  PaintBackdrop(img);
-  PaintWaves(img, 0.0f);
+  PaintBackdrop(img, c);
+  PaintWaves(img, 0.0f, c);
   return img;
 }
 
 // The looping menu video: the background with moving waves and a quiet chord
 // in D major that also repeats after the loop.
-bool WriteMenuVideo(const std::filesystem::path& path) {
+bool WriteMenuVideo(const std::filesystem::path& path, const SkinColours& c) {
   constexpr int kWidth = 640, kHeight = 360, kFrameRate = 25;
   constexpr uint32_t kSampleRate = 44100;
   platform::MovieWriterSettings settings;
@@ -237,17 +250,16 @@ bool WriteMenuVideo(const std::filesystem::path& path) {
   auto writer = platform::CreateMovieWriter(path.string(), settings);
   if (!writer) return false;
   Image backdrop(kWidth, kHeight);
-  PaintBackdrop(backdrop);
+  PaintBackdrop(backdrop, c);
   const int frames = static_cast<int>(kLoopSeconds) * kFrameRate;
   const uint32_t samplesPerFrame = kSampleRate / kFrameRate;
-  // Whole cycles per loop: 146.875, 220 and 370 Hz (D, A, F sharp).
-  const float chord[] = {146.875f, 220.0f, 370.0f};
+  const float* chord = c.chord;
   std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
   std::vector<float> sound(samplesPerFrame * 2);
   bool ok = true;
   for (int f = 0; f < frames && ok; ++f) {
     Image frame = backdrop;
-    PaintWaves(frame, static_cast<float>(f) / kFrameRate);
+    PaintWaves(frame, static_cast<float>(f) / kFrameRate, c);
     frame.ToRgba(&rgba);
     ok = writer->WriteFrame(rgba.data());
     for (uint32_t s = 0; s < samplesPerFrame; ++s) {
@@ -255,7 +267,7 @@ bool WriteMenuVideo(const std::filesystem::path& path) {
       // A slow swell, twice per loop.
       const double swell = 0.6 + 0.4 * std::sin(2 * 3.14159265358979 * 2 * t / kLoopSeconds);
       double v = 0;
-      for (float hz : chord) v += std::sin(2 * 3.14159265358979 * hz * t);
+      for (int n = 0; n < 3; ++n) v += std::sin(2 * 3.14159265358979 * chord[n] * t);
       const float sample = static_cast<float>(0.03 * swell * v);
       sound[s * 2] = sound[s * 2 + 1] = sample;
     }
@@ -490,6 +502,61 @@ Image Flat(int w, int h, uint32_t rgb, float alpha) {
   return img;
 }
 
+// A skin's picture for the skin select screen: its background with a wave,
+// in a rounded frame (the icon square, the banner wide).
+Image SkinPicture(int w, int h, const SkinColours& c) {
+  Image backdrop(w, h);
+  PaintBackdrop(backdrop, c);
+  PaintWaves(backdrop, 1.5f, c);
+  Image img(w, h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float radius = std::min(fw, fh) * 0.12f;
+  img.Paint(RoundBox(1, 1, fw - 1, fh - 1, radius), [&](float x, float y) {
+    return backdrop.At(std::clamp(static_cast<int>(x), 0, w - 1), std::clamp(static_cast<int>(y), 0, h - 1));
+  });
+  img.Paint(RoundBoxEdge(1, 1, fw - 1, fh - 1, radius, 3.0f), Rgb(c.rim));
+  return img;
+}
+
+// A white triangle pointing left, right, up or down (tinted by the sprite).
+enum class Direction { Left, Right, Up, Down };
+Image Arrow(Direction direction) {
+  constexpr int kSize = 64;
+  Image img(kSize, kSize);
+  // Pointing right: tip at (52, 32), base from (16, 10) to (16, 54).
+  auto coverage = [direction](float x, float y) {
+    float u = x, v = y;  // in the right-pointing frame
+    switch (direction) {
+      case Direction::Right: break;
+      case Direction::Left: u = kSize - x; break;
+      case Direction::Down: u = y; v = x; break;
+      case Direction::Up: u = kSize - y; v = x; break;
+    }
+    const float base = 16.0f, tip = 52.0f, half = 22.0f;
+    const float t = (u - base) / (tip - base);
+    const float inside = std::min({u - base, tip - u, half * (1.0f - t) - std::fabs(v - 32.0f)});
+    return Cover(-inside);
+  };
+  img.Paint(coverage, Rgb(art::kText));
+  return img;
+}
+
+// A white microphone (tinted by the sprite): a rounded head on a stand.
+Image Microphone() {
+  constexpr int kSize = 64;
+  Image img(kSize, kSize);
+  img.Paint(RoundBox(22, 4, 42, 38, 10), Rgb(art::kText));
+  // The cradle: the lower half of a ring around the head.
+  img.Paint([](float x, float y) {
+              const float d = std::fabs(std::hypot(x - 32.0f, y - 26.0f) - 15.0f) - 2.0f;
+              return y < 26.0f ? 0.0f : Cover(d);
+            },
+            Rgb(art::kText));
+  img.Paint(RoundBox(30.5f, 41, 33.5f, 54, 1), Rgb(art::kText));
+  img.Paint(RoundBox(22, 53, 42, 57, 2), Rgb(art::kText));
+  return img;
+}
+
 }  // namespace
 
 
@@ -549,19 +616,28 @@ int main(int argc, char** argv) {
   bool ok = true;
   auto write = [&](const Image& image, const std::string& path) { ok = image.Write(root / path) && ok; };
 
-  // The default frontend skin: background tiles and cursors.
-  const std::string skin = "frontend/skins/default/";
-  const Image background = MenuBackground();
-  for (int row = 0, i = 1; row < 4; ++row)
-    for (int col = 0; col < 4; ++col, ++i)
-      write(background.Crop(col * kTileWidth, row * kTileHeight, kTileWidth, kTileHeight),
-            skin + "textures/menus/bk" + std::to_string(i) + ".tex");
-  ok = WriteMenuVideo(root / (skin + "menu.vid")) && ok;
-  write(Cursor(art::kText), skin + "textures/cursors/cursor1.tex");
+  // The frontend skins: background tiles, menu video, cursors, and the icon
+  // and banner the skin select screen shows.
+  const struct {
+    const char* folder;
+    const SkinColours* colours;
+  } skins[] = {{"frontend/skins/default/", &kDefaultSkin}, {"frontend/skins/ember/", &kEmberSkin}};
+  for (const auto& each : skins) {
+    const std::string skin = each.folder;
+    const Image background = MenuBackground(*each.colours);
+    for (int row = 0, i = 1; row < 4; ++row)
+      for (int col = 0; col < 4; ++col, ++i)
+        write(background.Crop(col * kTileWidth, row * kTileHeight, kTileWidth, kTileHeight),
+              skin + "textures/menus/bk" + std::to_string(i) + ".tex");
+    ok = WriteMenuVideo(root / (skin + "menu.vid"), *each.colours) && ok;
+    write(Cursor(art::kText), skin + "textures/cursors/cursor1.tex");
+    write(Cursor(each.colours->cursorAlt), skin + "textures/cursors/cursor1_alt.tex");
+    write(SkinPicture(192, 192, *each.colours), skin + "icon.tex");
+    write(SkinPicture(768, 216, *each.colours), skin + "banner.tex");
+  }
   // The logos that open the game (D and E, tuned with the menu's chord).
   ok = WriteLogoVideo(root / "frontend/common/videos/jynLogo/jynLogo.vid", LogoMark::Rings, 293.66f) && ok;
   ok = WriteLogoVideo(root / "frontend/common/videos/brisel/brisel.vid", LogoMark::Bars, 329.63f) && ok;
-  write(Cursor(art::kHighlight), skin + "textures/cursors/cursor1_alt.tex");
 
   // The message box (drawn at 670 x 450 with caps of 30, buttons 640 x 100).
   const std::string sysbox = "frontend/common/textures/sysbox/";
@@ -582,6 +658,11 @@ int main(int argc, char** argv) {
   write(Flat(4, 4, art::kPlayer1, 1.0f), shared + "player1.tex");
   write(Flat(4, 4, art::kPlayer2, 1.0f), shared + "player2.tex");
   write(Flat(4, 4, art::kText, 1.0f), shared + "rule.tex");  // thin white rules, tinted by the scene
+  write(Arrow(Direction::Left), shared + "menus/arrow_left.tex");
+  write(Arrow(Direction::Right), shared + "menus/arrow_right.tex");
+  write(Arrow(Direction::Up), shared + "menus/arrow_up.tex");
+  write(Arrow(Direction::Down), shared + "menus/arrow_down.tex");
+  write(Microphone(), shared + "menus/mic.tex");
 
   // The song select: the preview's frame, the front cover's glow, the wheel's
   // arrows, the microphone icons, the shared choice mark and each player's

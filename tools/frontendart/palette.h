@@ -17,4 +17,13 @@ constexpr uint32_t kText = 0xFFFFFF;
 constexpr uint32_t kDisabled = 0x8A8AA0;     // muted grey
 constexpr uint32_t kShadow = 0x05040F;
 
+// The second frontend skin, "Ember": a deep wine base with warm lights.
+constexpr uint32_t kEmberBaseDeep = 0x14060C;
+constexpr uint32_t kEmberBase = 0x2E0F1E;
+constexpr uint32_t kEmberRim = 0xB4506A;     // rose
+constexpr uint32_t kEmberGlow = 0xFF8A3D;    // orange
+constexpr uint32_t kEmberWarm = 0xFFC857;    // gold
+constexpr uint32_t kEmberLight = 0xFF9E7A;   // coral
+constexpr uint32_t kEmberWave = 0xFFB38A;
+
 }  // namespace art

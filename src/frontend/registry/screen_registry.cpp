@@ -11,11 +11,15 @@
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/game/retry_game_screen.h"
 #include "frontend/registry/stub_screen.h"
-#include "frontend/results/gig_score_breakdown.h"
+#include "frontend/results/credits_screen.h"
 #include "frontend/results/final_score_breakdown.h"
+#include "frontend/results/gig_score_breakdown.h"
+#include "frontend/results/graphics_settings_screen.h"
 #include "frontend/results/high_scores_screen.h"
 #include "frontend/results/load_save_screen.h"
 #include "frontend/results/memory_card_screen.h"
+#include "frontend/results/microphone_screens.h"
+#include "frontend/results/skin_select_screen.h"
 #include "frontend/results/song_completed_screens.h"
 #include "frontend/screen_manager.h"
 
@@ -128,6 +132,12 @@ const ScreenClasses& GetBuiltScreenClasses() {
          screen->SetStartGig(GigMode::StartGig);
          return screen;
        }},
+      // Options screens.
+      {"GraphicsSettingsScreen", MakerOf<GraphicsSettingsScreen>()},
+      {"ChooseMicrophonesScreen", MakerOf<ChooseMicrophonesScreen>()},
+      {"MicrophoneVolumeScreen", MakerOf<MicrophoneVolumeScreen>()},
+      {"CreditsScreen", MakerOf<CreditsScreen>()},
+      {"SkinSelectScreen", MakerOf<SkinSelectScreen>()},
   };
   return classes;
 }

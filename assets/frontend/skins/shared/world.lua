@@ -21,6 +21,11 @@ for i = 1, #resultTextures do
   local file = "textures/results/" .. resultTextures[i] .. ".tex"
   CreateTexture{name = file, filename = file}
 end
+CreateTexture{name = "textures/menus/arrow_left.tex", filename = "textures/menus/arrow_left.tex"}
+CreateTexture{name = "textures/menus/arrow_right.tex", filename = "textures/menus/arrow_right.tex"}
+CreateTexture{name = "textures/menus/arrow_up.tex", filename = "textures/menus/arrow_up.tex"}
+CreateTexture{name = "textures/menus/arrow_down.tex", filename = "textures/menus/arrow_down.tex"}
+CreateTexture{name = "textures/menus/mic.tex", filename = "textures/menus/mic.tex"}
 
 -- The song select's own pieces.
 local songSelectTextures = {"SS_VidBr", "SS_CarHL", "SS_Arrow", "SS_Mic", "SS_MicOff", "SS_Both", "SS_ColHL1", "SS_ColHL2"}
@@ -47,3 +52,10 @@ CreateUserData{name = "scripts/pause.lua", filename = "scripts/pause.lua"}
 -- The gig breakdown's scene and its thin rules.
 CreateUserData{name = "scripts/gigscore.lua", filename = "scripts/gigscore.lua"}
 CreateTexture{name = "textures/rule.tex", filename = "textures/rule.tex"}
+
+-- The options screens: graphics, microphones, microphone volume, skins, credits.
+local optionScripts = {"Graphics", "ChooseM", "micropho", "themes", "credits"}
+for i = 1, #optionScripts do
+  local name = "scripts/" .. optionScripts[i] .. ".lua"
+  CreateUserData{name = name, filename = name}
+end

@@ -1,0 +1,72 @@
+-- scripts/ChooseM.lua: choosing each player's microphone. Two boxes, player 1
+-- above player 2; each shows the chosen device between two arrows. The screen
+-- shows a box's highlight ("..._Selected") while it has the focus, an arrow's
+-- highlight for the frame it acts, and writes the device names into "..._text".
+
+local group = "ChooseMic_Group"
+CreateNodeGroup{name = group, color = 0xFFFFFF00}
+ConnectChild{parent = "root", child = group}
+
+CreateText{name = "ChooseMic_Title", text = "OPTIONS_ChooseMic", font = "fonts/title.fnt",
+           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+ConnectChild{parent = group, child = "ChooseMic_Title"}
+CreateSprite{name = "ChooseMic_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+ConnectChild{parent = group, child = "ChooseMic_Rule"}
+
+local centreX = 853.5
+local arrowReach = 420   -- from the box's centre to each arrow's centre
+local boxes = {
+  {side = "Top", label = "FRONTEND_Player1", color = 0xFFB347FF, y = 390},
+  {side = "Bottom", label = "FRONTEND_Player2", color = 0x2EC4B6FF, y = 620},
+}
+
+for i = 1, #boxes do
+  local b = boxes[i]
+  local base = "ChooseMic_SelectionBox_" .. b.side
+  CreateText{name = "ChooseMic_Label_" .. b.side, text = b.label, font = "fonts/small.fnt", color = b.color,
+             size = {x = 900, y = 40}, pos = {x = centreX - 450, y = b.y - 90}, xAlign = "Left"}
+  CreateSprite{name = base, texture = "textures/menus/button.tex", size = {x = 900, y = 100},
+               pos = {x = centreX, y = b.y}, drawOrigin = "Centre"}
+  CreateSprite{name = base .. "_Selected", texture = "textures/menus/button_hl.tex", size = {x = 950, y = 140},
+               pos = {x = centreX, y = b.y}, drawOrigin = "Centre", visible = false}
+  CreateSprite{name = base .. "_LeftArrow", texture = "textures/menus/arrow_left.tex", size = {x = 48, y = 48},
+               pos = {x = centreX - arrowReach, y = b.y}, drawOrigin = "Centre", color = 0xB8A2FF99}
+  CreateSprite{name = base .. "_RightArrow", texture = "textures/menus/arrow_right.tex", size = {x = 48, y = 48},
+               pos = {x = centreX + arrowReach, y = b.y}, drawOrigin = "Centre", color = 0xB8A2FF99}
+  CreateSprite{name = base .. "_LeftArrow_Selected", texture = "textures/menus/arrow_left.tex",
+               size = {x = 60, y = 60}, pos = {x = centreX - arrowReach, y = b.y}, drawOrigin = "Centre",
+               color = b.color, visible = false}
+  CreateSprite{name = base .. "_RightArrow_Selected", texture = "textures/menus/arrow_right.tex",
+               size = {x = 60, y = 60}, pos = {x = centreX + arrowReach, y = b.y}, drawOrigin = "Centre",
+               color = b.color, visible = false}
+  CreateText{name = base .. "_text", text = "", font = "fonts/text.fnt", size = {x = 720, y = 100},
+             pos = {x = centreX, y = b.y}}
+  ConnectChild{parent = group, child = "ChooseMic_Label_" .. b.side}
+  ConnectChild{parent = group, child = base}
+  ConnectChild{parent = group, child = base .. "_Selected"}
+  ConnectChild{parent = group, child = base .. "_LeftArrow"}
+  ConnectChild{parent = group, child = base .. "_RightArrow"}
+  ConnectChild{parent = group, child = base .. "_LeftArrow_Selected"}
+  ConnectChild{parent = group, child = base .. "_RightArrow_Selected"}
+  ConnectChild{parent = group, child = base .. "_text"}
+end
+
+CreateText{name = "ChooseMic_Info", text = "MICROPHONE_Choose_Info", font = "fonts/small.fnt",
+           size = {x = 1400, y = 60}, pos = {x = centreX, y = 780}, color = 0xC9C2E6FF}
+ConnectChild{parent = group, child = "ChooseMic_Info"}
+CreateText{name = "ChooseMic_Hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
+           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
+           xAlign = "Left", color = 0xC9C2E6FF}
+ConnectChild{parent = group, child = "ChooseMic_Hint"}
+
+StartScript{name = "OnEnter"}
+  SetNode{name = "enter_start", node = group, pos = {x = -40}}
+  FadeIn{name = "enter_fade", node = group, duration = 0.3}
+  Move{name = "enter_move", node = group, duration = 0.3, translation = {x = 40}}
+  Sleep{name = "enter_hold", duration = 0.3}
+EndScript()
+
+StartScript{name = "OnExit"}
+  FadeOut{name = "exit_fade", node = group, duration = 0.25}
+  Sleep{name = "exit_hold", duration = 0.25}
+EndScript()

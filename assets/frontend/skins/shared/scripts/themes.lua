@@ -1,0 +1,57 @@
+-- scripts/themes.lua: the skin select screen. The highlighted skin's banner
+-- and name above a grid of icon buttons, five to a row and two rows at a time
+-- ("themeButton_<column><row>"), with the highlight "themeButton_hl" on the
+-- chosen one and arrows that light up when more rows lie above or below.
+
+local group = "theme_Group"
+CreateNodeGroup{name = group, color = 0xFFFFFF00}
+ConnectChild{parent = "root", child = group}
+
+CreateText{name = "theme_Title", text = "SKIN_Title", font = "fonts/title.fnt",
+           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+ConnectChild{parent = group, child = "theme_Title"}
+CreateSprite{name = "theme_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+ConnectChild{parent = group, child = "theme_Rule"}
+
+local centreX = 853.5
+CreateSprite{name = "themeBanner", size = {x = 768, y = 216}, pos = {x = centreX, y = 300}, drawOrigin = "Centre"}
+ConnectChild{parent = group, child = "themeBanner"}
+CreateText{name = "themeSkinName", text = "", font = "fonts/text.fnt", size = {x = 900, y = 60},
+           pos = {x = centreX, y = 448}}
+ConnectChild{parent = group, child = "themeSkinName"}
+
+local columnStep = 200
+local rowY = {600, 780}
+for row = 1, 2 do
+  for column = 1, 5 do
+    local name = "themeButton_" .. column .. row
+    CreateSprite{name = name, size = {x = 160, y = 160}, drawOrigin = "Centre",
+                 pos = {x = centreX + (column - 3) * columnStep, y = rowY[row]}}
+    ConnectChild{parent = group, child = name}
+  end
+end
+CreateSprite{name = "themeButton_hl", texture = "textures/menus/button_hl.tex", size = {x = 210, y = 210},
+             pos = {x = centreX - 2 * columnStep, y = rowY[1]}, drawOrigin = "Centre"}
+ConnectChild{parent = group, child = "themeButton_hl"}
+
+CreateSprite{name = "Theme_up_arrow", texture = "textures/menus/arrow_up.tex", size = {x = 56, y = 56},
+             pos = {x = centreX + 3 * columnStep, y = rowY[1]}, drawOrigin = "Centre", visible = false}
+CreateSprite{name = "Theme_down_arrow", texture = "textures/menus/arrow_down.tex", size = {x = 56, y = 56},
+             pos = {x = centreX + 3 * columnStep, y = rowY[2]}, drawOrigin = "Centre", visible = false}
+ConnectChild{parent = group, child = "Theme_up_arrow"}
+ConnectChild{parent = group, child = "Theme_down_arrow"}
+
+CreateText{name = "theme_Hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
+           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
+           xAlign = "Left", color = 0xC9C2E6FF}
+ConnectChild{parent = group, child = "theme_Hint"}
+
+StartScript{name = "OnEnter"}
+  FadeIn{name = "enter_fade", node = group, duration = 0.3}
+  Sleep{name = "enter_hold", duration = 0.3}
+EndScript()
+
+StartScript{name = "OnExit"}
+  FadeOut{name = "exit_fade", node = group, duration = 0.25}
+  Sleep{name = "exit_hold", duration = 0.25}
+EndScript()
