@@ -292,6 +292,7 @@ float CreditsScreen::SpeedFor(const CreditsInput& input) {
     speed = a < -kStickDeadZone ? -(manualSpeed * (a + kStickDeadZone) * (a + kStickDeadZone) * kStickCurve)
                                 : -manualSpeed;
   }
+  speed_ = speed;
   return speed;
 }
 
@@ -308,7 +309,7 @@ void CreditsScreen::HandleInput() {
   const int32_t wheel = pad->GetMouseWheelDelta();
   input.wheel = wheel > 0 ? 1 : (wheel < 0 ? -1 : 0);
   input.axis = pad->GetStickAxis(0, 1);
-  speed_ = SpeedFor(input);
+  SpeedFor(input);
 }
 
 void CreditsScreen::Scroll(float dt) {

@@ -106,7 +106,8 @@ class CreditsScreen final : public Screen {
   void LayoutGroups();
   void ClearCreditGroups();
 
-  // The speed one frame's input asks for; manual and idle are updated.
+  // Takes one frame's input: the speed it asks for becomes the roll's speed
+  // (and is returned); manual and idle are updated.
   float SpeedFor(const CreditsInput& input);
   void Scroll(float dt);
 

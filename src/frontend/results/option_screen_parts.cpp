@@ -1,5 +1,6 @@
 #include "frontend/results/option_screen_parts.h"
 
+#include "data/strings.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/generic_menu.h"
 #include "render/cursor.h"
@@ -44,6 +45,8 @@ std::string TextById(int id) {
 }
 
 std::string TextByKey(const char* key) {
+  // A key the table does not know is shown as written, as scene texts are.
+  if (GetStringId(key) == kNoStringId) return key;
   FrontendManager* frontend = GetFrontendManager();
   return frontend ? frontend->StringByKey(key) : std::string(key);
 }

@@ -32,7 +32,8 @@ bool Pointer(float* x, float* y);
 // The node's bounds (visible or not) hold the point.
 bool Over(const glScene::Node* node, float x, float y);
 void Show(glScene::Node* node, bool on);
-// Localised strings (the id or key itself without a frontend).
+// Localised strings (the id or key itself without a frontend; a key the
+// string table does not know is shown as written).
 std::string TextById(int id);
 std::string TextByKey(const char* key);
 MessageBoxW* Box();

@@ -39,7 +39,7 @@ for i = 1, #boxes do
   CreateSprite{name = base .. "_RightArrow_Selected", texture = "textures/menus/arrow_right.tex",
                size = {x = 60, y = 60}, pos = {x = centreX + arrowReach, y = b.y}, drawOrigin = "Centre",
                color = b.color, visible = false}
-  CreateText{name = base .. "_text", text = "", font = "fonts/text.fnt", size = {x = 720, y = 100},
+  CreateText{name = base .. "_text", font = "fonts/text.fnt", size = {x = 720, y = 100},
              pos = {x = centreX, y = b.y}}
   ConnectChild{parent = group, child = "ChooseMic_Label_" .. b.side}
   ConnectChild{parent = group, child = base}

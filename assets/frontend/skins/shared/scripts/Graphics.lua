@@ -46,7 +46,7 @@ for i = 1, 5 do
   CreateSprite{name = base .. "_RightArrow_Selected", texture = "textures/menus/arrow_right.tex",
                size = {x = 56, y = 56}, pos = {x = valueX + arrowReach, y = y}, drawOrigin = "Centre",
                color = 0xFFB347FF, visible = false}
-  CreateText{name = base .. "_text", text = "", font = "fonts/text.fnt", size = {x = 380, y = 84},
+  CreateText{name = base .. "_text", font = "fonts/text.fnt", size = {x = 380, y = 84},
              pos = {x = valueX, y = y}}
   ConnectChild{parent = rows, child = base}
   ConnectChild{parent = rows, child = base .. "_Selected"}

@@ -16,7 +16,7 @@ ConnectChild{parent = group, child = "theme_Rule"}
 local centreX = 853.5
 CreateSprite{name = "themeBanner", size = {x = 768, y = 216}, pos = {x = centreX, y = 300}, drawOrigin = "Centre"}
 ConnectChild{parent = group, child = "themeBanner"}
-CreateText{name = "themeSkinName", text = "", font = "fonts/text.fnt", size = {x = 900, y = 60},
+CreateText{name = "themeSkinName", font = "fonts/text.fnt", size = {x = 900, y = 60},
            pos = {x = centreX, y = 448}}
 ConnectChild{parent = group, child = "themeSkinName"}
 
