@@ -100,6 +100,13 @@ class GraphicsSettingsTest : public ::testing::Test {
     rig.Frame();  // the apply runs at the next input
   }
 
+  // Pad input rests for a second after an apply, so a stray press cannot
+  // answer the keep question.
+  void WaitOutTheInputPause() {
+    const int frames = static_cast<int>(GraphicsSettingsScreen::kInputPauseAfterApply / FrontendRig::kFrameSeconds) + 2;
+    rig.Frames(frames);
+  }
+
   testing_support::TempDir folder;
   FrontendRig rig{LYRVAN_STAGE_DIR};
   FakeDisplayBackend backend;
@@ -166,6 +173,9 @@ TEST_F(GraphicsSettingsTest, KeepingTheAppliedSettingsAsksToSaveAndWritesTheFile
   ASSERT_NE(rig.ShowingBox(), nullptr);
   EXPECT_EQ(rig.ShowingBox()->GetText(), "Сохранить эти настройки графики?");
   EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"Нет", "Да"}));
+  ASSERT_TRUE(rig.AnswerBox(1));
+  EXPECT_NE(rig.ShowingBox(), nullptr) << "a press right after the apply is not taken";
+  WaitOutTheInputPause();
   ASSERT_TRUE(rig.AnswerBox(1));  // keep
   rig.Frame();
   ASSERT_NE(rig.ShowingBox(), nullptr) << "the save prompt";
@@ -206,6 +216,7 @@ TEST_F(GraphicsSettingsTest, AnUnansweredKeepQuestionRevertsAfterFifteenSeconds)
 TEST_F(GraphicsSettingsTest, DecliningRevertsAtOnce) {
   Enter();
   ApplyFullScreen();
+  WaitOutTheInputPause();
   ASSERT_TRUE(rig.AnswerBox(0));
   EXPECT_TRUE(rig.RunUntilScreen("Options"));
   EXPECT_FALSE(settings.fullscreen);
