@@ -88,6 +88,8 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
   // missing file.
   for (int i = 0; i < content_->GetSongCount(); ++i)
     if (const Song* song = content_->GetSong(i); song && song->av) movies_->AddFile(song->av->video_filename);
+  // The team game's winning video.
+  movies_->AddFile("songs/Team/WIN.vid");
   VideoHooks videoHooks;
   platform::fake::FakeMovieLibrary* movies = movies_.get();
   videoHooks.fileExists = [movies](const std::string& path) { return movies->Exists(path); };

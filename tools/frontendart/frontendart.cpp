@@ -363,6 +363,90 @@ bool WriteLogoVideo(const std::filesystem::path& path, LogoMark mark, float chor
   return ok;
 }
 
+// The team game's winning video: light rays turning slowly behind a burst of
+// amber and teal confetti falling over the dark base, with a rising major
+// arpeggio; it plays once and holds on its last frame.
+constexpr float kWinSeconds = 6.0f;
+
+void PaintWinFrame(Image& img, float t) {
+  const float w = static_cast<float>(img.Width()), h = static_cast<float>(img.Height());
+  const float cx = w * 0.5f, cy = h * 0.42f;
+  // Twelve soft rays, turning a little and brightening over the first second.
+  const float rise = std::min(t / 1.0f, 1.0f);
+  img.Paint([=](float x, float y) {
+              const float a = std::atan2(y - cy, x - cx) + 0.12f * t;
+              const float ray = 0.5f + 0.5f * std::cos(12.0f * a);
+              const float fall = std::max(0.0f, 1.0f - std::hypot(x - cx, y - cy) / (w * 0.6f));
+              return ray * ray * fall * rise;
+            },
+            Rgb(art::kHighlight, 0.22f));
+  img.Paint([=](float x, float y) {
+              const float d = std::hypot(x - cx, y - cy) / (h * 0.35f);
+              return d >= 1 ? 0.0f : (1 - d) * (1 - d) * rise;
+            },
+            Rgb(art::kBaseRim, 0.45f));
+  // Confetti: small turning pieces falling from above the picture.
+  Rand rand(0x7EA);
+  for (int i = 0; i < 90; ++i) {
+    const float x0 = rand.Next() * w, speed = h * (0.18f + 0.22f * rand.Next()), start = rand.Next() * 1.5f;
+    const float sway = (rand.Next() - 0.5f) * w * 0.06f, spin = 2.0f + 4.0f * rand.Next();
+    const uint32_t colour = i % 3 == 0 ? art::kPlayer1 : (i % 3 == 1 ? art::kPlayer2 : art::kText);
+    const float u = t - start;
+    if (u < 0) continue;
+    const float px = x0 + sway * std::sin(u * 1.7f + i), py = -h * 0.05f + u * speed;
+    if (py > h * 1.05f) continue;
+    const float size = h * 0.012f, stretch = std::fabs(std::cos(u * spin)) + 0.25f;
+    img.Paint([=](float x, float y) { return Cover(std::max(std::fabs(x - px) - size * stretch, std::fabs(y - py) - size * 0.6f)); },
+              Rgb(colour, 0.9f), static_cast<int>(py - size * 2), static_cast<int>(py + size * 2 + 2));
+  }
+}
+
+bool WriteWinVideo(const std::filesystem::path& path) {
+  constexpr int kWidth = 640, kHeight = 360, kFrameRate = 25;
+  constexpr uint32_t kSampleRate = 44100;
+  platform::MovieWriterSettings settings;
+  settings.width = kWidth;
+  settings.height = kHeight;
+  settings.frameRate = kFrameRate;
+  settings.soundTracks = 1;
+  settings.sampleRate = kSampleRate;
+  std::filesystem::create_directories(path.parent_path());
+  auto writer = platform::CreateMovieWriter(path.string(), settings);
+  if (!writer) return false;
+  Image backdrop(kWidth, kHeight);
+  backdrop.Paint(Everywhere(), VerticalGradient(Rgb(art::kBase), Rgb(art::kBaseDeep), 0, kHeight));
+  const int frames = static_cast<int>(kWinSeconds * kFrameRate);
+  const uint32_t samplesPerFrame = kSampleRate / kFrameRate;
+  // D major, rising: D, F sharp, A, D, then the chord held.
+  const double notes[] = {293.66, 369.99, 440.0, 587.33};
+  std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+  std::vector<float> sound(samplesPerFrame * 2);
+  bool ok = true;
+  for (int f = 0; f < frames && ok; ++f) {
+    const float t = static_cast<float>(f) / kFrameRate;
+    Image frame = backdrop;
+    PaintWinFrame(frame, t);
+    const float shown = std::min({t / kLogoFadeSeconds, (kWinSeconds - t) / 1.0f, 1.0f});
+    if (shown < 1.0f) frame.Paint(Everywhere(), Rgb(0x000000, 1.0f - std::max(shown, 0.0f)));
+    frame.ToRgba(&rgba);
+    ok = writer->WriteFrame(rgba.data());
+    for (uint32_t s = 0; s < samplesPerFrame; ++s) {
+      const double ts = static_cast<double>(f * samplesPerFrame + s) / kSampleRate;
+      double v = 0;
+      for (int n = 0; n < 4; ++n) {
+        const double u = ts - 0.2 - 0.18 * n;
+        if (u >= 0) v += std::exp(-u * 0.9) * std::sin(2 * 3.14159265358979 * notes[n] * u);
+      }
+      const double fade = std::min(1.0, (kWinSeconds - ts) / 1.0);
+      sound[s * 2] = sound[s * 2 + 1] = static_cast<float>(0.07 * v * std::max(fade, 0.0));
+    }
+    ok = ok && writer->WriteSound(0, sound.data(), samplesPerFrame);
+  }
+  ok = writer->Finish() && ok;
+  if (!ok) std::printf("frontendart: cannot write %s\n", path.c_str());
+  return ok;
+}
+
 // An arrow pointer with a dark rim and a soft shadow; the alternate one is
 // filled with the highlight colour.
 Image Cursor(uint32_t fill) {
@@ -638,6 +722,8 @@ int main(int argc, char** argv) {
   // The logos that open the game (D and E, tuned with the menu's chord).
   ok = WriteLogoVideo(root / "frontend/common/videos/jynLogo/jynLogo.vid", LogoMark::Rings, 293.66f) && ok;
   ok = WriteLogoVideo(root / "frontend/common/videos/brisel/brisel.vid", LogoMark::Bars, 329.63f) && ok;
+  // The end of a team game.
+  ok = WriteWinVideo(root / "songs/Team/WIN.vid") && ok;
 
   // The message box (drawn at 670 x 450 with caps of 30, buttons 640 x 100).
   const std::string sysbox = "frontend/common/textures/sysbox/";
@@ -676,6 +762,11 @@ int main(int argc, char** argv) {
   write(SharedMark(8, 4), songSelect + "SS_Both.tex");
   write(GlowFrame(440, 420, 28, art::kPlayer1), songSelect + "SS_ColHL1.tex");
   write(GlowFrame(440, 420, 28, art::kPlayer2), songSelect + "SS_ColHL2.tex");
+  // Team play: each team's member plate in its own colour, deep enough for
+  // white names, and the white glow that flashes round the chosen singer.
+  write(Plate(420, 80, 20, 0xC27A22, 0x7E4A0E, 0.97f), shared + "team/plate_team1.tex");
+  write(Plate(420, 80, 20, 0x1E9488, 0x0C5A52, 0.97f), shared + "team/plate_team2.tex");
+  write(GlowFrame(480, 140, 26, art::kText), shared + "team/flash.tex");
 
   // The video screens' info bar: a dark band with a light rim, its two end
   // pieces and the white strip its text sits on.

@@ -250,13 +250,4 @@ void TeamPlayGameAction::Perform() {
   if (links_.gameSetup) game_.WriteSetup(links_.gameSetup(), links_.localised);
 }
 
-std::string FormatTeamWinnerText(const std::string& text, const std::string& teamName) {
-  const size_t at = text.find("%s");
-  if (at == std::string::npos) return text;
-  std::string result = text.substr(0, at);
-  result += teamName;
-  result += text.substr(at + 2);
-  return result;
-}
-
 }  // namespace Frontend

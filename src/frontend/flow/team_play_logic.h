@@ -260,8 +260,4 @@ class TeamPlayGameAction final : public PerformActionScreen::Action {
   TeamGame game_;
 };
 
-// The winner's caption: the first "%s" of the text becomes the team's name;
-// every other "%" stays as it is (the text is translated data, never a format).
-std::string FormatTeamWinnerText(const std::string& text, const std::string& teamName);
-
 }  // namespace Frontend

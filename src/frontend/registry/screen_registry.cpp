@@ -5,6 +5,9 @@
 #include "frontend/flow/logo_screens.h"
 #include "frontend/flow/menu_screens.h"
 #include "frontend/flow/song_select_screen.h"
+#include "frontend/flow/perform_action_screen.h"
+#include "frontend/flow/team_play_logic.h"
+#include "frontend/flow/team_play_screens.h"
 #include "frontend/flow/title_screen.h"
 #include "frontend/flow/video_screen.h"
 #include "frontend/frontend_manager.h"
@@ -21,6 +24,7 @@
 #include "frontend/results/microphone_screens.h"
 #include "frontend/results/skin_select_screen.h"
 #include "frontend/results/song_completed_screens.h"
+#include "frontend/results/team_breakdowns.h"
 #include "frontend/screen_manager.h"
 
 namespace Frontend {
@@ -60,6 +64,64 @@ void MarkNewResults() {
   for (const char* name : {"FinalScoreBreakdown", "TeamScoreBreakDown"})
     if (auto* breakdown = dynamic_cast<FinalScoreBreakdown*>(frontend->GetScreenManager().FindScreen(name)))
       breakdown->SetHasNewResults(true);
+}
+
+// --- Team play -------------------------------------------------------------------
+
+// Sets the next screen of a screen the team game routes through, whatever its
+// family.
+void SetTeamRoute(ScreenManager& screens, const char* name, const char* next) {
+  Screen* screen = screens.FindScreen(name);
+  if (auto* breakdown = dynamic_cast<ScoreBreakdown*>(screen)) {
+    breakdown->SetNextScreen(next);
+  } else if (auto* final = dynamic_cast<FinalScoreBreakdown*>(screen)) {
+    final->SetNextScreen(next);
+  } else if (auto* action = dynamic_cast<PerformActionScreen*>(screen)) {
+    action->SetNextScreen(next);
+  }
+}
+
+// The team game as the team breakdowns see it: the action of "TeamPlayLogic".
+TeamTallyLinks TeamGameTally(const ScreenWorld& world) {
+  ScreenManager* screens = world.screens;
+  TeamTallyLinks links;
+  links.scoreRound = [screens](int roundScore0, int roundScore1) {
+    if (TeamPlayGameAction* action = screens ? TeamPlayGameAction::Get(*screens) : nullptr)
+      action->ScoreRound(roundScore0, roundScore1);
+  };
+  links.totals = [screens](int* total0, int* total1) {
+    const TeamPlayGameAction* action = screens ? TeamPlayGameAction::Get(*screens) : nullptr;
+    if (!action) return false;
+    *total0 = action->GetGame().GetTally().GetTotal(0);
+    *total1 = action->GetGame().GetTally().GetTotal(1);
+    return true;
+  };
+  return links;
+}
+
+// "TeamPlayLogic": the action screen that runs a team game between its rounds.
+std::unique_ptr<Screen> MakeTeamPlayLogic(const ScreenTableEntry& entry, const ScreenWorld& world) {
+  auto screen = std::make_unique<PerformActionScreen>(entry.name, world);
+  ScreenManager* screens = world.screens;
+  TeamPlayGameAction::Links links;
+  links.setNextScreen = [screens](const char* name, const char* next) {
+    if (screens) SetTeamRoute(*screens, name, next);
+  };
+  links.setGameTeamNext = [screens](const char* next) {
+    if (auto* game = dynamic_cast<LyrvanGameScreen*>(screens ? screens->FindScreen("LyrvanGame") : nullptr))
+      game->SetTeamNextScreen(next);
+  };
+  links.gameSetup = []() -> GameSetup* {
+    FrontendManager* frontend = GetFrontendManager();
+    return frontend ? &frontend->GetGameRecord().setup : nullptr;
+  };
+  links.localised = [](int id) {
+    FrontendManager* frontend = GetFrontendManager();
+    return frontend ? frontend->StringById(id) : std::to_string(id);
+  };
+  screen->SetAction(std::make_unique<TeamPlayGameAction>(screen.get(), std::move(links)));
+  screen->SetNextScreen(kMainMenuName);
+  return screen;
 }
 
 }  // namespace
@@ -138,6 +200,26 @@ const ScreenClasses& GetBuiltScreenClasses() {
       {"MicrophoneVolumeScreen", MakerOf<MicrophoneVolumeScreen>()},
       {"CreditsScreen", MakerOf<CreditsScreen>()},
       {"SkinSelectScreen", MakerOf<SkinSelectScreen>()},
+      // Team play: the two set-up screens, the action between the rounds and
+      // the breakdowns around each round.
+      {"TeamPlayScreen", MakerOf<TeamPlayScreen>()},
+      {"TeamRoundScreen", MakerOf<TeamRoundScreen>()},
+      {"PerformActionScreen",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         if (std::string(entry.name) == kTeamPlayLogicScreen) return MakeTeamPlayLogic(entry, world);
+         auto screen = std::make_unique<PerformActionScreen>(entry.name, world);
+         screen->SetNextScreen(entry.roads.empty() ? kMainMenuName : entry.roads.front());
+         return screen;
+       }},
+      {"TeamNameBreakDown", MakerOf<TeamNameBreakDown>()},
+      {"TeamResultBreakDown",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         return std::make_unique<TeamResultBreakDown>(entry.name, world, TeamGameTally(world));
+       }},
+      {"TeamWinBreakDown",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         return std::make_unique<TeamWinBreakDown>(entry.name, world, TeamGameTally(world));
+       }},
   };
   return classes;
 }

@@ -204,30 +204,6 @@ TEST(TeamScoring, TallyRunsAcrossRoundsWithATie) {
   EXPECT_EQ(tally.GetLastOutcome(1), 0);
 }
 
-TEST(TeamWinnerText, OnlyTheFirstNameMarkerIsFilledIn) {
-  struct Case {
-    const char* text;
-    const char* name;
-    const char* want;
-  };
-  const Case cases[] = {
-      {"%s win!", "The Larks", "The Larks win!"},
-      {"Well sung, %s", "Owls", "Well sung, Owls"},
-      {"100% %s", "Owls", "100% Owls"},
-      {"%d %s %n %x", "Owls", "%d Owls %n %x"},
-      {"%s and %s", "Owls", "Owls and %s"},
-      {"%%s", "Owls", "%Owls"},
-      {"no name here", "Owls", "no name here"},
-      {"%", "Owls", "%"},
-      {"", "Owls", ""},
-      {"%s", "%s%n", "%s%n"},
-      {"%s!", "", "!"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Frontend::FormatTeamWinnerText(c.text, c.name), c.want) << '"' << c.text << "\" with \"" << c.name << '"';
-  }
-}
-
 }  // namespace
 
 namespace {

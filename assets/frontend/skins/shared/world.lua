@@ -26,6 +26,9 @@ CreateTexture{name = "textures/menus/arrow_right.tex", filename = "textures/menu
 CreateTexture{name = "textures/menus/arrow_up.tex", filename = "textures/menus/arrow_up.tex"}
 CreateTexture{name = "textures/menus/arrow_down.tex", filename = "textures/menus/arrow_down.tex"}
 CreateTexture{name = "textures/menus/mic.tex", filename = "textures/menus/mic.tex"}
+CreateTexture{name = "textures/team/plate_team1.tex", filename = "textures/team/plate_team1.tex"}
+CreateTexture{name = "textures/team/plate_team2.tex", filename = "textures/team/plate_team2.tex"}
+CreateTexture{name = "textures/team/flash.tex", filename = "textures/team/flash.tex"}
 
 -- The song select's own pieces.
 local songSelectTextures = {"SS_VidBr", "SS_CarHL", "SS_Arrow", "SS_Mic", "SS_MicOff", "SS_Both", "SS_ColHL1", "SS_ColHL2"}
@@ -40,7 +43,8 @@ CreateUserData{name = "scripts/shared.lua", filename = "scripts/shared.lua"}
 
 local screenScripts = {"title", "mainmenu", "quick", "singlep", "multip", "personal", "options", "loadsave", "vidpause",
                        "finscore", "hiscores", "scorname", "endsng", "bselect", "stables",
-                       "songSel"}
+                       "songSel",
+                       "teamplay", "teamrnd", "teamIn", "teamRun", "teamWin"}
 for i = 1, #screenScripts do
   local name = "scripts/" .. screenScripts[i] .. ".lua"
   CreateUserData{name = name, filename = name}

@@ -1,0 +1,50 @@
+-- scripts/teamRun.lua: the rounds won so far, after each round of a team
+-- game: both team names and "NN   -   NN" between them.
+--   nodes  "scorebreakdown_Team_1_txt", "scorebreakdown_Team_2_txt",
+--          "scorebreakdown_score_txt"
+
+local group = "TeamRun_Group"
+local centreX = 853.5                 -- layout units
+
+CreateNodeGroup{name = group, color = 0xFFFFFF00}
+ConnectChild{parent = "root", child = group}
+
+CreateText{name = "TeamRun_Title", text = "TEAM_RunningTotal", font = "fonts/title.fnt",
+           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+ConnectChild{parent = group, child = "TeamRun_Title"}
+CreateSprite{name = "TeamRun_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+ConnectChild{parent = group, child = "TeamRun_Rule"}
+
+CreateSprite{name = "TeamRun_Panel", texture = "textures/panel.tex", size = {x = 1300, y = 360},
+             pos = {x = centreX, y = 500}, drawOrigin = "Centre", color = 0xFFFFFFD8}
+ConnectChild{parent = group, child = "TeamRun_Panel"}
+local teams = {{1, 420, 0xFFB347FF, "textures/player1.tex"}, {2, 1287, 0x2EC4B6FF, "textures/player2.tex"}}
+for i = 1, 2 do
+  local t = teams[i]
+  CreateText{name = "scorebreakdown_Team_" .. t[1] .. "_txt", font = "fonts/text.fnt",
+             size = {x = 440, y = 80}, pos = {x = t[2], y = 470}, color = t[3]}
+  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. t[1] .. "_txt"}
+  CreateSprite{name = "TeamRun_TeamRule_" .. t[1], texture = t[4], size = {x = 200, y = 6},
+               pos = {x = t[2], y = 525}, drawOrigin = "Centre"}
+  ConnectChild{parent = group, child = "TeamRun_TeamRule_" .. t[1]}
+end
+CreateText{name = "scorebreakdown_score_txt", font = "fonts/title.fnt", size = {x = 460, y = 120},
+           pos = {x = centreX, y = 490}}
+ConnectChild{parent = group, child = "scorebreakdown_score_txt"}
+
+CreateText{name = "TeamRun_Hint", text = {"FRONTEND_InfobarABtn", "TEAM_Continue"}, font = "fonts/small.fnt",
+           size = {x = 1400, y = 80}, pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
+ConnectChild{parent = group, child = "TeamRun_Hint"}
+
+StartScript{name = "OnEnter"}
+  SetNode{name = "enter_start", node = "scorebreakdown_score_txt", scale = {x = 0.6, y = 0.6}}
+  FadeIn{name = "enter_fade", node = group, duration = 0.3}
+  Scale{name = "enter_pop", node = "scorebreakdown_score_txt", duration = 0.4, scale = {x = 0.4, y = 0.4},
+        timeCurve = "boing_curve"}
+  Sleep{name = "enter_hold", duration = 0.4}
+EndScript()
+
+StartScript{name = "OnExit"}
+  FadeOut{name = "exit_fade", node = group, duration = 0.25}
+  Sleep{name = "exit_hold", duration = 0.25}
+EndScript()

@@ -1,0 +1,158 @@
+-- scripts/teamplay.lua: choosing the two teams. Each team's column shows its
+-- name and its singers' plates; the buttons in the middle edit team 1, edit
+-- team 2 or go on. Editing rolls the list "TeamPlayList" out over the buttons
+-- (first the ten names, then the sizes 1 to 4).
+--   nodes   "subtitle", "scorebreakdown_Team_k_txt", "scorebreakdown_Name_k_m",
+--           "scorebreakdown_Name_k_m_txt" (team k 1..2, member m 1..4)
+--   menus   "TeamPlay" (3 buttons), "TeamPlayList" (scrolling, 4 rows)
+--   commands "OnScrollMenuRollout", "OnScrollMenuRollin", "OnHideButtons",
+--           "OnShowButtons"
+
+local group = "TeamPlay_Group"
+local buttons = "TeamPlay_Buttons"
+local list = "TeamPlayList_Group"
+local centreX = 853.5                 -- layout units
+local teamX = {360, 1347}             -- centres of the two team columns
+local teamColour = {0xFFB347FF, 0x2EC4B6FF}
+local teamRule = {"textures/player1.tex", "textures/player2.tex"}
+local teamPlate = {"textures/team/plate_team1.tex", "textures/team/plate_team2.tex"}
+local memberY = 380                   -- centre of the first member plate
+local memberStep = 84
+
+CreateNodeGroup{name = group, color = 0xFFFFFF00}
+ConnectChild{parent = "root", child = group}
+
+CreateText{name = "TeamPlay_Title", text = "MULTI_TeamPlay", font = "fonts/title.fnt",
+           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+ConnectChild{parent = group, child = "TeamPlay_Title"}
+CreateSprite{name = "TeamPlay_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+ConnectChild{parent = group, child = "TeamPlay_Rule"}
+CreateText{name = "subtitle", text = "MULTIPLAYER_TeamPlayDesc", font = "fonts/small.fnt",
+           size = {x = 1400, y = 50}, pos = {x = 150, y = 215}, xAlign = "Left", color = 0xC9C2E6FF}
+ConnectChild{parent = group, child = "subtitle"}
+
+for k = 1, 2 do
+  local x = teamX[k]
+  CreateSprite{name = "TeamPlay_Panel_" .. k, texture = "textures/panel.tex", size = {x = 480, y = 500},
+               pos = {x = x, y = 500}, drawOrigin = "Centre", color = 0xFFFFFFD0}
+  ConnectChild{parent = group, child = "TeamPlay_Panel_" .. k}
+  CreateText{name = "scorebreakdown_Team_" .. k .. "_txt", font = "fonts/text.fnt",
+             size = {x = 440, y = 60}, pos = {x = x, y = 300}, color = teamColour[k]}
+  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. k .. "_txt"}
+  CreateSprite{name = "TeamPlay_TeamRule_" .. k, texture = teamRule[k], size = {x = 160, y = 4},
+               pos = {x = x, y = 336}, drawOrigin = "Centre"}
+  ConnectChild{parent = group, child = "TeamPlay_TeamRule_" .. k}
+  for m = 1, 4 do
+    local y = memberY + (m - 1) * memberStep
+    local plate = "scorebreakdown_Name_" .. k .. "_" .. m
+    CreateSprite{name = plate, texture = teamPlate[k], size = {x = 400, y = 72},
+                 pos = {x = x, y = y + 20}, drawOrigin = "Centre"}
+    ConnectChild{parent = group, child = plate}
+    CreateText{name = plate .. "_txt", font = "fonts/text.fnt", size = {x = 380, y = 72},
+               pos = {x = x, y = y + 20}}
+    ConnectChild{parent = group, child = plate .. "_txt"}
+  end
+end
+
+-- The buttons between the teams.
+CreateNodeGroup{name = buttons}
+ConnectChild{parent = group, child = buttons}
+local items = {"TEAM_EditTeam1", "TEAM_EditTeam2", "TEAM_Continue"}
+local buttonY = {400, 510, 660}
+for i = 1, #items do
+  CreateSprite{name = "TeamPlay_button0" .. i, texture = "textures/menus/button.tex", size = {x = 380, y = 92},
+               pos = {x = centreX, y = buttonY[i]}, drawOrigin = "Centre"}
+  ConnectChild{parent = buttons, child = "TeamPlay_button0" .. i}
+end
+CreateSprite{name = "TeamPlay_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 420, y = 128},
+             pos = {x = centreX, y = buttonY[1]}, drawOrigin = "Centre", visible = false}
+ConnectChild{parent = buttons, child = "TeamPlay_SLButton"}
+CreateSprite{name = "TeamPlay_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 420, y = 128},
+             pos = {x = centreX, y = buttonY[1]}, drawOrigin = "Centre"}
+ConnectChild{parent = buttons, child = "TeamPlay_HLButton"}
+for i = 1, #items do
+  CreateText{name = "TeamPlay_text0" .. i, text = items[i], font = "fonts/text.fnt", size = {x = 380, y = 92},
+             pos = {x = centreX, y = buttonY[i]}}
+  ConnectChild{parent = buttons, child = "TeamPlay_text0" .. i}
+end
+
+CreateText{name = "TeamPlay_Hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
+           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
+           xAlign = "Left", color = 0xC9C2E6FF}
+ConnectChild{parent = group, child = "TeamPlay_Hint"}
+
+-- The rolling list: four rows and the two arrows, over the buttons.
+CreateNodeGroup{name = list, color = 0xFFFFFF00}
+ConnectChild{parent = "root", child = list}
+local rowY = 370                      -- centre of the first row
+local rowStep = 84
+CreateSprite{name = "TeamPlayList_Back", texture = "textures/panel.tex", size = {x = 470, y = 500},
+             pos = {x = centreX, y = 500}, drawOrigin = "Centre"}
+ConnectChild{parent = list, child = "TeamPlayList_Back"}
+for r = 1, 4 do
+  CreateSprite{name = "TeamPlayList_Scroll_Button_" .. r, texture = "textures/menus/button.tex",
+               size = {x = 400, y = 72}, pos = {x = centreX, y = rowY + (r - 1) * rowStep}, drawOrigin = "Centre"}
+  ConnectChild{parent = list, child = "TeamPlayList_Scroll_Button_" .. r}
+end
+local arrows = {{"Up", "Up", 288, "TEAM_ArrowUp"}, {"Down", "Dn", 712, "TEAM_ArrowDown"}}
+for i = 1, 2 do
+  local a = arrows[i]
+  CreateSprite{name = "TeamPlayList_Scroll_" .. a[1], texture = "textures/keyboard/key.tex", size = {x = 110, y = 52},
+               pos = {x = centreX, y = a[3]}, drawOrigin = "Centre"}
+  ConnectChild{parent = list, child = "TeamPlayList_Scroll_" .. a[1]}
+  CreateSprite{name = "TeamPlayList_Scroll_HLButton_" .. a[2], texture = "textures/keyboard/key_hl.tex",
+               size = {x = 134, y = 76}, pos = {x = centreX, y = a[3]}, drawOrigin = "Centre", color = 0xFFFFFF00}
+  ConnectChild{parent = list, child = "TeamPlayList_Scroll_HLButton_" .. a[2]}
+  CreateText{name = "TeamPlayList_Arrow_" .. a[1], text = a[4], font = "fonts/text.fnt", size = {x = 110, y = 52},
+             pos = {x = centreX, y = a[3]}}
+  ConnectChild{parent = list, child = "TeamPlayList_Arrow_" .. a[1]}
+end
+CreateSprite{name = "TeamPlayList_Scroll_UpHL", texture = "textures/keyboard/key_hl.tex", size = {x = 134, y = 76},
+             pos = {x = centreX, y = 288}, drawOrigin = "Centre", visible = false}
+ConnectChild{parent = list, child = "TeamPlayList_Scroll_UpHL"}
+CreateSprite{name = "TeamPlayList_Scroll_HLButton_P1", texture = "textures/menus/button_hl.tex",
+             size = {x = 440, y = 108}, pos = {x = centreX, y = rowY}, drawOrigin = "Centre", visible = false}
+ConnectChild{parent = list, child = "TeamPlayList_Scroll_HLButton_P1"}
+CreateSprite{name = "TeamPlayList_Scroll_HLButton_P2", texture = "textures/menus/button_hl.tex",
+             size = {x = 440, y = 108}, pos = {x = centreX, y = rowY}, drawOrigin = "Centre", visible = false}
+ConnectChild{parent = list, child = "TeamPlayList_Scroll_HLButton_P2"}
+for r = 1, 4 do
+  CreateText{name = "TeamPlayList_Scroll_Text_" .. r, font = "fonts/text.fnt", size = {x = 380, y = 72},
+             pos = {x = centreX, y = rowY + (r - 1) * rowStep}}
+  ConnectChild{parent = list, child = "TeamPlayList_Scroll_Text_" .. r}
+end
+
+StartScript{name = "OnEnter"}
+  SetNode{name = "enter_start", node = group, pos = {x = -40}}
+  FadeIn{name = "enter_fade", node = group, duration = 0.3}
+  Move{name = "enter_move", node = group, duration = 0.3, translation = {x = 40}}
+  Sleep{name = "enter_hold", duration = 0.3}
+EndScript()
+
+StartScript{name = "OnExit"}
+  FadeOut{name = "exit_fade", node = group, duration = 0.25}
+  FadeOut{name = "exit_list", node = list, duration = 0.25}
+  Sleep{name = "exit_hold", duration = 0.25}
+EndScript()
+
+StartScript{name = "OnScrollMenuRollout"}
+  SetNode{name = "rollout_start", node = list, pos = {y = -30}}
+  FadeIn{name = "rollout_fade", node = list, duration = 0.25}
+  Move{name = "rollout_move", node = list, duration = 0.25, translation = {y = 30}}
+  Sleep{name = "rollout_hold", duration = 0.25}
+EndScript()
+
+StartScript{name = "OnScrollMenuRollin"}
+  FadeOut{name = "rollin_fade", node = list, duration = 0.2}
+  Sleep{name = "rollin_hold", duration = 0.2}
+EndScript()
+
+StartScript{name = "OnHideButtons"}
+  FadeOut{name = "hide_fade", node = buttons, duration = 0.2}
+  Sleep{name = "hide_hold", duration = 0.2}
+EndScript()
+
+StartScript{name = "OnShowButtons"}
+  FadeIn{name = "show_fade", node = buttons, duration = 0.25}
+  Sleep{name = "show_hold", duration = 0.25}
+EndScript()

@@ -1,0 +1,99 @@
+-- scripts/teamrnd.lua: the round list of a team game. The menu "TeamRound" on
+-- the left adds a versus, a duet or a random round, or starts the game; the
+-- scrolling list "TeamRoundList" on the right shows the rounds (four rows at
+-- a time, eight at most); Accept on a round removes it.
+--   nodes  "InfoBarOverlay" (the prompts of the moment)
+
+local group = "TeamRound_Group"
+local menuX = 520                     -- layout units
+local listX = 1200
+local firstY = 330
+local step = 108
+
+CreateNodeGroup{name = group, color = 0xFFFFFF00}
+ConnectChild{parent = "root", child = group}
+
+CreateText{name = "TeamRound_Title", text = "TEAM_RoundsTitle", font = "fonts/title.fnt",
+           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+ConnectChild{parent = group, child = "TeamRound_Title"}
+CreateSprite{name = "TeamRound_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+ConnectChild{parent = group, child = "TeamRound_Rule"}
+
+local items = {"TEAM_AddVersus", "TEAM_AddDuet", "TEAM_AddRandom", "TEAM_StartGame"}
+for i = 1, #items do
+  local y = firstY + (i - 1) * step + (i == 4 and 30 or 0)
+  CreateSprite{name = "TeamRound_button0" .. i, texture = "textures/menus/button.tex", size = {x = 520, y = 96},
+               pos = {x = menuX, y = y}, drawOrigin = "Centre"}
+  ConnectChild{parent = group, child = "TeamRound_button0" .. i}
+end
+CreateSprite{name = "TeamRound_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 560, y = 136},
+             pos = {x = menuX, y = firstY}, drawOrigin = "Centre", visible = false}
+ConnectChild{parent = group, child = "TeamRound_SLButton"}
+CreateSprite{name = "TeamRound_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 560, y = 136},
+             pos = {x = menuX, y = firstY}, drawOrigin = "Centre"}
+ConnectChild{parent = group, child = "TeamRound_HLButton"}
+for i = 1, #items do
+  local y = firstY + (i - 1) * step + (i == 4 and 30 or 0)
+  CreateText{name = "TeamRound_text0" .. i, text = items[i], font = "fonts/text.fnt", size = {x = 500, y = 96},
+             pos = {x = menuX, y = y}}
+  ConnectChild{parent = group, child = "TeamRound_text0" .. i}
+end
+
+-- The round list.
+CreateSprite{name = "TeamRoundList_Back", texture = "textures/panel.tex", size = {x = 560, y = 560},
+             pos = {x = listX, y = 500}, drawOrigin = "Centre", color = 0xFFFFFFD0}
+ConnectChild{parent = group, child = "TeamRoundList_Back"}
+CreateText{name = "TeamRoundList_Empty", text = "TEAM_NoRounds", font = "fonts/small.fnt", size = {x = 480, y = 60},
+           pos = {x = listX, y = 500}, color = 0x8A8AA0FF}
+ConnectChild{parent = group, child = "TeamRoundList_Empty"}
+local rowY = 374
+local rowStep = 84
+for r = 1, 4 do
+  CreateSprite{name = "TeamRoundList_Scroll_Button_" .. r, texture = "textures/menus/button.tex",
+               size = {x = 440, y = 72}, pos = {x = listX, y = rowY + (r - 1) * rowStep}, drawOrigin = "Centre",
+               visible = false}
+  ConnectChild{parent = group, child = "TeamRoundList_Scroll_Button_" .. r}
+end
+local arrows = {{"Up", "Up", 282, "TEAM_ArrowUp"}, {"Down", "Dn", 718, "TEAM_ArrowDown"}}
+for i = 1, 2 do
+  local a = arrows[i]
+  CreateSprite{name = "TeamRoundList_Scroll_" .. a[1], texture = "textures/keyboard/key.tex", size = {x = 110, y = 52},
+               pos = {x = listX, y = a[3]}, drawOrigin = "Centre"}
+  ConnectChild{parent = group, child = "TeamRoundList_Scroll_" .. a[1]}
+  CreateSprite{name = "TeamRoundList_Scroll_HLButton_" .. a[2], texture = "textures/keyboard/key_hl.tex",
+               size = {x = 134, y = 76}, pos = {x = listX, y = a[3]}, drawOrigin = "Centre", color = 0xFFFFFF00}
+  ConnectChild{parent = group, child = "TeamRoundList_Scroll_HLButton_" .. a[2]}
+  CreateText{name = "TeamRoundList_Arrow_" .. a[1], text = a[4], font = "fonts/text.fnt", size = {x = 110, y = 52},
+             pos = {x = listX, y = a[3]}}
+  ConnectChild{parent = group, child = "TeamRoundList_Arrow_" .. a[1]}
+end
+CreateSprite{name = "TeamRoundList_Scroll_UpHL", texture = "textures/keyboard/key_hl.tex", size = {x = 134, y = 76},
+             pos = {x = listX, y = 282}, drawOrigin = "Centre", visible = false}
+ConnectChild{parent = group, child = "TeamRoundList_Scroll_UpHL"}
+CreateSprite{name = "TeamRoundList_Scroll_HLButton_P1", texture = "textures/menus/button_hl.tex",
+             size = {x = 480, y = 108}, pos = {x = listX, y = rowY}, drawOrigin = "Centre", visible = false}
+ConnectChild{parent = group, child = "TeamRoundList_Scroll_HLButton_P1"}
+CreateSprite{name = "TeamRoundList_Scroll_HLButton_P2", texture = "textures/menus/button_hl.tex",
+             size = {x = 480, y = 108}, pos = {x = listX, y = rowY}, drawOrigin = "Centre", visible = false}
+ConnectChild{parent = group, child = "TeamRoundList_Scroll_HLButton_P2"}
+for r = 1, 4 do
+  CreateText{name = "TeamRoundList_Scroll_Text_" .. r, font = "fonts/text.fnt", size = {x = 420, y = 72},
+             pos = {x = listX, y = rowY + (r - 1) * rowStep}}
+  ConnectChild{parent = group, child = "TeamRoundList_Scroll_Text_" .. r}
+end
+
+CreateText{name = "InfoBarOverlay", font = "fonts/small.fnt", size = {x = 1400, y = 80},
+           pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
+ConnectChild{parent = group, child = "InfoBarOverlay"}
+
+StartScript{name = "OnEnter"}
+  SetNode{name = "enter_start", node = group, pos = {x = -40}}
+  FadeIn{name = "enter_fade", node = group, duration = 0.4}
+  Move{name = "enter_move", node = group, duration = 0.4, translation = {x = 40}}
+  Sleep{name = "enter_hold", duration = 0.4}
+EndScript()
+
+StartScript{name = "OnExit"}
+  FadeOut{name = "exit_fade", node = group, duration = 0.4}
+  Sleep{name = "exit_hold", duration = 0.4}
+EndScript()
