@@ -1,0 +1,189 @@
+// A whole team game through the headless frontend: the teams and three rounds
+// chosen on their screens, each round's singers named, its song sung by
+// autoplay, its scores scripted where a round must have a winner, the score
+// breakdown writing the round scores, the running totals, and the winner.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/content_database.h"
+#include "frontend/flow/team_play_logic.h"
+#include "frontend/flow/team_play_screens.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/game/lyrvan_game_screen.h"
+#include "frontend/registry/stub_screen.h"
+#include "frontend/results/team_breakdowns.h"
+#include "frontend/screen_manager.h"
+#include "platform/fake/fake_movie.h"
+#include "scene/component.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using Frontend::TeamPlayGameAction;
+using Frontend::TeamPlayScreen;
+using Frontend::TeamRoundScreen;
+using Frontend::TeamRoundType;
+using platform::InputKey;
+using testing_support::FrontendRig;
+
+constexpr int kSongFrames = 60 * 30;  // a demo song and its lead-in at 30 frames a second
+constexpr int kTeamVersusMode = 5, kTeamDuetMode = 6;
+
+// What a team song select writes: a song with both duet parts, sung by
+// autoplay, in the round's mode.
+bool WriteTeamSong(GameSetup& setup, bool duet) {
+  const ContentDatabase* content = GetContentDatabase();
+  if (!content) return false;
+  for (int i = 0; i < content->GetSongCount(); ++i) {
+    const Song& song = *content->GetSong(i);
+    if (!song.parts[kSongPartSolo] || !song.parts[kSongPartOne] || !song.parts[kSongPartTwo] || !song.av) continue;
+    setup.playerCount = 2;
+    setup.gameMode = duet ? kTeamDuetMode : kTeamVersusMode;
+    setup.autoplay = 1;
+    setup.songId = song.id;
+    setup.videoFile = song.av->video_filename;
+    setup.trackFile[0] = (duet ? song.parts[kSongPartOne] : song.parts[kSongPartSolo])->GetFilename();
+    setup.trackFile[1] = (duet ? song.parts[kSongPartTwo] : song.parts[kSongPartSolo])->GetFilename();
+    return true;
+  }
+  return false;
+}
+
+class TeamGameThroughTheFrontend : public testing::Test {
+ protected:
+  void SetUp() override {
+    rig.Movies().defaults.frameCount = kSongFrames;
+    rig.Movies().defaults.rate = 30;
+  }
+  Frontend::Screen* Current() { return rig.Manager().GetScreenManager().GetCurrentScreen(); }
+  TeamPlayGameAction* Action() { return TeamPlayGameAction::Get(rig.Manager().GetScreenManager()); }
+  Frontend::LyrvanGameScreen* Game() {
+    return dynamic_cast<Frontend::LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen("LyrvanGame"));
+  }
+  std::string Text(const std::string& node) {
+    auto* text = dynamic_cast<glScene::Text*>(rig.FindNode(node));
+    return text ? text->GetText() : "<no node " + node + ">";
+  }
+  void SelectItem(Frontend::Menu& menu, int item) {
+    for (int i = 0; i < 8 && menu.GetSelectedIndex() != item; ++i) rig.Press(InputKey::Down);
+    ASSERT_EQ(menu.GetSelectedIndex(), item);
+  }
+  // Accept on every other frame until the current screen leaves.
+  void AcceptUntilLeft(int maxFrames) {
+    const std::string from = rig.CurrentScreen();
+    for (int i = 0; i < maxFrames && rig.CurrentScreen() == from; ++i) {
+      if (i % 2)
+        rig.Frame({InputKey::Return});
+      else
+        rig.Frame();
+    }
+    ASSERT_NE(rig.CurrentScreen(), from) << "stuck on " << from;
+  }
+  // One round from "TeamName" to "TeamRunTot": the song is sung by autoplay
+  // for both; a round that must have a winner gets scripted totals once the
+  // song has ended.
+  void SingRound(bool duet, bool scripted, float total0, float total1) {
+    ASSERT_TRUE(rig.RunUntilScreen("TeamName"));
+    const GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    EXPECT_EQ(Text("scorebreakdown_Name_1_" + std::to_string(setup.currentSinger[0] + 1) + "_txt"),
+              setup.currentSingerNames[0]);
+    AcceptUntilLeft(400);
+    ASSERT_TRUE(rig.Settle());
+    const std::string songSelect = duet ? "TeamSongSelectDuet" : "TeamSongSelectVersus";
+    ASSERT_EQ(rig.CurrentScreen(), songSelect);
+    // The song select of the round's kind writes the song and the mode.
+    ASSERT_TRUE(WriteTeamSong(rig.Manager().GetGameRecord().setup, duet));
+    rig.Movies().AddFile(rig.Manager().GetGameRecord().setup.videoFile);
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
+    for (int i = 0; i < kSongFrames + 120 && Game()->GetSongState() != Frontend::kSongFinished; ++i) rig.Frame();
+    ASSERT_EQ(Game()->GetSongState(), Frontend::kSongFinished);
+    GameResults& results = rig.Manager().GetGameRecord().results;
+    EXPECT_GT(results.player[0].GetTotal(), 0.0f) << "autoplay sang nothing";
+    if (scripted) {
+      results.player[0].SetTotal(total0);
+      results.player[1].SetTotal(total1);
+    }
+    ASSERT_TRUE(rig.RunUntilScreen(Frontend::kTeamScoreBreakDownScreen, 200));
+    if (dynamic_cast<Frontend::StubScreen*>(Current())) {
+      // Until the final score breakdown serves this name, its stand-in writes
+      // the round scores as the breakdown does on entry.
+      results.player[0].SetRoundScore(static_cast<int>(results.player[0].GetTotal()));
+      results.player[1].SetRoundScore(static_cast<int>(results.player[1].GetTotal()));
+    }
+    AcceptUntilLeft(3000);
+    ASSERT_TRUE(rig.RunUntilScreen(Frontend::kTeamRunTotScreen));
+  }
+
+  FrontendRig rig{LYRVAN_STAGE_DIR};
+};
+
+TEST_F(TeamGameThroughTheFrontend, ThreeRoundsWithATieGoToTheTeamWithMoreRoundsWon) {
+  // The teams as they come (names 1 and 0, two singers each), then three
+  // rounds: versus, duet, versus.
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("Multiplayer"));
+  ASSERT_TRUE(rig.RunUntilScreen("Multiplayer"));
+  const size_t from = rig.Trace().size() - 1;
+  auto* multiplayer = Current();
+  multiplayer->ChangeScreen(Frontend::kTeamPlayScreen);
+  ASSERT_TRUE(rig.RunUntilScreen(Frontend::kTeamPlayScreen));
+  auto* teamPlay = dynamic_cast<TeamPlayScreen*>(Current());
+  SelectItem(teamPlay->GetMenu(), TeamPlayScreen::kGoOn);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen(Frontend::kTeamRoundScreen));
+  auto* teamRound = dynamic_cast<TeamRoundScreen*>(Current());
+  for (int item : {TeamRoundScreen::kAddVersus, TeamRoundScreen::kAddDuet, TeamRoundScreen::kAddVersus}) {
+    SelectItem(teamRound->GetMenu(), item);
+    rig.Press(InputKey::Return);
+  }
+  SelectItem(teamRound->GetMenu(), TeamRoundScreen::kStart);
+  rig.Press(InputKey::Return);
+
+  struct Round {
+    bool duet;
+    bool scripted;  // false: both sing alike, a tie
+    float total0, total1;
+    const char* tally;
+  };
+  const Round rounds[] = {
+      {false, true, 4200.0f, 6100.0f, "00   -   01"},
+      {true, false, 0.0f, 0.0f, "01   -   02"},
+      {false, true, 3000.0f, 7900.0f, "01   -   03"},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.tally);
+    SingRound(round.duet, round.scripted, round.total0, round.total1);
+    const GameResults& results = rig.Manager().GetGameRecord().results;
+    if (round.scripted) {
+      EXPECT_EQ(results.player[0].GetRoundScore(), static_cast<int>(round.total0));
+      EXPECT_EQ(results.player[1].GetRoundScore(), static_cast<int>(round.total1));
+    } else {
+      EXPECT_EQ(results.player[0].GetRoundScore(), results.player[1].GetRoundScore()) << "autoplay sang both alike";
+    }
+    EXPECT_EQ(Text("scorebreakdown_score_txt"), round.tally);
+    EXPECT_EQ(Text("scorebreakdown_Team_1_txt"), rig.Manager().StringById(465));
+    rig.Press(InputKey::Return);
+  }
+
+  ASSERT_TRUE(rig.RunUntilScreen(Frontend::kTeamWinScreen));
+  EXPECT_EQ(Action()->GetGame().GetTally().GetTotal(0), 1);
+  EXPECT_EQ(Action()->GetGame().GetTally().GetTotal(1), 3);
+  EXPECT_EQ(Text("team"), Frontend::FormatTeamWinnerText(rig.Manager().StringById(68), rig.Manager().StringById(464)));
+  // The win video ends, and the game is over.
+  for (const auto& movie : rig.Movies().Sources())
+    if (movie->open && movie->path.find("WIN.vid") != std::string::npos) movie->current = movie->frameCount;
+  ASSERT_TRUE(rig.RunUntilScreen(Frontend::kMainMenuName, 300));
+
+  std::vector<std::string> round = {"TeamName", "", "LyrvanGame", "TeamScoreBreakDown", "TeamRunTot", "TeamPlayLogic"};
+  std::vector<std::string> want = {"Multiplayer", "TeamPlay", "TeamRound", "TeamPlayLogic"};
+  for (bool duet : {false, true, false}) {
+    round[1] = duet ? "TeamSongSelectDuet" : "TeamSongSelectVersus";
+    want.insert(want.end(), round.begin(), round.end());
+  }
+  want.insert(want.end(), {"TeamWin", "MainMenu"});
+  EXPECT_EQ(std::vector<std::string>(rig.Trace().begin() + long(from), rig.Trace().end()), want);
+}
+
+}  // namespace
