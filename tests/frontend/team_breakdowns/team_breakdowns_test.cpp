@@ -318,12 +318,14 @@ TEST_F(TeamBreakdowns, TeamWinLeavesAtTheEndOfItsVideoAndLetsItGo) {
   // Accept during the video leaves at once, and the video goes with the screen.
   Enter(Frontend::kTeamWinScreenName);
   ASSERT_NE(screen->GetVideo(), nullptr);
-  movie = rig.Movies().Last();
   rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.RunUntilScreen(Frontend::kMainMenuName, 60));
   EXPECT_EQ(screen->GetVideo(), nullptr);
-  for (const auto& source : rig.Movies().Sources())
-    if (source->path.find("songs/Team/WIN.vid") != std::string::npos) EXPECT_FALSE(source->open);
+  for (const auto& source : rig.Movies().Sources()) {
+    if (source->path.find("songs/Team/WIN.vid") != std::string::npos) {
+      EXPECT_FALSE(source->open);
+    }
+  }
 }
 
 TEST_F(TeamBreakdowns, TeamWinWithoutItsVideoStillShowsTheWinnerAndLeavesOnAccept) {
