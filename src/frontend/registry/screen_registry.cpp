@@ -74,8 +74,8 @@ void SetTeamRoute(ScreenManager& screens, const char* name, const char* next) {
   Screen* screen = screens.FindScreen(name);
   if (auto* breakdown = dynamic_cast<ScoreBreakdown*>(screen)) {
     breakdown->SetNextScreen(next);
-  } else if (auto* final = dynamic_cast<FinalScoreBreakdown*>(screen)) {
-    final->SetNextScreen(next);
+  } else if (auto* finalBreakdown = dynamic_cast<FinalScoreBreakdown*>(screen)) {
+    finalBreakdown->SetNextScreen(next);
   } else if (auto* action = dynamic_cast<PerformActionScreen*>(screen)) {
     action->SetNextScreen(next);
   }

@@ -82,9 +82,10 @@ class TeamGameThroughTheFrontend : public testing::Test {
     ASSERT_NE(rig.CurrentScreen(), from) << "stuck on " << from;
   }
   // One round from "TeamName" to "TeamRunTot": the song is sung by autoplay
-  // for both; a round that must have a winner gets scripted totals once the
-  // song has ended.
-  void SingRound(bool duet, bool scripted, float total0, float total1) {
+  // for both; a round that must have a winner has its singers' results scaled
+  // (total and parts alike) once the song has ended. The round scores the
+  // breakdown writes are returned.
+  void SingRound(bool duet, float share0, float share1, int* roundScore0, int* roundScore1) {
     ASSERT_TRUE(rig.RunUntilScreen("TeamName"));
     const GameSetup& setup = rig.Manager().GetGameRecord().setup;
     EXPECT_EQ(Text("scorebreakdown_Name_1_" + std::to_string(setup.currentSinger[0] + 1) + "_txt"),
@@ -93,7 +94,9 @@ class TeamGameThroughTheFrontend : public testing::Test {
     ASSERT_TRUE(rig.Settle());
     const std::string songSelect = duet ? "TeamSongSelectDuet" : "TeamSongSelectVersus";
     ASSERT_EQ(rig.CurrentScreen(), songSelect);
-    // The song select of the round's kind writes the song and the mode.
+    // The song select of the round's kind writes the song and the mode; its
+    // stand-in leaves that to the test.
+    ASSERT_NE(dynamic_cast<Frontend::StubScreen*>(Current()), nullptr);
     ASSERT_TRUE(WriteTeamSong(rig.Manager().GetGameRecord().setup, duet));
     rig.Movies().AddFile(rig.Manager().GetGameRecord().setup.videoFile);
     rig.Press(InputKey::Return);
@@ -102,18 +105,18 @@ class TeamGameThroughTheFrontend : public testing::Test {
     ASSERT_EQ(Game()->GetSongState(), Frontend::kSongFinished);
     GameResults& results = rig.Manager().GetGameRecord().results;
     EXPECT_GT(results.player[0].GetTotal(), 0.0f) << "autoplay sang nothing";
-    if (scripted) {
-      results.player[0].SetTotal(total0);
-      results.player[1].SetTotal(total1);
+    const float shares[2] = {share0, share1};
+    for (int p = 0; p < 2; ++p) {
+      ScoreRecord& record = results.player[p];
+      float parts[4];
+      for (int i = 0; i < 4; ++i) parts[i] = static_cast<float>(static_cast<int>(record.GetParts()[i] * shares[p]));
+      record.SetComponents(parts);
+      record.SetTotal(parts[0] + parts[1] + parts[2] + parts[3]);
     }
     ASSERT_TRUE(rig.RunUntilScreen(Frontend::kTeamScoreBreakDownScreen, 200));
-    if (dynamic_cast<Frontend::StubScreen*>(Current())) {
-      // Until the final score breakdown serves this name, its stand-in writes
-      // the round scores as the breakdown does on entry.
-      results.player[0].SetRoundScore(static_cast<int>(results.player[0].GetTotal()));
-      results.player[1].SetRoundScore(static_cast<int>(results.player[1].GetTotal()));
-    }
     AcceptUntilLeft(3000);
+    *roundScore0 = results.player[0].GetRoundScore();
+    *roundScore1 = results.player[1].GetRoundScore();
     ASSERT_TRUE(rig.RunUntilScreen(Frontend::kTeamRunTotScreen));
   }
 
@@ -143,24 +146,28 @@ TEST_F(TeamGameThroughTheFrontend, ThreeRoundsWithATieGoToTheTeamWithMoreRoundsW
 
   struct Round {
     bool duet;
-    bool scripted;  // false: both sing alike, a tie
-    float total0, total1;
+    float share0, share1;  // of what autoplay sang; 1 and 1: a tie
+    int winner;            // -1: a tie
     const char* tally;
   };
   const Round rounds[] = {
-      {false, true, 4200.0f, 6100.0f, "00   -   01"},
-      {true, false, 0.0f, 0.0f, "01   -   02"},
-      {false, true, 3000.0f, 7900.0f, "01   -   03"},
+      {false, 0.7f, 1.0f, 1, "00   -   01"},
+      {true, 1.0f, 1.0f, -1, "01   -   02"},
+      {false, 0.5f, 0.9f, 1, "01   -   03"},
   };
   for (const Round& round : rounds) {
     SCOPED_TRACE(round.tally);
-    SingRound(round.duet, round.scripted, round.total0, round.total1);
+    int score0 = -1, score1 = -1;
+    SingRound(round.duet, round.share0, round.share1, &score0, &score1);
+    // The breakdown wrote the round scores from the results.
     const GameResults& results = rig.Manager().GetGameRecord().results;
-    if (round.scripted) {
-      EXPECT_EQ(results.player[0].GetRoundScore(), static_cast<int>(round.total0));
-      EXPECT_EQ(results.player[1].GetRoundScore(), static_cast<int>(round.total1));
+    EXPECT_EQ(score0, static_cast<int>(results.player[0].GetTotal()));
+    EXPECT_EQ(score1, static_cast<int>(results.player[1].GetTotal()));
+    EXPECT_GT(score0, 0);
+    if (round.winner < 0) {
+      EXPECT_EQ(score0, score1) << "autoplay sang both alike";
     } else {
-      EXPECT_EQ(results.player[0].GetRoundScore(), results.player[1].GetRoundScore()) << "autoplay sang both alike";
+      EXPECT_LT(score0, score1);
     }
     EXPECT_EQ(Text("scorebreakdown_score_txt"), round.tally);
     EXPECT_EQ(Text("scorebreakdown_Team_1_txt"), rig.Manager().StringById(465));
