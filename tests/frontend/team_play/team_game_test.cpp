@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "content/content_database.h"
 #include "frontend/flow/team_play_logic.h"
 #include "frontend/flow/team_play_screens.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
-#include "frontend/registry/stub_screen.h"
 #include "frontend/results/team_breakdowns.h"
 #include "frontend/screen_manager.h"
 #include "platform/fake/fake_movie.h"
@@ -30,26 +28,6 @@ using testing_support::FrontendRig;
 
 constexpr int kSongFrames = 60 * 30;  // a demo song and its lead-in at 30 frames a second
 constexpr int kTeamVersusMode = 5, kTeamDuetMode = 6;
-
-// What a team song select writes: a song with both duet parts, sung by
-// autoplay, in the round's mode.
-bool WriteTeamSong(GameSetup& setup, bool duet) {
-  const ContentDatabase* content = GetContentDatabase();
-  if (!content) return false;
-  for (int i = 0; i < content->GetSongCount(); ++i) {
-    const Song& song = *content->GetSong(i);
-    if (!song.parts[kSongPartSolo] || !song.parts[kSongPartOne] || !song.parts[kSongPartTwo] || !song.av) continue;
-    setup.playerCount = 2;
-    setup.gameMode = duet ? kTeamDuetMode : kTeamVersusMode;
-    setup.autoplay = 1;
-    setup.songId = song.id;
-    setup.videoFile = song.av->video_filename;
-    setup.trackFile[0] = (duet ? song.parts[kSongPartOne] : song.parts[kSongPartSolo])->GetFilename();
-    setup.trackFile[1] = (duet ? song.parts[kSongPartTwo] : song.parts[kSongPartSolo])->GetFilename();
-    return true;
-  }
-  return false;
-}
 
 class TeamGameThroughTheFrontend : public testing::Test {
  protected:
@@ -87,19 +65,26 @@ class TeamGameThroughTheFrontend : public testing::Test {
   // breakdown writes are returned.
   void SingRound(bool duet, float share0, float share1, int* roundScore0, int* roundScore1) {
     ASSERT_TRUE(rig.RunUntilScreen("TeamName"));
-    const GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    GameSetup& setup = rig.Manager().GetGameRecord().setup;
     EXPECT_EQ(Text("scorebreakdown_Name_1_" + std::to_string(setup.currentSinger[0] + 1) + "_txt"),
               setup.currentSingerNames[0]);
     AcceptUntilLeft(400);
     ASSERT_TRUE(rig.Settle());
     const std::string songSelect = duet ? "TeamSongSelectDuet" : "TeamSongSelectVersus";
     ASSERT_EQ(rig.CurrentScreen(), songSelect);
-    // The song select of the round's kind writes the song and the mode; its
-    // stand-in leaves that to the test.
-    ASSERT_NE(dynamic_cast<Frontend::StubScreen*>(Current()), nullptr);
-    ASSERT_TRUE(WriteTeamSong(rig.Manager().GetGameRecord().setup, duet));
-    rig.Movies().AddFile(rig.Manager().GetGameRecord().setup.videoFile);
-    rig.Press(InputKey::Return);
+    // The song select of the round's kind: Accept through its columns takes
+    // the song in front, writes the set-up with the round's mode and starts
+    // it. The singers are synthetic: autoplay, set once the select has
+    // written the set-up (it clears autoplay).
+    for (int i = 0; i < 30 && rig.CurrentScreen() == songSelect; ++i) {
+      if (Current()->GetState() == Frontend::ScreenState::Active) rig.Press(InputKey::Return);
+      rig.Frames(12);
+      if (rig.CurrentScreen() == songSelect && Current()->GetState() == Frontend::ScreenState::Exiting)
+        setup.autoplay = 1;
+    }
+    if (rig.CurrentScreen() == "LyrvanGame") setup.autoplay = 1;
+    EXPECT_EQ(setup.gameMode, duet ? kTeamDuetMode : kTeamVersusMode);
+    EXPECT_EQ(setup.playerCount, 2);
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
     for (int i = 0; i < kSongFrames + 120 && Game()->GetSongState() != Frontend::kSongFinished; ++i) rig.Frame();
     ASSERT_EQ(Game()->GetSongState(), Frontend::kSongFinished);
