@@ -207,7 +207,7 @@ void FinalScoreBreakdown::HandleInput() {
 
 void FinalScoreBreakdown::Render() {
   Screen::Render();
-  if (state_ == kTallying && tally_.IsDone()) {
+  if (tally_.IsDone()) {
     TextStyle style;
     style.size = kPromptSize;
     style.colour = kPromptColour;
