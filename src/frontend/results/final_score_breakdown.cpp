@@ -212,7 +212,7 @@ void FinalScoreBreakdown::Render() {
     style.size = kPromptSize;
     style.colour = kPromptColour;
     DrawTextString(kPromptX, kPromptY, 0, kPromptWidth, kPromptHeight, ById(kContinuePromptId).c_str(), style,
-                   kTextRight | kTextShadow);
+                   kTextRight | kTextCentreY | kTextShadow);
   }
   DrawFadeQuad();
 }

@@ -18,8 +18,8 @@ CreateSprite{name = "FINALSCORE_rule", texture = "textures/player1.tex", size = 
 ConnectChild{parent = all, child = "FINALSCORE_rule"}
 
 -- The duet's one panel behind both players and a thin divider between two players.
-CreateSprite{name = "FINALSCORE_duetBGcomponents", texture = "textures/panel.tex", size = {x = 1090, y = 660},
-             pos = {x = centreX, y = 530}, drawOrigin = "Centre", color = 0xFFFFFFE0, visible = false}
+CreateSprite{name = "FINALSCORE_duetBGcomponents", texture = "textures/panel.tex", size = {x = 1090, y = 600},
+             pos = {x = centreX, y = 500}, drawOrigin = "Centre", color = 0xFFFFFFE0, visible = false}
 ConnectChild{parent = all, child = "FINALSCORE_duetBGcomponents"}
 CreateSprite{name = "FINALSCOREP1_VERSUSscorebg", texture = "textures/menus/button_sl.tex", size = {x = 4, y = 420},
              pos = {x = centreX, y = 420}, drawOrigin = "Centre", color = 0xFFFFFF60, visible = false}
@@ -35,30 +35,30 @@ local function Player(p)
   ConnectChild{parent = all, child = group}
   local function Add(name) ConnectChild{parent = group, child = name} end
 
-  CreateSprite{name = P .. "bgcomponents", texture = "textures/panel.tex", size = {x = 520, y = 660},
-               pos = {x = centreX, y = 530}, drawOrigin = "Centre", color = 0xFFFFFFE0}
+  CreateSprite{name = P .. "bgcomponents", texture = "textures/panel.tex", size = {x = 520, y = 600},
+               pos = {x = centreX, y = 500}, drawOrigin = "Centre", color = 0xFFFFFFE0}
   Add(P .. "bgcomponents")
-  CreateSprite{name = P .. "colourbar", texture = "textures/player" .. p .. ".tex", size = {x = 520, y = 6},
-               pos = {x = centreX, y = 203}, drawOrigin = "Centre"}
+  CreateSprite{name = P .. "colourbar", texture = "textures/player" .. p .. ".tex", size = {x = 120, y = 5},
+               pos = {x = centreX, y = 268}, drawOrigin = "Centre"}
   Add(P .. "colourbar")
   CreateText{name = P .. "name", font = "fonts/text.fnt", size = {x = 500, y = 50},
-             pos = {x = centreX, y = 240}, color = playerColour[p]}
+             pos = {x = centreX, y = 235}, color = playerColour[p]}
   Add(P .. "name")
   CreateText{name = P .. "difficultyText", text = "SONGSELECT_Easy", font = "fonts/small.fnt", size = {x = 500, y = 36},
-             pos = {x = centreX, y = 285}, color = 0xC9C2E6FF}
+             pos = {x = centreX, y = 302}, color = 0xC9C2E6FF}
   Add(P .. "difficultyText")
   if p == 1 then
     CreateSprite{name = P .. "scorebg", texture = "textures/menus/button.tex", size = {x = 440, y = 100},
-                 pos = {x = centreX, y = 365}, drawOrigin = "Centre"}
+                 pos = {x = centreX, y = 378}, drawOrigin = "Centre"}
     Add(P .. "scorebg")
   end
   CreateText{name = P .. "scoretally", font = "fonts/title.fnt", size = {x = 500, y = 90},
-             pos = {x = centreX, y = 365}, color = playerColour[p]}
+             pos = {x = centreX, y = 378}, color = playerColour[p]}
   Add(P .. "scoretally")
   for i = 1, 3 do
     local name = P .. "multiplyerinfo" .. (i + 1) .. "xG"
     CreateText{name = name, text = multipliers[i], font = "fonts/text.fnt", size = {x = 100, y = 50},
-               pos = {x = centreX + (i - 2) * 120, y = 450}, color = 0x33333388}
+               pos = {x = centreX + (i - 2) * 120, y = 458}, color = 0x33333388}
     Add(name)
   end
   for k = 0, 5 do
@@ -71,29 +71,28 @@ local function Player(p)
     Add(P .. "rankcrown" .. k)
   end
   CreateText{name = P .. "rankingtext", font = "fonts/text.fnt", size = {x = 500, y = 50},
-             pos = {x = centreX, y = 600}, visible = false}
+             pos = {x = centreX, y = 595}, visible = false}
   Add(P .. "rankingtext")
   -- Moved by the screen: the song and the total.
   CreateText{name = P .. "songtitle", font = "fonts/text.fnt", size = {x = 500, y = 44},
-             pos = {x = centreX, y = 680}}
+             pos = {x = centreX, y = 655}}
   Add(P .. "songtitle")
   CreateText{name = P .. "artist", font = "fonts/small.fnt", size = {x = 500, y = 36},
-             pos = {x = centreX, y = 720}, color = 0xC9C2E6FF}
+             pos = {x = centreX, y = 692}, color = 0xC9C2E6FF}
   Add(P .. "artist")
   CreateText{name = P .. "totalscoreStatic", text = "RESULTS_TotalScore", font = "fonts/small.fnt",
-             size = {x = 500, y = 36}, pos = {x = centreX, y = 775}, color = 0xC9C2E6FF}
+             size = {x = 500, y = 36}, pos = {x = centreX, y = 735}, color = 0xC9C2E6FF}
   Add(P .. "totalscoreStatic")
   CreateText{name = P .. "totalscore", font = "fonts/text.fnt", size = {x = 500, y = 50},
-             pos = {x = centreX, y = 815}}
+             pos = {x = centreX, y = 770}}
   Add(P .. "totalscore")
 end
 
 Player(1)
 Player(2)
 
-CreateText{name = "FINALSCORE_hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept"}, font = "fonts/small.fnt",
-           size = {x = 1400, y = 80}, pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = all, child = "FINALSCORE_hint"}
+-- The screen draws its own prompt to go on in the band at the bottom, once
+-- the tally is done.
 
 StartScript{name = "OnEnter"}
   FadeIn{name = "enter_fade", node = all, duration = 0.3}
@@ -101,7 +100,7 @@ StartScript{name = "OnEnter"}
 EndScript()
 
 StartScript{name = "showRanking"}
-  Fade{name = "ranking_dim", node = "FINALSCORE_hint", alpha = 0.4, duration = 0.3}
+  Sleep{name = "ranking_hold", duration = 0.1}
 EndScript()
 
 StartScript{name = "OnExit"}

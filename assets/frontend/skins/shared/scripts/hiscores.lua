@@ -6,7 +6,7 @@
 -- its key is held or the pointer is over it.
 
 local centreX = 853.5  -- layout units
-local rowY = {330, 440, 550, 660}
+local rowY = {360, 470, 580, 690}
 local all = "highscores_all"
 CreateNodeGroup{name = all, color = 0xFFFFFF00}
 ConnectChild{parent = "root", child = all}
@@ -23,12 +23,12 @@ Add("scoreSongNameAndCount")
 
 -- Column headings over the rows.
 local headings = {
-  {"RESULTS_Rank", 310, "Centre", 120}, {"RESULTS_Name", 560, "Left", 360}, {"RESULTS_Song", 940, "Left", 360},
-  {"RESULTS_Difficulty", 1215, "Centre", 170}, {"RESULTS_Score", 1360, "Right", 140}}
+  {"RESULTS_Rank", 310, "Centre", 120}, {"RESULTS_Name", 380, "Left", 360}, {"RESULTS_Song", 760, "Left", 360},
+  {"RESULTS_Difficulty", 1215, "Centre", 170}, {"RESULTS_Score", 1300, "Right", 140}}
 for i = 1, #headings do
   local h = headings[i]
   CreateText{name = "highscores_heading" .. i, text = h[1], font = "fonts/small.fnt", size = {x = h[4], y = 36},
-             pos = {x = h[2], y = 275}, xAlign = h[3], color = 0x8A8AA0FF}
+             pos = {x = h[2], y = 296}, xAlign = h[3], color = 0x8A8AA0FF}
   Add("highscores_heading" .. i)
 end
 
@@ -69,8 +69,8 @@ end
 
 -- The arrows: top and bottom scroll, left and right change the column.
 local arrows = {
-  {"scoreTable_HzBarT", "arrow_up", centreX, 262}, {"scoreTable_HzBarB", "arrow_down", centreX, 728},
-  {"scoreTable_VertBarL", "arrow_left", 200, 495}, {"scoreTable_VertBarR", "arrow_right", 1507, 495}}
+  {"scoreTable_HzBarT", "arrow_up", centreX, 255}, {"scoreTable_HzBarB", "arrow_down", centreX, 762},
+  {"scoreTable_VertBarL", "arrow_left", 200, 525}, {"scoreTable_VertBarR", "arrow_right", 1507, 525}}
 for i = 1, #arrows do
   local a = arrows[i]
   CreateSprite{name = a[1] .. "_N", texture = "textures/results/" .. a[2] .. ".tex", size = {x = 48, y = 48},
