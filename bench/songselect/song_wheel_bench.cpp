@@ -3,7 +3,16 @@
 // by a video fake whose open and close take 50 to 200 ms. Reports the worst
 // main-thread frame (wheel step, update and preview step) and the total time
 // the main thread spent waiting for a worker.
+//
+// Also the start-up cost of the song list: 500 songs with generated cover
+// thumbnails (PNG files of 256 x 256 in a game folder of their own) loaded
+// through the file layer into textures of the recording device, as the first
+// song-select screen does when its device resources are made.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <benchmark/benchmark.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
 
 #include <chrono>
 #include <memory>
@@ -15,6 +24,13 @@
 #include "content/content_database.h"
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_wheel.h"
+#include "frontend/flow/song_wheel_list.h"
+#include "data/input_source.h"
+#include "data/strings.h"
+#include "platform/fake/fake_render.h"
+#include "render/renderer2d.h"
+#include "support/render2d_layer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -133,6 +149,74 @@ void BM_WheelSpinWithPreviews(benchmark::State& state) {
   state.counters["frames_over_1ms"] = slowFrames;
 }
 BENCHMARK(BM_WheelSpinWithPreviews)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int kThumbnailSide = 256;  // pixels
+
+// A game folder with a catalogue of kSongs songs, each with its own cover.
+class ThumbnailFolder {
+ public:
+  ThumbnailFolder() {
+    std::string xml = "<ContentDatabase><Artist_table><Artist id=\"1\" name=\"A\"/></Artist_table><AV_table>";
+    std::vector<uint8_t> pixels(kThumbnailSide * kThumbnailSide * 4);
+    for (int i = 0; i < kSongs; ++i) {
+      for (size_t p = 0; p < pixels.size(); p += 4) {
+        const size_t texel = p / 4;
+        pixels[p] = static_cast<uint8_t>(i * 7 + texel % kThumbnailSide);
+        pixels[p + 1] = static_cast<uint8_t>(i * 13 + texel / kThumbnailSide);
+        pixels[p + 2] = static_cast<uint8_t>(i * 29);
+        pixels[p + 3] = 255;
+      }
+      const std::string file = "songs/" + std::to_string(i) + "/thumb.tex";
+      std::filesystem::create_directories(std::filesystem::path(folder_.path()) / ("songs/" + std::to_string(i)));
+      stbi_write_png((folder_.path() + "/" + file).c_str(), kThumbnailSide, kThumbnailSide, 4, pixels.data(),
+                     kThumbnailSide * 4);
+      xml += "<AV id=\"" + std::to_string(i) + "\" video_filename=\"songs/" + std::to_string(i) +
+             ".vid\" thumb_filename=\"" + file + "\"/>";
+    }
+    xml += "</AV_table><Song_table>";
+    for (int i = 0; i < kSongs; ++i)
+      xml += "<Song id=\"" + std::to_string(i + 1) + "\" name=\"S\" av_id=\"" + std::to_string(i) +
+             "\" artist_id=\"1\"/>";
+    xml += "</Song_table></ContentDatabase>";
+    content.LoadFromText(xml);
+  }
+  const std::string& Path() const { return folder_.path(); }
+  ContentDatabase content;
+
+ private:
+  testing_support::TempDir folder_;
+};
+
+void BM_ThumbnailsAtStartUp(benchmark::State& state) {
+  ThumbnailFolder folder;
+  platform::fake::FakeRenderDevice device(1280, 720);
+  testing_support::Render2DLayer layer(&device);
+  jynDisk::InitFileSystemAt(folder.Path());
+  int loaded = 0;
+  double building = 0.0;  // seconds
+  int builds = 0;
+  for (auto _ : state) {
+    Frontend::SongBarrel wheel;
+    Frontend::SongWheelList list([&loaded](const std::string& file) {
+      TextureHandle* texture = LoadTexture(file.c_str());
+      loaded += texture != nullptr;
+      return texture;
+    }, [](TextureHandle* texture) { ReleaseTexture(texture); });
+    const auto start = Clock::now();
+    list.Build(folder.content, kGameLanguage, &wheel);
+    building += std::chrono::duration<double>(Clock::now() - start).count();
+    ++builds;
+    state.PauseTiming();
+    list.Release();
+    state.ResumeTiming();
+  }
+  jynDisk::ShutdownFileSystem();
+  state.counters["songs"] = kSongs;
+  state.counters["thumbnails_loaded"] = static_cast<double>(loaded) / builds;
+  state.counters["build_ms"] = building * 1000.0 / builds;
+  state.counters["ms_per_thumbnail"] = building * 1000.0 / builds / kSongs;
+}
+BENCHMARK(BM_ThumbnailsAtStartUp)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -733,9 +733,8 @@ void SongSelectScreen::RefreshMarkers() {
 void SongSelectScreen::RefreshStartButton() {
   const bool gig = menu_.GetModeRow().gig;
   const bool can = CanStartFrontSong();
-  const bool full = gig && menu_.GetGigList().IsFull();
-  SetVisible(N::kStartDisabledText, !can || full);
-  if (glScene::Node* plate = Find(N::kStartDisabled)) plate->SetColor(can && !full ? kWhite : kDisabledColour);
+  SetVisible(N::kStartDisabledText, !can);
+  if (glScene::Node* plate = Find(N::kStartDisabled)) plate->SetColor(can ? kWhite : kDisabledColour);
   if (!gig) return;
   const bool listed = menu_.GetGigList().GetCount() > 0;
   SetVisible(N::kGigStartDisabled, listed);
