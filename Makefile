@@ -41,7 +41,7 @@ TSAN_SUITES := test_app_threads test_app_shell test_app_endpoint test_audio_capt
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_TSAN=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_SUITES)
-	cd $(TSAN_DIR) && SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 \
+	cd $(TSAN_DIR) && SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1 suppressions=$(abspath tests/tsan.supp)" \
 		ctest --output-on-failure -j $(JOBS) -L 'threads|unit' -R '^(Thread|Mutex|Capture|Endpoint|ProgramClock|Microphone|Mic|VideoThreads|SoundOnDisk|SongPreview)'
 
 bench: deps
