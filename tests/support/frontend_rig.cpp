@@ -54,7 +54,9 @@ void SelectAndLoadSkin(const std::string& id) {
 
 }  // namespace
 
-FrontendRig::FrontendRig(const std::string& gameFolder)
+FrontendRig::FrontendRig(const std::string& gameFolder) : FrontendRig(gameFolder, Frontend::GetLateRegistrars()) {}
+
+FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late)
     : saveFolder_(std::make_unique<TempDir>()),
       device_(std::make_unique<platform::fake::FakeRenderDevice>(kScreenWidth, kScreenHeight)),
       input_(std::make_unique<platform::fake::FakeInputDevices>()),
@@ -137,9 +139,10 @@ FrontendRig::FrontendRig(const std::string& gameFolder)
     return result == kSaveResultOk;
   };
   manager_ = std::make_unique<Frontend::FrontendManager>(world);
-  manager_->Init([](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& screenWorld,
-                    std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
-    return Frontend::RegisterScreens(manager, screenWorld, Frontend::GetBuiltScreenClasses(), owned);
+  late_ = std::move(late);
+  manager_->Init([this](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& screenWorld,
+                        std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
+    return Frontend::RegisterScreens(manager, screenWorld, Frontend::GetBuiltScreenClasses(), owned, late_);
   });
   manager_->LoadSharedSkin();
   RigManager() = manager_.get();

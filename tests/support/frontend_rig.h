@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/registry/screen_registry.h"
 #include "platform/input.h"
 
 class ContentDatabase;
@@ -49,6 +50,9 @@ class FrontendRig {
 
   // gameFolder: the staged game (its data is read through the file layer).
   explicit FrontendRig(const std::string& gameFolder);
+  // The same with these screens registered after the table's in place of the
+  // game's own (GetLateRegistrars), e.g. the academy made from other settings.
+  FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late);
   ~FrontendRig();
   FrontendRig(const FrontendRig&) = delete;
   FrontendRig& operator=(const FrontendRig&) = delete;
@@ -137,6 +141,7 @@ class FrontendRig {
   std::function<bool()> saveDisplaySettings_;
   std::function<bool()> saveMicrophoneChoice_;
   float frameSeconds_ = kFrameSeconds;
+  std::vector<Frontend::LateRegistrar> late_;
 };
 
 }  // namespace testing_support

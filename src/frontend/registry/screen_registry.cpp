@@ -1,5 +1,6 @@
 #include "frontend/registry/screen_registry.h"
 
+#include "frontend/flow/academy/academy_screens.h"
 #include "frontend/flow/attract_mode.h"
 #include "frontend/flow/gig_mode.h"
 #include "frontend/flow/logo_screens.h"
@@ -13,6 +14,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/game/retry_game_screen.h"
+#include "frontend/registry/academy_registration.h"
 #include "frontend/registry/stub_screen.h"
 #include "frontend/results/credits_screen.h"
 #include "frontend/results/final_score_breakdown.h"
@@ -146,6 +148,7 @@ const ScreenClasses& GetBuiltScreenClasses() {
       {"ChallengeModeScreen", MakerOf<ChallengeModeScreen>()},
       {"PerformancePredictorScreen", MakerOf<PerformancePredictorScreen>()},
       {"LoadSaveDeleteScreen", MakerOf<LoadSaveDeleteScreen>()},
+      {"AcademyIntroScreen", MakerOf<AcademyIntroScreen>()},
       {"VideoScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
          // The academy's introduction: a clip per language, back to the academy.
@@ -225,8 +228,12 @@ const ScreenClasses& GetBuiltScreenClasses() {
 }
 
 const std::vector<LateRegistrar>& GetLateRegistrars() {
-  // The academy's registration joins here when it is built.
-  static const std::vector<LateRegistrar> registrars;
+  static const std::vector<LateRegistrar> registrars = {
+      // The academy's menu and its lesson chains.
+      [](ScreenManager& manager, const ScreenWorld& world, std::vector<std::unique_ptr<Screen>>& owned) {
+        return RegisterAcademyScreens(manager, world, owned);
+      },
+  };
   return registrars;
 }
 

@@ -12,13 +12,17 @@ TEST(ContentFiles, ShippedCatalogueAndTracksThroughTheFileLayer) {
   ContentDatabase db;
   ASSERT_TRUE(db.Load());
   ASSERT_GE(db.GetSongCount(), 3);
-  for (int i = 0; i < db.GetSongCount(); ++i)
+  for (int i = 0; i < db.GetSongCount(); ++i) {
+    // The academy's exercises are short solo tracks.
+    const bool academy = SongNumber(*db.GetSong(i)) >= kFirstAcademySongNumber;
     for (const SongData* part : db.GetSong(i)->parts) {
+      if (academy && !part) continue;
       ASSERT_NE(part, nullptr);
       SongTrack track;
       EXPECT_TRUE(LoadSongTrack(part->GetFilename(), track)) << part->GetFilename();
-      EXPECT_GE(track.pages.size(), 4u);
+      EXPECT_GE(track.pages.size(), academy ? 1u : 4u);
     }
+  }
   jynDisk::ShutdownFileSystem();
 }
 

@@ -146,7 +146,8 @@ class RegistryTest : public ::testing::Test {
 };
 
 TEST_F(RegistryTest, EveryNameIsFoundAndTheFirstScreenIsTheLogo) {
-  ASSERT_TRUE(Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned));
+  // The table alone: the academy's registration has its own tests.
+  ASSERT_TRUE(Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned, {}));
   ASSERT_EQ(manager.GetScreenCount(), static_cast<int>(Frontend::GetScreenTable().size()));
   for (const ScreenTableEntry& entry : Frontend::GetScreenTable()) {
     Screen* screen = manager.FindScreen(entry.name);

@@ -49,6 +49,12 @@ for i = 1, #screenScripts do
   local name = "scripts/" .. screenScripts[i] .. ".lua"
   CreateUserData{name = name, filename = name}
 end
+-- The academy's title and menu.
+local academyScripts = {"Acad_T", "Acad_MM"}
+for i = 1, #academyScripts do
+  local name = "scripts/" .. academyScripts[i] .. ".lua"
+  CreateUserData{name = name, filename = name}
+end
 
 -- The song screen's pause menu.
 CreateUserData{name = "scripts/pause.lua", filename = "scripts/pause.lua"}

@@ -1,0 +1,49 @@
+// The academy's action-screen actions (PerformActionScreen::Action):
+//
+// SetupGameAction: holds a GameRecord copy of one game's set-up (results
+// empty). Perform assigns the stored set-up over the frontend's current one
+// with GameSetup's assignment (the gig flag, the team names and the team block
+// of the current set-up survive), then both stored empty ScoreRecords over the
+// current results. Used by the academy's chains and by gig mode.
+//
+// AcademyUnlockAction: a set index and a clear index. Perform sets the
+// completion byte of the set index (0: the warm-ups' byte 0; k = 1..4: byte
+// 2k - 1, and for 4 the profile's award for finishing the lessons) and clears
+// the lock byte of the clear index (k = 1..4: byte 2k; others clear nothing).
+//
+// Main thread only; both reach the frontend through GetFrontendManager() and
+// the progress through Academy::GetPlayerDataManager().
+#pragma once
+
+#include "frontend/flow/perform_action_screen.h"
+#include "game/game_setup.h"
+
+namespace Academy {
+
+class SetupGameAction final : public Frontend::PerformActionScreen::Action {
+ public:
+  explicit SetupGameAction(const GameSetup& setup);
+  void Perform() override;
+
+  const GameRecord& GetRecord() const { return record_; }
+  // The stored set-up, to re-arm the action for another game (gig mode).
+  GameSetup& GetSetup() { return record_.setup; }
+
+ private:
+  GameRecord record_;
+};
+
+class AcademyUnlockAction final : public Frontend::PerformActionScreen::Action {
+ public:
+  AcademyUnlockAction(int setIndex, int clearIndex) : setIndex_(setIndex), clearIndex_(clearIndex) {}
+  void Perform() override;
+
+  int GetSetIndex() const { return setIndex_; }
+  int GetClearIndex() const { return clearIndex_; }
+
+ private:
+  int setIndex_;
+  int clearIndex_;
+};
+
+}  // namespace Academy
