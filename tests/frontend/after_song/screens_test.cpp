@@ -160,6 +160,14 @@ TEST_F(ScoreScreens, ADuetShowsOneCombinedTotal) {
   ASSERT_NE(breakdown, nullptr);
   EXPECT_TRUE(breakdown->IsDuet());
   EXPECT_FALSE(rig.FindNode("FINALSCOREP2_totalscore")->IsVisible());
+  // The combined total stands between the two players' groups.
+  glScene::Node* group = rig.FindNode("FINALSCORE_player1nodegroup");
+  ASSERT_NE(group, nullptr);
+  EXPECT_FLOAT_EQ(group->GetPosition().x, -FinalScoreBreakdown::kTwoPlayerOffsetX);
+  EXPECT_FLOAT_EQ(rig.FindNode("FINALSCOREP1_totalscore")->GetPosition().x, FinalScoreBreakdown::kDuetTextX);
+  EXPECT_FLOAT_EQ(rig.FindNode("FINALSCORE_player2nodegroup")->GetPosition().x, FinalScoreBreakdown::kTwoPlayerOffsetX);
+  EXPECT_TRUE(rig.FindNode("FINALSCORE_duetBGcomponents")->IsVisible());
+  EXPECT_FALSE(rig.FindNode("FINALSCOREP1_bgcomponents")->IsVisible());
   Tally(breakdown);
   EXPECT_EQ(Text("FINALSCOREP1_totalscore"), "500000");
   // A duet is weighed against half the thresholds.
