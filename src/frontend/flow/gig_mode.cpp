@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "frontend/flow/academy/academy_actions.h"
 #include "frontend/flow/gig_list.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/gig_score_tracker.h"
@@ -12,24 +13,6 @@
 namespace Frontend {
 
 namespace {
-
-// Holds a copy of one gig song's set-up; puts it over the current set-up by
-// assignment (the current gig flag stays) and empties the current results.
-class GigSetupAction final : public PerformActionScreen::Action {
- public:
-  explicit GigSetupAction(const GameSetup& setup) { record_.setup = GameSetup(setup); }
-  void Perform() override {
-    FrontendManager* frontend = GetFrontendManager();
-    if (!frontend) return;
-    GameRecord& current = frontend->GetGameRecord();
-    current.setup = record_.setup;
-    current.results.player[0] = record_.results.player[0];
-    current.results.player[1] = record_.results.player[1];
-  }
-
- private:
-  GameRecord record_;
-};
 
 GigModeWorld& World() {
   static GigModeWorld world;
@@ -105,7 +88,9 @@ std::string GigMode::StartGig(const GigSongList& list) {
     // Trackers past this gig's last song lead to the breakdown too, so no
     // chain can run into a song of an earlier, longer gig.
     FindActionScreen(screens, kGigTrackerScreen, i)->SetNextScreen(GigTrackerNext(i, count));
-    if (i < count) FindActionScreen(screens, kGigSetupScreen, i)->SetAction(std::make_unique<GigSetupAction>(*list.GetSong(i)));
+    if (i < count)
+      FindActionScreen(screens, kGigSetupScreen, i)
+          ->SetAction(std::make_unique<Academy::SetupGameAction>(*list.GetSong(i)));
   }
   return kGigFirstScreen;
 }
