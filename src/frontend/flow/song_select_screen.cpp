@@ -32,6 +32,7 @@ constexpr const char* kShowGigButtonPrefix = "ShowGigButton";
 constexpr const char* kTextFont = "fonts/text.fnt";
 constexpr const char* kTitleFont = "fonts/title.fnt";
 constexpr const char* kUnavailableKey = "SONGSELECT_Unavailable";
+constexpr const char* kMic2Base = "mic2_base";  // the second microphone's dim icon
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kDisabledColour = 0x8A8AA0FFu;  // the palette's muted grey
@@ -199,7 +200,7 @@ void SongSelectScreen::OnEnterBegin() {
   if (row.singers == 1) {
     for (const char* name : {N::kLeftBarP2, N::kRightBarP2, N::kPartMarkerP2, N::kPartMarkerBoth, N::kPartHighlightP2,
                              N::kDifficultyMarkerP2, N::kDifficultyMarkerBoth, N::kDifficultyHighlightP2, N::kMic2On,
-                             N::kMic2Off})
+                             N::kMic2Off, kMic2Base})
       SetVisible(name, false);
   }
   if (frontend) frontend->GetGameRecord().setup.gig = row.gig ? 1 : 0;

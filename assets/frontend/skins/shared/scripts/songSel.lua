@@ -142,7 +142,8 @@ Column("SongSelect_DifficultyColumn", difficultyX, "SONGSELECT_Difficulty",
 -- The start button, under the difficulty column: its plate ("_Disabled", also
 -- what the pointer is tested against), its glow ("_Enabled"), its label, and
 -- the note shown when the song cannot start with the parts chosen.
-Group("SongSelect_Group", "SongSelect_StartGroup", difficultyX, 680, 0xFFFFFF00)
+local startY = 680
+Group("SongSelect_Group", "SongSelect_StartGroup", difficultyX, startY, 0xFFFFFF00)
 Sprite("SongSelect_StartGroup", "SongSelect_Lyrvan_Button_Disabled", "textures/menus/button.tex", 0, 0, 360, 80)
 Sprite("SongSelect_StartGroup", "SongSelect_Lyrvan_Button_Enabled", "textures/menus/button_hl.tex", 0, 0, 390, 110,
        {color = 0xFFFFFF00})
@@ -206,9 +207,10 @@ EndScript()
 
 -- The columns slide in from the sides, the start button rises.
 StartScript{name = "OnSoloMenuRollout"}
-  SetNode{name = "out_part_start", node = "SongSelect_PartColumn", pos = {x = partX - 60}}
-  SetNode{name = "out_difficulty_start", node = "SongSelect_DifficultyColumn", pos = {x = difficultyX + 60}}
-  SetNode{name = "out_start_start", node = "SongSelect_StartGroup", pos = {y = 720}}
+  -- SetNode sets the whole position: both coordinates are given.
+  SetNode{name = "out_part_start", node = "SongSelect_PartColumn", pos = {x = partX - 60, y = columnY}}
+  SetNode{name = "out_difficulty_start", node = "SongSelect_DifficultyColumn", pos = {x = difficultyX + 60, y = columnY}}
+  SetNode{name = "out_start_start", node = "SongSelect_StartGroup", pos = {x = difficultyX, y = startY + 40}}
   FadeIn{name = "out_part_fade", node = "SongSelect_PartColumn", duration = 0.3}
   Move{name = "out_part_move", node = "SongSelect_PartColumn", duration = 0.3, translation = {x = 60}}
   FadeIn{name = "out_difficulty_fade", node = "SongSelect_DifficultyColumn", duration = 0.3}
@@ -238,7 +240,7 @@ EndScript()
 
 for i = 1, 5 do
   StartScript{name = "ShowGigButton" .. i}
-    SetNode{name = "gig_row_start" .. i, node = "SongSelect_Gig_Button0" .. i, pos = {x = 30}}
+    SetNode{name = "gig_row_start" .. i, node = "SongSelect_Gig_Button0" .. i, pos = {x = 30, y = 220 + i * 64}}
     FadeIn{name = "gig_row_in" .. i, node = "SongSelect_Gig_Button0" .. i, duration = 0.3}
     Move{name = "gig_row_move" .. i, node = "SongSelect_Gig_Button0" .. i, duration = 0.3, translation = {x = -30}}
   EndScript()
