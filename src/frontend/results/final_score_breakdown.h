@@ -46,8 +46,8 @@ class FinalScoreBreakdown final : public Screen {
   // The prompt drawn once the tally is done: right-aligned in the band at
   // the bottom, where the other screens give their hints (a box in the middle
   // of the screen ran into the score panel and broke the line).
-  static constexpr float kPromptX = 857.0f, kPromptY = 880.0f;       // layout units
-  static constexpr float kPromptWidth = 700.0f, kPromptHeight = 80.0f;
+  static constexpr float kPromptX = 557.0f, kPromptY = 880.0f;       // layout units
+  static constexpr float kPromptWidth = 1000.0f, kPromptHeight = 80.0f;
   static constexpr float kPromptSize = 36.0f;
   static constexpr float kTwoPlayerOffsetX = 275.0f;  // each player's group from the centre
   static constexpr float kDuetTextX = 1152.5f;        // the combined song texts and score

@@ -71,23 +71,23 @@ local function Player(p)
     Add(P .. "rankcrown" .. k)
   end
   CreateText{name = P .. "rankingtext", font = "fonts/text.fnt", size = {x = 500, y = 50},
-             pos = {x = centreX, y = 595}, visible = false}
+             pos = {x = centreX, y = 590}, visible = false}
   Add(P .. "rankingtext")
   -- The song and the total: the screen moves player 1's (to 877.5, or for a
   -- duet to the middle of the two groups); player 2's stand where player 1's
   -- go, so the two groups match.
   local songX = 877.5
   CreateText{name = P .. "songtitle", font = "fonts/text.fnt", size = {x = 500, y = 44},
-             pos = {x = songX, y = 655}}
+             pos = {x = songX, y = 645}}
   Add(P .. "songtitle")
   CreateText{name = P .. "artist", font = "fonts/small.fnt", size = {x = 500, y = 36},
-             pos = {x = songX, y = 692}, color = 0xC9C2E6FF}
+             pos = {x = songX, y = 681}, color = 0xC9C2E6FF}
   Add(P .. "artist")
   CreateText{name = P .. "totalscoreStatic", text = "RESULTS_TotalScore", font = "fonts/small.fnt",
-             size = {x = 500, y = 36}, pos = {x = songX, y = 735}, color = 0xC9C2E6FF}
+             size = {x = 500, y = 36}, pos = {x = songX, y = 722}, color = 0xC9C2E6FF}
   Add(P .. "totalscoreStatic")
   CreateText{name = P .. "totalscore", font = "fonts/text.fnt", size = {x = 500, y = 50},
-             pos = {x = songX, y = 770}}
+             pos = {x = songX, y = 756}}
   Add(P .. "totalscore")
 end
 
