@@ -767,6 +767,8 @@ int main(int argc, char** argv) {
   write(Plate(420, 80, 20, 0xC27A22, 0x7E4A0E, 0.97f), shared + "team/plate_team1.tex");
   write(Plate(420, 80, 20, 0x1E9488, 0x0C5A52, 0.97f), shared + "team/plate_team2.tex");
   write(GlowFrame(480, 140, 26, art::kText), shared + "team/flash.tex");
+  // The dim over a screen behind its pause menu.
+  write(Flat(16, 16, art::kShadow, 0.6f), shared + "team/dim.tex");
 
   // The video screens' info bar: a dark band with a light rim, its two end
   // pieces and the white strip its text sits on.

@@ -7,6 +7,9 @@
 //   SECONDS KEY         an SDL key name: Return, Escape, Up, Down, Left, Right,
 //                       Space, Backspace, or a typed letter
 //   SECONDS shot NAME
+//   SECONDS until SCREEN  wait (at most kUntilSeconds) until SCREEN is the
+//                       latest screen of the trace; every later step moves
+//                       by the time waited, so a slow machine keeps the road
 // timed from start-up; blank lines and lines starting with # are skipped. The
 // audio drivers are the environment's, so SDL's disk driver can feed a
 // recorded voice to the microphones. Keys (held for a few frames, as the game
@@ -14,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,9 +33,12 @@
 
 namespace {
 
+constexpr double kUntilSeconds = 120.0;  // the longest an "until" step waits
+
 struct Step {
   double seconds = 0;
   bool shot = false;
+  bool until = false;  // wait for a screen
   std::string what;  // the key, or the shot's name
 };
 
@@ -61,12 +68,14 @@ bool ReadRoad(const std::string& path, std::vector<Step>* steps) {
     std::string second, third;
     words >> second >> third;
     const bool validTime = end && *end == '\0' && step.seconds >= 0;
-    if (!validTime || second.empty() || (second == "shot" && third.empty())) {
-      std::printf("lyrvan-shots: %s:%d: expected \"SECONDS KEY\" or \"SECONDS shot NAME\"\n", path.c_str(), number);
+    if (!validTime || second.empty() || ((second == "shot" || second == "until") && third.empty())) {
+      std::printf("lyrvan-shots: %s:%d: expected \"SECONDS KEY\", \"SECONDS shot NAME\" or \"SECONDS until SCREEN\"\n",
+                  path.c_str(), number);
       return false;
     }
     step.shot = second == "shot";
-    step.what = step.shot ? third : second;
+    step.until = second == "until";
+    step.what = step.shot || step.until ? third : second;
     if (step.shot && step.what.find('/') != std::string::npos) {
       std::printf("lyrvan-shots: %s:%d: a shot's name is a file name, not a path\n", path.c_str(), number);
       return false;
@@ -90,6 +99,16 @@ std::string Run(const std::string& command) {
     pclose(pipe);
   }
   return out;
+}
+
+// The screen named on the trace's last line; "" before the first.
+std::string LatestScreen(const std::filesystem::path& trace) {
+  std::ifstream in(trace);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  const size_t blank = last.find(' ');
+  return blank == std::string::npos ? std::string() : last.substr(blank + 1);
 }
 
 std::string FindWindow() {
@@ -159,10 +178,22 @@ int main(int argc, char** argv) {
 
   std::system(("xdotool windowfocus --sync " + window + " 2>/dev/null").c_str());
   int failures = 0;
+  double shift = 0.0;  // seconds the "until" steps have waited beyond their time
   for (const Step& step : steps) {
-    const double wait = step.seconds - elapsed();
+    const double due = step.seconds + shift;
+    const double wait = due - elapsed();
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    if (step.shot) {
+    if (step.until) {
+      const double limit = elapsed() + kUntilSeconds;
+      while (LatestScreen(rawTrace) != step.what && elapsed() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (LatestScreen(rawTrace) != step.what) {
+        std::printf("lyrvan-shots: %s never came (the trace ends at %s)\n", step.what.c_str(),
+                    LatestScreen(rawTrace).c_str());
+        ++failures;
+      }
+      shift += std::max(0.0, elapsed() - due);
+    } else if (step.shot) {
       const std::filesystem::path png = outDir / (step.what + ".png");
       const int rc = std::system(("/usr/bin/import -window " + window + " " + Quote(png.string())).c_str());
       if (rc != 0) {

@@ -29,6 +29,7 @@ CreateTexture{name = "textures/menus/mic.tex", filename = "textures/menus/mic.te
 CreateTexture{name = "textures/team/plate_team1.tex", filename = "textures/team/plate_team1.tex"}
 CreateTexture{name = "textures/team/plate_team2.tex", filename = "textures/team/plate_team2.tex"}
 CreateTexture{name = "textures/team/flash.tex", filename = "textures/team/flash.tex"}
+CreateTexture{name = "textures/team/dim.tex", filename = "textures/team/dim.tex"}
 
 -- The song select's own pieces.
 local songSelectTextures = {"SS_VidBr", "SS_CarHL", "SS_Arrow", "SS_Mic", "SS_MicOff", "SS_Both", "SS_ColHL1", "SS_ColHL2"}

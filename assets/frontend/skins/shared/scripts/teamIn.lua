@@ -14,7 +14,7 @@ local teamX = {440, 1267}
 local teamColour = {0xFFB347FF, 0x2EC4B6FF}
 local teamRule = {"textures/player1.tex", "textures/player2.tex"}
 local teamPlate = {"textures/team/plate_team1.tex", "textures/team/plate_team2.tex"}
-local memberY = 400
+local memberY = 370
 local memberStep = 90
 
 CreateNodeGroup{name = group, color = 0xFFFFFF00}
@@ -27,19 +27,19 @@ CreateSprite{name = "TeamIn_Rule", texture = "textures/player1.tex", size = {x =
 ConnectChild{parent = group, child = "TeamIn_Rule"}
 
 CreateText{name = "TeamIn_Versus", text = "TEAM_Versus", font = "fonts/title.fnt", size = {x = 300, y = 90},
-           pos = {x = centreX, y = 530}, color = 0xB8A2FFFF}
+           pos = {x = centreX, y = 480}, color = 0xB8A2FFFF}
 ConnectChild{parent = group, child = "TeamIn_Versus"}
 
 for k = 1, 2 do
   local x = teamX[k]
-  CreateSprite{name = "TeamIn_Panel_" .. k, texture = "textures/panel.tex", size = {x = 520, y = 540},
-               pos = {x = x, y = 510}, drawOrigin = "Centre", color = 0xFFFFFFD0}
+  CreateSprite{name = "TeamIn_Panel_" .. k, texture = "textures/panel.tex", size = {x = 520, y = 520},
+               pos = {x = x, y = 480}, drawOrigin = "Centre", color = 0xFFFFFFD0}
   ConnectChild{parent = group, child = "TeamIn_Panel_" .. k}
   CreateText{name = "scorebreakdown_Team_" .. k .. "_txt", font = "fonts/text.fnt",
-             size = {x = 480, y = 60}, pos = {x = x, y = 290}, color = teamColour[k]}
+             size = {x = 480, y = 60}, pos = {x = x, y = 265}, color = teamColour[k]}
   ConnectChild{parent = group, child = "scorebreakdown_Team_" .. k .. "_txt"}
   CreateSprite{name = "TeamIn_TeamRule_" .. k, texture = teamRule[k], size = {x = 160, y = 4},
-               pos = {x = x, y = 328}, drawOrigin = "Centre"}
+               pos = {x = x, y = 303}, drawOrigin = "Centre"}
   ConnectChild{parent = group, child = "TeamIn_TeamRule_" .. k}
   for m = 1, 4 do
     CreateSprite{name = "scorebreakdown_Name_" .. k .. "_" .. m, texture = "textures/menus/button.tex",
@@ -62,16 +62,16 @@ end
 
 -- The way on to the song.
 CreateSprite{name = "TeamIn_button01", texture = "textures/menus/button.tex", size = {x = 420, y = 92},
-             pos = {x = centreX, y = 836}, drawOrigin = "Centre"}
+             pos = {x = centreX, y = 800}, drawOrigin = "Centre"}
 ConnectChild{parent = group, child = "TeamIn_button01"}
 CreateSprite{name = "TeamIn_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 460, y = 128},
-             pos = {x = centreX, y = 836}, drawOrigin = "Centre", visible = false}
+             pos = {x = centreX, y = 800}, drawOrigin = "Centre", visible = false}
 ConnectChild{parent = group, child = "TeamIn_SLButton"}
 CreateSprite{name = "TeamIn_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 460, y = 128},
-             pos = {x = centreX, y = 836}, drawOrigin = "Centre"}
+             pos = {x = centreX, y = 800}, drawOrigin = "Centre"}
 ConnectChild{parent = group, child = "TeamIn_HLButton"}
 CreateText{name = "TeamIn_text01", text = "TEAM_Continue", font = "fonts/text.fnt", size = {x = 420, y = 92},
-           pos = {x = centreX, y = 836}}
+           pos = {x = centreX, y = 800}}
 ConnectChild{parent = group, child = "TeamIn_text01"}
 
 CreateText{name = "TeamIn_Hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
@@ -82,8 +82,10 @@ ConnectChild{parent = group, child = "TeamIn_Hint"}
 -- The pause overlay.
 CreateNodeGroup{name = pause, color = 0xFFFFFF00}
 ConnectChild{parent = "root", child = pause}
+CreateSprite{name = "TeamIn_PauseDim", texture = "textures/team/dim.tex", size = {x = 1707, y = 960}, pos = {x = 0, y = 0}}
+ConnectChild{parent = pause, child = "TeamIn_PauseDim"}
 CreateSprite{name = "TeamIn_PauseShade", texture = "textures/panel.tex", size = {x = 760, y = 440},
-             pos = {x = centreX, y = 480}, drawOrigin = "Centre", color = 0xFFFFFFF4}
+             pos = {x = centreX, y = 480}, drawOrigin = "Centre"}
 ConnectChild{parent = pause, child = "TeamIn_PauseShade"}
 CreateText{name = "TeamIn_PauseTitle", text = "TEAM_Paused", font = "fonts/title.fnt", size = {x = 700, y = 100},
            pos = {x = centreX, y = 345}}

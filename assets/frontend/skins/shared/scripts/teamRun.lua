@@ -22,14 +22,14 @@ local teams = {{1, 420, 0xFFB347FF, "textures/player1.tex"}, {2, 1287, 0x2EC4B6F
 for i = 1, 2 do
   local t = teams[i]
   CreateText{name = "scorebreakdown_Team_" .. t[1] .. "_txt", font = "fonts/text.fnt",
-             size = {x = 440, y = 80}, pos = {x = t[2], y = 470}, color = t[3]}
+             size = {x = 440, y = 80}, pos = {x = t[2], y = 480}, color = t[3]}
   ConnectChild{parent = group, child = "scorebreakdown_Team_" .. t[1] .. "_txt"}
   CreateSprite{name = "TeamRun_TeamRule_" .. t[1], texture = t[4], size = {x = 200, y = 6},
-               pos = {x = t[2], y = 525}, drawOrigin = "Centre"}
+               pos = {x = t[2], y = 530}, drawOrigin = "Centre"}
   ConnectChild{parent = group, child = "TeamRun_TeamRule_" .. t[1]}
 end
 CreateText{name = "scorebreakdown_score_txt", font = "fonts/title.fnt", size = {x = 460, y = 120},
-           pos = {x = centreX, y = 490}}
+           pos = {x = centreX, y = 482}}
 ConnectChild{parent = group, child = "scorebreakdown_score_txt"}
 
 CreateText{name = "TeamRun_Hint", text = {"FRONTEND_InfobarABtn", "TEAM_Continue"}, font = "fonts/small.fnt",

@@ -11,7 +11,7 @@ ConnectChild{parent = "root", child = group}
 
 -- A soft dark band, so the words read over any frame of the video.
 CreateSprite{name = "TeamWin_Band", texture = "textures/panel.tex", size = {x = 1200, y = 280},
-             pos = {x = centreX, y = 470}, drawOrigin = "Centre", color = 0xFFFFFFC0}
+             pos = {x = centreX, y = 470}, drawOrigin = "Centre"}
 ConnectChild{parent = group, child = "TeamWin_Band"}
 CreateText{name = "Congrats", text = "TEAM_Congrats", font = "fonts/title.fnt", size = {x = 1100, y = 100},
            pos = {x = centreX, y = 420}, color = 0xFFB347FF}

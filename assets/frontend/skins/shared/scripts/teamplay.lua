@@ -94,7 +94,7 @@ for r = 1, 4 do
                size = {x = 400, y = 72}, pos = {x = centreX, y = rowY + (r - 1) * rowStep}, drawOrigin = "Centre"}
   ConnectChild{parent = list, child = "TeamPlayList_Scroll_Button_" .. r}
 end
-local arrows = {{"Up", "Up", 288, "TEAM_ArrowUp"}, {"Down", "Dn", 712, "TEAM_ArrowDown"}}
+local arrows = {{"Up", "Up", 298, "TEAM_ArrowUp"}, {"Down", "Dn", 702, "TEAM_ArrowDown"}}
 for i = 1, 2 do
   local a = arrows[i]
   CreateSprite{name = "TeamPlayList_Scroll_" .. a[1], texture = "textures/keyboard/key.tex", size = {x = 110, y = 52},
@@ -108,7 +108,7 @@ for i = 1, 2 do
   ConnectChild{parent = list, child = "TeamPlayList_Arrow_" .. a[1]}
 end
 CreateSprite{name = "TeamPlayList_Scroll_UpHL", texture = "textures/keyboard/key_hl.tex", size = {x = 134, y = 76},
-             pos = {x = centreX, y = 288}, drawOrigin = "Centre", visible = false}
+             pos = {x = centreX, y = 298}, drawOrigin = "Centre", visible = false}
 ConnectChild{parent = list, child = "TeamPlayList_Scroll_UpHL"}
 CreateSprite{name = "TeamPlayList_Scroll_HLButton_P1", texture = "textures/menus/button_hl.tex",
              size = {x = 440, y = 108}, pos = {x = centreX, y = rowY}, drawOrigin = "Centre", visible = false}

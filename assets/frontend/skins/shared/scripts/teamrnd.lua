@@ -54,7 +54,7 @@ for r = 1, 4 do
                visible = false}
   ConnectChild{parent = group, child = "TeamRoundList_Scroll_Button_" .. r}
 end
-local arrows = {{"Up", "Up", 282, "TEAM_ArrowUp"}, {"Down", "Dn", 718, "TEAM_ArrowDown"}}
+local arrows = {{"Up", "Up", 292, "TEAM_ArrowUp"}, {"Down", "Dn", 708, "TEAM_ArrowDown"}}
 for i = 1, 2 do
   local a = arrows[i]
   CreateSprite{name = "TeamRoundList_Scroll_" .. a[1], texture = "textures/keyboard/key.tex", size = {x = 110, y = 52},
@@ -68,7 +68,7 @@ for i = 1, 2 do
   ConnectChild{parent = group, child = "TeamRoundList_Arrow_" .. a[1]}
 end
 CreateSprite{name = "TeamRoundList_Scroll_UpHL", texture = "textures/keyboard/key_hl.tex", size = {x = 134, y = 76},
-             pos = {x = listX, y = 282}, drawOrigin = "Centre", visible = false}
+             pos = {x = listX, y = 292}, drawOrigin = "Centre", visible = false}
 ConnectChild{parent = group, child = "TeamRoundList_Scroll_UpHL"}
 CreateSprite{name = "TeamRoundList_Scroll_HLButton_P1", texture = "textures/menus/button_hl.tex",
              size = {x = 480, y = 108}, pos = {x = listX, y = rowY}, drawOrigin = "Centre", visible = false}
