@@ -79,18 +79,51 @@ TEST(FrontendData, EveryRegisteredScreenEntersOnTheShippedDataWithoutAMissingPie
     ASSERT_NE(rig.Manager().GetMenuBackground().GetTile(15), nullptr) << "a background tile is missing";
     // The song screens sing a shipped song.
     ASSERT_TRUE(WriteShippedSong(rig));
-    for (const Frontend::ScreenTableEntry& entry : Frontend::GetScreenTable()) {
-      SCOPED_TRACE(entry.name);
+    // Every registered screen: the table's and those registered after it.
+    std::vector<std::string> names;
+    for (int i = 0; i < rig.Manager().GetScreenManager().GetScreenCount(); ++i)
+      names.push_back(rig.Manager().GetScreenManager().GetScreen(i)->GetName());
+    ASSERT_GE(names.size(), Frontend::GetScreenTable().size());
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
       const size_t from = rig.Trace().size();
-      ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(entry.name) ||
-                  rig.CurrentScreen() == entry.name);
+      ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(name) || rig.CurrentScreen() == name);
       // Screens that move on by themselves (logos without video, the attract
       // screen) are current for a frame only.
-      EXPECT_TRUE(rig.RunUntilScreen(entry.name, 60) || rig.Visited(entry.name, from))
+      EXPECT_TRUE(rig.RunUntilScreen(name, 60) || rig.Visited(name, from))
           << "stuck on " << rig.CurrentScreen();
       EXPECT_EQ(UnknownKeys(rig), std::vector<std::string>{}) << "texts whose keys the string table lacks";
       if (rig.ShowingBox()) rig.AnswerBox(1);  // the save check asks
       rig.Frames(2);
+    }
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(FirstFault(out), "") << out;
+}
+
+TEST(FrontendData, EveryShippedFrontendSkinLoadsWhole) {
+  testing::internal::CaptureStdout();
+  {
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    const ContentDatabase* content = GetContentDatabase();
+    ASSERT_NE(content, nullptr);
+    ASSERT_GE(content->GetFrontendSkins().size(), 2u) << "the skin select screen has a choice to offer";
+    for (const Skin& skin : content->GetFrontendSkins()) {
+      SCOPED_TRACE(skin.root);
+      rig.Manager().SelectSkin(skin.id);
+      rig.Manager().LoadSkin();
+      ASSERT_NE(rig.Manager().GetLoadedSkin(), nullptr);
+      EXPECT_EQ(rig.Manager().GetLoadedSkin()->id, skin.id);
+      for (int tile = 0; tile < 16; ++tile) EXPECT_NE(rig.Manager().GetMenuBackground().GetTile(tile), nullptr) << tile;
+      EXPECT_NE(rig.Manager().GetCursor(), nullptr);
+      EXPECT_TRUE(rig.Manager().HasSoundEvent(0));
+      EXPECT_EQ(rig.Manager().GetMenuBackground().GetVideoFile(), skin.root + "/menu.vid");
+      EXPECT_NE(GetStringId("SKIN_" + skin.name), kNoStringId) << "the skin's name for the skin select screen";
+      for (const std::string& file : {skin.icon, skin.banner}) {
+        jynDisk::InputSource* source = jynDisk::OpenInputSource(skin.root + "/" + file);
+        EXPECT_NE(source, nullptr) << file;
+        if (source) jynDisk::CloseInputSource(source);
+      }
     }
   }
   const std::string out = testing::internal::GetCapturedStdout();
