@@ -24,6 +24,9 @@ constexpr const char* kInfoBar = "Graphics_InfoBarOverlay";
 constexpr const char* kHideControls = "HideControls";
 constexpr const char* kInfoBack = "FRONTEND_InfobarBack";
 constexpr const char* kInfoAccept = "FRONTEND_InfobarAccept";
+// The keys before each hint, as every other screen's hint shows them.
+constexpr const char* kInfoBackKey = "FRONTEND_InfobarBBtn";
+constexpr const char* kInfoAcceptKey = "FRONTEND_InfobarABtn";
 constexpr const char* kApplyFailedKey = "OPTIONS_Apply_Graphics_Settings_Fail";
 constexpr const char* kKeepQuestionKey = "WIN32_Hardware_Accept";
 
@@ -103,10 +106,10 @@ void GraphicsSettingsScreen::WriteTexts() {
 void GraphicsSettingsScreen::ShowFocus() {
   for (glScene::Node* highlight : rowHighlights_) options::Show(highlight, false);
   options::Show(applyHighlight_, false);
-  std::string info = options::TextByKey(kInfoBack);
+  std::string info = options::TextByKey(kInfoBackKey) + " " + options::TextByKey(kInfoBack);
   if (focus_.OnApply()) {
     options::Show(applyHighlight_, true);
-    info = options::TextByKey(kInfoAccept) + " " + info;
+    info = options::TextByKey(kInfoAcceptKey) + " " + options::TextByKey(kInfoAccept) + " " + info;
   } else {
     options::Show(rowHighlights_[focus_.Get()], true);
   }

@@ -14,6 +14,7 @@
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_render.h"
 #include "render/display_settings.h"
+#include "scene/component.h"
 #include "support/frontend_rig.h"
 #include "support/temp_dir.h"
 
@@ -154,7 +155,16 @@ TEST_F(GraphicsSettingsTest, ADisplayWithoutAUsableModeStaysInAWindow) {
 
 TEST_F(GraphicsSettingsTest, ApplyWithoutAChangeDoesNothing) {
   Enter();
+  auto info = [this] {
+    auto* text = dynamic_cast<glScene::Text*>(rig.FindNode("Graphics_InfoBarOverlay"));
+    return text ? text->GetText() : "(none)";
+  };
+  EXPECT_EQ(info(), "[Esc] Назад");
+  EXPECT_TRUE(rig.FindNode("Graphics_ScrollingBar01_SelectionBox_Top_Selected")->IsVisible());
   rig.Press(InputKey::Up);  // wraps to Apply
+  EXPECT_EQ(info(), "[Enter] Выбор [Esc] Назад");
+  EXPECT_FALSE(rig.FindNode("Graphics_ScrollingBar01_SelectionBox_Top_Selected")->IsVisible());
+  EXPECT_TRUE(rig.FindNode("Graphics_Apply_SelectionBox_Top_Selected")->IsVisible());
   const size_t sounds = rig.Sounds().size();
   rig.Press(InputKey::Return);
   rig.Frame();
