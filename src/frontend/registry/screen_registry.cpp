@@ -1,5 +1,7 @@
 #include "frontend/registry/screen_registry.h"
 
+#include <cstdio>
+
 #include "frontend/flow/academy/academy_screens.h"
 #include "frontend/flow/attract_mode.h"
 #include "frontend/flow/gig_mode.h"
@@ -15,7 +17,6 @@
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/game/retry_game_screen.h"
 #include "frontend/registry/academy_registration.h"
-#include "frontend/registry/stub_screen.h"
 #include "frontend/results/credits_screen.h"
 #include "frontend/results/final_score_breakdown.h"
 #include "frontend/results/gig_score_breakdown.h"
@@ -273,7 +274,12 @@ bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const Scr
     std::unique_ptr<Screen> screen;
     auto maker = classes.find(entry.className);
     if (maker != classes.end() && maker->second) screen = maker->second(entry, world);
-    if (!screen) screen = std::make_unique<StubScreen>(entry, world);
+    if (!screen) {
+      // A name nothing serves would be a screen that can be neither drawn nor left.
+      std::printf("No screen class %s for the screen %s: it is not registered\n", entry.className, entry.name);
+      ok = false;
+      continue;
+    }
     if (manager.AddScreen(screen.get()) < 0) {
       ok = false;
       continue;

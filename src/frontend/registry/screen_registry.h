@@ -1,8 +1,7 @@
 // The screen registry: creates every screen of the screen table once, in the
 // table's order, registers each with the screen manager and makes the first
-// screen pending. A name whose class is built is made by that class's maker;
-// every other name gets a StubScreen, so the frontend can be walked through
-// from the first day and each class replaces its stand-ins as it arrives.
+// screen pending. Each name is made by the maker of the class the table names;
+// a name whose class has no maker is not registered (and said so).
 //
 // Main thread only. The caller owns the screens (they outlive their
 // registration in the manager).
@@ -26,7 +25,7 @@ using ScreenMaker = std::function<std::unique_ptr<Screen>(const ScreenTableEntry
 // Class name -> its maker. A class serves every name the table gives it.
 using ScreenClasses = std::map<std::string, ScreenMaker>;
 
-// The screen classes of the game that are built so far.
+// The screen classes of the game: one maker for every class the table names.
 const ScreenClasses& GetBuiltScreenClasses();
 
 // Screens registered after the table's, before the first screen is chosen
@@ -38,7 +37,7 @@ const std::vector<LateRegistrar>& GetLateRegistrars();
 
 // Creates, registers and owns (through owned) every screen of the table, then
 // runs the late registrars, then makes the first screen pending. False when a
-// screen could not be registered.
+// screen could not be made or registered.
 bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const ScreenClasses& classes,
                      std::vector<std::unique_ptr<Screen>>& owned,
                      const std::vector<LateRegistrar>& late = GetLateRegistrars());

@@ -9,7 +9,6 @@
 #include "app/pad.h"
 #include "frontend/registry/screen_registry.h"
 #include "frontend/registry/screen_table.h"
-#include "frontend/registry/stub_screen.h"
 #include "frontend/screen_manager.h"
 #include "data/save_file.h"
 #include "platform/fake/fake_input.h"
@@ -98,7 +97,7 @@ TEST(ScreenTable, NamesAreUniqueAndEveryRoadLeadsToARegisteredScreen) {
   }
 }
 
-// A built class standing in for one that arrives later.
+// A class of the test's own serving the song selects' names.
 class RealSongSelect final : public Screen {
  public:
   RealSongSelect(const ScreenTableEntry& entry, const Frontend::ScreenWorld& world)
@@ -158,24 +157,31 @@ TEST_F(RegistryTest, EveryNameIsFoundAndTheFirstScreenIsTheLogo) {
   EXPECT_EQ(trace, (std::vector<std::string>{"QuelvinLogo"}));
 }
 
-TEST_F(RegistryTest, BuiltClassesReplaceTheirStandInsWithoutMovingAnyName) {
+TEST_F(RegistryTest, ANameWhoseClassHasNoMakerIsRefusedAndTheOthersKeepTheirOrder) {
   Frontend::ScreenClasses classes;
   classes["SongSelectScreen"] = [](const ScreenTableEntry& entry, const Frontend::ScreenWorld& w) {
     return std::make_unique<RealSongSelect>(entry, w);
   };
-  ASSERT_TRUE(Frontend::RegisterScreens(manager, world, classes, owned));
-  const auto& table = Frontend::GetScreenTable();
-  int real = 0;
-  for (size_t i = 0; i < table.size(); ++i) {
-    Screen* screen = manager.GetScreen(static_cast<int>(i));
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->GetName(), table[i].name);
-    const bool isSongSelect = std::string(table[i].className) == "SongSelectScreen";
-    EXPECT_EQ(dynamic_cast<RealSongSelect*>(screen) != nullptr, isSongSelect) << table[i].name;
-    EXPECT_EQ(dynamic_cast<Frontend::StubScreen*>(screen) == nullptr, isSongSelect) << table[i].name;
-    real += isSongSelect ? 1 : 0;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Frontend::RegisterScreens(manager, world, classes, owned, {}));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("No screen class MainMenuScreen for the screen MainMenu"), std::string::npos) << out;
+  std::vector<std::string> registered;
+  for (int i = 0; i < manager.GetScreenCount(); ++i) {
+    EXPECT_NE(dynamic_cast<RealSongSelect*>(manager.GetScreen(i)), nullptr);
+    registered.push_back(manager.GetScreen(i)->GetName());
   }
-  EXPECT_EQ(real, 8);  // one class, eight names
+  std::vector<std::string> songSelects;
+  for (const ScreenTableEntry& entry : Frontend::GetScreenTable())
+    if (std::string(entry.className) == "SongSelectScreen") songSelects.push_back(entry.name);
+  EXPECT_EQ(registered, songSelects);  // one class, eight names, in table order
+  EXPECT_EQ(songSelects.size(), 8u);
+}
+
+TEST_F(RegistryTest, EveryClassTheTableNamesHasAMaker) {
+  const Frontend::ScreenClasses& classes = Frontend::GetBuiltScreenClasses();
+  for (const ScreenTableEntry& entry : Frontend::GetScreenTable())
+    EXPECT_TRUE(classes.count(entry.className)) << entry.name << ": " << entry.className;
 }
 
 TEST_F(RegistryTest, LateScreensFollowTheTableAndADuplicateNameIsReported) {
