@@ -40,11 +40,13 @@ function(lyrvan_library)
   endif()
 endfunction()
 
-# lyrvan_test(NAME <exe> [SOURCES ...] [LIBS ...] [LABELS ...])
+# lyrvan_test(NAME <exe> [SOURCES ...] [LIBS ...] [LABELS ...] [SERIAL])
 # One GoogleTest executable; every test in it becomes its own CTest test.
-# Tests run headless with SDL's dummy audio driver.
+# Tests run headless with SDL's dummy audio driver. SERIAL runs each test alone:
+# for tests that hold a real clock to a frame, which the rest of a parallel run
+# can starve of the processor.
 function(lyrvan_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -72,6 +74,7 @@ function(lyrvan_test)
     PROPERTIES
       LABELS "${T_LABELS}"
       TIMEOUT ${T_TIMEOUT}
+      RUN_SERIAL ${T_SERIAL}
       ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
