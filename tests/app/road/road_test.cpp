@@ -1,0 +1,555 @@
+// The road a player takes, on the real game: the staged game runs as a
+// process under the test's display, with a per-user folder of the test's own,
+// a scripted pad (keys sent to its window through the X server) and a
+// synthetic singer on SDL's disk capture driver. It walks from start-up to a
+// sung solo song and back to the song select, and the test checks the screens
+// passed (the game's screen trace), the score and the save on disk.
+//
+// The singer knows the song's note track and sings each note as a voice with
+// a few harmonics into a pipe that the disk driver reads as the microphone.
+// It takes the song's start from the game's own sound: the disk driver writes
+// the speakers' sound to a file at the pace it plays, and the song's sound
+// track starts at song time 0 and does not fall silent until it ends.
+//
+// Needs a display (make test runs everything under xvfb-run) and xdotool.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/shell.h"
+#include "content/content_database.h"
+#include "content/player_profile.h"
+#include "content/song_track.h"
+#include "data/save_file.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+const std::string kGame = std::string(LYRVAN_STAGE_DIR) + "/lyrvan";
+constexpr int kSampleRate = 44100;  // the microphones' and the speakers' rate
+constexpr int kSpeakerChannels = 2;
+constexpr double kSongStartSilence = 0.01;  // below this level (of full scale) the speakers are quiet
+constexpr double kRoadLimit = 240.0;        // seconds for the whole road
+const char kSingerName[] = "Road";
+// A score the singer's voice earns: far above what a silent microphone gets
+// (nothing), far below a perfect score (the voice reaches the pitch chain a
+// little late and the two clocks differ by a frame or two; runs score 60000
+// to 220000 of the 1000000 a song is worth at 1x).
+constexpr int kLeastScore = 20000;
+
+double Now() { return Seconds(Clock::now().time_since_epoch()).count(); }
+
+// Runs a program with the current environment plus `set`; stdout and stderr
+// to `out`. -1 when it cannot start.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& set, const std::string& out,
+            const std::string& folder) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& kv : set) replaced |= entry.rfind(kv.substr(0, kv.find('=') + 1), 0) == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), set.begin(), set.end());
+  std::vector<char*> envp, args;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvCopy = argv;
+  for (std::string& a : argvCopy) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+std::string RunQuiet(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// A sung note of the song, in song seconds.
+struct SungNote {
+  int midi = 0;
+  double start = 0.0, end = 0.0;
+};
+
+std::vector<SungNote> ReadSungNotes(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  SongTrack track;
+  LoadSongTrackFromText(text.str(), path, track);
+  std::vector<SungNote> notes;
+  for (const SongPage& page : track.pages)
+    for (const SongNote& note : page.notes)
+      if (note.midi_note != kMarkerNote) notes.push_back({note.midi_note, note.start, note.end});
+  return notes;
+}
+
+// The singer: writes 16-bit mono samples at 44100 Hz into a pipe, in step
+// with the wall clock (what the pipe cannot take at once is dropped, so the
+// voice never lags), silence until the song's start is known, then the song's
+// notes. The game may close and reopen its microphone (it lists them afresh
+// when a song starts): the singer then opens the pipe again.
+class SyntheticSinger {
+ public:
+  SyntheticSinger(std::string pipePath, std::vector<SungNote> notes)
+      : pipePath_(std::move(pipePath)), notes_(std::move(notes)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~SyntheticSinger() {
+    stop_ = true;
+    thread_.join();
+  }
+  // Song time 0 falls on this wall time (Now()).
+  void SetSongStart(double wall) { songStart_ = wall; }
+  // Notes sung so far (for the test's report).
+  int NotesSung() const { return notesSung_; }
+  bool EverOpened() const { return opened_; }
+
+ private:
+  void Run() {
+    int fd = -1;
+    double phase = 0.0;
+    double next = Now();
+    int lastNote = -1;
+    constexpr int kChunk = 441;  // 10 ms
+    std::vector<int16_t> chunk(kChunk);
+    uint64_t written = 0;  // samples since the singer started (the clock of the samples)
+    const double begun = Now();
+    while (!stop_) {
+      if (fd < 0) {
+        // The reader side may not be open yet: a writer may not block here.
+        fd = open(pipePath_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          written = static_cast<uint64_t>((Now() - begun) * kSampleRate);
+          continue;
+        }
+        opened_ = true;
+        fcntl(fd, F_SETPIPE_SZ, 4096);  // a short pipe: at most ~50 ms between voice and microphone
+      }
+      const double now = Now();
+      if (now < next) {
+        std::this_thread::sleep_for(Seconds(next - now));
+        continue;
+      }
+      next += kChunk / double(kSampleRate);
+      if (next < now - 0.1) next = now;  // the test was held up: no burst to catch up
+      const double start = songStart_.load();
+      for (int i = 0; i < kChunk; ++i) {
+        const double wall = begun + double(written + i) / kSampleRate;
+        double sample = 0.0;
+        if (start > 0.0) {
+          const SungNote* note = NoteAt(wall - start);
+          if (note) {
+            const int index = int(note - notes_.data());
+            if (index != lastNote) {
+              lastNote = index;
+              ++notesSung_;
+            }
+            const double hz = 440.0 * std::pow(2.0, (note->midi - 69) / 12.0);
+            phase += 2.0 * M_PI * hz / kSampleRate;
+            sample = 0.3 * std::sin(phase) + 0.08 * std::sin(2 * phase) + 0.04 * std::sin(3 * phase);
+          }
+        }
+        chunk[i] = static_cast<int16_t>(sample * 32767.0);
+      }
+      written += kChunk;
+      const ssize_t n = write(fd, chunk.data(), chunk.size() * sizeof(int16_t));
+      if (n < 0 && errno == EPIPE) {  // the game closed its microphone
+        close(fd);
+        fd = -1;
+      }
+      // EAGAIN: the game reads slower than the clock; the chunk is dropped.
+    }
+    if (fd >= 0) close(fd);
+  }
+
+  const SungNote* NoteAt(double songTime) const {
+    for (const SungNote& note : notes_)
+      if (songTime >= note.start && songTime < note.end) return &note;
+    return nullptr;
+  }
+
+  std::string pipePath_;
+  std::vector<SungNote> notes_;
+  std::atomic<double> songStart_{0.0};
+  std::atomic<bool> stop_{false};
+  std::atomic<int> notesSung_{0};
+  std::atomic<bool> opened_{false};
+  std::thread thread_;
+};
+
+// Watches the speakers' file: the wall time at which the sound became loud
+// and stayed so for `hold` seconds, counting only sound after `after` (wall).
+// The disk driver writes at the pace it plays, so a sample `k` samples before
+// the file's end was played about k / 44100 s ago.
+class SpeakerWatch {
+ public:
+  explicit SpeakerWatch(std::string path) : path_(std::move(path)) {}
+
+  // Reads what was written since the last call; returns the wall time of the
+  // start of the first loud stretch of `hold` seconds after `after`, or 0.
+  double FindLoudStretch(double after, double hold) {
+    std::ifstream file(path_, std::ios::binary);
+    if (!file) return 0.0;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    const double readAt = Now();
+    const std::streamoff frameBytes = sizeof(int16_t) * kSpeakerChannels;
+    const int64_t frames = size / frameBytes;
+    if (frames <= read_) return 0.0;
+    file.seekg(read_ * frameBytes);
+    std::vector<int16_t> samples(size_t(frames - read_) * kSpeakerChannels);
+    file.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
+    const int64_t first = read_;
+    read_ = frames;
+    // Loudness over 10 ms windows.
+    constexpr int kWindow = kSampleRate / 100;
+    for (size_t i = 0; i + kWindow * kSpeakerChannels <= samples.size(); i += kWindow * kSpeakerChannels) {
+      const int64_t frame = first + int64_t(i / kSpeakerChannels);
+      const double wall = readAt - double(frames - frame) / kSampleRate;
+      int peak = 0;
+      for (size_t k = i; k < i + kWindow * kSpeakerChannels; ++k) peak = std::max(peak, std::abs(int(samples[k])));
+      const bool loud = peak > kSongStartSilence * 32767.0 && wall > after;
+      if (!loud) {
+        loudSince_ = 0.0;
+        continue;
+      }
+      if (loudSince_ == 0.0) loudSince_ = wall;
+      if (wall - loudSince_ >= hold) return loudSince_;
+    }
+    return 0.0;
+  }
+
+ private:
+  std::string path_;
+  int64_t read_ = 0;  // frames read so far
+  double loudSince_ = 0.0;
+};
+
+// The game's screen trace: "SECONDS SCREEN" per change.
+std::vector<std::string> ReadTrace(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> screens;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    double at = 0;
+    std::string name;
+    if (words >> at >> name) screens.push_back(name);
+  }
+  return screens;
+}
+
+// The game under a name no other process on the machine has, beside the
+// staged game so its data is found as usual (a second copy is refused).
+class UniquelyNamedGame {
+ public:
+  UniquelyNamedGame() : path_(std::string(LYRVAN_STAGE_DIR) + "/lyrvan-road-" + std::to_string(getpid())) {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    if (link(kGame.c_str(), path_.c_str()) != 0) std::filesystem::copy_file(kGame, path_, ec);
+  }
+  ~UniquelyNamedGame() {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The running game: its window, keys sent to it, its current screen.
+class RoadGame {
+ public:
+  RoadGame(const testing_support::TempDir& home, const std::string& micPipe)
+      : trace_(home.File("trace.txt")), speakers_(home.File("speakers.raw")), out_(home.File("game.out")) {
+    pid_ = Spawn({game_.path()},
+                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + speakers_, "SDL_DISKAUDIOFILEIN=" + micPipe,
+                  "XDG_DATA_HOME=" + home.path(), "LYRVAN_SCREEN_TRACE=" + trace_, "ASAN_OPTIONS=detect_leaks=0",
+                  "LANG=en_US.UTF-8"},
+                 out_, LYRVAN_STAGE_DIR);
+  }
+  ~RoadGame() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      if (!WaitForExit(20.0)) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  bool Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    return true;
+  }
+  bool WaitForExit(double seconds) {
+    const double end = Now() + seconds;
+    while (Now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  bool FindWindow(double seconds) {
+    const double end = Now() + seconds;
+    while (window_.empty() && Now() < end && Running()) {
+      // Its own window: other tests may run other copies on the same display.
+      window_ =
+          RunQuiet("xdotool search --pid " + std::to_string(pid_) + " --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
+      if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (window_.empty()) return false;
+    // The pointer rests in the screen's corner, over no menu item.
+    std::system(("xdotool windowfocus --sync " + window_ + " mousemove 0 0 2>/dev/null").c_str());
+    return true;
+  }
+  // One key held for a few frames, as the game polls its keyboard. The game
+  // puts the pointer in the middle of its window, over a menu's second item,
+  // when it shows its cursor: the pointer goes to the corner first.
+  void Press(const std::string& key) {
+    std::system(
+        ("xdotool mousemove 0 0 windowfocus " + window_ + " keydown " + key + " sleep 0.15 keyup " + key + " sleep 0.1")
+            .c_str());
+  }
+  // Typed text (plain letters).
+  void Type(const std::string& text) {
+    std::system(("xdotool windowfocus " + window_ + " type --delay 150 '" + text + "'").c_str());
+  }
+  // Presses the key until `done` holds, at most `tries` times, `every`
+  // seconds apart (a key pressed while the game loads goes unseen).
+  bool PressUntil(const std::string& key, const std::function<bool()>& done, double every = 2.0, int tries = 6) {
+    for (int i = 0; i < tries && Running(); ++i) {
+      Press(key);
+      const double end = Now() + every;
+      while (Now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    return done();
+  }
+  // The same until the named screen is current, then a moment for its entry.
+  bool PressUntilScreen(const std::string& key, const std::string& name, double every = 2.0, int tries = 6) {
+    if (!PressUntil(
+            key, [&] { return CurrentScreen() == name; }, every, tries))
+      return false;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return true;
+  }
+  std::vector<std::string> Screens() const { return ReadTrace(trace_); }
+  std::string CurrentScreen() const {
+    const std::vector<std::string> screens = Screens();
+    return screens.empty() ? "" : screens.back();
+  }
+  // Waits until the named screen is current (its n-th visit when n > 1) for
+  // up to `seconds`, then `settle` seconds more for its entry to finish.
+  bool WaitForScreen(const std::string& name, double seconds, int visit = 1, double settle = 1.0) {
+    const double end = Now() + seconds;
+    while (Now() < end && Running()) {
+      const std::vector<std::string> screens = Screens();
+      int visits = 0;
+      for (const std::string& s : screens) visits += s == name;
+      if (!screens.empty() && screens.back() == name && visits >= visit) {
+        std::this_thread::sleep_for(Seconds(settle));
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  const std::string& speakers() const { return speakers_; }
+  std::string Output() const {
+    std::ifstream in(out_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  UniquelyNamedGame game_;
+  std::string trace_, speakers_, out_;
+  std::string window_;
+  pid_t pid_ = -1;
+};
+
+// The saved profile as the game reads it back.
+struct SavedProfile {
+  bool checksumGood = false;  // "file.sav" read back whole, matching "checksum"
+  int playCount = 0;          // of the sung song
+  int bestScore = -1;         // of the sung song's entries with the name
+  std::string names;          // every name in the sung song's table, for messages
+};
+
+SavedProfile ReadSave(const std::string& home, const std::string& songId) {
+  SavedProfile saved;
+  testing_support::SetEnv("XDG_DATA_HOME", home);
+  const std::string folder = GetUserDataFolder();
+  ContentDatabase content;
+  std::ifstream catalogue(std::string(LYRVAN_STAGE_DIR) + "/content.xml");
+  std::stringstream text;
+  text << catalogue.rdbuf();
+  if (!content.LoadFromText(text.str())) return saved;
+  SetContentDatabase(&content);
+  PlayerProfile::Get().Reset();
+  InitSaveSystemInFolder(folder);
+  int loaded = -1;
+  // A load succeeds only when "file.sav" matches its "checksum".
+  RequestLoadProfile([](void* c, int code, int) { *static_cast<int*>(c) = code; }, &loaded);
+  saved.checksumGood = loaded == kSaveResultOk;
+  if (loaded == kSaveResultOk) {
+    const int table = PlayerProfile::GetSongTableIndex(songId);
+    if (const SongRecord* record = PlayerProfile::Get().GetTableRecord(table)) {
+      saved.playCount = record->playCount;
+      for (const auto& row : record->rows)
+        for (const HighScoreEntry& entry : row) {
+          saved.names += std::string(entry.name) + ":" + std::to_string(entry.score) + " ";
+          if (std::string(entry.name) == kSingerName) saved.bestScore = std::max(saved.bestScore, entry.score);
+        }
+    }
+  }
+  ShutdownSaveSystem();
+  SetContentDatabase(nullptr);
+  return saved;
+}
+
+TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+  ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
+  signal(SIGPIPE, SIG_IGN);
+  testing_support::TempDir home;
+  const std::string micPipe = home.File("voice.fifo");
+  ASSERT_EQ(mkfifo(micPipe.c_str(), 0600), 0);
+  // The song the song select offers first.
+  const std::vector<SungNote> notes = ReadSungNotes(std::string(LYRVAN_STAGE_DIR) + "/songs/lantern_song/solo.xml");
+  ASSERT_FALSE(notes.empty());
+
+  // The pointer rests in the screen's corner, over no menu item, from before
+  // the window opens.
+  std::system("xdotool mousemove 0 0 2>/dev/null");
+  SyntheticSinger singer(micPipe, notes);
+  RoadGame game(home, micPipe);
+  ASSERT_TRUE(game.Started());
+  ASSERT_TRUE(game.FindWindow(60.0)) << "no window\n" << game.Output();
+  const double roadEnd = Now() + kRoadLimit;
+  auto left = [&] { return std::max(1.0, roadEnd - Now()); };
+
+  // The logos play through; the save check offers to make a save: yes (its
+  // file appears).
+  const std::string saveFile = home.path() + "/Brisel Interactive Studios/Brisel Lyrvan/file.sav";
+  ASSERT_TRUE(game.WaitForScreen("MemoryCard", left(), 1, 1.0)) << game.CurrentScreen();
+  ASSERT_TRUE(game.PressUntil(
+      "Return", [&] { return std::filesystem::exists(saveFile); }, 3.0))
+      << game.CurrentScreen();
+  ASSERT_TRUE(game.WaitForScreen("TitleScreen", left())) << game.CurrentScreen();
+  ASSERT_TRUE(game.PressUntilScreen("Return", "MainMenu")) << game.CurrentScreen();
+  ASSERT_TRUE(game.PressUntilScreen("Return", "QuickPlay")) << game.CurrentScreen();       // quick play
+  ASSERT_TRUE(game.PressUntilScreen("Return", "SongSelectSolo")) << game.CurrentScreen();  // solo
+  std::this_thread::sleep_for(std::chrono::seconds(2));                                    // the wheel comes in
+  // The front song: its menu rolls out, then its part, its difficulty, the
+  // start button, and start.
+  ASSERT_TRUE(game.PressUntilScreen("Return", "LyrvanGame", 0.8, 12)) << game.CurrentScreen();
+  const double entered = Now();
+
+  // The song's sound starts at song time 0 and stays loud to its end.
+  SpeakerWatch speakers(game.speakers());
+  double songStart = 0.0;
+  while (songStart == 0.0 && Now() < entered + 30.0 && game.CurrentScreen() == "LyrvanGame") {
+    songStart = speakers.FindLoudStretch(entered, 1.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_GT(songStart, 0.0) << "the song's sound never started";
+  singer.SetSongStart(songStart);
+
+  // Sung to the end; then the results: the tally, the ranking, the table.
+  ASSERT_TRUE(game.WaitForScreen("FinalScoreBreakdown", left(), 1, 6.0)) << game.CurrentScreen();
+  EXPECT_GE(singer.NotesSung(), int(notes.size()) * 9 / 10) << "of " << notes.size();
+  ASSERT_TRUE(game.PressUntilScreen("Return", "HighScores", 3.0)) << game.CurrentScreen();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // A ranking score asks for the name: into the field, clear it, type it,
+  // let it stand and choose Done; the save prompt follows: yes.
+  game.Press("Return");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const bool askedForName = game.CurrentScreen() == "HighScores";
+  if (askedForName) {
+    for (int i = 0; i < 20; ++i) game.Press("BackSpace");
+    game.Type(kSingerName);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.Press("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.Press("Return");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  // The save prompt's first answer (yes), then on to the song-completed menu.
+  ASSERT_TRUE(game.PressUntilScreen("Return", "SongCompletedScreen", 3.0)) << game.CurrentScreen();
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // its menu comes in and takes keys
+  game.Press("Down");                                    // another song
+  ASSERT_TRUE(game.PressUntilScreen("Return", "SongSelectSolo", 3.0)) << game.CurrentScreen();
+
+  const std::vector<std::string> screens = game.Screens();
+  std::string passed;
+  for (const std::string& s : screens) passed += s + " ";
+  EXPECT_EQ(screens, (std::vector<std::string>{"QuelvinLogo", "BriselLogo", "MemoryCard", "TitleScreen", "MainMenu",
+                                               "QuickPlay", "SongSelectSolo", "LyrvanGame", "FinalScoreBreakdown",
+                                               "HighScores", "SongCompletedScreen", "SongSelectSolo"}))
+      << passed;
+
+  // The save on disk, read back as the next start-up reads it.
+  const SavedProfile saved = ReadSave(home.path(), "1");
+  EXPECT_TRUE(saved.checksumGood);
+  EXPECT_TRUE(askedForName) << "the song sung scored no place in the table: " << saved.names;
+  EXPECT_EQ(saved.playCount, 1);
+  EXPECT_GT(saved.bestScore, kLeastScore) << saved.names;
+  std::printf("sung %d of %zu notes; saved score %d; table: %s\n", singer.NotesSung(), notes.size(), saved.bestScore,
+              saved.names.c_str());
+}
+
+}  // namespace
