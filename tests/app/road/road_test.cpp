@@ -358,13 +358,20 @@ class RoadGame {
   // puts the pointer in the middle of its window, over a menu's second item,
   // when it shows its cursor: the pointer goes to the corner first.
   void Press(const std::string& key) {
-    std::system(
-        ("xdotool mousemove 0 0 windowfocus " + window_ + " keydown " + key + " sleep 0.15 keyup " + key + " sleep 0.1")
-            .c_str());
+    Focus();
+    std::system(("xdotool mousemove 0 0 keydown " + key + " sleep 0.15 keyup " + key + " sleep 0.1").c_str());
   }
   // Typed text (plain letters).
   void Type(const std::string& text) {
-    std::system(("xdotool windowfocus " + window_ + " type --delay 150 '" + text + "'").c_str());
+    Focus();
+    std::system(("xdotool type --delay 150 '" + text + "'").c_str());
+  }
+  // Another window on the display (another test's game) may have taken the
+  // focus; the game ignores its pad for a second after it gets it back.
+  void Focus() {
+    if (RunQuiet("xdotool getwindowfocus 2>/dev/null") == window_) return;
+    std::system(("xdotool windowfocus --sync " + window_ + " 2>/dev/null").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
   }
   // Presses the key until `done` holds, at most `tries` times, `every`
   // seconds apart (a key pressed while the game loads goes unseen).
