@@ -6,6 +6,7 @@
 // frame is due at every iteration. Run under xvfb-run -a (Mesa's software GL).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,12 @@ platform::RenderDevice* Device() {
     (void)layer;
   }
   return device.get();
+}
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void PullOneFrame(platform::AudioOutput& output) {
@@ -175,7 +182,8 @@ void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
   platform::AudioOutput output;
   VideoSystemFixedFunc system([&output] { return platform::CreateFfmpegMovieSource(&output); }, device, "");
   system.Init();
-  // range(2) 1: the clip loops (each loop reopens the file on this thread);
+  // range(2) 1: the clip loops (the next copy opens on the video worker and
+  // takes over at the end);
   // 0: steady frames only, within one pass of the clip.
   const bool loop = state.range(2) != 0;
   auto* video = static_cast<VideoFixedFunc*>(system.CreateVideo(clip.c_str(), loop ? 3 | kVideoFlagLoop : 3));
@@ -187,17 +195,33 @@ void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
   double mainSeconds = 0, videoSeconds = 0;
   std::vector<double> videoCalls;  // seconds, one per frame
   videoCalls.reserve(static_cast<size_t>(state.max_iterations));
+  // The same on this thread's CPU clock: what the video calls themselves cost,
+  // without the time other processes of a busy machine took the core.
+  std::vector<double> videoCpu;
+  videoCpu.reserve(static_cast<size_t>(state.max_iterations));
+  int loops = 0;
+  double loopWallMax = 0, loopCpuMax = 0;
   uint32_t uploadedBefore = video->FramesUploaded();
   for (auto _ : state) {
     state.PauseTiming();
     PullOneFrame(output);
     usleep(2000);  // the decoder works while the game does other things
     state.ResumeTiming();
+    const platform::MovieSource* before = video->Source();
+    const double cpuStart = ThreadCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     BeginScene();
     system.ServiceVideos();
     video->Draw(0, 0, kLayoutWidth, kLayoutHeight);
     auto drawn = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+    videoCpu.push_back(cpu);
+    // The frame in which the loop came round (a new movie took over).
+    if (video->Source() != before) {
+      ++loops;
+      loopWallMax = std::max(loopWallMax, std::chrono::duration<double>(drawn - start).count());
+      loopCpuMax = std::max(loopCpuMax, cpu);
+    }
     EndScene();
     std::vector<uint8_t> pixel;
     device->ReadPixels(0, 0, 1, 1, &pixel);  // the driver's part, rasterising included
@@ -219,6 +243,14 @@ void BM_MainThreadPerDisplayedFrame(benchmark::State& state) {
     state.counters["video_calls_p99_ms"] = 1000.0 * videoCalls[videoCalls.size() * 99 / 100];
     state.counters["video_calls_max_ms"] = 1000.0 * videoCalls.back();
   }
+  std::sort(videoCpu.begin(), videoCpu.end());
+  if (!videoCpu.empty()) {
+    state.counters["video_cpu_p99_ms"] = 1000.0 * videoCpu[videoCpu.size() * 99 / 100];
+    state.counters["video_cpu_max_ms"] = 1000.0 * videoCpu.back();
+  }
+  state.counters["loops"] = loops;
+  state.counters["loop_frame_wall_max_ms"] = 1000.0 * loopWallMax;
+  state.counters["loop_frame_cpu_max_ms"] = 1000.0 * loopCpuMax;
   state.counters["video_calls_ms"] = 1000.0 * videoSeconds / std::max<int64_t>(1, state.iterations());
   state.counters["main_ms_per_frame"] = 1000.0 * mainSeconds / std::max<int64_t>(1, state.iterations());
   state.counters["share_of_40ms"] = mainSeconds / std::max<int64_t>(1, state.iterations()) / (1.0 / kRate);

@@ -111,6 +111,7 @@ bool VideoFixedFunc::OpenMovie() {
 
 void VideoFixedFunc::Close() {
   VideoLock lock(this);
+  CancelLoopCopy();
   if (source_) {
     source_->Close();
     source_.reset();
@@ -302,6 +303,13 @@ void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
   (void)fullCopy;  // every copy is whole: one texture holds the frame
   if (!source_) return;
   auto* system = Fixed(system_);
+  // A looping movie at its end waits, on its last picture, for the copy the
+  // worker opens; no frame is due meanwhile, so the hang watchdog stays off.
+  if (loopAtEnd_ && playing_ && source_->CurrentFrame() >= source_->FrameCount()) {
+    dueSinceUs_ = 0;
+    if (SwapInLoopCopy() == LoopSwap::kFailed) Reopen(true);
+    return;
+  }
   if (system->DeviceChangePending() || source_->Wait()) {
     dueSinceUs_ = 0;
     return;
@@ -338,13 +346,81 @@ void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
   if (source_->CurrentFrame() < source_->FrameCount() && system->AnyPlaying() && !system->DeviceChangePending()) {
     source_->NextFrame();
   }
+  if (loopAtEnd_ && playing_ && !nextCopy_) {
+    const double fps = source_->FrameRateDivisor() == 0
+                           ? 0.0
+                           : static_cast<double>(source_->FrameRate()) / source_->FrameRateDivisor();
+    const uint32_t left = source_->FrameCount() - std::min(source_->CurrentFrame(), source_->FrameCount());
+    if (static_cast<double>(left) <= kVideoLoopPrepareSeconds * fps) PrepareLoopCopy();
+  }
   if (source_->CurrentFrame() >= source_->FrameCount() && playing_) {
     if (loopAtEnd_) {
-      Reopen(true);
+      // The copy opened in the background takes over; until it is ready the
+      // last picture stays. One that could not open falls back to opening here
+      // (which waits for a missing file as every open does).
+      if (SwapInLoopCopy() == LoopSwap::kFailed) Reopen(true);
     } else {
       Pause();
     }
   }
+}
+
+void VideoFixedFunc::PrepareLoopCopy() {
+  auto* system = Fixed(system_);
+  auto copy = std::make_shared<LoopCopy>();
+  nextCopy_ = copy;
+  const std::string path = system->RootFolder().empty() ? name_ : system->RootFolder() + "/" + name_;
+  system->Worker().Post([copy, path, track = soundTrack_, factory = system->Factory()] {
+    std::unique_ptr<platform::MovieSource> source = factory ? factory() : nullptr;
+    if (source && !source->Open(path, track)) source.reset();
+    if (source) source->DoFrame();  // the first picture, when the decoder has it
+    {
+      std::lock_guard<std::mutex> lock(copy->mutex);
+      copy->done = true;
+      if (!copy->cancelled) {
+        copy->source = std::move(source);
+        return;
+      }
+    }
+    if (source) source->Close();
+  });
+}
+
+VideoFixedFunc::LoopSwap VideoFixedFunc::SwapInLoopCopy() {
+  if (!nextCopy_) PrepareLoopCopy();
+  std::unique_ptr<platform::MovieSource> next;
+  {
+    std::lock_guard<std::mutex> lock(nextCopy_->mutex);
+    if (!nextCopy_->done) return LoopSwap::kPending;
+    next = std::move(nextCopy_->source);
+  }
+  nextCopy_.reset();
+  if (!next) return LoopSwap::kFailed;
+  // As a reopen does, but the texture stays (the copy has the same size) and
+  // the finished movie is closed on the worker.
+  Fixed(system_)->RetireSource(std::move(source_));
+  source_ = std::move(next);
+  errorReopenFrame_ = 0;
+  if (source_->Picture().frame != 0 || source_->DoFrame()) pictureDirty_ = true;
+  source_->SetPaused(true);
+  SetVolume(1.0f);
+  fadeStep_ = kVideoFadeSteps;
+  source_->SetVolume(0);
+  dueSinceUs_ = 0;
+  Play();
+  return LoopSwap::kSwapped;
+}
+
+void VideoFixedFunc::CancelLoopCopy() {
+  if (!nextCopy_) return;
+  std::unique_ptr<platform::MovieSource> opened;
+  {
+    std::lock_guard<std::mutex> lock(nextCopy_->mutex);
+    nextCopy_->cancelled = true;
+    opened = std::move(nextCopy_->source);
+  }
+  nextCopy_.reset();
+  if (opened) Fixed(system_)->RetireSource(std::move(opened));
 }
 
 void VideoFixedFunc::NoteReadError() {
@@ -429,7 +505,66 @@ bool VideoSystemFixedFunc::Init() {
 
 void VideoSystemFixedFunc::Shutdown() {
   DestroyAll();
+  // Movies still opening or closing on the worker use the factory's sound output.
+  worker_.Stop();
   FreeRetiredTextures();
+}
+
+void VideoSystemFixedFunc::RetireSource(std::unique_ptr<platform::MovieSource> source) {
+  if (!source) return;
+  // std::function needs a copyable callable: the movie travels as a raw pointer.
+  platform::MovieSource* movie = source.release();
+  worker_.Post([movie] {
+    std::unique_ptr<platform::MovieSource> owned(movie);
+    owned->Close();
+  });
+}
+
+// ---------------------------------------------------------------------------
+// VideoWorker
+
+void VideoWorker::Post(std::function<void()> task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tasks_.push_back(std::move(task));
+  if (!thread_.joinable()) {
+    stopping_ = false;
+    thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_one();
+}
+
+void VideoWorker::Drain() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return tasks_.empty() && !running_; });
+}
+
+void VideoWorker::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+  thread_ = std::thread();
+}
+
+void VideoWorker::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+    if (tasks_.empty()) break;  // stopping, with nothing left to do
+    std::function<void()> task = std::move(tasks_.front());
+    tasks_.pop_front();
+    running_ = true;
+    lock.unlock();
+    task();
+    task = nullptr;
+    lock.lock();
+    running_ = false;
+    if (tasks_.empty()) idle_.notify_all();
+  }
+  idle_.notify_all();
 }
 
 uint64_t VideoSystemFixedFunc::NowUs() { return hooks_.nowMicroseconds(); }

@@ -9,7 +9,9 @@
 // thread that called Init (the one that owns the drawing device).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +34,8 @@ constexpr double kVideoTimeOffset = 0.075;       // seconds taken off the play p
 constexpr double kVideoTimeAtEnd = 1000000.0;    // the play position once the movie has ended
 constexpr uint64_t kVideoHangTimeoutUs = 1000000;  // a due frame that never comes
 constexpr float kVideoWaitPadSuppression = 0.2f;   // seconds of ignored pad input after the wait
+// A looping movie's next copy is opened in the background this long before its end.
+constexpr double kVideoLoopPrepareSeconds = 2.0;
 
 // What the video system needs from the rest of the game. Every hook may be left
 // empty; the defaults are safe for tools and tests.
@@ -131,10 +135,24 @@ class VideoFixedFunc final : public Video {
   uint32_t FramesUploaded() const { return framesUploaded_; }
   // The movie itself (null when none is open); for tests and measurements.
   platform::MovieSource* Source() { return source_.get(); }
+  // A copy of the movie for the next loop is being opened or waits.
+  bool IsLoopCopyPrepared() const { return nextCopy_ != nullptr; }
 
  private:
   friend class VideoSystemFixedFunc;
   class VideoLock;
+  // The next loop's copy of the movie, opened by the system's worker; the
+  // worker and the video share it, each under its mutex.
+  struct LoopCopy {
+    std::mutex mutex;
+    bool done = false;       // the worker has finished with it
+    bool cancelled = false;  // the video let go: the worker closes what it opened
+    std::unique_ptr<platform::MovieSource> source;  // null when it did not open
+  };
+  enum class LoopSwap { kSwapped, kPending, kFailed };
+  void PrepareLoopCopy();
+  LoopSwap SwapInLoopCopy();
+  void CancelLoopCopy();
   bool OpenUnlocked(const char* name, uint32_t flags);
   bool OpenMovie();
   void SetVolumeNow(float volume);
@@ -173,6 +191,34 @@ class VideoFixedFunc final : public Video {
   uint32_t textureFrame_ = 0;  // the frame number the texture holds
   uint64_t dueSinceUs_ = 0;  // when a due frame first failed to arrive (0 = none)
   uint32_t framesUploaded_ = 0;
+  std::shared_ptr<LoopCopy> nextCopy_;
+};
+
+// One background thread for the slow parts of looping movies: opening the next
+// copy and closing the finished one, so the thread that draws never waits for
+// a file. Tasks run in order; the thread starts with the first task.
+class VideoWorker {
+ public:
+  VideoWorker() = default;
+  ~VideoWorker() { Stop(); }
+  VideoWorker(const VideoWorker&) = delete;
+  VideoWorker& operator=(const VideoWorker&) = delete;
+
+  void Post(std::function<void()> task);
+  // Returns once every task posted so far has run.
+  void Drain();
+  // Runs what is queued, then ends the thread (a later Post starts it again).
+  void Stop();
+
+ private:
+  void Run();
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::function<void()>> tasks_;
+  bool running_ = false;  // a task is running now
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 class VideoSystem {
@@ -253,6 +299,9 @@ class VideoSystemFixedFunc final : public VideoSystem {
   bool WaitForVideoFile(VideoFixedFunc* video, const std::string& path);
   // A texture to free on the owner thread (videos destroyed on other threads).
   void RetireTexture(platform::RenderTextureId texture);
+  // A movie to close and free on the worker.
+  void RetireSource(std::unique_ptr<platform::MovieSource> source);
+  VideoWorker& Worker() { return worker_; }
   uint64_t NowUs();
 
  private:
@@ -267,6 +316,7 @@ class VideoSystemFixedFunc final : public VideoSystem {
   std::recursive_mutex mutex_;
   std::mutex retiredMutex_;
   std::vector<platform::RenderTextureId> retired_;
+  VideoWorker worker_;  // last: it ends before the rest goes
 };
 
 // After a lost audio device or a hung decoder: a full-screen game switches to a

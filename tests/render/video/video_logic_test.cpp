@@ -151,6 +151,12 @@ TEST_F(VideoLogic, AtTheEndLoopsOrPauses) {
     first->current = 49;
     video->Draw(0, 0, 100, 100);  // shows frame 49, then the frame number reaches the count
     if (c.loops) {
+      // The next copy opens on the worker; the draw after it has opened swaps it in.
+      EXPECT_TRUE(video->IsLoopCopyPrepared());
+      system->Worker().Drain();
+      video->Draw(0, 0, 100, 100);
+      system->Worker().Drain();  // the finished copy closes there too
+      EXPECT_FALSE(video->IsLoopCopyPrepared());
       auto second = library.Last();
       ASSERT_NE(second, first);
       EXPECT_FALSE(first->open);

@@ -79,6 +79,74 @@ TEST_F(VideoThreads, ASlowOpenOnAWorkerDoesNotHoldUpTheMainThread) {
   EXPECT_EQ(system->VideoCount(), 2);
 }
 
+// A looping movie's next copy opens on the video worker: however slow that
+// open, the drawing thread keeps its last picture and never waits for it.
+TEST_F(VideoThreads, ALoopsSlowReopenHappensOffTheDrawingThread) {
+  library.defaults.frameCount = 100;
+  library.defaults.rate = 25;
+  auto* video = static_cast<VideoFixedFunc*>(Open(3 | kVideoFlagLoop));
+  ASSERT_NE(video, nullptr);
+  auto first = library.Last();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> openedOnDrawingThread{false};
+  const std::thread::id drawing = std::this_thread::get_id();
+  library.onOpen = [&] {
+    if (std::this_thread::get_id() == drawing) openedOnDrawingThread = true;
+    released.wait();
+  };
+  video->Play();
+  first->current = 80;  // within the last two seconds: the copy is asked for
+  video->Draw(0, 0, 10, 10);
+  EXPECT_TRUE(video->IsLoopCopyPrepared());
+  // The end comes while the copy is still opening: the frames go on, for
+  // seconds if need be, and a movie waiting for its copy is no hung decoder.
+  first->current = 100;
+  first->decoderStuck = true;
+  auto frames = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 5; ++i) {
+      nowUs += 600000;
+      system->ServiceVideos();
+      video->Draw(0, 0, 10, 10);
+    }
+  });
+  ASSERT_EQ(frames.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(recoveries, 0);
+  EXPECT_TRUE(first->open) << "the old movie plays out until the copy is there";
+  release.set_value();
+  system->Worker().Drain();
+  video->Draw(0, 0, 10, 10);
+  system->Worker().Drain();
+  EXPECT_FALSE(openedOnDrawingThread);
+  auto second = library.Last();
+  ASSERT_NE(second, first);
+  EXPECT_FALSE(first->open) << "closed on the worker";
+  EXPECT_TRUE(second->open);
+  EXPECT_FALSE(second->paused);
+  EXPECT_TRUE(video->IsPlaying());
+  EXPECT_LT(video->GetTime(), 0.1);
+  library.onOpen = nullptr;
+}
+
+// Destroyed while its next copy is still opening: the copy is closed when its
+// open finishes, and nothing waits for it.
+TEST_F(VideoThreads, AVideoDestroyedWhileItsCopyOpensLeavesNothingOpen) {
+  library.defaults.frameCount = 30;
+  auto* video = static_cast<VideoFixedFunc*>(Open(3 | kVideoFlagLoop));
+  ASSERT_NE(video, nullptr);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  library.onOpen = [&] { released.wait(); };
+  video->Play();
+  video->Draw(0, 0, 10, 10);
+  ASSERT_TRUE(video->IsLoopCopyPrepared());
+  system->DestroyVideo(video);
+  release.set_value();
+  system->Worker().Drain();
+  library.onOpen = nullptr;
+  for (const auto& source : library.Sources()) EXPECT_FALSE(source->open) << source->path;
+}
+
 TEST_F(VideoThreads, AMissingFileOnAWorkerFailsInsteadOfWaiting) {
   Video* result = reinterpret_cast<Video*>(1);
   std::thread worker([&] { result = system->CreateVideo("absent.vid", 3); });
