@@ -33,6 +33,7 @@ class CountingDevice final : public platform::RenderDevice {
   void SetScissor(bool, const platform::ScissorRect&) override {}
   void SetBlendMode(int) override {}
   void SetTexture(platform::RenderTextureId) override { ++binds; }
+  void SetYuvTextures(const platform::YuvTextures&) override { ++binds; }
   void SetSamplerState(const platform::SamplerState&) override {}
   void DrawTriangles(const platform::RenderVertex*, size_t count) override { triangles += count / 3; }
   platform::RenderTextureId CreateTexture(int, int, platform::TexelFormat, const uint8_t*) override { return ++next_; }
