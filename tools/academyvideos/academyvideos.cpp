@@ -238,17 +238,18 @@ void DrawLane(Canvas& canvas, const Clip& clip, double t, TextPainter& small) {
   }
 }
 
-void DrawStave(Canvas& canvas, double t) {
+// A stave of five lines with five notes climbing it, one glowing at a time.
+// The menu's background keeps it faint and low, under the menu's buttons.
+void DrawStave(Canvas& canvas, double t, bool faint) {
   const Rgb rim = FromHex(art::kBaseRim), amber = FromHex(art::kPlayer1);
+  const float top = faint ? 400.0f : kLaneY0 + 30.0f, gap = faint ? 14.0f : 20.0f;
+  const float x0 = faint ? 40.0f : kLaneX0 + 40.0f, x1 = faint ? kWidth - 40.0f : kLaneX1 - 40.0f;
+  const float lines = faint ? 0.22f : 0.55f, dim = faint ? 0.25f : 0.45f, lit = faint ? 0.5f : 1.0f;
+  for (int i = 0; i < 5; ++i) canvas.RoundRect(x0, top + i * gap - 1, x1, top + i * gap + 1, 1, rim, lines);
   for (int i = 0; i < 5; ++i) {
-    const float y = kLaneY0 + 30 + i * 20.0f;
-    canvas.RoundRect(kLaneX0 + 40, y - 1, kLaneX1 - 40, y + 1, 1, rim, 0.55f);
-  }
-  // Five notes climbing the stave; one glows at a time.
-  for (int i = 0; i < 5; ++i) {
-    const float x = kLaneX0 + 150 + i * 110.0f, y = kLaneY0 + 110 - i * 10.0f;
-    const bool lit = static_cast<int>(t / 0.5) % 6 == i;
-    canvas.Disc(x, y, lit ? 11.0f : 9.0f, amber, lit ? 1.0f : 0.45f);
+    const float x = x0 + (x1 - x0) * (0.15f + 0.175f * i), y = top + 4 * gap - i * gap / 2;
+    const bool on = static_cast<int>(t / 0.5) % 6 == i;
+    canvas.Disc(x, y, on ? 11.0f : 9.0f, amber, on ? lit : dim);
   }
 }
 
@@ -310,18 +311,21 @@ int main(int argc, char** argv) {
 
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return Fail("FreeType did not start");
-  int result = 0;
-  {
+  // The painters close their faces before the library goes.
+  const int result = [&]() -> int {
     TextPainter heading, body, small;
     if (!heading.Open(library, fonts + "/Inter-ExtraBold.otf", 40) || !body.Open(library, fonts + "/Inter-Medium.otf", 27) ||
-        !small.Open(library, fonts + "/Inter-Medium.otf", 18)) {
-      FT_Done_FreeType(library);
+        !small.Open(library, fonts + "/Inter-Medium.otf", 18))
       return Fail("cannot read the fonts in " + fonts);
-    }
     // The card: drawn once, the demonstration goes over a copy each frame.
     Canvas card;
     Background(card);
     if (clip) {
+      // A line wider than the card would run off it: refuse the clip.
+      constexpr int kTextWidth = kPanelX1 - kPanelX0 - 40;  // pixels
+      if (heading.Width(clip->heading) > kTextWidth || body.Width(clip->line1) > kTextWidth ||
+          body.Width(clip->line2) > kTextWidth)
+        return Fail("a text line of " + which + " is wider than the card; shorten it in clips.cpp");
       const Rgb light = FromHex(art::kBaseLight), rim = FromHex(art::kBaseRim), white = FromHex(art::kText);
       card.RoundRect(kPanelX0 - 2, kPanelY0 - 2, kPanelX1 + 2, kPanelY1 + 2, 20, rim, 0.7f);
       card.RoundRect(kPanelX0, kPanelY0, kPanelX1, kPanelY1, 18, light, 0.92f);
@@ -342,10 +346,7 @@ int main(int argc, char** argv) {
     settings.sampleRate = kSampleRate;
     const std::string temporary = output + ".part";
     auto writer = platform::CreateMovieWriter(temporary, settings);
-    if (!writer) {
-      FT_Done_FreeType(library);
-      return Fail("cannot write " + temporary);
-    }
+    if (!writer) return Fail("cannot write " + temporary);
     std::vector<uint8_t> rgba;
     std::vector<float> sound;
     uint64_t written = 0;
@@ -353,10 +354,8 @@ int main(int argc, char** argv) {
     for (int f = 0; f < frames && ok; ++f) {
       const double t = static_cast<double>(f) / kFrameRate;
       Canvas frame = card;
-      if (!clip)
-        DrawStave(frame, t);
-      else if (clip->demo == Demo::kNone)
-        DrawStave(frame, t);
+      if (!clip || clip->demo == Demo::kNone)
+        DrawStave(frame, t, !clip);
       else
         DrawLane(frame, *clip, t - kDemoStart, small);
       // The menu loops, so it never fades; a clip fades in and out.
@@ -375,11 +374,11 @@ int main(int argc, char** argv) {
     writer.reset();
     if (!ok) {
       std::remove(temporary.c_str());
-      result = Fail("writing " + output + " failed");
-    } else if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-      result = Fail("cannot move " + output + " into place");
+      return Fail("writing " + output + " failed");
     }
-  }
+    if (std::rename(temporary.c_str(), output.c_str()) != 0) return Fail("cannot move " + output + " into place");
+    return 0;
+  }();
   FT_Done_FreeType(library);
   return result;
 }

@@ -21,7 +21,7 @@ std::vector<DemoNote> Join(std::vector<DemoNote> a, const std::vector<DemoNote>&
 }
 
 constexpr double kIntro = 7.5;  // seconds
-constexpr double kShort = 5.0;
+constexpr double kShort = 6.0;
 
 std::vector<Clip> MakeClips() {
   const auto hold = std::vector<DemoNote>{{60, 0.6, 3.0}};
@@ -38,7 +38,7 @@ std::vector<Clip> MakeClips() {
   return {
       // The academy's welcome (played before the menu).
       {"AC_MAIN/INTRO_1", "Добро пожаловать в Академию", "Четыре разминки и четыре урока пения.",
-       "Пойте в микрофон: полоска показывает, как высоко и как долго петь.", Demo::kNotes,
+       "Пойте в микрофон: полоска — это высота и длина ноты.", Demo::kNotes,
        Run({60, 64, 67, 72}, 0.5, 0.8), {}, kIntro},
       // Warm-ups.
       {"AC_WU/INTRO", "Разминка 1: держите ноту", "Вдохните и тяните «а-а» на одной ноте.",
@@ -76,7 +76,7 @@ std::vector<Clip> MakeClips() {
        {}, kShort},
       // Lesson 1: pitch.
       {"AC_PITCH/INTRO", "Урок 1: высота тона", "Нота — это высота звука.",
-       "Сначала послушайте ноту, потом спойте её так же высоко.", Demo::kNotes, held, {}, kIntro},
+       "Послушайте ноту и спойте её так же высоко.", Demo::kNotes, held, {}, kIntro},
       {"AC_PITCH/GO_1", "Часть 1: ваша очередь", "Пойте каждую ноту на высоте её полоски.",
        "Метка голоса должна лечь на полоску.", Demo::kFindNote, find, {}, kShort},
       {"AC_PITCH/WIN", "Часть 1 пройдена", "Вы поёте ноты на нужной высоте.", "Теперь ноты будут прыгать.",
