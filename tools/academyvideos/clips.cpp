@@ -37,7 +37,7 @@ std::vector<Clip> MakeClips() {
   const auto find = std::vector<DemoNote>{{64, 0.4, 3.6}};
   return {
       // The academy's welcome (played before the menu).
-      {"AC_MAIN/INTRO_1", "Добро пожаловать в Академию", "Четыре разминки и четыре урока пения.",
+      {"AC_MAIN/INTRO_1", "Добро пожаловать в Академию", "Каждый урок: послушайте, посмотрите, спойте сами.",
        "Пойте в микрофон: полоска — это высота и длина ноты.", Demo::kNotes,
        Run({60, 64, 67, 72}, 0.5, 0.8), {}, kIntro},
       // Warm-ups.

@@ -168,6 +168,7 @@ TEST(AcademyScreens, TheTitleLeadsThroughTheWelcomeToTheMenuWithEveryItemOpen) {
   auto* info = dynamic_cast<glScene::Text*>(rig.FindNode(Frontend::kAcademyTitleInfoNode));
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetText(), rig.Manager().StringByKey("FRONTEND_TitleScreen") + " " +
+                                 rig.Manager().StringByKey("FRONTEND_InfobarBBtn") + " " +
                                  rig.Manager().StringByKey("FRONTEND_InfobarBack"));
   const size_t sounds = rig.Sounds().size();
   rig.Press(InputKey::Return);
@@ -261,6 +262,9 @@ class AcademyChain : public testing::Test {
     from_ = rig.Trace().size();
     Menu(rig)->GetMenu().MoveHighlightTo(item);
     rig.Press(InputKey::Return);
+    EXPECT_TRUE(rig.RunUntilScreen(Academy::kMenuTargets[item]));
+    // The lesson's clips play alone, without the menu's video under them.
+    EXPECT_FALSE(rig.Manager().GetMenuBackground().IsEnabled());
     for (int i = 0; i < kChainFrames; ++i) {
       Frontend::Screen* current = rig.Manager().GetScreenManager().GetCurrentScreen();
       if (current && current->GetName() == Academy::kAcademyMenuName &&
@@ -310,6 +314,7 @@ TEST_F(AcademyChain, APassOnTheFirstAttemptSkipsTheSecondAndFailingBothOfPartTwo
   EXPECT_EQ(setup.academyTitleStringId, 92);
   EXPECT_EQ(setup.academyPartStringId, 89);
   EXPECT_EQ(EnabledItems(rig), std::vector<bool>(5, true));
+  EXPECT_TRUE(rig.Manager().GetMenuBackground().IsEnabled());
 }
 
 TEST_F(AcademyChain, AFailedFirstAttemptGivesASecondAndTheLastLessonGivesTheCoursesAward) {

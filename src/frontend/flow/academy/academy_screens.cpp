@@ -43,12 +43,13 @@ void AcademyIntroScreen::OnEnterBegin() {
   glScene::Scene* scene = SceneOf(*this);
   auto* info = scene ? scene->FindComponentAs<glScene::Text>(kAcademyTitleInfoNode) : nullptr;
   if (info && frontend) {
+    // "Back" with its key in front, as the menus' hints show it.
+    const std::string back = frontend->StringByKey("FRONTEND_InfobarBBtn") + " " +
+                             frontend->StringByKey("FRONTEND_InfobarBack");
     const std::string text = frontend->IsControllerAbsentAtStart()
                                  ? frontend->StringByKey("FRONTEND_InfobarABtn") + " " +
-                                       frontend->StringByKey("FRONTEND_Continue") + " " +
-                                       frontend->StringByKey("FRONTEND_InfobarBack")
-                                 : frontend->StringByKey("FRONTEND_TitleScreen") + " " +
-                                       frontend->StringByKey("FRONTEND_InfobarBack");
+                                       frontend->StringByKey("FRONTEND_Continue") + " " + back
+                                 : frontend->StringByKey("FRONTEND_TitleScreen") + " " + back;
     info->SetText(text);
   }
 }
@@ -130,6 +131,7 @@ void AcademyMenuScreen::OnEnterBegin() {
   RefreshMicrophones();
   Screen::OnEnterBegin();
   skipInput_ = false;
+  goingOn_ = false;
   menu_.SetScene(SceneOf(*this));
   menu_.SetActive(false);
   menu_.Reset(true);
@@ -162,6 +164,9 @@ void AcademyMenuScreen::OnExitBegin() {
 void AcademyMenuScreen::OnLeave() {
   menu_.SetScene(nullptr);
   Screen::OnLeave();
+  // A lesson's clips and songs play alone; the menu starts its video again on return.
+  if (goingOn_)
+    if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(false);
 }
 
 void AcademyMenuScreen::Update(float dt) {
@@ -216,7 +221,10 @@ void AcademyMenuScreen::HandleInput() {
       PlaySoundEvent(SoundEvent::NoSelect);
       return;
     }
-    if (ChangeScreen(Academy::kMenuTargets[index])) PlaySoundEvent(SoundEvent::MenuSelect);
+    if (ChangeScreen(Academy::kMenuTargets[index])) {
+      PlaySoundEvent(SoundEvent::MenuSelect);
+      goingOn_ = true;
+    }
   }
 }
 

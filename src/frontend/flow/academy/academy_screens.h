@@ -2,7 +2,8 @@
 //
 // AcademyIntroScreen ("AcademyIntro", scripts/Acad_T.lua): the academy's title.
 // Entry plays the academy's menu video "frontend/skins/shared/SAMenu.vid" and
-// writes the key hints into "AcademyTitle_InfoBarOverlay"; Accept or Start
+// writes the key hints into "AcademyTitle_InfoBarOverlay" (Back with its key,
+// as the menus show it); Accept or Start
 // goes on to "AcademyIntroVideo", Back goes back (both play "FE_PRO_INTRO").
 // Going on switches the menu video off; going back gives the menus the skin's
 // own video again.
@@ -12,7 +13,8 @@
 // (Academy::kMenuTargets). An item is offered only while its first screen is
 // registered (a plan left unbuilt for want of settings or songs offers none)
 // and, for lesson k, while its lock byte is 0. Entry refreshes the microphone
-// list, starts the menu video and a muted microphone monitor for one singer.
+// list, starts the menu video and a muted microphone monitor for one singer;
+// leaving for a lesson switches the menu video off.
 // While microphone 1 (index 0) is missing, a box asks for it: "Leave" goes to
 // the return screen (the menu the academy was chosen from), "Retry" looks for
 // microphones again. Back goes to "SinglePlayer".
@@ -93,6 +95,7 @@ class AcademyMenuScreen final : public Screen {
   AcademyMenuWorld academy_;
   LyrvanGenericMenu menu_;
   bool skipInput_ = false;
+  bool goingOn_ = false;  // leaving for a lesson, not back
 };
 
 }  // namespace Frontend
