@@ -1,0 +1,303 @@
+// The in-game frame: the song screen ("LyrvanGame") with two players in
+// versus, both autoplayed, on the first staged demo song with every part,
+// at 60 frames a second over the rig's recording render device (no GL) and
+// fake 60 fps movies. Measured over 10,000 frames of singing (the song is
+// started again, untimed, when it ends): the frame's CPU time on the main
+// thread (input, update, render) p50/p99/max, heap allocations per frame and
+// draw calls and quads per frame.
+//
+// The recording device copies every batch's vertices into a fresh record, so
+// its own allocations are told apart from the game's by their stacks (this
+// program's operator new counts, and in a second pass keeps stacks). Its
+// copying also inflates the frame's time a little over a device that draws.
+#include <benchmark/benchmark.h>
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "content/content_database.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/game/lyrvan_game_screen.h"
+#include "platform/fake/fake_movie.h"
+#include "platform/fake/fake_render.h"
+#include "support/frontend_rig.h"
+
+// ---- Allocation counting -------------------------------------------------
+namespace {
+
+constexpr int kStackDepth = 24;
+constexpr int kMaxStacks = 16384;
+
+struct Stack {
+  void* frames[kStackDepth];
+  int depth;
+};
+
+std::atomic<uint64_t> g_allocations{0};  // every thread
+thread_local uint64_t tl_allocations = 0;  // this thread's
+std::atomic<bool> g_keepStacks{false};
+Stack g_stacks[kMaxStacks];
+std::atomic<int> g_stackCount{0};
+thread_local bool tl_inHook = false;
+thread_local bool tl_isMain = false;
+
+void* Count(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++tl_allocations;
+  if (tl_isMain && !tl_inHook && g_keepStacks.load(std::memory_order_relaxed)) {
+    tl_inHook = true;
+    const int slot = g_stackCount.fetch_add(1, std::memory_order_relaxed);
+    if (slot < kMaxStacks) g_stacks[slot].depth = backtrace(g_stacks[slot].frames, kStackDepth);
+    tl_inHook = false;
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = Count(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = Count(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Count(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Count(size); }
+// Blocks come from malloc in Count, so free is the matching release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using testing_support::FrontendRig;
+
+constexpr int kFrames = 10000;
+constexpr int kMovieRate = 60;
+constexpr int kMovieFrames = 60 * 60;  // longer than the demo song
+constexpr int kWarmFrames = 120;       // a song's first two seconds are not timed
+
+double ThreadMicros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// Versus, both players autoplayed, easy against hard, on the first song with
+// every part and a movie.
+bool WriteVersus(GameSetup& setup) {
+  const ContentDatabase* content = GetContentDatabase();
+  if (!content) return false;
+  for (int i = 0; i < content->GetSongCount(); ++i) {
+    const Song& song = *content->GetSong(i);
+    if (!song.av || !song.parts[kSongPartSolo]) continue;
+    setup = GameSetup();
+    setup.playerCount = 2;
+    setup.gameMode = static_cast<int>(GameMode::kVersus);
+    setup.autoplay = 1;
+    setup.songId = song.id;
+    setup.videoFile = song.av->video_filename;
+    for (int p = 0; p < 2; ++p) setup.trackFile[p] = song.parts[kSongPartSolo]->GetFilename();
+    setup.difficulty[0] = 0;
+    setup.difficulty[1] = 2;
+    return true;
+  }
+  return false;
+}
+
+class SongDriver {
+ public:
+  SongDriver() {
+    std::fflush(stdout);
+    rig_ = std::make_unique<FrontendRig>(LYRVAN_STAGE_DIR);
+    rig_->SetFrameSeconds(1.0f / kMovieRate);
+    rig_->Movies().defaults.frameCount = kMovieFrames;
+    rig_->Movies().defaults.rate = kMovieRate;
+  }
+  FrontendRig& Rig() { return *rig_; }
+  Frontend::LyrvanGameScreen* Game() {
+    return dynamic_cast<Frontend::LyrvanGameScreen*>(rig_->Manager().GetScreenManager().FindScreen("LyrvanGame"));
+  }
+  // Starts the song from the song select's set-up and runs to its singing
+  // plus the warm-up frames; false when it would not start.
+  bool Start() {
+    if (!WriteVersus(rig_->Manager().GetGameRecord().setup)) return false;
+    if (rig_->CurrentScreen() == "LyrvanGame") rig_->Manager().GetScreenManager().GoToScreen("MainMenu"),
+                                               rig_->RunUntilScreen("MainMenu");
+    if (!rig_->Manager().GetScreenManager().GoToScreen("LyrvanGame")) return false;
+    if (!rig_->RunUntilScreen("LyrvanGame")) return false;
+    for (int i = 0; i < 600 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) Step();
+    for (int i = 0; i < kWarmFrames && Playing(); ++i) Step();
+    return Playing();
+  }
+  bool Playing() { return rig_->CurrentScreen() == "LyrvanGame" && Game()->GetSongState() == Frontend::kSongPlaying; }
+  // One frame; the device's record is cleared first so it does not grow.
+  void Step() {
+    rig_->Device().ClearRecord();
+    rig_->Frame();
+  }
+
+ private:
+  std::unique_ptr<FrontendRig> rig_;
+};
+
+struct FrameFigures {
+  std::vector<double> micros;
+  uint64_t allocationsMain = 0, allocationsAll = 0;
+  uint64_t drawCalls = 0;  // the device's batches (state changes end one), as GL would draw them
+  uint64_t quads = 0;      // the 2D layer hands the device one quad a call
+  uint32_t mostDrawCalls = 0;
+  int songs = 0;
+};
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+std::string Demangled(const char* symbol) {
+  // "path(mangled+0x12) [0x...]"
+  std::string s(symbol);
+  const size_t open = s.find('('), plus = s.find('+', open);
+  if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return s;
+  const std::string mangled = s.substr(open + 1, plus - open - 1);
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : mangled;
+  std::free(name);
+  if (out.size() > 160) out = out.substr(0, 160) + "...";
+  return out;
+}
+
+// The kept stacks by site: the recording device's and fake movies' own apart, the
+// rest printed by count (frames below the hook, up to the rig's frame).
+void ReportStacks(int frames, double* gamePerFrame, double* devicePerFrame, double* moviePerFrame) {
+  const int count = std::min(g_stackCount.load(), kMaxStacks);
+  std::map<std::string, int> sites;
+  int device = 0, movie = 0, game = 0;
+  for (int i = 0; i < count; ++i) {
+    const Stack& st = g_stacks[i];
+    char** symbols = backtrace_symbols(st.frames, st.depth);
+    if (!symbols) continue;
+    bool isDevice = false, isMovie = false;
+    for (int f = 0; f < st.depth; ++f) {
+      if (std::strstr(symbols[f], "FakeRenderDevice")) isDevice = true;
+      if (std::strstr(symbols[f], "FakeMovie")) isMovie = true;
+    }
+    if (isDevice) {
+      ++device;
+    } else if (isMovie) {
+      ++movie;
+    } else {
+      ++game;
+      std::string key;
+      for (int f = 2; f < st.depth && f < 14; ++f) {
+        const std::string name = Demangled(symbols[f]);
+        key += "    " + name + "\n";
+        if (name.find("FrontendRig::Frame") != std::string::npos) break;
+      }
+      ++sites[key];
+    }
+    std::free(symbols);
+  }
+  *gamePerFrame = static_cast<double>(game) / frames;
+  *devicePerFrame = static_cast<double>(device) / frames;
+  *moviePerFrame = static_cast<double>(movie) / frames;
+  std::vector<std::pair<int, std::string>> byCount;
+  for (const auto& [key, n] : sites) byCount.emplace_back(n, key);
+  std::sort(byCount.rbegin(), byCount.rend());
+  std::printf("In-game frame: %d steady frames kept, %d allocations by the recording device, %d by the fake movies, %d by the game\n",
+              frames, device, movie, game);
+  for (size_t i = 0; i < byCount.size() && i < 8; ++i)
+    std::printf("  %d allocations (%.2f a frame) at:\n%s", byCount[i].first,
+                static_cast<double>(byCount[i].first) / frames, byCount[i].second.c_str());
+  std::fflush(stdout);
+}
+
+void BM_InGameFrame(benchmark::State& state) {
+  tl_isMain = true;
+  {
+    void* warm[4];
+    backtrace(warm, 4);  // loads the unwinder before any stack is kept
+  }
+  static SongDriver driver;
+  FrameFigures fig;
+  for (auto _ : state) {
+    fig = FrameFigures();
+    fig.micros.reserve(kFrames);
+    while (static_cast<int>(fig.micros.size()) < kFrames) {
+      if (!driver.Playing()) {
+        if (!driver.Start()) {
+          state.SkipWithError("the song would not start");
+          return;
+        }
+        ++fig.songs;
+      }
+      platform::fake::FakeRenderDevice& device = driver.Rig().Device();
+      device.ClearRecord();
+      const uint64_t mainBefore = tl_allocations, allBefore = g_allocations.load();
+      const double t0 = ThreadMicros();
+      driver.Rig().Frame();
+      const double t1 = ThreadMicros();
+      if (!driver.Playing()) continue;  // the song's last frame moves on
+      fig.micros.push_back(t1 - t0);
+      fig.allocationsMain += tl_allocations - mainBefore;
+      fig.allocationsAll += g_allocations.load() - allBefore;
+      for (const auto& d : device.draws) fig.quads += d.vertices.size() / 6;
+      fig.drawCalls += device.DrawCallsThisScene();
+      fig.mostDrawCalls = std::max(fig.mostDrawCalls, device.DrawCallsThisScene());
+    }
+  }
+  const double n = static_cast<double>(fig.micros.size());
+  state.counters["frames"] = n;
+  state.counters["songs"] = fig.songs;
+  state.counters["cpu_p50_us"] = Percentile(fig.micros, 0.50);
+  state.counters["cpu_p99_us"] = Percentile(fig.micros, 0.99);
+  state.counters["cpu_max_us"] = *std::max_element(fig.micros.begin(), fig.micros.end());
+  state.counters["allocs_main_per_frame"] = fig.allocationsMain / n;
+  state.counters["allocs_all_threads_per_frame"] = fig.allocationsAll / n;
+  state.counters["draw_calls_per_frame"] = fig.drawCalls / n;
+  state.counters["quads_per_frame"] = fig.quads / n;
+  state.counters["draw_calls_max"] = fig.mostDrawCalls;
+
+  // A second, untimed pass keeping the stacks of every main-thread allocation.
+  constexpr int kStackFrames = 60;
+  int kept = 0;
+  g_stackCount = 0;
+  while (kept < kStackFrames) {
+    if (!driver.Playing() && !driver.Start()) break;
+    driver.Rig().Device().ClearRecord();
+    g_keepStacks = true;
+    driver.Rig().Frame();
+    g_keepStacks = false;
+    ++kept;
+  }
+  double game = 0, device = 0, movie = 0;
+  ReportStacks(kept, &game, &device, &movie);
+  state.counters["allocs_fake_movie_per_frame"] = movie;
+  state.counters["allocs_game_per_frame"] = game;
+  state.counters["allocs_recorder_per_frame"] = device;
+}
+BENCHMARK(BM_InGameFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
