@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,26 @@ std::vector<float> Singer(const SongTrack& track, double* songEnd) {
   return testing_support::Sing(notes, *songEnd + 1.0, voice, kRate);
 }
 
+// The sound device's time: the clock of a silent stream on the process-wide
+// mixer, taken off the mixer when this goes (so an early return leaves the
+// device thread nothing freed to render).
+class DeviceClock {
+ public:
+  DeviceClock() : id_(platform::TheAudioOutput().AddStream(&silence_)) {}
+  ~DeviceClock() { platform::TheAudioOutput().RemoveStream(id_); }
+  DeviceClock(const DeviceClock&) = delete;
+  DeviceClock& operator=(const DeviceClock&) = delete;
+  double Seconds() const { return platform::TheAudioOutput().GetStreamSeconds(id_); }
+
+ private:
+  class Silence : public platform::AudioStreamSource {
+   public:
+    void Render(float*, uint32_t) override {}
+  };
+  Silence silence_;
+  platform::AudioStreamId id_;
+};
+
 // lyrvan-score's total for player 1, or -1.
 long long ToolTotal(const std::string& track, const std::string& voice, int difficulty, double fps) {
   char command[2048];
@@ -104,11 +125,17 @@ long long ToolTotal(const std::string& track, const std::string& voice, int diff
   return total;
 }
 
-// Disabled until the two totals agree: on the demo song the screen's total
-// came out 18 to 24 % above the tool's (1010878 and 1063049 against 856894 and
-// 853716; the tool's own total moves under 3 % between 30 and 60 frames a
-// second, and its per-page percentages show two multiplier levels where the
-// screen's total needs a third). Run it with --gtest_also_run_disabled_tests.
+// Disabled: the totals still drift apart from run to run. With each frame told
+// the sound device's time (not the wall clock) the screen's page percentages
+// match the tool's to a few tenths and its totals came to 844479, 839818 and
+// 787277 against 854433, 858858 and 856162 (1.2, 2.2 and 8 % low; with wall
+// time they had been 18 to 24 % high on a loaded machine, 24 % low on an idle
+// one). Not yet pinned down: the movie's clock counts whole video frames one
+// behind the shown one, so it may trail the music further than the tool's
+// continuous 0.075 s, and this singer changes pitch midway through each gap
+// between notes, so a lag that grows costs the ends of notes and can tip a
+// page across a multiplier threshold (several pages sit near 50 and 65 %).
+// Run it with --gtest_also_run_disabled_tests.
 TEST(RealSound, DISABLED_TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
   testing_support::TempDir dir;
   testing_support::SetEnv("XDG_DATA_HOME", dir.path());
@@ -157,7 +184,15 @@ TEST(RealSound, DISABLED_TheSongScreensTotalMatchesTheScoringToolsForTheSameReco
   setup.trackFile[0] = trackFile;
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName));
 
-  // Real time at 60 frames a second, each frame told its own length.
+  // Real time at 60 frames a second, each frame told its own length as the
+  // sound device counts it. SDL's disk driver paces its periods by whole
+  // milliseconds of sleep, so its music and microphone run several per cent
+  // off the wall clock (either way, with the machine's load); a game told wall
+  // time would then award points for more or less time than the notes last,
+  // and its lead-in would not match the recording's. On real hardware the two
+  // clocks agree.
+  auto deviceClock = std::make_unique<DeviceClock>();
+  double lastDeviceSeconds = deviceClock->Seconds();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int playingFrames = 0;
@@ -168,9 +203,10 @@ TEST(RealSound, DISABLED_TheSongScreensTotalMatchesTheScoringToolsForTheSameReco
   const auto deadline = last + std::chrono::duration<double>(songEnd + 30.0);
   while (rig.CurrentScreen() != Frontend::kFinalScoreBreakdownName && Clock::now() < deadline) {
     std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrameSeconds));
-    const auto now = Clock::now();
-    const float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
+    last = Clock::now();
+    const double deviceSeconds = deviceClock->Seconds();
+    const float dt = static_cast<float>(deviceSeconds - lastDeviceSeconds);
+    lastDeviceSeconds = deviceSeconds;
     rig.SetFrameSeconds(dt);
     rig.Frame();
     if (game->GetSongState() == Frontend::kSongPlaying) {
@@ -181,6 +217,7 @@ TEST(RealSound, DISABLED_TheSongScreensTotalMatchesTheScoringToolsForTheSameReco
   ASSERT_EQ(rig.CurrentScreen(), Frontend::kFinalScoreBreakdownName) << "the song did not end";
   const float total = rig.Manager().GetGameRecord().results.player[0].GetTotal();
 
+  deviceClock.reset();
   Audio::DestroyMicFactory();
   Audio::SetCaptureBackend(nullptr);
   SetVideoSystem(nullptr);
@@ -188,7 +225,7 @@ TEST(RealSound, DISABLED_TheSongScreensTotalMatchesTheScoringToolsForTheSameReco
   GetMidiInfo().Shutdown();
   GetFourier().Shutdown();
 
-  // The tool scores at the frame rate the screen ran at.
+  // The tool scores at the frame rate the screen ran at, in the device's time.
   const double fps = playingSeconds > 0.0 ? playingFrames / playingSeconds : 60.0;
   const long long expected = ToolTotal(trackFile, toolVoice, 1, fps);
   std::printf("song screen %.0f, lyrvan-score %lld (%d frames at %.1f a second)\n", total, expected, playingFrames,
