@@ -4,14 +4,9 @@
 -- highlight for the frame it acts, and writes the device names into "..._text".
 
 local group = "ChooseMic_Group"
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
-CreateText{name = "ChooseMic_Title", text = "OPTIONS_ChooseMic", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "ChooseMic_Title"}
-CreateSprite{name = "ChooseMic_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "ChooseMic_Rule"}
+AddScreenTitle(group, "ChooseMic_Title", "ChooseMic_Rule", "OPTIONS_ChooseMic")
 
 local centreX = 853.5
 local arrowReach = 420   -- from the box's centre to each arrow's centre
@@ -54,19 +49,6 @@ end
 CreateText{name = "ChooseMic_Info", text = "MICROPHONE_Choose_Info", font = "fonts/small.fnt",
            size = {x = 1400, y = 60}, pos = {x = centreX, y = 780}, color = 0xC9C2E6FF}
 ConnectChild{parent = group, child = "ChooseMic_Info"}
-CreateText{name = "ChooseMic_Hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
-           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
-           xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "ChooseMic_Hint"}
+AddInfoBarHint(group, "ChooseMic_Hint", MenuHintKeys)
 
-StartScript{name = "OnEnter"}
-  SetNode{name = "enter_start", node = group, pos = {x = -40}}
-  FadeIn{name = "enter_fade", node = group, duration = 0.3}
-  Move{name = "enter_move", node = group, duration = 0.3, translation = {x = 40}}
-  Sleep{name = "enter_hold", duration = 0.3}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
-EndScript()
+AddSlideInScripts(group)

@@ -8,16 +8,11 @@
 
 local group = "Graphics_Group"
 local rows = "Graphics_Rows"
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 CreateNodeGroup{name = rows}
 ConnectChild{parent = group, child = rows}
 
-CreateText{name = "Graphics_Title", text = "OPTIONS_Graphics", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "Graphics_Title"}
-CreateSprite{name = "Graphics_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "Graphics_Rule"}
+AddScreenTitle(group, "Graphics_Title", "Graphics_Rule", "OPTIONS_Graphics")
 
 local labels = {"GRAPHICS_Display", "GRAPHICS_FullScreen", "GRAPHICS_RefreshRate", "GRAPHICS_Resolution",
                 "GRAPHICS_Quality"}
@@ -69,21 +64,9 @@ ConnectChild{parent = rows, child = "Graphics_Apply_SelectionBox_Top"}
 ConnectChild{parent = rows, child = "Graphics_Apply_SelectionBox_Top_Selected"}
 ConnectChild{parent = rows, child = "Graphics_Apply_text"}
 
-CreateText{name = "Graphics_InfoBarOverlay", text = "FRONTEND_InfobarBack", font = "fonts/small.fnt",
-           size = {x = 1400, y = 80}, pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "Graphics_InfoBarOverlay"}
+AddInfoBarHint(group, "Graphics_InfoBarOverlay", "FRONTEND_InfobarBack")
 
-StartScript{name = "OnEnter"}
-  SetNode{name = "enter_start", node = group, pos = {x = -40}}
-  FadeIn{name = "enter_fade", node = group, duration = 0.3}
-  Move{name = "enter_move", node = group, duration = 0.3, translation = {x = 40}}
-  Sleep{name = "enter_hold", duration = 0.3}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
-EndScript()
+AddSlideInScripts(group)
 
 StartScript{name = "HideControls"}
   FadeOut{name = "hide_fade", node = rows, duration = 0.2}

@@ -4,15 +4,9 @@
 
 local centreX = 853.5  -- layout units
 local all = "bselect_all"
-CreateNodeGroup{name = all, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = all}
-local function Add(name) ConnectChild{parent = all, child = name} end
+local Add = AddScreenGroup(all)
 
-CreateText{name = "bselect_title", text = "RESULTS_ChooseTable", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-Add("bselect_title")
-CreateSprite{name = "bselect_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-Add("bselect_rule")
+AddScreenTitle(all, "bselect_title", "bselect_rule", "RESULTS_ChooseTable")
 
 local lineY = {300, 400, 510, 620, 720}
 CreateSprite{name = "bselect_panel", texture = "textures/panel.tex", size = {x = 1000, y = 560},
@@ -41,17 +35,6 @@ for i = 1, #arrows do
   Add(a[1] .. "_S")
 end
 
-CreateText{name = "bselect_hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
-           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
-           xAlign = "Left", color = 0xC9C2E6FF}
-Add("bselect_hint")
+AddInfoBarHint(all, "bselect_hint", MenuHintKeys)
 
-StartScript{name = "OnEnter"}
-  FadeIn{name = "enter_fade", node = all, duration = 0.3}
-  Sleep{name = "enter_hold", duration = 0.3}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = all, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
-EndScript()
+AddFadeScripts(all)

@@ -8,14 +8,9 @@
 
 local centreX = 853.5  -- layout units
 local all = "FINALSCORE_all"
-CreateNodeGroup{name = all, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = all}
+AddScreenGroup(all)
 
-CreateText{name = "FINALSCORE_title", text = "RESULTS_FinalScoreTitle", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = all, child = "FINALSCORE_title"}
-CreateSprite{name = "FINALSCORE_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = all, child = "FINALSCORE_rule"}
+AddScreenTitle(all, "FINALSCORE_title", "FINALSCORE_rule", "RESULTS_FinalScoreTitle")
 
 -- The duet's one panel behind both players and a thin divider between two players.
 CreateSprite{name = "FINALSCORE_duetBGcomponents", texture = "textures/panel.tex", size = {x = 1090, y = 600},
@@ -98,8 +93,7 @@ Player(2)
 -- the tally is done.
 
 StartScript{name = "OnEnter"}
-  FadeIn{name = "enter_fade", node = all, duration = 0.3}
-  Sleep{name = "enter_hold", duration = 0.3}
+  FadeUp(all)
 EndScript()
 
 StartScript{name = "showRanking"}
@@ -107,6 +101,5 @@ StartScript{name = "showRanking"}
 EndScript()
 
 StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = all, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
+  FadeAway(all)
 EndScript()

@@ -27,14 +27,9 @@ local rowStep = 104        -- between rows
 local listTop = 196
 local listHeight = 5 * rowStep + 16
 
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
-CreateText{name = "gigscore_title", text = "GIGSCORE_Title", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "gigscore_title"}
-CreateSprite{name = "gigscore_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "gigscore_rule"}
+AddScreenTitle(group, "gigscore_title", "gigscore_rule", "GIGSCORE_Title")
 
 -- Backgrounds: the list's panel (one per layout, so a skin may draw each its own way).
 local function Background(name, look)
@@ -127,9 +122,7 @@ CreateText{name = "FINALSCOREP2_totalscore", font = "fonts/title.fnt", fontSize 
            pos = {x = 1240, y = barTop + 78}, xAlign = "Right", yAlign = "Centre", color = P2}
 ConnectChild{parent = "FINALSCOREP2_frontcomponents", child = "FINALSCOREP2_totalscore"}
 
-CreateText{name = "gigscore_hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept"}, font = "fonts/small.fnt",
-           size = {x = 1400, y = 80}, pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "gigscore_hint"}
+AddInfoBarHint(group, "gigscore_hint", {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept"})
 
 -- A row comes in: its song from the left, its scores fading up in place.
 for i = 1, 5 do
@@ -143,12 +136,4 @@ for i = 1, 5 do
   EndScript()
 end
 
-StartScript{name = "OnEnter"}
-  FadeIn{name = "enter_fade", node = group, duration = 0.3}
-  Sleep{name = "enter_hold", duration = 0.3}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
-EndScript()
+AddFadeScripts(group)

@@ -8,15 +8,9 @@
 local centreX = 853.5  -- layout units
 local rowY = {360, 470, 580, 690}
 local all = "highscores_all"
-CreateNodeGroup{name = all, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = all}
-local function Add(name) ConnectChild{parent = all, child = name} end
+local Add = AddScreenGroup(all)
 
-CreateText{name = "highscores_title", text = "RESULTS_HighScoresTitle", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-Add("highscores_title")
-CreateSprite{name = "highscores_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-Add("highscores_rule")
+AddScreenTitle(all, "highscores_title", "highscores_rule", "RESULTS_HighScoresTitle")
 CreateText{name = "scoreSongNameAndCount", font = "fonts/text.fnt", size = {x = 1200, y = 50},
            pos = {x = centreX, y = 215}, color = 0xC9C2E6FF}
 Add("scoreSongNameAndCount")
@@ -81,17 +75,6 @@ for i = 1, #arrows do
   Add(a[1] .. "_S")
 end
 
-CreateText{name = "highscores_InfoBarOverlay", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept",
-           "FRONTEND_InfobarBBtn", "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80},
-           pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
-Add("highscores_InfoBarOverlay")
+AddInfoBarHint(all, "highscores_InfoBarOverlay", MenuHintKeys)
 
-StartScript{name = "OnEnter"}
-  FadeIn{name = "enter_fade", node = all, duration = 0.3}
-  Sleep{name = "enter_hold", duration = 0.3}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = all, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
-EndScript()
+AddFadeScripts(all)

@@ -4,14 +4,9 @@
 -- once the button has been chosen.
 
 local group = "loadsave_group"
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
-CreateText{name = "loadsave_title", text = "LOADSAVE_Title", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "loadsave_title"}
-CreateSprite{name = "loadsave_rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "loadsave_rule"}
+AddScreenTitle(group, "loadsave_title", "loadsave_rule", "LOADSAVE_Title")
 
 local function Button(which, key, y)
   local base = "loadsave_" .. which
@@ -32,17 +27,6 @@ end
 Button("load", "LOADSAVE_Load", 400)
 Button("save", "LOADSAVE_Save", 540)
 
-CreateText{name = "loadsave_hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
-           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
-           xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "loadsave_hint"}
+AddInfoBarHint(group, "loadsave_hint", MenuHintKeys)
 
-StartScript{name = "OnEnter"}
-  FadeIn{name = "enter_fade", node = group, duration = 0.3}
-  Sleep{name = "enter_hold", duration = 0.3}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
-EndScript()
+AddFadeScripts(group)

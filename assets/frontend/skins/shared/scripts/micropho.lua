@@ -7,15 +7,9 @@
 -- Player 2's row starts below layout y 432, where the pointer changes rows.
 
 local group = "Microphone_Group"
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
-CreateText{name = "Microphone_Title", text = "OPTIONS_MicVolume", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "Microphone_Title"}
-CreateSprite{name = "Microphone_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6},
-             pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "Microphone_Rule"}
+AddScreenTitle(group, "Microphone_Title", "Microphone_Rule", "OPTIONS_MicVolume")
 
 local centreX = 853.5
 local rows = {
@@ -76,17 +70,6 @@ end
 CreateText{name = "Microphone_Info", text = "MICROPHONE_Volume_Info", font = "fonts/small.fnt",
            size = {x = 1400, y = 60}, pos = {x = centreX, y = 700}, color = 0xC9C2E6FF}
 ConnectChild{parent = group, child = "Microphone_Info"}
-CreateText{name = "Microphone_Hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
-           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
-           xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "Microphone_Hint"}
+AddInfoBarHint(group, "Microphone_Hint", MenuHintKeys)
 
-StartScript{name = "OnEnter"}
-  FadeIn{name = "enter_fade", node = group, duration = 0.3}
-  Sleep{name = "enter_hold", duration = 0.3}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
-EndScript()
+AddFadeScripts(group)

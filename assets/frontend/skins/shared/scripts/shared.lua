@@ -9,6 +9,78 @@ CreateSprite{name = "Shared_InfoBand", texture = "textures/panel.tex",
              pos = {x = -20, y = 880}, size = {x = 1747, y = 100}, color = 0xFFFFFFB0}
 ConnectChild{parent = "root", child = "Shared_InfoBand"}
 
+-- The pieces most screens share. Every node keeps the name the caller gives,
+-- since the screens look their nodes up by name.
+
+-- A screen's top group, connected below root and clear until its enter script
+-- fades it up. Returns a function that connects a node below the group.
+function AddScreenGroup(group)
+  CreateNodeGroup{name = group, color = 0xFFFFFF00}
+  ConnectChild{parent = "root", child = group}
+  return function(child) ConnectChild{parent = group, child = child} end
+end
+
+-- The title at the top left (string key `key`) and the short amber rule under it.
+function AddScreenTitle(parent, titleName, ruleName, key)
+  CreateText{name = titleName, text = key, font = "fonts/title.fnt",
+             size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
+  ConnectChild{parent = parent, child = titleName}
+  CreateSprite{name = ruleName, texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
+  ConnectChild{parent = parent, child = ruleName}
+end
+
+-- The usual hint: A accepts, B goes back.
+MenuHintKeys = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn", "FRONTEND_InfobarBack"}
+
+-- The hint on the info band: a string key or a table of keys shown one after
+-- the other (nil leaves it for the screen to fill); width in layout units.
+function AddInfoBarHint(parent, name, keys, width)
+  CreateText{name = name, text = keys, font = "fonts/small.fnt", size = {x = width or 1400, y = 80},
+             pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
+  ConnectChild{parent = parent, child = name}
+end
+
+-- Commands for an enter or exit script (seconds default to 0.3 in, 0.25 out).
+-- SlideIn: the node fades up while it moves 40 units in from the left.
+function SlideIn(node, seconds)
+  seconds = seconds or 0.3
+  SetNode{name = "enter_start", node = node, pos = {x = -40}}
+  FadeIn{name = "enter_fade", node = node, duration = seconds}
+  Move{name = "enter_move", node = node, duration = seconds, translation = {x = 40}}
+  Sleep{name = "enter_hold", duration = seconds}
+end
+
+function FadeUp(node, seconds)
+  seconds = seconds or 0.3
+  FadeIn{name = "enter_fade", node = node, duration = seconds}
+  Sleep{name = "enter_hold", duration = seconds}
+end
+
+function FadeAway(node, seconds)
+  seconds = seconds or 0.25
+  FadeOut{name = "exit_fade", node = node, duration = seconds}
+  Sleep{name = "exit_hold", duration = seconds}
+end
+
+-- A screen's "OnEnter" and "OnExit": it slides in (or only fades up), and fades away.
+function AddSlideInScripts(node, enterSeconds, exitSeconds)
+  StartScript{name = "OnEnter"}
+    SlideIn(node, enterSeconds)
+  EndScript()
+  StartScript{name = "OnExit"}
+    FadeAway(node, exitSeconds)
+  EndScript()
+end
+
+function AddFadeScripts(node, enterSeconds, exitSeconds)
+  StartScript{name = "OnEnter"}
+    FadeUp(node, enterSeconds)
+  EndScript()
+  StartScript{name = "OnExit"}
+    FadeAway(node, exitSeconds)
+  EndScript()
+end
+
 -- The menus' common scene (scripts/mainmenu.lua, quick.lua, singlep.lua,
 -- multip.lua, personal.lua, options.lua call it). A menu named m finds its
 -- buttons as "m_button01".. (centred plates, one per item in the screen's item
@@ -27,15 +99,8 @@ function BuildMenuScreen(m)
   local step = 112            -- between button centres
   local group = menu .. "_Group"
 
-  CreateNodeGroup{name = group, color = 0xFFFFFF00}
-  ConnectChild{parent = "root", child = group}
-
-  CreateText{name = menu .. "_Title", text = m.title, font = "fonts/title.fnt",
-              size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-  ConnectChild{parent = group, child = menu .. "_Title"}
-  CreateSprite{name = menu .. "_Rule", texture = "textures/player1.tex",
-                size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-  ConnectChild{parent = group, child = menu .. "_Rule"}
+  AddScreenGroup(group)
+  AddScreenTitle(group, menu .. "_Title", menu .. "_Rule", m.title)
 
   for i = 1, #items do
     local name = menu .. "_button0" .. i
@@ -58,21 +123,13 @@ function BuildMenuScreen(m)
     ConnectChild{parent = group, child = name}
   end
 
-  CreateText{name = menu .. "_Hint", text = { "FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
-              "FRONTEND_InfobarBack" }, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
-              xAlign = "Left", color = 0xC9C2E6FF}
-  ConnectChild{parent = group, child = menu .. "_Hint"}
+  AddInfoBarHint(group, menu .. "_Hint", MenuHintKeys)
 
   StartScript{name = "OnEnter"}
     if m.onEnter then m.onEnter() end
-    SetNode{name = "enter_start", node = group, pos = {x = -40}}
-    FadeIn{name = "enter_fade", node = group, duration = 0.3}
-    Move{name = "enter_move", node = group, duration = 0.3, translation = {x = 40}}
-    Sleep{name = "enter_hold", duration = 0.3}
+    SlideIn(group)
   EndScript()
-
   StartScript{name = "OnExit"}
-    FadeOut{name = "exit_fade", node = group, duration = 0.25}
-    Sleep{name = "exit_hold", duration = 0.25}
+    FadeAway(group)
   EndScript()
 end

@@ -17,14 +17,9 @@ local teamPlate = {"textures/team/plate_team1.tex", "textures/team/plate_team2.t
 local memberY = 370
 local memberStep = 90
 
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
-CreateText{name = "TeamIn_Title", text = "TEAM_WhoSings", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "TeamIn_Title"}
-CreateSprite{name = "TeamIn_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "TeamIn_Rule"}
+AddScreenTitle(group, "TeamIn_Title", "TeamIn_Rule", "TEAM_WhoSings")
 
 CreateText{name = "TeamIn_Versus", text = "TEAM_Versus", font = "fonts/title.fnt", size = {x = 300, y = 90},
            pos = {x = centreX, y = 480}, color = 0xB8A2FFFF}
@@ -74,14 +69,11 @@ CreateText{name = "TeamIn_text01", text = "TEAM_Continue", font = "fonts/text.fn
            pos = {x = centreX, y = 800}}
 ConnectChild{parent = group, child = "TeamIn_text01"}
 
-CreateText{name = "TeamIn_Hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
-           "TEAM_Paused"}, font = "fonts/small.fnt", size = {x = 600, y = 80}, pos = {x = 150, y = 920},
-           xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "TeamIn_Hint"}
+AddInfoBarHint(group, "TeamIn_Hint", {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
+               "TEAM_Paused"}, 600)
 
 -- The pause overlay.
-CreateNodeGroup{name = pause, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = pause}
+AddScreenGroup(pause)
 CreateSprite{name = "TeamIn_PauseDim", texture = "textures/team/dim.tex", size = {x = 1707, y = 960}, pos = {x = 0, y = 0}}
 ConnectChild{parent = pause, child = "TeamIn_PauseDim"}
 CreateSprite{name = "TeamIn_PauseShade", texture = "textures/panel.tex", size = {x = 760, y = 440},
@@ -109,8 +101,7 @@ for i = 1, #pauseItems do
 end
 
 StartScript{name = "OnEnter"}
-  FadeIn{name = "enter_fade", node = group, duration = 0.3}
-  Sleep{name = "enter_hold", duration = 0.3}
+  FadeUp(group)
 EndScript()
 
 StartScript{name = "OnExit"}

@@ -6,14 +6,9 @@
 local group = "TeamRun_Group"
 local centreX = 853.5                 -- layout units
 
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
-CreateText{name = "TeamRun_Title", text = "TEAM_RunningTotal", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "TeamRun_Title"}
-CreateSprite{name = "TeamRun_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "TeamRun_Rule"}
+AddScreenTitle(group, "TeamRun_Title", "TeamRun_Rule", "TEAM_RunningTotal")
 
 CreateSprite{name = "TeamRun_Panel", texture = "textures/panel.tex", size = {x = 1300, y = 360},
              pos = {x = centreX, y = 500}, drawOrigin = "Centre", color = 0xFFFFFFD8}
@@ -32,9 +27,7 @@ CreateText{name = "scorebreakdown_score_txt", font = "fonts/title.fnt", size = {
            pos = {x = centreX, y = 482}}
 ConnectChild{parent = group, child = "scorebreakdown_score_txt"}
 
-CreateText{name = "TeamRun_Hint", text = {"FRONTEND_InfobarABtn", "TEAM_Continue"}, font = "fonts/small.fnt",
-           size = {x = 1400, y = 80}, pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "TeamRun_Hint"}
+AddInfoBarHint(group, "TeamRun_Hint", {"FRONTEND_InfobarABtn", "TEAM_Continue"})
 
 StartScript{name = "OnEnter"}
   SetNode{name = "enter_start", node = "scorebreakdown_score_txt", scale = {x = 0.6, y = 0.6}}
@@ -45,6 +38,5 @@ StartScript{name = "OnEnter"}
 EndScript()
 
 StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
+  FadeAway(group)
 EndScript()

@@ -6,8 +6,7 @@
 local group = "TeamWin_Group"
 local centreX = 853.5                 -- layout units
 
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
 -- A soft dark band, so the words read over any frame of the video.
 CreateSprite{name = "TeamWin_Band", texture = "textures/panel.tex", size = {x = 1200, y = 280},
@@ -19,9 +18,7 @@ ConnectChild{parent = group, child = "Congrats"}
 CreateText{name = "team", font = "fonts/text.fnt", size = {x = 1100, y = 80}, pos = {x = centreX, y = 520}}
 ConnectChild{parent = group, child = "team"}
 
-CreateText{name = "TeamWin_Hint", text = {"FRONTEND_InfobarABtn", "TEAM_Continue"}, font = "fonts/small.fnt",
-           size = {x = 1400, y = 80}, pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "TeamWin_Hint"}
+AddInfoBarHint(group, "TeamWin_Hint", {"FRONTEND_InfobarABtn", "TEAM_Continue"})
 
 StartScript{name = "OnEnter"}
   SetNode{name = "enter_start", node = "Congrats", scale = {x = 0.5, y = 0.5}}
@@ -31,6 +28,5 @@ StartScript{name = "OnEnter"}
 EndScript()
 
 StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.3}
-  Sleep{name = "exit_hold", duration = 0.3}
+  FadeAway(group, 0.3)
 EndScript()

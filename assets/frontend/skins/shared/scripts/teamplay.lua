@@ -19,14 +19,9 @@ local teamPlate = {"textures/team/plate_team1.tex", "textures/team/plate_team2.t
 local memberY = 380                   -- centre of the first member plate
 local memberStep = 84
 
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
-CreateText{name = "TeamPlay_Title", text = "MULTI_TeamPlay", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "TeamPlay_Title"}
-CreateSprite{name = "TeamPlay_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "TeamPlay_Rule"}
+AddScreenTitle(group, "TeamPlay_Title", "TeamPlay_Rule", "MULTI_TeamPlay")
 CreateText{name = "subtitle", text = "MULTIPLAYER_TeamPlayDesc", font = "fonts/small.fnt",
            size = {x = 1400, y = 50}, pos = {x = 150, y = 215}, xAlign = "Left", color = 0xC9C2E6FF}
 ConnectChild{parent = group, child = "subtitle"}
@@ -76,14 +71,10 @@ for i = 1, #items do
   ConnectChild{parent = buttons, child = "TeamPlay_text0" .. i}
 end
 
-CreateText{name = "TeamPlay_Hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
-           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
-           xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "TeamPlay_Hint"}
+AddInfoBarHint(group, "TeamPlay_Hint", MenuHintKeys)
 
 -- The rolling list: four rows and the two arrows, over the buttons.
-CreateNodeGroup{name = list, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = list}
+AddScreenGroup(list)
 local rowY = 370                      -- centre of the first row
 local rowStep = 84
 CreateSprite{name = "TeamPlayList_Back", texture = "textures/panel.tex", size = {x = 470, y = 500},
@@ -123,10 +114,7 @@ for r = 1, 4 do
 end
 
 StartScript{name = "OnEnter"}
-  SetNode{name = "enter_start", node = group, pos = {x = -40}}
-  FadeIn{name = "enter_fade", node = group, duration = 0.3}
-  Move{name = "enter_move", node = group, duration = 0.3, translation = {x = 40}}
-  Sleep{name = "enter_hold", duration = 0.3}
+  SlideIn(group)
 EndScript()
 
 StartScript{name = "OnExit"}

@@ -10,14 +10,9 @@ local listX = 1200
 local firstY = 330
 local step = 108
 
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
-CreateText{name = "TeamRound_Title", text = "TEAM_RoundsTitle", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "TeamRound_Title"}
-CreateSprite{name = "TeamRound_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "TeamRound_Rule"}
+AddScreenTitle(group, "TeamRound_Title", "TeamRound_Rule", "TEAM_RoundsTitle")
 
 local items = {"TEAM_AddVersus", "TEAM_AddDuet", "TEAM_AddRandom", "TEAM_StartGame"}
 for i = 1, #items do
@@ -82,18 +77,6 @@ for r = 1, 4 do
   ConnectChild{parent = group, child = "TeamRoundList_Scroll_Text_" .. r}
 end
 
-CreateText{name = "InfoBarOverlay", font = "fonts/small.fnt", size = {x = 1400, y = 80},
-           pos = {x = 150, y = 920}, xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "InfoBarOverlay"}
+AddInfoBarHint(group, "InfoBarOverlay")
 
-StartScript{name = "OnEnter"}
-  SetNode{name = "enter_start", node = group, pos = {x = -40}}
-  FadeIn{name = "enter_fade", node = group, duration = 0.4}
-  Move{name = "enter_move", node = group, duration = 0.4, translation = {x = 40}}
-  Sleep{name = "enter_hold", duration = 0.4}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.4}
-  Sleep{name = "exit_hold", duration = 0.4}
-EndScript()
+AddSlideInScripts(group, 0.4, 0.4)

@@ -4,14 +4,9 @@
 -- chosen one and arrows that light up when more rows lie above or below.
 
 local group = "theme_Group"
-CreateNodeGroup{name = group, color = 0xFFFFFF00}
-ConnectChild{parent = "root", child = group}
+AddScreenGroup(group)
 
-CreateText{name = "theme_Title", text = "SKIN_Title", font = "fonts/title.fnt",
-           size = {x = 1400, y = 90}, pos = {x = 150, y = 70}, xAlign = "Left"}
-ConnectChild{parent = group, child = "theme_Title"}
-CreateSprite{name = "theme_Rule", texture = "textures/player1.tex", size = {x = 120, y = 6}, pos = {x = 152, y = 168}}
-ConnectChild{parent = group, child = "theme_Rule"}
+AddScreenTitle(group, "theme_Title", "theme_Rule", "SKIN_Title")
 
 local centreX = 853.5
 CreateSprite{name = "themeBanner", size = {x = 768, y = 216}, pos = {x = centreX, y = 300}, drawOrigin = "Centre"}
@@ -41,17 +36,6 @@ CreateSprite{name = "Theme_down_arrow", texture = "textures/menus/arrow_down.tex
 ConnectChild{parent = group, child = "Theme_up_arrow"}
 ConnectChild{parent = group, child = "Theme_down_arrow"}
 
-CreateText{name = "theme_Hint", text = {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
-           "FRONTEND_InfobarBack"}, font = "fonts/small.fnt", size = {x = 1400, y = 80}, pos = {x = 150, y = 920},
-           xAlign = "Left", color = 0xC9C2E6FF}
-ConnectChild{parent = group, child = "theme_Hint"}
+AddInfoBarHint(group, "theme_Hint", MenuHintKeys)
 
-StartScript{name = "OnEnter"}
-  FadeIn{name = "enter_fade", node = group, duration = 0.3}
-  Sleep{name = "enter_hold", duration = 0.3}
-EndScript()
-
-StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.25}
-  Sleep{name = "exit_hold", duration = 0.25}
-EndScript()
+AddFadeScripts(group)

@@ -63,6 +63,5 @@ StartScript{name = "OnEnter"}
 EndScript()
 
 StartScript{name = "OnExit"}
-  FadeOut{name = "exit_fade", node = group, duration = 0.5}
-  Sleep{name = "exit_hold", duration = 0.5}
+  FadeAway(group, 0.5)
 EndScript()
