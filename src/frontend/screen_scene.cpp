@@ -1,5 +1,8 @@
 #include "frontend/screen_scene.h"
 
+#include <cstdio>
+#include <string>
+
 #include "scene/factory.h"
 #include "scene/localise.h"
 #include "scene/scene.h"
@@ -20,8 +23,14 @@ void SkinScreenScene::Load() {
     glScene::Factory factory(scene.get());
     if (glScene::Scene* skin = sources_.frontendSkin ? sources_.frontendSkin() : nullptr) factory.AppendScene(skin);
     if (glScene::Scene* shared = sources_.sharedSkin ? sources_.sharedSkin() : nullptr) factory.AppendScene(shared);
-    factory.RunScriptResource(kSharedScreenScript);
-    if (!scriptName_.empty()) factory.RunScriptResource(scriptName_);
+    // A script that fails keeps what it made before the fault; the message
+    // names the script and line, so a broken screen shows up in the log.
+    std::string error;
+    factory.RunScriptResource(kSharedScreenScript, &error);
+    if (!error.empty()) std::printf("Screen script error: %s\n", error.c_str());
+    error.clear();
+    if (!scriptName_.empty()) factory.RunScriptResource(scriptName_, &error);
+    if (!error.empty()) std::printf("Screen script error: %s\n", error.c_str());
   }
   scene->StartScript(kCommandBackground);
   scene->StartScript(kCommandOnEnter);

@@ -71,6 +71,20 @@ TEST_F(ScreenSceneTest, AScriptNoSkinHoldsIsSkippedAndNoSkinAtAllStillBuilds) {
   EXPECT_EQ(scene.GetScene()->FindComponent("Shared_Group"), nullptr);
 }
 
+TEST_F(ScreenSceneTest, AFailingScriptIsReportedAndKeepsWhatItMadeBeforeTheFault) {
+  sharedSkin = SkinWith({{"scripts/shared.lua", "CreateNodeGroup{name='Shared_Group'}\nNoSuchHelper('x')\n"},
+                         {"scripts/menu.lua", "CreateNodeGroup{name='Menu_Group'}\n"}});
+  Frontend::SkinScreenScene scene("scripts/menu.lua", Sources());
+  testing::internal::CaptureStdout();
+  scene.Load();
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(scene.IsLoaded());
+  EXPECT_NE(scene.GetScene()->FindComponent("Shared_Group"), nullptr);
+  EXPECT_NE(scene.GetScene()->FindComponent("Menu_Group"), nullptr) << "the screen's own script still runs";
+  EXPECT_NE(out.find("Screen script error: "), std::string::npos) << out;
+  EXPECT_NE(out.find("scripts/shared.lua:2"), std::string::npos) << out;
+}
+
 TEST_F(ScreenSceneTest, ExitScriptLongerThanTheFadeDecidesWhenTheScreenLeaves) {
   sharedSkin = SkinWith({{"scripts/shared.lua", ""},
                          {"scripts/a.lua", "StartScript{name='OnExit'} Sleep{name='out', duration=0.5} EndScript()\n"}});
