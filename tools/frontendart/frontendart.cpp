@@ -318,7 +318,12 @@ void PaintLogoMark(Image& img, LogoMark mark, float t) {
   }
 }
 
-bool WriteLogoVideo(const std::filesystem::path& path, LogoMark mark, float chordRoot) {
+// A short 640x360 movie at 25 frames a second on the base gradient, with one
+// stereo track: paint(frame, t) draws each frame, which fades in from black
+// over kLogoFadeSeconds and out over fadeOutSeconds; sample(ts) gives each
+// sound sample (both channels).
+bool WriteShortMovie(const std::filesystem::path& path, float seconds, float fadeOutSeconds,
+                     const std::function<void(Image&, float)>& paint, const std::function<float(double)>& sample) {
   constexpr int kWidth = 640, kHeight = 360, kFrameRate = 25;
   constexpr uint32_t kSampleRate = 44100;
   platform::MovieWriterSettings settings;
@@ -332,7 +337,7 @@ bool WriteLogoVideo(const std::filesystem::path& path, LogoMark mark, float chor
   if (!writer) return false;
   Image backdrop(kWidth, kHeight);
   backdrop.Paint(Everywhere(), VerticalGradient(Rgb(art::kBase), Rgb(art::kBaseDeep), 0, kHeight));
-  const int frames = static_cast<int>(kLogoSeconds * kFrameRate);
+  const int frames = static_cast<int>(seconds * kFrameRate);
   const uint32_t samplesPerFrame = kSampleRate / kFrameRate;
   std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
   std::vector<float> sound(samplesPerFrame * 2);
@@ -340,27 +345,32 @@ bool WriteLogoVideo(const std::filesystem::path& path, LogoMark mark, float chor
   for (int f = 0; f < frames && ok; ++f) {
     const float t = static_cast<float>(f) / kFrameRate;
     Image frame = backdrop;
-    PaintLogoMark(frame, mark, t);
-    // Fade from and to black.
-    const float shown = std::min({t / kLogoFadeSeconds, (kLogoSeconds - t) / kLogoFadeSeconds, 1.0f});
+    paint(frame, t);
+    const float shown = std::min({t / kLogoFadeSeconds, (seconds - t) / fadeOutSeconds, 1.0f});
     if (shown < 1.0f) frame.Paint(Everywhere(), Rgb(0x000000, 1.0f - std::max(shown, 0.0f)));
     frame.ToRgba(&rgba);
     ok = writer->WriteFrame(rgba.data());
     for (uint32_t s = 0; s < samplesPerFrame; ++s) {
-      const double ts = static_cast<double>(f * samplesPerFrame + s) / kSampleRate;
-      // Two soft plucks a fifth apart, the second after 0.35 s.
-      auto pluck = [&](double start, double hz) {
-        const double u = ts - start;
-        return u < 0 ? 0.0 : std::exp(-u * 2.2) * std::sin(2 * 3.14159265358979 * hz * u);
-      };
-      const float sample = static_cast<float>(0.12 * (pluck(0.2, chordRoot) + pluck(0.55, chordRoot * 1.5)));
-      sound[s * 2] = sound[s * 2 + 1] = sample;
+      sound[s * 2] = sound[s * 2 + 1] = sample(static_cast<double>(f * samplesPerFrame + s) / kSampleRate);
     }
     ok = ok && writer->WriteSound(0, sound.data(), samplesPerFrame);
   }
   ok = writer->Finish() && ok;
   if (!ok) std::printf("frontendart: cannot write %s\n", path.c_str());
   return ok;
+}
+
+bool WriteLogoVideo(const std::filesystem::path& path, LogoMark mark, float chordRoot) {
+  return WriteShortMovie(
+      path, kLogoSeconds, kLogoFadeSeconds, [mark](Image& frame, float t) { PaintLogoMark(frame, mark, t); },
+      [chordRoot](double ts) {
+        // Two soft plucks a fifth apart, the second after 0.35 s.
+        auto pluck = [&](double start, double hz) {
+          const double u = ts - start;
+          return u < 0 ? 0.0 : std::exp(-u * 2.2) * std::sin(2 * 3.14159265358979 * hz * u);
+        };
+        return static_cast<float>(0.12 * (pluck(0.2, chordRoot) + pluck(0.55, chordRoot * 1.5)));
+      });
 }
 
 // The team game's winning video: light rays turning slowly behind a burst of
@@ -402,49 +412,17 @@ void PaintWinFrame(Image& img, float t) {
 }
 
 bool WriteWinVideo(const std::filesystem::path& path) {
-  constexpr int kWidth = 640, kHeight = 360, kFrameRate = 25;
-  constexpr uint32_t kSampleRate = 44100;
-  platform::MovieWriterSettings settings;
-  settings.width = kWidth;
-  settings.height = kHeight;
-  settings.frameRate = kFrameRate;
-  settings.soundTracks = 1;
-  settings.sampleRate = kSampleRate;
-  std::filesystem::create_directories(path.parent_path());
-  auto writer = platform::CreateMovieWriter(path.string(), settings);
-  if (!writer) return false;
-  Image backdrop(kWidth, kHeight);
-  backdrop.Paint(Everywhere(), VerticalGradient(Rgb(art::kBase), Rgb(art::kBaseDeep), 0, kHeight));
-  const int frames = static_cast<int>(kWinSeconds * kFrameRate);
-  const uint32_t samplesPerFrame = kSampleRate / kFrameRate;
-  // D major, rising: D, F sharp, A, D, then the chord held.
-  const double notes[] = {293.66, 369.99, 440.0, 587.33};
-  std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
-  std::vector<float> sound(samplesPerFrame * 2);
-  bool ok = true;
-  for (int f = 0; f < frames && ok; ++f) {
-    const float t = static_cast<float>(f) / kFrameRate;
-    Image frame = backdrop;
-    PaintWinFrame(frame, t);
-    const float shown = std::min({t / kLogoFadeSeconds, (kWinSeconds - t) / 1.0f, 1.0f});
-    if (shown < 1.0f) frame.Paint(Everywhere(), Rgb(0x000000, 1.0f - std::max(shown, 0.0f)));
-    frame.ToRgba(&rgba);
-    ok = writer->WriteFrame(rgba.data());
-    for (uint32_t s = 0; s < samplesPerFrame; ++s) {
-      const double ts = static_cast<double>(f * samplesPerFrame + s) / kSampleRate;
-      double v = 0;
-      for (int n = 0; n < 4; ++n) {
-        const double u = ts - 0.2 - 0.18 * n;
-        if (u >= 0) v += std::exp(-u * 0.9) * std::sin(2 * 3.14159265358979 * notes[n] * u);
-      }
-      const double fade = std::min(1.0, (kWinSeconds - ts) / 1.0);
-      sound[s * 2] = sound[s * 2 + 1] = static_cast<float>(0.07 * v * std::max(fade, 0.0));
+  return WriteShortMovie(path, kWinSeconds, 1.0f, PaintWinFrame, [](double ts) {
+    // D major, rising: D, F sharp, A, D, then the chord held.
+    const double notes[] = {293.66, 369.99, 440.0, 587.33};
+    double v = 0;
+    for (int n = 0; n < 4; ++n) {
+      const double u = ts - 0.2 - 0.18 * n;
+      if (u >= 0) v += std::exp(-u * 0.9) * std::sin(2 * 3.14159265358979 * notes[n] * u);
     }
-    ok = ok && writer->WriteSound(0, sound.data(), samplesPerFrame);
-  }
-  ok = writer->Finish() && ok;
-  if (!ok) std::printf("frontendart: cannot write %s\n", path.c_str());
-  return ok;
+    const double fade = std::min(1.0, (kWinSeconds - ts) / 1.0);
+    return static_cast<float>(0.07 * v * std::max(fade, 0.0));
+  });
 }
 
 // An arrow pointer with a dark rim and a soft shadow; the alternate one is
