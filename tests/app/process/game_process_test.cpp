@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,43 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 const std::string kGame = std::string(LYRVAN_STAGE_DIR) + "/lyrvan";
-
-// Starts a program with the current environment plus `set`, minus `unset`;
-// stdout goes to outFile when given.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& set,
-            const std::vector<std::string>& unset, const std::string& outFile = "") {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    bool drop = false;
-    for (const std::string& name : unset) drop |= entry.rfind(name + "=", 0) == 0;
-    for (const std::string& kv : set) drop |= entry.rfind(kv.substr(0, kv.find('=') + 1), 0) == 0;
-    if (!drop) env.push_back(entry);
-  }
-  env.insert(env.end(), set.begin(), set.end());
-  std::vector<char*> envp, args;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argvCopy = argv;
-  for (std::string& a : argvCopy) args.push_back(a.data());
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!outFile.empty())
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
 
 // Exit status, or -1 when the process did not end within the time.
 int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
@@ -71,9 +39,7 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
 // a hard link beside the staged game, so its data is found as usual.
 class UniquelyNamedGame {
  public:
-  UniquelyNamedGame() : path_(std::string(LYRVAN_STAGE_DIR) + "/lyrvan-test-" + std::to_string(getpid())) {
-    Replace();
-  }
+  UniquelyNamedGame() : path_(std::string(LYRVAN_STAGE_DIR) + "/lyrvan-test-" + std::to_string(getpid())) { Replace(); }
   ~UniquelyNamedGame() {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
@@ -93,7 +59,8 @@ class UniquelyNamedGame {
 };
 
 bool WindowExists() {
-  pid_t pid = Spawn({"/usr/bin/xdotool", "search", "--name", "^Brisel Lyrvan$"}, {}, {}, "/dev/null");
+  pid_t pid =
+      testing_support::SpawnProcess({"/usr/bin/xdotool", "search", "--name", "^Brisel Lyrvan$"}, {}, {}, "/dev/null");
   return pid > 0 && WaitFor(pid, std::chrono::seconds(5)) == 0;
 }
 
@@ -104,7 +71,7 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
   const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
                                         "XDG_DATA_HOME=" + home.path(), "LANG=en_US.UTF-8"};
   UniquelyNamedGame unique;
-  pid_t game = Spawn({unique.path()}, env, {"LC_ALL", "LC_MESSAGES"}, home.File("first.out"));
+  pid_t game = testing_support::SpawnProcess({unique.path()}, env, {"LC_ALL", "LC_MESSAGES"}, home.File("first.out"));
   ASSERT_GT(game, 0);
 
   bool shown = false;
@@ -119,24 +86,25 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
 
   // A second copy, with no display to show its box on, prints the message and
   // leaves without touching the per-user folder.
-  pid_t second = Spawn({unique.path()},
-                       {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                        "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
-                       {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("second.out"));
+  pid_t second =
+      testing_support::SpawnProcess({unique.path()},
+                                    {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                     "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
+                                    {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("second.out"));
   ASSERT_GT(second, 0);
   EXPECT_EQ(WaitFor(second, std::chrono::seconds(20)), 1) << "a refused copy reports the failure";
   std::string secondOut = home.Read("second.out");
-  EXPECT_NE(secondOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos)
-      << secondOut;
+  EXPECT_NE(secondOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos) << secondOut;
   EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
 
   // The running copy's file replaced on disk: a copy of the new file is still
   // a second copy.
   ASSERT_TRUE(unique.Replace());
-  pid_t third = Spawn({unique.path()},
-                      {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + secondHome.path(),
-                       "LANG=en_US.UTF-8"},
-                      {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("third.out"));
+  pid_t third =
+      testing_support::SpawnProcess({unique.path()},
+                                    {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                     "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
+                                    {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("third.out"));
   ASSERT_GT(third, 0);
   EXPECT_EQ(WaitFor(third, std::chrono::seconds(20)), 1);
   const std::string thirdOut = home.Read("third.out");
@@ -154,10 +122,10 @@ TEST(GameProcess, WithNoDisplayAtAllSaysSoAndFails) {
   // does not make this one a second copy; without data it never gets past the window.
   const std::string copy = home.File("lyrvan-no-display");
   std::filesystem::copy_file(kGame, copy);
-  pid_t game = Spawn({copy},
-                     {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + home.path(),
-                      "XDG_RUNTIME_DIR=" + home.path()},
-                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, home.File("out"));
+  pid_t game = testing_support::SpawnProcess({copy},
+                                             {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                              "XDG_DATA_HOME=" + home.path(), "XDG_RUNTIME_DIR=" + home.path()},
+                                             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, home.File("out"));
   ASSERT_GT(game, 0);
   const int status = WaitFor(game, std::chrono::seconds(20));
   if (status == -1) kill(game, SIGKILL);

@@ -16,7 +16,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,9 +40,8 @@
 #include "content/player_profile.h"
 #include "content/song_track.h"
 #include "data/save_file.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -63,35 +61,6 @@ const char kSingerName[] = "Road";
 constexpr int kLeastScore = 20000;
 
 double Now() { return Seconds(Clock::now().time_since_epoch()).count(); }
-
-// Runs a program with the current environment plus `set`; stdout and stderr
-// to `out`. -1 when it cannot start.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& set, const std::string& out,
-            const std::string& folder) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& kv : set) replaced |= entry.rfind(kv.substr(0, kv.find('=') + 1), 0) == 0;
-    if (!replaced) env.push_back(entry);
-  }
-  env.insert(env.end(), set.begin(), set.end());
-  std::vector<char*> envp, args;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argvCopy = argv;
-  for (std::string& a : argvCopy) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
 
 std::string RunQuiet(const std::string& command) {
   std::string out;
@@ -304,11 +273,12 @@ class RoadGame {
  public:
   RoadGame(const testing_support::TempDir& home, const std::string& micPipe)
       : trace_(home.File("trace.txt")), speakers_(home.File("speakers.raw")), out_(home.File("game.out")) {
-    pid_ = Spawn({game_.path()},
-                 {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + speakers_, "SDL_DISKAUDIOFILEIN=" + micPipe,
-                  "XDG_DATA_HOME=" + home.path(), "LYRVAN_SCREEN_TRACE=" + trace_, "ASAN_OPTIONS=detect_leaks=0",
-                  "LANG=en_US.UTF-8"},
-                 out_, LYRVAN_STAGE_DIR);
+    pid_ = testing_support::SpawnProcess(
+        {game_.path()},
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + speakers_, "SDL_DISKAUDIOFILEIN=" + micPipe,
+         "XDG_DATA_HOME=" + home.path(), "LYRVAN_SCREEN_TRACE=" + trace_, "ASAN_OPTIONS=detect_leaks=0",
+         "LANG=en_US.UTF-8"},
+        {}, out_, true, LYRVAN_STAGE_DIR);
   }
   ~RoadGame() {
     if (pid_ > 0) {
