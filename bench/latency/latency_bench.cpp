@@ -1,0 +1,751 @@
+// Two figures of the song screen ("LyrvanGame") with real sound, taken from
+// one solo song sung in real time at 60 frames a second over the test rig
+// (the recording render device, the scripted keyboard), with FFmpeg's movie
+// whose sound track plays through the process-wide audio output and SDL's
+// disk audio driver for both the output and the capture device:
+//
+// ToneToCaret: the capture device is fed silence with short tones (each at
+// the pitch of the song's note it starts on, several dozen onsets at least a
+// second apart, none on the first or last page where the caret hides). For
+// each onset, the first frame whose caret (player 1's ball, as the HUD draws
+// it) sits within half a semitone of the tone's row; the latency is that
+// frame's presentation minus the onset's time at the capture device.
+//   The capture clock: SDL's disk driver reads its file in 256-sample periods
+//   at its own pace from when the microphone starts. A watcher thread reads
+//   the capture cursor every 0.2 ms and stamps each period's arrival on the
+//   steady clock; a sample is taken to have been heard (256 - i) / 44100 s
+//   before the end of the period holding it at index i, as a sound card's
+//   period would be. The onset is the tone's first non-zero sample.
+//   Presentation: the steady clock when the frame's render has been handed to
+//   the device (the recording device; no swap, no vertical blank, no display).
+//   Included: the capture period, the microphone thread's 17 ms passes, the
+//   pitch analyser's window, the wait for the next game frame, the frame's
+//   update and render. Excluded: a real card's converter and driver buffering
+//   (the disk driver's own period stands in for them), the swap chain and the
+//   display's scan-out (add up to a frame or two on a real screen). The disk
+//   driver sleeps whole milliseconds per period, so its sample clock runs off
+//   the wall clock (the run reports by how much); the figure is in steady time.
+//   Also reported in the sound device's time (the output's frames played), the
+//   time the frames are told.
+//
+// SongClockVsSoundTrack: every frame of the song, the song clock the screen's
+// scoring read (GameScoring::GetTime) against the movie's sound track position
+// on the audio output (the movie's clock: the frames of its stream the mixer
+// has played, between the mixer's pulls carried on by the steady clock) less
+// the fixed offset the song clock applies (kVideoTimeOffset). Both at the
+// frame's presentation and at its start (when the video was serviced).
+// Distribution of |difference| (p50, p99, max, share within one 60 Hz frame)
+// and its drift (least-squares slope over the song, ms a minute).
+//
+// Both benchmarks share one song run, made by whichever runs first.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/capture_devices.h"
+#include "audio/fourier.h"
+#include "audio/mic_factory.h"
+#include "audio/midi_info.h"
+#include "content/content_database.h"
+#include "content/song_track.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/game/lyrvan_game_screen.h"
+#include "game/game_scoring.h"
+#include "platform/audio_output.h"
+#include "platform/capture.h"
+#include "platform/fake/fake_render.h"
+#include "platform/movie_source.h"
+#include "render/video_system.h"
+#include "support/frontend_rig.h"
+#include "support/temp_dir.h"
+#include "support/tones.h"
+
+namespace {
+
+using testing_support::FrontendRig;
+using testing_support::SungNote;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = testing_support::kToneRate;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// The screen reopens the microphones when it becomes active and the song
+// starts after its lead-in: the recording leads with that much silence so
+// the tones fall on their notes.
+constexpr double kLeadInSeconds = Frontend::LyrvanGameScreen::kLeadInSeconds;
+constexpr double kToneSeconds = 0.3;      // each tone's length
+constexpr double kToneFade = 0.005;       // its rise and fall
+constexpr double kToneInset = 0.15;       // seconds into its note a tone starts
+constexpr double kOnsetSpacing = 1.0;     // seconds between onsets at least (the onset hold wants 0.3 s of quiet)
+constexpr int kOffNoteSemitones = 2;      // how far a tone off its note is sung
+constexpr double kGiveUpSeconds = 0.5;    // a caret not on the note by then: missed
+constexpr auto kWatchPeriod = std::chrono::microseconds(200);
+constexpr int kMaxPitches = 48;
+
+double SteadySeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+// The sound device's time: the clock of a silent stream on the process-wide
+// mixer, taken off the mixer when this goes.
+class DeviceClock {
+ public:
+  DeviceClock() : id_(platform::TheAudioOutput().AddStream(&silence_)) {}
+  ~DeviceClock() { platform::TheAudioOutput().RemoveStream(id_); }
+  DeviceClock(const DeviceClock&) = delete;
+  DeviceClock& operator=(const DeviceClock&) = delete;
+  double Seconds() const { return platform::TheAudioOutput().GetStreamSeconds(id_); }
+
+ private:
+  class Silence : public platform::AudioStreamSource {
+   public:
+    void Render(float*, uint32_t) override {}
+  };
+  Silence silence_;
+  platform::AudioStreamId id_;
+};
+
+// ---- Capture timing --------------------------------------------------------
+
+// One capture period's arrival: the steady time it was seen, how long before
+// that the watcher had last looked (it arrived in between), and the bytes
+// delivered since the stream opened, this period included.
+struct Delivery {
+  double seconds = 0.0;
+  double uncertainty = 0.0;
+  uint64_t bytes = 0;
+};
+
+struct CaptureLog {
+  platform::PcmFormat format;
+  double openedAt = 0.0;
+  std::mutex mutex;
+  std::vector<Delivery> deliveries;
+};
+
+// A capture stream whose arrivals are stamped by a watcher thread. Owns the
+// real stream; the log is shared with the backend.
+class TimedDuplexStream final : public platform::DuplexStream {
+ public:
+  TimedDuplexStream(std::unique_ptr<platform::DuplexStream> inner, uint32_t ringBytes,
+                    std::shared_ptr<CaptureLog> log)
+      : inner_(std::move(inner)), ring_(ringBytes), log_(std::move(log)), watcher_([this] { Watch(); }) {}
+  ~TimedDuplexStream() override {
+    stop_ = true;
+    watcher_.join();
+  }
+
+  bool GetCapturePosition(uint32_t* position) override { return inner_->GetCapturePosition(position); }
+  void CopyCapture(uint32_t offset, uint8_t* out, uint32_t n) override { inner_->CopyCapture(offset, out, n); }
+  void StartCapture() override { inner_->StartCapture(); }
+  void StopCapture() override { inner_->StopCapture(); }
+  bool GetPlayPosition(uint32_t* position) override { return inner_->GetPlayPosition(position); }
+  void SetPlayPosition(uint32_t position) override { inner_->SetPlayPosition(position); }
+  void WritePlayback(uint32_t offset, const uint8_t* data, uint32_t n) override {
+    inner_->WritePlayback(offset, data, n);
+  }
+  void FillPlaybackSilence() override { inner_->FillPlaybackSilence(); }
+  void Play() override { inner_->Play(); }
+  void StopPlayback() override { inner_->StopPlayback(); }
+  void SetPlaybackVolume(int32_t hundredthsOfDb) override { inner_->SetPlaybackVolume(hundredthsOfDb); }
+
+ private:
+  void Watch() {
+    uint32_t last = 0;  // a fresh stream's cursor
+    uint64_t total = 0;
+    double looked = SteadySeconds();
+    while (!stop_.load()) {
+      uint32_t position = 0;
+      const double now = SteadySeconds();
+      if (ring_ > 0 && inner_->GetCapturePosition(&position) && position != last) {
+        total += (position + ring_ - last) % ring_;
+        last = position;
+        std::lock_guard<std::mutex> lock(log_->mutex);
+        log_->deliveries.push_back({now, now - looked, total});
+      }
+      looked = now;
+      std::this_thread::sleep_for(kWatchPeriod);
+    }
+  }
+
+  std::unique_ptr<platform::DuplexStream> inner_;
+  uint32_t ring_;
+  std::shared_ptr<CaptureLog> log_;
+  std::atomic<bool> stop_{false};
+  std::thread watcher_;  // last: it starts once the rest is in place
+};
+
+class TimedCaptureBackend final : public platform::CaptureBackend {
+ public:
+  explicit TimedCaptureBackend(platform::CaptureBackend& inner) : inner_(inner) {}
+  std::vector<std::string> EnumerateCaptureDevices() override { return inner_.EnumerateCaptureDevices(); }
+  std::unique_ptr<platform::DuplexStream> OpenDuplex(const std::string& deviceName, const platform::PcmFormat& format,
+                                                     uint32_t captureBytes, uint32_t playbackBytes) override {
+    std::unique_ptr<platform::DuplexStream> stream =
+        inner_.OpenDuplex(deviceName, format, captureBytes, playbackBytes);
+    if (!stream) return nullptr;
+    auto log = std::make_shared<CaptureLog>();
+    log->format = format;
+    log->openedAt = SteadySeconds();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      logs_.push_back(log);
+    }
+    return std::make_unique<TimedDuplexStream>(std::move(stream), captureBytes, log);
+  }
+  // The last stream opened before `seconds` (steady), or null.
+  std::shared_ptr<CaptureLog> OpenedBefore(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::shared_ptr<CaptureLog> found;
+    for (const auto& log : logs_)
+      if (log->openedAt <= seconds) found = log;
+    return found;
+  }
+
+ private:
+  platform::CaptureBackend& inner_;
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<CaptureLog>> logs_;
+};
+
+// When sample `index` of the stream was heard (steady seconds), or NaN when it
+// never arrived; *uncertainty: how much earlier its period may have arrived.
+double HeardAt(CaptureLog& log, uint64_t index, double* uncertainty) {
+  const uint32_t block = log.format.BlockAlign();
+  const uint64_t needed = (index + 1) * block;
+  std::lock_guard<std::mutex> lock(log.mutex);
+  auto it = std::lower_bound(log.deliveries.begin(), log.deliveries.end(), needed,
+                             [](const Delivery& d, uint64_t bytes) { return d.bytes < bytes; });
+  if (it == log.deliveries.end()) return std::nan("");
+  const double samplesFromEnd = static_cast<double>(it->bytes / block - index);
+  *uncertainty = it->uncertainty;
+  return it->seconds - samplesFromEnd / log.format.rate;
+}
+
+// ---- The recording ---------------------------------------------------------
+
+struct Tone {
+  SungNote note;       // in song time
+  int songNote = 0;    // the note it starts in
+  bool onNote = true;  // sung at that note's pitch (else kOffNoteSemitones sharp)
+  double onset = 0.0;  // the first sounding sample's time in the recording
+  int pitchIndex = 0;  // into the frames' rows
+};
+
+// One tone inside every inner page's note that starts at least kOnsetSpacing
+// after the last one and is long enough, kToneInset after the note's start
+// (the note is then the one being sung, even with the disk driver's capture
+// drifting a little off its music). Every other tone is sung off the note:
+// the pitch detector's onset hold reports the note being sung for a moment
+// after an onset, so a tone on the note shows at once, and one off it only
+// when the analyser finds its own pitch.
+std::vector<Tone> PlanTones(const SongTrack& track, std::vector<int>* pitches) {
+  std::vector<Tone> tones;
+  double lastOnset = -1e9;
+  for (size_t p = 1; p + 1 < track.pages.size(); ++p) {
+    for (const SongNote& note : track.pages[p].notes) {
+      if (note.midi_note == kMarkerNote || note.end - note.start < kToneInset + kToneSeconds) continue;
+      if (note.start - lastOnset < kOnsetSpacing) continue;
+      Tone tone;
+      tone.songNote = note.midi_note;
+      tone.onNote = tones.size() % 2 == 0;
+      const int midi = note.midi_note + (tone.onNote ? 0 : kOffNoteSemitones);
+      const double start = note.start + kToneInset;
+      tone.note = {start, start + kToneSeconds, static_cast<double>(midi)};
+      tone.onset = kLeadInSeconds + start + kToneFade;
+      auto found = std::find(pitches->begin(), pitches->end(), midi);
+      if (found == pitches->end()) {
+        if (static_cast<int>(pitches->size()) == kMaxPitches) continue;
+        pitches->push_back(midi);
+        found = pitches->end() - 1;
+      }
+      tone.pitchIndex = static_cast<int>(found - pitches->begin());
+      tones.push_back(tone);
+      lastOnset = note.start;
+    }
+  }
+  return tones;
+}
+
+bool WriteRecording(const std::string& path, const std::vector<Tone>& tones, double seconds) {
+  std::vector<SungNote> notes;
+  for (const Tone& tone : tones) notes.push_back(tone.note);
+  testing_support::Voice voice;
+  voice.amplitude = 0.4;
+  voice.secondHarmonic = 0.2;
+  voice.fade = kToneFade;
+  const std::vector<float> sung = testing_support::Sing(notes, seconds, voice, kRate);
+  // Silence for the lead-in before, and after the song (the capture reads on).
+  std::vector<int16_t> pcm(static_cast<size_t>(kLeadInSeconds * kRate), 0);
+  for (float s : sung) pcm.push_back(static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+  pcm.resize(pcm.size() + 30 * kRate, 0);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(pcm.data(), 2, pcm.size(), f) == pcm.size();
+  return std::fclose(f) == 0 && written;
+}
+
+// ---- The run ---------------------------------------------------------------
+
+struct FrameRecord {
+  double wallStart = 0.0, wallEnd = 0.0;  // steady seconds around the frame
+  double deviceEnd = 0.0;                 // the sound device's time at its end
+  int state = Frontend::kSongLeadIn;
+  float songClock = 0.0f;
+  double musicStart = -1.0, musicEnd = -1.0;  // the movie's clock before and after; -1: none
+  double pictureTime = -1.0;                  // the time of the picture drawn; -1: none
+  bool caretShown = false;
+  float caretY = 0.0f;
+  float semitone = 0.0f;  // the rows' spacing
+  float sungPitch = 0.0f;
+  int activeNote = 0;
+  std::array<float, kMaxPitches> rows{};  // the caret's place for each tone pitch
+};
+
+struct SongRun {
+  bool ok = false;
+  std::string error;
+  std::string songName;
+  double loadBefore = 0.0, loadAfter = 0.0;
+  std::vector<Tone> tones;
+  std::vector<int> pitches;
+  std::vector<FrameRecord> frames;
+  std::shared_ptr<CaptureLog> capture;
+  double captureOpenedAt = 0.0;
+};
+
+double LoadAverage() {
+  double load[1] = {0.0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+const Song* LongestSong(const ContentDatabase& content, SongTrack* trackOut) {
+  const Song* best = nullptr;
+  double bestEnd = 0.0;
+  for (int i = 0; i < content.GetSongCount(); ++i) {
+    const Song* song = content.GetSong(i);
+    if (!song || !song->av || !song->parts[kSongPartSolo]) continue;
+    SongTrack track;
+    if (!LoadSongTrack(song->parts[kSongPartSolo]->GetFilename(), track) || track.pages.size() < 3) continue;
+    const double end = track.pages.back().GetEndTime();
+    if (end > bestEnd) best = song, bestEnd = end, *trackOut = std::move(track);
+  }
+  return best;
+}
+
+// Where the caret would sit for `midi` with `active` as the note being sung.
+float RowOf(const Frontend::PlayerLane* lane, const SongTrack& track, float lenience, int active, float midi) {
+  Frontend::PitchCaret probe;
+  probe.Build(lane, {}, 0.0f, 0.0f);
+  probe.SetNoteRange(static_cast<float>(track.lowest), static_cast<float>(track.highest));
+  probe.SetLenience(lenience);
+  probe.SetActiveNote(active);
+  probe.SetPitch(midi);
+  probe.UpdateVertical();
+  return probe.GetTargetY();
+}
+
+// lastActive: the last note sung to (the HUD keeps it while there is none).
+void Record(FrameRecord& r, Frontend::LyrvanGameScreen& game, const std::vector<int>& pitches, int& lastActive) {
+  r.state = game.GetSongState();
+  GameScoring& scoring = GameScoring::Get();
+  r.songClock = scoring.GetTime();
+  if (r.state != Frontend::kSongPlaying || !game.IsHudReady()) return;
+  PlayerScorer* scorer = scoring.GetPlayer(0);
+  if (!scorer) return;
+  Frontend::InGameHud& hud = game.GetHud();
+  const int lane = hud.LaneOfPlayer(0);
+  r.caretShown = hud.IsPlayerVisible(0) && !hud.IsFirstOrLastPage(0);
+  r.caretY = hud.GetCaret(lane).GetY();
+  r.sungPitch = scorer->GetSungPitch();
+  r.activeNote = scoring.GetPlayerActiveNoteMidi(0);
+  if (r.activeNote != 0) lastActive = r.activeNote;
+  const SongTrack& track = scorer->GetTrack();
+  const float lenience = scoring.GetLenience(0);
+  const Frontend::PlayerLane* plate = &hud.GetPlayerLane(lane);
+  const int active = lastActive != 0 ? lastActive : 60;
+  r.semitone = std::fabs(RowOf(plate, track, lenience, active, static_cast<float>(active)) -
+                         RowOf(plate, track, lenience, active, static_cast<float>(active) + 1.0f));
+  for (size_t i = 0; i < pitches.size(); ++i)
+    r.rows[i] = RowOf(plate, track, lenience, active, static_cast<float>(pitches[i]));
+}
+
+platform::MovieSource* Movie(Frontend::LyrvanGameScreen& game) {
+  auto* video = dynamic_cast<VideoFixedFunc*>(game.GetVideo());
+  platform::MovieSource* source = video ? video->Source() : nullptr;
+  return source && source->IsOpen() ? source : nullptr;
+}
+
+double MusicClock(Frontend::LyrvanGameScreen& game) {
+  platform::MovieSource* source = Movie(game);
+  return source ? source->ClockSeconds() : -1.0;
+}
+
+// The time in the movie of the picture last taken (frame n shows (n - 1) / fps).
+double PictureTime(Frontend::LyrvanGameScreen& game) {
+  platform::MovieSource* source = Movie(game);
+  if (!source || source->Picture().frame == 0 || source->FrameRate() == 0) return -1.0;
+  return (source->Picture().frame - 1) * static_cast<double>(source->FrameRateDivisor()) / source->FrameRate();
+}
+
+SongRun Run() {
+  SongRun run;
+  run.loadBefore = LoadAverage();
+  testing_support::TempDir dir;
+  const std::string voiceFile = dir.File("voice.raw");
+  testing_support::SetEnv("XDG_DATA_HOME", dir.path());
+  testing_support::SetEnv("SDL_AUDIODRIVER", "disk");
+  testing_support::SetEnv("SDL_DISKAUDIOFILEIN", voiceFile);
+  testing_support::SetEnv("SDL_DISKAUDIOFILE", "/dev/null");
+
+  std::fflush(stdout);
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  const ContentDatabase* content = GetContentDatabase();
+  SongTrack track;
+  const Song* song = content ? LongestSong(*content, &track) : nullptr;
+  if (!song) {
+    run.error = "no demo song with a solo part and a movie";
+    return run;
+  }
+  run.songName = song->av->video_filename;
+  run.tones = PlanTones(track, &run.pitches);
+  if (!WriteRecording(voiceFile, run.tones, track.pages.back().GetEndTime() + 2.0)) {
+    run.error = "cannot write the recording";
+    return run;
+  }
+
+  if (platform::OpenAudioOutputDevice() != platform::AudioDeviceOpenResult::Ok) {
+    run.error = "no audio output (SDL's disk driver)";
+    return run;
+  }
+  auto deviceClock = std::make_unique<DeviceClock>();
+  GetFourier().Init();
+  GetMidiInfo().Init();
+  Audio::InitMicMutex();
+  static TimedCaptureBackend backend(platform::SdlCaptureBackend());  // outlives every stream
+  Audio::SetCaptureBackend(&backend);
+  Audio::CreateMicFactory();
+  SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(
+      [] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); }, &rig.Device(),
+      LYRVAN_STAGE_DIR));
+  GetVideoSystem()->Init();
+
+  GameSetup& setup = rig.Manager().GetGameRecord().setup;
+  setup = GameSetup();
+  setup.playerCount = 1;
+  setup.gameMode = 0;
+  setup.difficulty[0] = 1;
+  setup.songId = song->id;
+  setup.videoFile = song->av->video_filename;
+  setup.trackFile[0] = song->parts[kSongPartSolo]->GetFilename();
+  auto* game = dynamic_cast<Frontend::LyrvanGameScreen*>(
+      rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
+  if (Audio::GetCaptureDeviceCount() < 1 || !game ||
+      !rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName)) {
+    run.error = "the song screen would not start";
+  } else {
+    // Real time at 60 frames a second, each frame told its length as the
+    // sound device counts it (as the real-sound test does: the disk driver
+    // runs off the wall clock, and the music and the microphone with it).
+    double lastDevice = deviceClock->Seconds();
+    int lastActive = 0;
+    auto last = Clock::now();
+    const auto deadline = last + std::chrono::duration<double>(track.pages.back().GetEndTime() + 30.0);
+    run.frames.reserve(static_cast<size_t>((track.pages.back().GetEndTime() + 30.0) * 60.0));
+    while (rig.CurrentScreen() != Frontend::kFinalScoreBreakdownName && Clock::now() < deadline) {
+      std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrameSeconds));
+      last = Clock::now();
+      const double device = deviceClock->Seconds();
+      rig.SetFrameSeconds(static_cast<float>(device - lastDevice));
+      lastDevice = device;
+      FrameRecord r;
+      r.musicStart = MusicClock(*game);
+      r.wallStart = SteadySeconds();
+      rig.Device().ClearRecord();
+      rig.Frame();
+      r.wallEnd = SteadySeconds();
+      r.musicEnd = MusicClock(*game);
+      r.pictureTime = PictureTime(*game);
+      r.deviceEnd = deviceClock->Seconds();
+      Record(r, *game, run.pitches, lastActive);
+      if (r.state == Frontend::kSongPlaying && run.captureOpenedAt == 0.0) run.captureOpenedAt = r.wallStart;
+      run.frames.push_back(r);
+    }
+    if (rig.CurrentScreen() != Frontend::kFinalScoreBreakdownName) run.error = "the song did not end";
+  }
+
+  Audio::DestroyMicFactory();
+  Audio::SetCaptureBackend(nullptr);
+  SetVideoSystem(nullptr);
+  deviceClock.reset();
+  platform::CloseAudioOutputDevice();
+  GetMidiInfo().Shutdown();
+  GetFourier().Shutdown();
+  run.capture = backend.OpenedBefore(run.captureOpenedAt);
+  if (run.error.empty() && !run.capture) run.error = "no capture stream was open for the song";
+  if (run.capture && (run.capture->format.rate != static_cast<uint32_t>(kRate) || run.capture->format.channels != 1 ||
+                      run.capture->format.bits != 16))
+    run.error = "the capture format is not the recording's (44100 Hz mono 16-bit)";
+  run.ok = run.error.empty();
+  run.loadAfter = LoadAverage();
+  return run;
+}
+
+SongRun& TheRun() {
+  static SongRun run = Run();
+  return run;
+}
+
+// ---- Figures ---------------------------------------------------------------
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return std::nan("");
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+// Least-squares slope of y over x.
+double Slope(const std::vector<double>& x, const std::vector<double>& y) {
+  const double n = static_cast<double>(x.size());
+  if (x.size() < 2) return 0.0;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (size_t i = 0; i < x.size(); ++i) sx += x[i], sy += y[i], sxx += x[i] * x[i], sxy += x[i] * y[i];
+  const double d = n * sxx - sx * sx;
+  return d != 0.0 ? (n * sxy - sx * sy) / d : 0.0;
+}
+
+// The sound device's time at a steady time, between the frames' stamps.
+double DeviceAt(const std::vector<FrameRecord>& frames, double wall) {
+  auto it = std::lower_bound(frames.begin(), frames.end(), wall,
+                             [](const FrameRecord& f, double w) { return f.wallEnd < w; });
+  if (it == frames.begin()) return frames.front().deviceEnd;
+  if (it == frames.end()) return frames.back().deviceEnd;
+  const FrameRecord& a = *(it - 1);
+  const FrameRecord& b = *it;
+  const double t = b.wallEnd > a.wallEnd ? (wall - a.wallEnd) / (b.wallEnd - a.wallEnd) : 0.0;
+  return a.deviceEnd + t * (b.deviceEnd - a.deviceEnd);
+}
+
+bool OnRow(const FrameRecord& f, const Tone& tone) {
+  return f.caretShown && f.semitone > 0.0f && std::fabs(f.caretY - f.rows[tone.pitchIndex]) <= 0.5f * f.semitone;
+}
+
+// state.range(0): 1 for the tones on their notes, 0 for those off them.
+void BM_ToneToCaret(benchmark::State& state) {
+  SongRun& run = TheRun();
+  for (auto _ : state) {
+  }
+  if (!run.ok) {
+    state.SkipWithError(run.error.c_str());
+    return;
+  }
+  const bool onNote = state.range(0) != 0;
+  const std::vector<FrameRecord>& frames = run.frames;
+  std::vector<double> latencies, deviceLatencies, stampUncertainty;
+  int onsets = 0, notAlone = 0, missed = 0, hidden = 0, unheard = 0, otherNote = 0;
+  const bool verbose = std::getenv("LYRVAN_LATENCY_VERBOSE") != nullptr;
+  for (const Tone& tone : run.tones) {
+    if (tone.onNote != onNote) continue;
+    ++onsets;
+    const uint64_t sample = static_cast<uint64_t>(std::ceil(tone.onset * kRate));
+    double uncertainty = 0.0;
+    const double heard = HeardAt(*run.capture, sample, &uncertainty);
+    if (std::isnan(heard)) {
+      ++unheard;
+      continue;
+    }
+    stampUncertainty.push_back(uncertainty * 1000.0);
+    auto first = std::lower_bound(frames.begin(), frames.end(), heard,
+                                  [](const FrameRecord& f, double w) { return f.wallEnd < w; });
+    if (first == frames.end()) {
+      ++unheard;
+      continue;
+    }
+    if (first != frames.begin() && OnRow(*(first - 1), tone)) {
+      ++notAlone;  // the caret was on the row before the tone began
+      continue;
+    }
+    // The song's note being sung when the tone arrived (the disk driver's
+    // capture and music drift apart a little over a song).
+    if (first->activeNote != tone.songNote) ++otherNote;
+    bool found = false, shown = false;
+    for (auto f = first; f != frames.end() && f->wallEnd - heard <= kGiveUpSeconds; ++f) {
+      shown = shown || f->caretShown;
+      if (!OnRow(*f, tone)) continue;
+      latencies.push_back((f->wallEnd - heard) * 1000.0);
+      deviceLatencies.push_back((f->deviceEnd - DeviceAt(frames, heard)) * 1000.0);
+      if (verbose)
+        std::printf("tone %6.2f s midi %d (%s): %5.1f ms; song clock at onset %+.3f s from the tone, note sung %d\n",
+                    tone.note.start, static_cast<int>(tone.note.midi), onNote ? "on" : "off", latencies.back(),
+                    first->songClock - tone.note.start, first->activeNote);
+      found = true;
+      break;
+    }
+    if (!found) {
+      if (shown) {
+        ++missed;
+      } else {
+        ++hidden;
+      }
+    }
+  }
+  // The disk driver's pace: capture samples per steady second.
+  double capturePace = 0.0;
+  {
+    std::lock_guard<std::mutex> lock(run.capture->mutex);
+    const auto& d = run.capture->deliveries;
+    if (d.size() > 2 && d.back().seconds > d.front().seconds)
+      capturePace = static_cast<double>(d.back().bytes - d.front().bytes) / run.capture->format.BlockAlign() /
+                    (d.back().seconds - d.front().seconds) / kRate;
+  }
+  const double maxMs = latencies.empty() ? std::nan("") : *std::max_element(latencies.begin(), latencies.end());
+  const double minMs = latencies.empty() ? std::nan("") : *std::min_element(latencies.begin(), latencies.end());
+  state.counters["onsets"] = onsets;
+  state.counters["measured"] = static_cast<double>(latencies.size());
+  state.counters["missed"] = missed;
+  state.counters["not_alone"] = notAlone;
+  state.counters["hidden"] = hidden;
+  state.counters["unheard"] = unheard;
+  state.counters["other_note_sung"] = otherNote;
+  state.counters["p50_ms"] = Percentile(latencies, 0.5);
+  state.counters["p90_ms"] = Percentile(latencies, 0.9);
+  state.counters["max_ms"] = maxMs;
+  state.counters["min_ms"] = minMs;
+  state.counters["device_time_p50_ms"] = Percentile(deviceLatencies, 0.5);
+  state.counters["capture_pace"] = capturePace;
+  // The onsets' periods may have arrived up to this much before they were
+  // stamped (the latencies are short by as much at most).
+  state.counters["stamp_slack_max_ms"] =
+      stampUncertainty.empty() ? 0.0 : *std::max_element(stampUncertainty.begin(), stampUncertainty.end());
+  state.counters["load_before"] = run.loadBefore;
+  state.counters["load_after"] = run.loadAfter;
+  std::printf("Tone to caret, tones %s their notes, on %s: %zu of %d onsets measured (%d missed, %d not alone, "
+              "%d hidden, %d unheard, %d while another note was sung): median %.1f ms, p90 %.1f ms, min %.1f ms, "
+              "max %.1f ms (in the sound device's time: median %.1f ms); capture runs at %.3f x real time; "
+              "load %.2f / %.2f\n",
+              onNote ? "on" : "off", run.songName.c_str(), latencies.size(), onsets, missed, notAlone, hidden, unheard,
+              otherNote, Percentile(latencies, 0.5), Percentile(latencies, 0.9), minMs, maxMs,
+              Percentile(deviceLatencies, 0.5), capturePace, run.loadBefore, run.loadAfter);
+  std::fflush(stdout);
+}
+BENCHMARK(BM_ToneToCaret)->ArgName("on_note")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct ClockFigures {
+  double p50 = 0, p99 = 0, max = 0, within = 0, mean = 0, driftPerMinute = 0;
+};
+
+ClockFigures Figures(const std::vector<double>& at, const std::vector<double>& diff) {
+  ClockFigures f;
+  std::vector<double> magnitude;
+  double sum = 0.0;
+  int within = 0;
+  for (double d : diff) {
+    magnitude.push_back(std::fabs(d) * 1000.0);
+    sum += d;
+    if (std::fabs(d) <= kFrameSeconds) ++within;
+  }
+  f.p50 = Percentile(magnitude, 0.5);
+  f.p99 = Percentile(magnitude, 0.99);
+  f.max = magnitude.empty() ? 0.0 : *std::max_element(magnitude.begin(), magnitude.end());
+  f.within = diff.empty() ? 0.0 : static_cast<double>(within) / static_cast<double>(diff.size());
+  f.mean = diff.empty() ? 0.0 : sum / static_cast<double>(diff.size()) * 1000.0;
+  f.driftPerMinute = Slope(at, diff) * 1000.0 * 60.0;
+  return f;
+}
+
+void BM_SongClockVsSoundTrack(benchmark::State& state) {
+  SongRun& run = TheRun();
+  for (auto _ : state) {
+  }
+  if (!run.ok) {
+    state.SkipWithError(run.error.c_str());
+    return;
+  }
+  // Frames of the song while the movie's clock runs (the song clock is held
+  // at 0 until the movie's first frame, and the movie reports its end).
+  std::vector<double> at, diffEnd, diffStart, movieVsDevice, deviceAt, pictureLead;
+  int repeats = 0, skips = 0;
+  float lastClock = -1.0f;
+  double firstDevice = -1.0, firstMusic = -1.0;
+  for (const FrameRecord& f : run.frames) {
+    if (f.state != Frontend::kSongPlaying || f.songClock <= 0.0f || f.musicEnd < 0.0 || f.musicStart < 0.0 ||
+        f.musicEnd >= kVideoTimeAtEnd || f.songClock >= kVideoTimeAtEnd)
+      continue;
+    at.push_back(f.musicEnd);
+    diffEnd.push_back(f.songClock - (f.musicEnd - kVideoTimeOffset));
+    diffStart.push_back(f.songClock - (f.musicStart - kVideoTimeOffset));
+    // The song clock against the picture drawn in the same frame.
+    if (f.pictureTime >= 0.0) pictureLead.push_back(f.songClock - (f.pictureTime - kVideoTimeOffset));
+    if (firstDevice < 0.0) firstDevice = f.deviceEnd, firstMusic = f.musicEnd;
+    movieVsDevice.push_back((f.musicEnd - firstMusic) - (f.deviceEnd - firstDevice));
+    deviceAt.push_back(f.deviceEnd);
+    if (lastClock >= 0.0f) {
+      const float step = f.songClock - lastClock;
+      if (step <= 0.0f) ++repeats;
+      if (step > 1.5f * static_cast<float>(kFrameSeconds)) ++skips;
+    }
+    lastClock = f.songClock;
+  }
+  if (at.empty()) {
+    state.SkipWithError("no frame of the song had the movie's clock running");
+    return;
+  }
+  const ClockFigures end = Figures(at, diffEnd);
+  const ClockFigures start = Figures(at, diffStart);
+  const double wallSpan = run.frames.back().wallEnd - run.frames.front().wallEnd;
+  const double deviceSpan = run.frames.back().deviceEnd - run.frames.front().deviceEnd;
+  state.counters["frames"] = static_cast<double>(at.size());
+  state.counters["abs_p50_ms"] = end.p50;
+  state.counters["abs_p99_ms"] = end.p99;
+  state.counters["abs_max_ms"] = end.max;
+  state.counters["within_frame"] = end.within;
+  state.counters["mean_ms"] = end.mean;
+  state.counters["drift_ms_per_min"] = end.driftPerMinute;
+  state.counters["at_service_p99_ms"] = start.p99;
+  state.counters["at_service_within"] = start.within;
+  state.counters["at_service_mean_ms"] = start.mean;
+  state.counters["vs_picture_p50_ms"] = Percentile(pictureLead, 0.5) * 1000.0;
+  state.counters["vs_picture_max_ms"] =
+      pictureLead.empty() ? 0.0 : *std::max_element(pictureLead.begin(), pictureLead.end()) * 1000.0;
+  state.counters["vs_picture_min_ms"] =
+      pictureLead.empty() ? 0.0 : *std::min_element(pictureLead.begin(), pictureLead.end()) * 1000.0;
+  state.counters["vs_picture_within_1ms"] =
+      pictureLead.empty() ? 0.0
+                          : static_cast<double>(std::count_if(pictureLead.begin(), pictureLead.end(),
+                                                              [](double d) { return std::fabs(d) < 0.001; })) /
+                                static_cast<double>(pictureLead.size());
+  state.counters["clock_repeats"] = repeats;
+  state.counters["clock_skips"] = skips;
+  state.counters["movie_vs_device_ms_per_min"] = Slope(deviceAt, movieVsDevice) * 1000.0 * 60.0;
+  state.counters["device_pace"] = wallSpan > 0.0 ? deviceSpan / wallSpan : 0.0;
+  state.counters["load_before"] = run.loadBefore;
+  state.counters["load_after"] = run.loadAfter;
+  std::printf("Song clock - (sound track - %.3f s) over %zu frames of %s, at presentation: |d| p50 %.1f ms, p99 %.1f ms, "
+              "max %.1f ms, %.1f %% within a 60 Hz frame, mean %+.1f ms, drift %+.2f ms/min; at the video's service: "
+              "p99 %.1f ms, %.1f %% within, mean %+.1f ms; against the picture drawn: %+.1f to %+.1f ms; song clock held %d "
+              "frames, jumped %d; load %.2f / %.2f\n",
+              kVideoTimeOffset, at.size(), run.songName.c_str(), end.p50, end.p99, end.max, end.within * 100.0,
+              end.mean, end.driftPerMinute, start.p99, start.within * 100.0, start.mean, state.counters["vs_picture_min_ms"].value,
+              state.counters["vs_picture_max_ms"].value, repeats, skips,
+              run.loadBefore, run.loadAfter);
+  std::fflush(stdout);
+}
+BENCHMARK(BM_SongClockVsSoundTrack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// SDL keeps a per-thread error buffer it never frees for threads it did not
+// start (the microphone threads).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; }
+
+BENCHMARK_MAIN();
