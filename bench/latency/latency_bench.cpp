@@ -2,50 +2,64 @@
 // one solo song sung in real time at 60 frames a second over the test rig
 // (the recording render device, the scripted keyboard), with FFmpeg's movie
 // whose sound track plays through the process-wide audio output and SDL's
-// disk audio driver for both the output and the capture device:
+// disk audio driver for both the output and the capture device. Each frame
+// is told its length in the sound device's time, as the real-sound test does.
 //
-// ToneToCaret: the capture device is fed silence with short tones (each at
-// the pitch of the song's note it starts on, several dozen onsets at least a
-// second apart, none on the first or last page where the caret hides). For
-// each onset, the first frame whose caret (player 1's ball, as the HUD draws
-// it) sits within half a semitone of the tone's row; the latency is that
+// ToneToCaret: a singer writes the capture device's input into a named pipe
+// the disk driver reads as its file: silence, and short tones (several dozen,
+// at least a second apart, none on the first or last page where the caret
+// hides), each starting 0.15 s into a note at that note's pitch or, every
+// other one, two semitones sharp of it. The singer writes one capture period
+// at a time as the song clock stands, so its tones fall inside their notes
+// however the driver's capture and music paces drift apart. For each onset,
+// the first frame whose caret (player 1's ball, at the height the HUD draws
+// it) lies within half a semitone of the tone's row; the latency is that
 // frame's presentation minus the onset's time at the capture device.
-//   The capture clock: SDL's disk driver reads its file in 256-sample periods
-//   at its own pace from when the microphone starts. A watcher thread reads
-//   the capture cursor every 0.2 ms and stamps each period's arrival on the
-//   steady clock; a sample is taken to have been heard (256 - i) / 44100 s
-//   before the end of the period holding it at index i, as a sound card's
-//   period would be. The onset is the tone's first non-zero sample.
+//   The capture clock: a watcher thread reads the capture cursor every 0.2 ms,
+//   stamps each arriving 256-sample period on the steady clock and finds the
+//   onsets in the delivered samples (the first non-zero sample after 0.2 s of
+//   zeros); a sample at index i of the n that arrived is taken to have been
+//   heard (n - i) / 44100 s before, as a sound card's period is.
 //   Presentation: the steady clock when the frame's render has been handed to
-//   the device (the recording device; no swap, no vertical blank, no display).
+//   the device (the recording device: no swap, no vertical blank, no display).
 //   Included: the capture period, the microphone thread's 17 ms passes, the
-//   pitch analyser's window, the wait for the next game frame, the frame's
-//   update and render. Excluded: a real card's converter and driver buffering
-//   (the disk driver's own period stands in for them), the swap chain and the
-//   display's scan-out (add up to a frame or two on a real screen). The disk
-//   driver sleeps whole milliseconds per period, so its sample clock runs off
-//   the wall clock (the run reports by how much); the figure is in steady time.
-//   Also reported in the sound device's time (the output's frames played), the
-//   time the frames are told.
+//   pitch detector (for a tone on its note its onset hold reports the note at
+//   the first loud block; off it, the hold shows the note being sung for 0.1 s
+//   before the analyser's own pitch), the wait for the next game frame, the
+//   frame's update and render. Excluded: a real card's converter and driver
+//   buffering (the disk driver's period stands in for them), the swap chain
+//   and the display's scan-out (add up to a frame or two on a real screen).
+//   The disk driver sleeps whole milliseconds per period, so its sample clock
+//   runs some per cent fast of the wall clock (the run reports how much): the
+//   analyser's window of samples passes that much quicker. Also given in the
+//   sound device's time, the time the frames are told.
 //
 // SongClockVsSoundTrack: every frame of the song, the song clock the screen's
 // scoring read (GameScoring::GetTime) against the movie's sound track position
 // on the audio output (the movie's clock: the frames of its stream the mixer
 // has played, between the mixer's pulls carried on by the steady clock) less
 // the fixed offset the song clock applies (kVideoTimeOffset). Both at the
-// frame's presentation and at its start (when the video was serviced).
-// Distribution of |difference| (p50, p99, max, share within one 60 Hz frame)
-// and its drift (least-squares slope over the song, ms a minute).
+// frame's presentation and at its start (before the video was serviced).
+// Distribution of |difference| (p50, p99, max, share within one 60 Hz frame),
+// its mean and drift (least-squares slope over the song, ms a minute); the
+// clock against the picture drawn in the same frame; and what the figures
+// would be with the clock moved on half a video frame, or read from the
+// sound track itself.
 //
 // Both benchmarks share one song run, made by whichever runs first.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -76,23 +90,22 @@
 namespace {
 
 using testing_support::FrontendRig;
-using testing_support::SungNote;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = testing_support::kToneRate;
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// The screen reopens the microphones when it becomes active and the song
-// starts after its lead-in: the recording leads with that much silence so
-// the tones fall on their notes.
-constexpr double kLeadInSeconds = Frontend::LyrvanGameScreen::kLeadInSeconds;
-constexpr double kToneSeconds = 0.3;      // each tone's length
-constexpr double kToneFade = 0.005;       // its rise and fall
-constexpr double kToneInset = 0.15;       // seconds into its note a tone starts
-constexpr double kOnsetSpacing = 1.0;     // seconds between onsets at least (the onset hold wants 0.3 s of quiet)
-constexpr int kOffNoteSemitones = 2;      // how far a tone off its note is sung
-constexpr double kGiveUpSeconds = 0.5;    // a caret not on the note by then: missed
+constexpr double kToneSeconds = 0.3;    // each tone's length
+constexpr double kToneFade = 0.005;     // its rise and fall
+constexpr double kToneInset = 0.15;     // seconds into its note a tone starts
+constexpr double kOnsetSpacing = 1.0;   // seconds between onsets at least (the onset hold wants 0.3 s of quiet)
+constexpr int kOffNoteSemitones = 2;    // how far a tone off its note is sung
+constexpr double kGiveUpSeconds = 0.5;  // a caret not on the note by then: missed
 constexpr auto kWatchPeriod = std::chrono::microseconds(200);
 constexpr int kMaxPitches = 48;
+constexpr int kCapturePeriodSamples = 256;  // what SDL's capture device asks of its driver
+constexpr double kOnsetQuietSeconds = 0.2;  // silence before a sample that counts as an onset
+constexpr double kMatchSeconds = 0.2;       // a written onset is heard within this or not at all
+constexpr double kTwoPi = 6.283185307179586;
 
 double SteadySeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
@@ -115,31 +128,184 @@ class DeviceClock {
   platform::AudioStreamId id_;
 };
 
+// ---- The singer -------------------------------------------------------------
+
+struct Tone {
+  double start = 0.0;  // song time
+  int midi = 0;        // sung pitch
+  int songNote = 0;    // the note it starts in
+  bool onNote = true;  // sung at that note's pitch (else kOffNoteSemitones sharp)
+  int pitchIndex = 0;  // into the frames' rows
+};
+
+// One tone inside every inner page's note that starts at least kOnsetSpacing
+// after the last one and is long enough, kToneInset after the note's start.
+// Every other tone is sung off its note: the pitch detector's onset hold
+// reports the note being sung for a moment after an onset, so a tone on its
+// note shows at once, and one off it only when the analyser finds its pitch.
+std::vector<Tone> PlanTones(const SongTrack& track, std::vector<int>* pitches) {
+  std::vector<Tone> tones;
+  double lastOnset = -1e9;
+  for (size_t p = 1; p + 1 < track.pages.size(); ++p) {
+    for (const SongNote& note : track.pages[p].notes) {
+      if (note.midi_note == kMarkerNote || note.end - note.start < kToneInset + kToneSeconds) continue;
+      if (note.start - lastOnset < kOnsetSpacing) continue;
+      Tone tone;
+      tone.songNote = note.midi_note;
+      tone.onNote = tones.size() % 2 == 0;
+      tone.midi = note.midi_note + (tone.onNote ? 0 : kOffNoteSemitones);
+      tone.start = note.start + kToneInset;
+      auto found = std::find(pitches->begin(), pitches->end(), tone.midi);
+      if (found == pitches->end()) {
+        if (static_cast<int>(pitches->size()) == kMaxPitches) continue;
+        pitches->push_back(tone.midi);
+        found = pitches->end() - 1;
+      }
+      tone.pitchIndex = static_cast<int>(found - pitches->begin());
+      tones.push_back(tone);
+      lastOnset = note.start;
+    }
+  }
+  return tones;
+}
+
+// A singer on the named pipe SDL's disk driver reads as its capture file. It
+// keeps at most one capture period in the pipe and writes each period as the
+// song stands when it is wanted, so every tone starts at its song time
+// whatever pace the driver's capture keeps against its music (the two run up
+// to a per cent apart, which over a song would move a recorded tone onto
+// another note). Silence between tones is exact zeros, so an onset is the
+// first sample that is not.
+class LiveSinger {
+ public:
+  LiveSinger(std::string path, std::vector<Tone> tones) : path_(std::move(path)), tones_(std::move(tones)) {}
+  ~LiveSinger() { Stop(); }
+  void Start() {
+    thread_ = std::thread([this] { Sing(); });
+  }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // The song clock at a steady time; playing false between songs.
+  void SetSong(bool playing, double songSeconds, double steadySeconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    playing_ = playing;
+    songSeconds_ = songSeconds;
+    steadySeconds_ = steadySeconds;
+  }
+  // When each tone's first period went into the pipe (steady seconds), NaN
+  // for tones never sung.
+  std::vector<double> Written() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return written_;
+  }
+
+ private:
+  bool SongNow(double* seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    *seconds = songSeconds_ + (SteadySeconds() - steadySeconds_);
+    return playing_;
+  }
+
+  void Sing() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      written_.assign(tones_.size(), std::nan(""));
+    }
+    int fd = -1;
+    size_t next = 0;   // the next tone to sing
+    int64_t left = 0;  // samples left of the tone sounding
+    int64_t into = 0;  // samples of it sung
+    double hz = 0.0;
+    int16_t period[kCapturePeriodSamples];
+    while (!stop_.load()) {
+      if (fd < 0) {
+        // A reader must have the pipe open first (the driver opens it with the microphone).
+        fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          continue;
+        }
+      }
+      int queued = 0;
+      if (ioctl(fd, FIONREAD, &queued) != 0 || queued > 0) {
+        std::this_thread::sleep_for(kWatchPeriod);
+        continue;
+      }
+      double song = 0.0;
+      const bool playing = SongNow(&song);
+      // Tones whose time went by unsung (a pause, a stall) are left out.
+      while (playing && next < tones_.size() && left == 0 && song > tones_[next].start + kToneSeconds) ++next;
+      if (playing && left == 0 && next < tones_.size() && song >= tones_[next].start) {
+        hz = testing_support::HzOfMidi(tones_[next].midi);
+        left = static_cast<int64_t>(kToneSeconds * kRate);
+        into = 0;
+        std::lock_guard<std::mutex> lock(mutex_);
+        written_[next] = SteadySeconds();
+        ++next;
+      }
+      for (int i = 0; i < kCapturePeriodSamples; ++i) {
+        double v = 0.0;
+        if (left > 0) {
+          const double t = static_cast<double>(into) / kRate;
+          const double envelope = std::min({1.0, t / kToneFade, static_cast<double>(left) / kRate / kToneFade});
+          const double phase = kTwoPi * hz * t;
+          v = 0.4 * envelope * (0.8 * std::sin(phase) + 0.2 * std::sin(2.0 * phase));
+          ++into;
+          --left;
+        }
+        period[i] = static_cast<int16_t>(v * 32767.0);
+      }
+      if (write(fd, period, sizeof period) != static_cast<ssize_t>(sizeof period)) {
+        // The reader closed (the microphone was reopened): start again with the next.
+        close(fd);
+        fd = -1;
+        left = 0;
+      }
+    }
+    if (fd >= 0) close(fd);
+  }
+
+  std::string path_;
+  std::vector<Tone> tones_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  bool playing_ = false;
+  double songSeconds_ = 0.0, steadySeconds_ = 0.0;
+  std::vector<double> written_;
+  std::thread thread_;
+};
+
 // ---- Capture timing --------------------------------------------------------
 
-// One capture period's arrival: the steady time it was seen, how long before
-// that the watcher had last looked (it arrived in between), and the bytes
-// delivered since the stream opened, this period included.
-struct Delivery {
-  double seconds = 0.0;
-  double uncertainty = 0.0;
-  uint64_t bytes = 0;
+// An onset as the capture delivered it: when its first sample was heard (a
+// sound card's period holds the samples heard over its length before it
+// arrives: sample i of n, (n - i) / rate before), when its period arrived,
+// and how long before that the watcher had last looked (it arrived between).
+struct HeardOnset {
+  double heard = 0.0;
+  double arrived = 0.0;
+  double slack = 0.0;
 };
 
 struct CaptureLog {
-  platform::PcmFormat format;
-  double openedAt = 0.0;
   std::mutex mutex;
-  std::vector<Delivery> deliveries;
+  std::vector<HeardOnset> onsets;
+  // The driver's pace: samples delivered over the steady time they took
+  // (deliveries that follow the last by under 0.1 s).
+  double pacedSamples = 0.0, pacedSeconds = 0.0;
+  double last = 0.0;  // the last delivery (steady seconds)
 };
 
-// A capture stream whose arrivals are stamped by a watcher thread. Owns the
-// real stream; the log is shared with the backend.
+// A capture stream whose deliveries a watcher thread stamps as they arrive
+// and searches for onsets (a sample that is not zero after silence). Owns
+// the real stream; the log is shared.
 class TimedDuplexStream final : public platform::DuplexStream {
  public:
-  TimedDuplexStream(std::unique_ptr<platform::DuplexStream> inner, uint32_t ringBytes,
-                    std::shared_ptr<CaptureLog> log)
-      : inner_(std::move(inner)), ring_(ringBytes), log_(std::move(log)), watcher_([this] { Watch(); }) {}
+  TimedDuplexStream(std::unique_ptr<platform::DuplexStream> inner, const platform::PcmFormat& format,
+                    uint32_t ringBytes, CaptureLog* log)
+      : inner_(std::move(inner)), format_(format), ring_(ringBytes), log_(log), watcher_([this] { Watch(); }) {}
   ~TimedDuplexStream() override {
     stop_ = true;
     watcher_.join();
@@ -162,16 +328,33 @@ class TimedDuplexStream final : public platform::DuplexStream {
  private:
   void Watch() {
     uint32_t last = 0;  // a fresh stream's cursor
-    uint64_t total = 0;
     double looked = SteadySeconds();
+    int64_t quiet = 0;  // samples of silence before the next
+    std::vector<int16_t> block(ring_ / 2 + 1);
     while (!stop_.load()) {
       uint32_t position = 0;
       const double now = SteadySeconds();
-      if (ring_ > 0 && inner_->GetCapturePosition(&position) && position != last) {
-        total += (position + ring_ - last) % ring_;
+      if (ring_ > 0 && format_.bits == 16 && format_.channels == 1 && inner_->GetCapturePosition(&position) &&
+          position != last) {
+        const uint32_t bytes = (position + ring_ - last) % ring_;
+        inner_->CopyCapture(last, reinterpret_cast<uint8_t*>(block.data()), bytes);
         last = position;
+        const uint32_t n = bytes / 2;
         std::lock_guard<std::mutex> lock(log_->mutex);
-        log_->deliveries.push_back({now, now - looked, total});
+        for (uint32_t i = 0; i < n; ++i) {
+          if (block[i] == 0) {
+            ++quiet;
+            continue;
+          }
+          if (quiet >= static_cast<int64_t>(kOnsetQuietSeconds * format_.rate))
+            log_->onsets.push_back({now - static_cast<double>(n - i) / format_.rate, now, now - looked});
+          quiet = 0;
+        }
+        if (now - log_->last < 0.1) {
+          log_->pacedSamples += n;
+          log_->pacedSeconds += now - log_->last;
+        }
+        log_->last = now;
       }
       looked = now;
       std::this_thread::sleep_for(kWatchPeriod);
@@ -179,8 +362,9 @@ class TimedDuplexStream final : public platform::DuplexStream {
   }
 
   std::unique_ptr<platform::DuplexStream> inner_;
+  platform::PcmFormat format_;
   uint32_t ring_;
-  std::shared_ptr<CaptureLog> log_;
+  CaptureLog* log_;
   std::atomic<bool> stop_{false};
   std::thread watcher_;  // last: it starts once the rest is in place
 };
@@ -191,109 +375,16 @@ class TimedCaptureBackend final : public platform::CaptureBackend {
   std::vector<std::string> EnumerateCaptureDevices() override { return inner_.EnumerateCaptureDevices(); }
   std::unique_ptr<platform::DuplexStream> OpenDuplex(const std::string& deviceName, const platform::PcmFormat& format,
                                                      uint32_t captureBytes, uint32_t playbackBytes) override {
-    std::unique_ptr<platform::DuplexStream> stream =
-        inner_.OpenDuplex(deviceName, format, captureBytes, playbackBytes);
+    std::unique_ptr<platform::DuplexStream> stream = inner_.OpenDuplex(deviceName, format, captureBytes, playbackBytes);
     if (!stream) return nullptr;
-    auto log = std::make_shared<CaptureLog>();
-    log->format = format;
-    log->openedAt = SteadySeconds();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      logs_.push_back(log);
-    }
-    return std::make_unique<TimedDuplexStream>(std::move(stream), captureBytes, log);
+    return std::make_unique<TimedDuplexStream>(std::move(stream), format, captureBytes, &log_);
   }
-  // The last stream opened before `seconds` (steady), or null.
-  std::shared_ptr<CaptureLog> OpenedBefore(double seconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::shared_ptr<CaptureLog> found;
-    for (const auto& log : logs_)
-      if (log->openedAt <= seconds) found = log;
-    return found;
-  }
+  CaptureLog& Log() { return log_; }
 
  private:
   platform::CaptureBackend& inner_;
-  std::mutex mutex_;
-  std::vector<std::shared_ptr<CaptureLog>> logs_;
+  CaptureLog log_;
 };
-
-// When sample `index` of the stream was heard (steady seconds), or NaN when it
-// never arrived; *uncertainty: how much earlier its period may have arrived.
-double HeardAt(CaptureLog& log, uint64_t index, double* uncertainty) {
-  const uint32_t block = log.format.BlockAlign();
-  const uint64_t needed = (index + 1) * block;
-  std::lock_guard<std::mutex> lock(log.mutex);
-  auto it = std::lower_bound(log.deliveries.begin(), log.deliveries.end(), needed,
-                             [](const Delivery& d, uint64_t bytes) { return d.bytes < bytes; });
-  if (it == log.deliveries.end()) return std::nan("");
-  const double samplesFromEnd = static_cast<double>(it->bytes / block - index);
-  *uncertainty = it->uncertainty;
-  return it->seconds - samplesFromEnd / log.format.rate;
-}
-
-// ---- The recording ---------------------------------------------------------
-
-struct Tone {
-  SungNote note;       // in song time
-  int songNote = 0;    // the note it starts in
-  bool onNote = true;  // sung at that note's pitch (else kOffNoteSemitones sharp)
-  double onset = 0.0;  // the first sounding sample's time in the recording
-  int pitchIndex = 0;  // into the frames' rows
-};
-
-// One tone inside every inner page's note that starts at least kOnsetSpacing
-// after the last one and is long enough, kToneInset after the note's start
-// (the note is then the one being sung, even with the disk driver's capture
-// drifting a little off its music). Every other tone is sung off the note:
-// the pitch detector's onset hold reports the note being sung for a moment
-// after an onset, so a tone on the note shows at once, and one off it only
-// when the analyser finds its own pitch.
-std::vector<Tone> PlanTones(const SongTrack& track, std::vector<int>* pitches) {
-  std::vector<Tone> tones;
-  double lastOnset = -1e9;
-  for (size_t p = 1; p + 1 < track.pages.size(); ++p) {
-    for (const SongNote& note : track.pages[p].notes) {
-      if (note.midi_note == kMarkerNote || note.end - note.start < kToneInset + kToneSeconds) continue;
-      if (note.start - lastOnset < kOnsetSpacing) continue;
-      Tone tone;
-      tone.songNote = note.midi_note;
-      tone.onNote = tones.size() % 2 == 0;
-      const int midi = note.midi_note + (tone.onNote ? 0 : kOffNoteSemitones);
-      const double start = note.start + kToneInset;
-      tone.note = {start, start + kToneSeconds, static_cast<double>(midi)};
-      tone.onset = kLeadInSeconds + start + kToneFade;
-      auto found = std::find(pitches->begin(), pitches->end(), midi);
-      if (found == pitches->end()) {
-        if (static_cast<int>(pitches->size()) == kMaxPitches) continue;
-        pitches->push_back(midi);
-        found = pitches->end() - 1;
-      }
-      tone.pitchIndex = static_cast<int>(found - pitches->begin());
-      tones.push_back(tone);
-      lastOnset = note.start;
-    }
-  }
-  return tones;
-}
-
-bool WriteRecording(const std::string& path, const std::vector<Tone>& tones, double seconds) {
-  std::vector<SungNote> notes;
-  for (const Tone& tone : tones) notes.push_back(tone.note);
-  testing_support::Voice voice;
-  voice.amplitude = 0.4;
-  voice.secondHarmonic = 0.2;
-  voice.fade = kToneFade;
-  const std::vector<float> sung = testing_support::Sing(notes, seconds, voice, kRate);
-  // Silence for the lead-in before, and after the song (the capture reads on).
-  std::vector<int16_t> pcm(static_cast<size_t>(kLeadInSeconds * kRate), 0);
-  for (float s : sung) pcm.push_back(static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-  pcm.resize(pcm.size() + 30 * kRate, 0);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(pcm.data(), 2, pcm.size(), f) == pcm.size();
-  return std::fclose(f) == 0 && written;
-}
 
 // ---- The run ---------------------------------------------------------------
 
@@ -320,8 +411,9 @@ struct SongRun {
   std::vector<Tone> tones;
   std::vector<int> pitches;
   std::vector<FrameRecord> frames;
-  std::shared_ptr<CaptureLog> capture;
-  double captureOpenedAt = 0.0;
+  std::vector<double> written;     // when each tone went into the pipe; NaN: never
+  std::vector<HeardOnset> onsets;  // as the capture delivered them, in order
+  double capturePace = 0.0;        // capture samples per steady second, over the rate
 };
 
 double LoadAverage() {
@@ -402,7 +494,12 @@ SongRun Run() {
   SongRun run;
   run.loadBefore = LoadAverage();
   testing_support::TempDir dir;
-  const std::string voiceFile = dir.File("voice.raw");
+  const std::string voiceFile = dir.File("voice.pipe");
+  if (mkfifo(voiceFile.c_str(), 0600) != 0) {
+    run.error = "cannot make the singer's pipe";
+    return run;
+  }
+  std::signal(SIGPIPE, SIG_IGN);  // the driver closes the pipe with each microphone
   testing_support::SetEnv("XDG_DATA_HOME", dir.path());
   testing_support::SetEnv("SDL_AUDIODRIVER", "disk");
   testing_support::SetEnv("SDL_DISKAUDIOFILEIN", voiceFile);
@@ -419,10 +516,8 @@ SongRun Run() {
   }
   run.songName = song->av->video_filename;
   run.tones = PlanTones(track, &run.pitches);
-  if (!WriteRecording(voiceFile, run.tones, track.pages.back().GetEndTime() + 2.0)) {
-    run.error = "cannot write the recording";
-    return run;
-  }
+  LiveSinger singer(voiceFile, run.tones);
+  singer.Start();
 
   if (platform::OpenAudioOutputDevice() != platform::AudioDeviceOpenResult::Ok) {
     run.error = "no audio output (SDL's disk driver)";
@@ -436,8 +531,7 @@ SongRun Run() {
   Audio::SetCaptureBackend(&backend);
   Audio::CreateMicFactory();
   SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(
-      [] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); }, &rig.Device(),
-      LYRVAN_STAGE_DIR));
+      [] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); }, &rig.Device(), LYRVAN_STAGE_DIR));
   GetVideoSystem()->Init();
 
   GameSetup& setup = rig.Manager().GetGameRecord().setup;
@@ -448,8 +542,8 @@ SongRun Run() {
   setup.songId = song->id;
   setup.videoFile = song->av->video_filename;
   setup.trackFile[0] = song->parts[kSongPartSolo]->GetFilename();
-  auto* game = dynamic_cast<Frontend::LyrvanGameScreen*>(
-      rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
+  auto* game =
+      dynamic_cast<Frontend::LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
   if (Audio::GetCaptureDeviceCount() < 1 || !game ||
       !rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName)) {
     run.error = "the song screen would not start";
@@ -478,7 +572,7 @@ SongRun Run() {
       r.pictureTime = PictureTime(*game);
       r.deviceEnd = deviceClock->Seconds();
       Record(r, *game, run.pitches, lastActive);
-      if (r.state == Frontend::kSongPlaying && run.captureOpenedAt == 0.0) run.captureOpenedAt = r.wallStart;
+      singer.SetSong(r.state == Frontend::kSongPlaying && !game->IsPaused(), r.songClock, r.wallEnd);
       run.frames.push_back(r);
     }
     if (rig.CurrentScreen() != Frontend::kFinalScoreBreakdownName) run.error = "the song did not end";
@@ -491,11 +585,19 @@ SongRun Run() {
   platform::CloseAudioOutputDevice();
   GetMidiInfo().Shutdown();
   GetFourier().Shutdown();
-  run.capture = backend.OpenedBefore(run.captureOpenedAt);
-  if (run.error.empty() && !run.capture) run.error = "no capture stream was open for the song";
-  if (run.capture && (run.capture->format.rate != static_cast<uint32_t>(kRate) || run.capture->format.channels != 1 ||
-                      run.capture->format.bits != 16))
-    run.error = "the capture format is not the recording's (44100 Hz mono 16-bit)";
+  singer.Stop();
+  run.written = singer.Written();
+  {
+    CaptureLog& log = backend.Log();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    run.onsets = log.onsets;
+    if (log.pacedSeconds > 0.0) run.capturePace = log.pacedSamples / log.pacedSeconds / kRate;
+  }
+  if (std::getenv("LYRVAN_LATENCY_VERBOSE")) {
+    int sung = 0;
+    for (double w : run.written) sung += std::isnan(w) ? 0 : 1;
+    std::printf("%d of %zu tones sung, %zu onsets heard\n", sung, run.written.size(), run.onsets.size());
+  }
   run.ok = run.error.empty();
   run.loadAfter = LoadAverage();
   return run;
@@ -543,28 +645,28 @@ bool OnRow(const FrameRecord& f, const Tone& tone) {
 // state.range(0): 1 for the tones on their notes, 0 for those off them.
 void BM_ToneToCaret(benchmark::State& state) {
   SongRun& run = TheRun();
-  for (auto _ : state) {
-  }
+  for (auto _ : state) {}
   if (!run.ok) {
     state.SkipWithError(run.error.c_str());
     return;
   }
   const bool onNote = state.range(0) != 0;
   const std::vector<FrameRecord>& frames = run.frames;
-  std::vector<double> latencies, deviceLatencies, stampUncertainty;
+  std::vector<double> latencies, deviceLatencies, stampSlack;
   int onsets = 0, notAlone = 0, missed = 0, hidden = 0, unheard = 0, otherNote = 0;
   const bool verbose = std::getenv("LYRVAN_LATENCY_VERBOSE") != nullptr;
   for (const Tone& tone : run.tones) {
     if (tone.onNote != onNote) continue;
     ++onsets;
-    const uint64_t sample = static_cast<uint64_t>(std::ceil(tone.onset * kRate));
-    double uncertainty = 0.0;
-    const double heard = HeardAt(*run.capture, sample, &uncertainty);
-    if (std::isnan(heard)) {
+    const double written = run.written[static_cast<size_t>(&tone - run.tones.data())];
+    auto onset = std::lower_bound(run.onsets.begin(), run.onsets.end(), written,
+                                  [](const HeardOnset& o, double w) { return o.arrived < w; });
+    if (std::isnan(written) || onset == run.onsets.end() || onset->arrived - written > kMatchSeconds) {
       ++unheard;
       continue;
     }
-    stampUncertainty.push_back(uncertainty * 1000.0);
+    const double heard = onset->heard;
+    stampSlack.push_back(onset->slack * 1000.0);
     auto first = std::lower_bound(frames.begin(), frames.end(), heard,
                                   [](const FrameRecord& f, double w) { return f.wallEnd < w; });
     if (first == frames.end()) {
@@ -586,8 +688,8 @@ void BM_ToneToCaret(benchmark::State& state) {
       deviceLatencies.push_back((f->deviceEnd - DeviceAt(frames, heard)) * 1000.0);
       if (verbose)
         std::printf("tone %6.2f s midi %d (%s): %5.1f ms; song clock at onset %+.3f s from the tone, note sung %d\n",
-                    tone.note.start, static_cast<int>(tone.note.midi), onNote ? "on" : "off", latencies.back(),
-                    first->songClock - tone.note.start, first->activeNote);
+                    tone.start, tone.midi, onNote ? "on" : "off", latencies.back(), first->songClock - tone.start,
+                    first->activeNote);
       found = true;
       break;
     }
@@ -599,15 +701,7 @@ void BM_ToneToCaret(benchmark::State& state) {
       }
     }
   }
-  // The disk driver's pace: capture samples per steady second.
-  double capturePace = 0.0;
-  {
-    std::lock_guard<std::mutex> lock(run.capture->mutex);
-    const auto& d = run.capture->deliveries;
-    if (d.size() > 2 && d.back().seconds > d.front().seconds)
-      capturePace = static_cast<double>(d.back().bytes - d.front().bytes) / run.capture->format.BlockAlign() /
-                    (d.back().seconds - d.front().seconds) / kRate;
-  }
+  const double capturePace = run.capturePace;
   const double maxMs = latencies.empty() ? std::nan("") : *std::max_element(latencies.begin(), latencies.end());
   const double minMs = latencies.empty() ? std::nan("") : *std::min_element(latencies.begin(), latencies.end());
   state.counters["onsets"] = onsets;
@@ -626,16 +720,17 @@ void BM_ToneToCaret(benchmark::State& state) {
   // The onsets' periods may have arrived up to this much before they were
   // stamped (the latencies are short by as much at most).
   state.counters["stamp_slack_max_ms"] =
-      stampUncertainty.empty() ? 0.0 : *std::max_element(stampUncertainty.begin(), stampUncertainty.end());
+      stampSlack.empty() ? 0.0 : *std::max_element(stampSlack.begin(), stampSlack.end());
   state.counters["load_before"] = run.loadBefore;
   state.counters["load_after"] = run.loadAfter;
-  std::printf("Tone to caret, tones %s their notes, on %s: %zu of %d onsets measured (%d missed, %d not alone, "
-              "%d hidden, %d unheard, %d while another note was sung): median %.1f ms, p90 %.1f ms, min %.1f ms, "
-              "max %.1f ms (in the sound device's time: median %.1f ms); capture runs at %.3f x real time; "
-              "load %.2f / %.2f\n",
-              onNote ? "on" : "off", run.songName.c_str(), latencies.size(), onsets, missed, notAlone, hidden, unheard,
-              otherNote, Percentile(latencies, 0.5), Percentile(latencies, 0.9), minMs, maxMs,
-              Percentile(deviceLatencies, 0.5), capturePace, run.loadBefore, run.loadAfter);
+  std::printf(
+      "Tone to caret, tones %s their notes, on %s: %zu of %d onsets measured (%d missed, %d not alone, "
+      "%d hidden, %d unheard, %d while another note was sung): median %.1f ms, p90 %.1f ms, min %.1f ms, "
+      "max %.1f ms (in the sound device's time: median %.1f ms); capture runs at %.3f x real time; "
+      "load %.2f / %.2f\n",
+      onNote ? "on" : "off", run.songName.c_str(), latencies.size(), onsets, missed, notAlone, hidden, unheard,
+      otherNote, Percentile(latencies, 0.5), Percentile(latencies, 0.9), minMs, maxMs, Percentile(deviceLatencies, 0.5),
+      capturePace, run.loadBefore, run.loadAfter);
   std::fflush(stdout);
 }
 BENCHMARK(BM_ToneToCaret)->ArgName("on_note")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -665,18 +760,22 @@ ClockFigures Figures(const std::vector<double>& at, const std::vector<double>& d
 
 void BM_SongClockVsSoundTrack(benchmark::State& state) {
   SongRun& run = TheRun();
-  for (auto _ : state) {
-  }
+  for (auto _ : state) {}
   if (!run.ok) {
     state.SkipWithError(run.error.c_str());
     return;
   }
   // Frames of the song while the movie's clock runs (the song clock is held
   // at 0 until the movie's first frame, and the movie reports its end).
-  std::vector<double> at, diffEnd, diffStart, movieVsDevice, deviceAt, pictureLead;
+  std::vector<double> at, diffEnd, diffStart, movieVsDevice, deviceAt, pictureLead, centred, continuous;
+  int lateFrames = 0;
   int repeats = 0, skips = 0;
   float lastClock = -1.0f;
   double firstDevice = -1.0, firstMusic = -1.0;
+  for (size_t i = 1; i < run.frames.size(); ++i)
+    if (run.frames[i].state == Frontend::kSongPlaying &&
+        run.frames[i].wallStart - run.frames[i - 1].wallStart > 2.0 * kFrameSeconds)
+      ++lateFrames;
   for (const FrameRecord& f : run.frames) {
     if (f.state != Frontend::kSongPlaying || f.songClock <= 0.0f || f.musicEnd < 0.0 || f.musicStart < 0.0 ||
         f.musicEnd >= kVideoTimeAtEnd || f.songClock >= kVideoTimeAtEnd)
@@ -684,6 +783,11 @@ void BM_SongClockVsSoundTrack(benchmark::State& state) {
     at.push_back(f.musicEnd);
     diffEnd.push_back(f.songClock - (f.musicEnd - kVideoTimeOffset));
     diffStart.push_back(f.songClock - (f.musicStart - kVideoTimeOffset));
+    // The same with the clock moved on by half a video frame (whole frames
+    // then round to the nearest), and with a clock read from the sound track
+    // itself at the frame's start.
+    centred.push_back(diffEnd.back() + 0.5 * kFrameSeconds);
+    continuous.push_back(f.musicStart - f.musicEnd);
     // The song clock against the picture drawn in the same frame.
     if (f.pictureTime >= 0.0) pictureLead.push_back(f.songClock - (f.pictureTime - kVideoTimeOffset));
     if (firstDevice < 0.0) firstDevice = f.deviceEnd, firstMusic = f.musicEnd;
@@ -724,20 +828,30 @@ void BM_SongClockVsSoundTrack(benchmark::State& state) {
                           : static_cast<double>(std::count_if(pictureLead.begin(), pictureLead.end(),
                                                               [](double d) { return std::fabs(d) < 0.001; })) /
                                 static_cast<double>(pictureLead.size());
+  const ClockFigures centredFigures = Figures(at, centred);
+  const ClockFigures continuousFigures = Figures(at, continuous);
+  state.counters["centred_within_frame"] = centredFigures.within;
+  state.counters["centred_abs_p99_ms"] = centredFigures.p99;
+  state.counters["continuous_within_frame"] = continuousFigures.within;
+  state.counters["continuous_abs_p99_ms"] = continuousFigures.p99;
+  state.counters["late_frames"] = lateFrames;
   state.counters["clock_repeats"] = repeats;
   state.counters["clock_skips"] = skips;
   state.counters["movie_vs_device_ms_per_min"] = Slope(deviceAt, movieVsDevice) * 1000.0 * 60.0;
   state.counters["device_pace"] = wallSpan > 0.0 ? deviceSpan / wallSpan : 0.0;
   state.counters["load_before"] = run.loadBefore;
   state.counters["load_after"] = run.loadAfter;
-  std::printf("Song clock - (sound track - %.3f s) over %zu frames of %s, at presentation: |d| p50 %.1f ms, p99 %.1f ms, "
-              "max %.1f ms, %.1f %% within a 60 Hz frame, mean %+.1f ms, drift %+.2f ms/min; at the video's service: "
-              "p99 %.1f ms, %.1f %% within, mean %+.1f ms; against the picture drawn: %+.1f to %+.1f ms; song clock held %d "
-              "frames, jumped %d; load %.2f / %.2f\n",
-              kVideoTimeOffset, at.size(), run.songName.c_str(), end.p50, end.p99, end.max, end.within * 100.0,
-              end.mean, end.driftPerMinute, start.p99, start.within * 100.0, start.mean, state.counters["vs_picture_min_ms"].value,
-              state.counters["vs_picture_max_ms"].value, repeats, skips,
-              run.loadBefore, run.loadAfter);
+  std::printf(
+      "Song clock - (sound track - %.3f s) over %zu frames of %s, at presentation: |d| p50 %.1f ms, p99 %.1f ms, "
+      "max %.1f ms, %.1f %% within a 60 Hz frame, mean %+.1f ms, drift %+.2f ms/min; at the video's service: "
+      "p99 %.1f ms, %.1f %% within, mean %+.1f ms; against the picture drawn: %+.1f to %+.1f ms; song clock held %d "
+      "frames, jumped %d; %d frames came over two periods late; moved on half a video frame: p99 %.1f ms, %.1f %% "
+      "within; read from the sound track: p99 %.1f ms, %.1f %% within; load %.2f / %.2f\n",
+      kVideoTimeOffset, at.size(), run.songName.c_str(), end.p50, end.p99, end.max, end.within * 100.0, end.mean,
+      end.driftPerMinute, start.p99, start.within * 100.0, start.mean, state.counters["vs_picture_min_ms"].value,
+      state.counters["vs_picture_max_ms"].value, repeats, skips, lateFrames, centredFigures.p99,
+      centredFigures.within * 100.0, continuousFigures.p99, continuousFigures.within * 100.0, run.loadBefore,
+      run.loadAfter);
   std::fflush(stdout);
 }
 BENCHMARK(BM_SongClockVsSoundTrack)->Iterations(1)->Unit(benchmark::kMillisecond);
