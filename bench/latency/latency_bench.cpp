@@ -82,6 +82,7 @@
 #include "platform/capture.h"
 #include "platform/fake/fake_render.h"
 #include "platform/movie_source.h"
+#include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "support/frontend_rig.h"
 #include "support/temp_dir.h"
@@ -395,9 +396,10 @@ struct FrameRecord {
   float songClock = 0.0f;
   double musicStart = -1.0, musicEnd = -1.0;  // the movie's clock before and after; -1: none
   double pictureTime = -1.0;                  // the time of the picture drawn; -1: none
-  bool caretShown = false;
-  float caretY = 0.0f;
-  float semitone = 0.0f;  // the rows' spacing
+  bool caretShown = false;                    // the ball was drawn
+  float caretY = 0.0f;                        // where it was drawn
+  float caretStateY = 0.0f;                   // where the caret holds it
+  float semitone = 0.0f;                      // the rows' spacing
   float sungPitch = 0.0f;
   int activeNote = 0;
   std::array<float, kMaxPitches> rows{};  // the caret's place for each tone pitch
@@ -447,8 +449,36 @@ float RowOf(const Frontend::PlayerLane* lane, const SongTrack& track, float leni
   return probe.GetTargetY();
 }
 
+// The centre height (layout units) of the last square quad drawn in the
+// caret's colour around layout x: the ball (the sweep and the line share the
+// colour but not the shape; the trail's particles are white). False when none.
+bool DrawnBallY(const platform::fake::FakeRenderDevice& device, float x, float* y) {
+  const uint8_t r = Frontend::PitchCaret::kColour >> 24, g = (Frontend::PitchCaret::kColour >> 16) & 0xFF,
+                b = (Frontend::PitchCaret::kColour >> 8) & 0xFF, a = Frontend::PitchCaret::kColour & 0xFF;
+  bool found = false;
+  for (const auto& draw : device.draws) {
+    for (size_t i = 0; i + 6 <= draw.vertices.size(); i += 6) {
+      const platform::RenderVertex& v0 = draw.vertices[i];
+      if (v0.r != r || v0.g != g || v0.b != b || v0.a != a || v0.w == 0.0f) continue;
+      float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+      for (size_t k = i; k < i + 6; ++k) {
+        const platform::RenderVertex& v = draw.vertices[k];
+        const float lx = (v.x / v.w + 1.0f) * 0.5f * kLayoutWidth;
+        const float ly = (1.0f - v.y / v.w) * 0.5f * kLayoutHeight;
+        left = std::min(left, lx), right = std::max(right, lx), top = std::min(top, ly), bottom = std::max(bottom, ly);
+      }
+      const float w = right - left, h = bottom - top;
+      if (w <= 1.0f || std::fabs(w - h) > 0.01f * w || std::fabs((left + right) * 0.5f - x) > 1.0f) continue;
+      *y = (top + bottom) * 0.5f;
+      found = true;
+    }
+  }
+  return found;
+}
+
 // lastActive: the last note sung to (the HUD keeps it while there is none).
-void Record(FrameRecord& r, Frontend::LyrvanGameScreen& game, const std::vector<int>& pitches, int& lastActive) {
+void Record(FrameRecord& r, Frontend::LyrvanGameScreen& game, const platform::fake::FakeRenderDevice& device,
+            const std::vector<int>& pitches, int& lastActive) {
   r.state = game.GetSongState();
   GameScoring& scoring = GameScoring::Get();
   r.songClock = scoring.GetTime();
@@ -457,8 +487,8 @@ void Record(FrameRecord& r, Frontend::LyrvanGameScreen& game, const std::vector<
   if (!scorer) return;
   Frontend::InGameHud& hud = game.GetHud();
   const int lane = hud.LaneOfPlayer(0);
-  r.caretShown = hud.IsPlayerVisible(0) && !hud.IsFirstOrLastPage(0);
-  r.caretY = hud.GetCaret(lane).GetY();
+  r.caretStateY = hud.GetCaret(lane).GetY();
+  r.caretShown = DrawnBallY(device, hud.GetCaret(lane).GetX(), &r.caretY);
   r.sungPitch = scorer->GetSungPitch();
   r.activeNote = scoring.GetPlayerActiveNoteMidi(0);
   if (r.activeNote != 0) lastActive = r.activeNote;
@@ -571,7 +601,7 @@ SongRun Run() {
       r.musicEnd = MusicClock(*game);
       r.pictureTime = PictureTime(*game);
       r.deviceEnd = deviceClock->Seconds();
-      Record(r, *game, run.pitches, lastActive);
+      Record(r, *game, rig.Device(), run.pitches, lastActive);
       singer.SetSong(r.state == Frontend::kSongPlaying && !game->IsPaused(), r.songClock, r.wallEnd);
       run.frames.push_back(r);
     }
@@ -702,6 +732,15 @@ void BM_ToneToCaret(benchmark::State& state) {
     }
   }
   const double capturePace = run.capturePace;
+  // The ball found in the device's record against the caret's own height.
+  int drawnBalls = 0, misplacedBalls = 0;
+  for (const FrameRecord& f : frames) {
+    if (!f.caretShown) continue;
+    ++drawnBalls;
+    if (std::fabs(f.caretY - f.caretStateY) > 0.5f) ++misplacedBalls;
+  }
+  state.counters["balls_drawn"] = drawnBalls;
+  state.counters["balls_off_caret"] = misplacedBalls;
   const double maxMs = latencies.empty() ? std::nan("") : *std::max_element(latencies.begin(), latencies.end());
   const double minMs = latencies.empty() ? std::nan("") : *std::min_element(latencies.begin(), latencies.end());
   state.counters["onsets"] = onsets;
