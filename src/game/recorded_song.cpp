@@ -22,7 +22,16 @@ class SteppedFrameTimer : public FrameTimer {
   float delta;
 };
 
+// The movie shows picture k + 1 from k / rate seconds on; a music time that
+// is a whole number of pictures up to rounding is taken as that picture.
+constexpr double kPictureEpsilon = 1e-6;  // pictures
+
 }  // namespace
+
+double RecordedSongClock(double seconds, double videoFps) {
+  if (!(videoFps > 0.0)) return seconds - kSongClockLag;
+  return std::floor(seconds * videoFps + kPictureEpsilon) / videoFps - kSongClockLag;
+}
 
 RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongConfig& config) {
   RecordedSongResult result;
@@ -65,7 +74,7 @@ RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongCon
       }
       mics.Mic(p).SetBlock(block.data(), blockLength);
     }
-    clock.time = musicTime - kSongClockLag;
+    clock.time = RecordedSongClock(musicTime, config.videoFps);
     session.Update();
     ++frame;
   }

@@ -1,7 +1,9 @@
 // Scores whole songs from recordings with no device and no real time passing:
 // at frame f the music is at a = f / fps seconds, each player's microphone holds
 // the newest 1/fps s of that player's recording ending at a, and the song clock
-// is the video's play position for that frame (a - 0.075 s).
+// is the video's play position for that frame: a - 0.075 s, or, given the
+// video's frame rate, the start of the picture shown at a less 0.075 s (the
+// game's movie clock steps from picture to picture).
 //
 // Used by the scoring tool and the end-to-end tests.
 #pragma once
@@ -21,6 +23,8 @@ struct RecordedSongConfig {
   TrackLoader trackLoader;
   NoteLane lane{kDefaultLaneWidth, kDefaultLaneHeight};
   double fps = 60.0;
+  // Pictures a second of the music video; 0 lets the song clock run on smoothly.
+  double videoFps = 0.0;
   // Mono 44100 Hz samples (-1..1) per player; an empty recording is silence.
   std::vector<float> voice[2];
   // Stops a song that never finishes; seconds of music.
@@ -49,4 +53,7 @@ struct RecordedSongResult {
 RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongConfig& config);
 
 constexpr double kSongClockLag = 0.075;  // seconds the video clock trails the music
+// The song clock at music time `seconds` over a video of videoFps pictures a
+// second (0: a smooth clock), as the game's movie clock reports it.
+double RecordedSongClock(double seconds, double videoFps);
 constexpr int kRecordingRate = 44100;    // samples per second

@@ -1,5 +1,5 @@
 // lyrvan-score [--data DIR] [--difficulty 0|1|2] [--mode N] [--autoplay] [--fps N]
-//              [--lane-width W] TRACK VOICE [TRACK2 VOICE2]
+//              [--video-fps N] [--lane-width W] TRACK VOICE [TRACK2 VOICE2]
 //
 // Scores recordings against note tracks with the game's own scoring session and
 // prints, per player, "player N total T parts P1 P2 P3 P4 level L pages K
@@ -8,7 +8,9 @@
 // TRACK is a note-track path inside the data folder; VOICE is a recording (WAV
 // or raw, as lyrvan-pitch reads them) or "-" for silence. At frame f the music
 // is at f / fps seconds, the microphone holds the newest 1/fps s of the
-// recording and the song clock trails the music by the video's 0.075 s.
+// recording and the song clock trails the music by the video's 0.075 s; with
+// --video-fps it also steps from picture to picture as the game's movie clock
+// does (the demo songs' videos have 60 pictures a second).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +30,10 @@ namespace {
 
 const char kUsage[] =
     "usage: lyrvan-score [--data DIR] [--difficulty 0|1|2] [--mode N] [--autoplay] [--fps N]\n"
-    "                    [--lane-width W] TRACK VOICE [TRACK2 VOICE2]\n"
+    "                    [--video-fps N] [--lane-width W] TRACK VOICE [TRACK2 VOICE2]\n"
     "  TRACK: a note-track path inside the data folder (default: the staged game folder)\n"
-    "  VOICE: 16-bit PCM WAV at 44100 Hz, raw s16le mono 44100 Hz (.raw), or - for silence\n";
+    "  VOICE: 16-bit PCM WAV at 44100 Hz, raw s16le mono 44100 Hz (.raw), or - for silence\n"
+    "  --video-fps N: the song clock steps like the game's over a video of N pictures a second\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   double difficulty = 1.0;
   double mode = 0.0;
   double fps = 60.0;
+  double videoFps = 0.0;
   double laneWidth = kDefaultLaneWidth;
   bool autoplay = false;
   std::vector<std::string> positional;
@@ -72,6 +76,10 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--fps") == 0 && hasValue) {
       if (!pitchtool::ParseNumber(argv[++i], &fps) || !(fps >= 1.0 && fps <= 1000.0)) {
         return Fail("--fps wants a number from 1 to 1000");
+      }
+    } else if (std::strcmp(arg, "--video-fps") == 0 && hasValue) {
+      if (!pitchtool::ParseNumber(argv[++i], &videoFps) || !(videoFps >= 1.0 && videoFps <= 1000.0)) {
+        return Fail("--video-fps wants a number from 1 to 1000");
       }
     } else if (std::strcmp(arg, "--lane-width") == 0 && hasValue) {
       if (!pitchtool::ParseNumber(argv[++i], &laneWidth) || !(laneWidth > 0.0 && laneWidth < 1e6)) {
@@ -97,6 +105,7 @@ int main(int argc, char** argv) {
   config.setup.gameMode = static_cast<int>(mode);
   config.setup.autoplay = autoplay ? 1 : 0;
   config.fps = fps;
+  config.videoFps = videoFps;
   config.lane.width = static_cast<float>(laneWidth);
   bool tracksFound = true;
   config.trackLoader = [&tracksFound](const std::string& path, SongTrack& track) {

@@ -9,10 +9,17 @@
 // device, the scripted keyboard) rather than as the game's own process: the
 // game takes no command line, prints no scores, and reaching a song through
 // the menus needs the song-select screens.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +35,7 @@
 #include "content/song_track.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
+#include "game/game_scoring.h"
 #include "platform/audio_output.h"
 #include "platform/capture.h"
 #include "platform/fake/fake_render.h"
@@ -49,28 +57,44 @@ using testing_support::SungNote;
 
 constexpr int kRate = testing_support::kToneRate;
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// The song starts the screen's lead-in after the screen becomes active, which
-// is when it reopens the microphones (and the disk driver reads its file from
-// the start again): the recording fed to the game leads with that silence.
-constexpr double kLeadInSeconds = Frontend::LyrvanGameScreen::kLeadInSeconds;
+constexpr double kMissSemitones = 3.0;
 constexpr double kEarly = 0.08;  // seconds each note is sung before its start and after its end
+constexpr double kSingerLag = 0.025;  // seconds the voice trails the music
+constexpr float kThresholdMargin = 5.0f;  // page percentage points
 
-bool WriteRaw(const std::string& path, const std::vector<float>& samples, double leadingSilence) {
-  std::vector<int16_t> pcm(static_cast<size_t>(leadingSilence * kRate), 0);
+bool WriteRaw(const std::string& path, const std::vector<float>& samples) {
+  std::vector<int16_t> pcm;
   for (float s : samples) pcm.push_back(static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-  // The capture keeps reading after the song: silence, not the file's end.
-  pcm.resize(pcm.size() + 10 * kRate, 0);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool written = std::fwrite(pcm.data(), 2, pcm.size(), f) == pcm.size();
   return std::fclose(f) == 0 && written;
 }
 
-// The singer: every note a little longer than written (so a few tens of
-// milliseconds of capture latency cost nothing), and every third note three
-// semitones sharp (missed outright), so the total is neither full nor empty.
+// The singer: every note a little longer than written, and in tune except on
+// every seventh page, where only the page's last note is (the others three
+// semitones sharp, missed outright): the total is neither full nor empty, goes
+// through every multiplier level and a drop, and no page sits near a
+// multiplier threshold, where a few milliseconds more or less on pitch would
+// change the level for the pages after it.
+// The demo songs' notes are 50 ms apart, so the voice changes note within
+// 25 ms of where the scoring hears the gap. The voice trails the music by
+// kSingerLag so that those changes fall mid-gap for both the tool (no capture
+// latency) and the song screen (the capture thread's 17 ms polling on top,
+// less up to a period of the mixer the movie clock runs ahead of its last
+// pull); without it a change lands at the edge of the gap for the tool.
 std::vector<float> Singer(const SongTrack& track, double* songEnd) {
-  std::vector<SungNote> notes = testing_support::NotesOf(track, kMarkerNote);
+  std::vector<SungNote> notes;
+  for (size_t p = 0; p < track.pages.size(); ++p) {
+    std::vector<SungNote> page;
+    for (const SongNote& note : track.pages[p].notes) {
+      if (note.midi_note == kMarkerNote) continue;
+      page.push_back({note.start + kSingerLag, note.end + kSingerLag, static_cast<double>(note.midi_note)});
+    }
+    if (p % 7 == 6)
+      for (size_t i = 0; i + 1 < page.size(); ++i) page[i].midi += kMissSemitones;
+    notes.insert(notes.end(), page.begin(), page.end());
+  }
   *songEnd = 0.0;
   for (size_t i = 0; i < notes.size(); ++i) {
     SungNote& note = notes[i];
@@ -78,7 +102,6 @@ std::vector<float> Singer(const SongTrack& track, double* songEnd) {
     const double previousEnd = i > 0 ? notes[i - 1].end : 0.0;
     note.start = std::max(note.start - kEarly, (previousEnd + note.start) / 2);
     note.end = std::min(note.end + kEarly, (note.end + next) / 2);
-    if (i % 3 == 2) note.midi += 3.0;
     *songEnd = std::max(*songEnd, note.end);
   }
   testing_support::Voice voice;
@@ -88,61 +111,162 @@ std::vector<float> Singer(const SongTrack& track, double* songEnd) {
   return testing_support::Sing(notes, *songEnd + 1.0, voice, kRate);
 }
 
-// The sound device's time: the clock of a silent stream on the process-wide
-// mixer, taken off the mixer when this goes (so an early return leaves the
-// device thread nothing freed to render).
-class DeviceClock {
+// The capture side of a sound card that runs on the output's crystal. SDL's
+// disk driver paces its output and capture devices by separate sleeps, so the
+// two drift apart by a per cent or more with the machine's load (a song sung
+// into it ends up hundreds of milliseconds off its music); on real hardware
+// both sides count the same clock. So the capture device reads a named pipe
+// with no delay of its own, and this stream on the game's mixer writes into
+// that pipe, for every period the output plays, the same number of samples of
+// the singer's recording: silence until the music starts, then the recording
+// from its first sample. Its frame count is the sound device's time.
+class PipedMicrophone : public platform::AudioStreamSource {
  public:
-  DeviceClock() : id_(platform::TheAudioOutput().AddStream(&silence_)) {}
-  ~DeviceClock() { platform::TheAudioOutput().RemoveStream(id_); }
-  DeviceClock(const DeviceClock&) = delete;
-  DeviceClock& operator=(const DeviceClock&) = delete;
-  double Seconds() const { return platform::TheAudioOutput().GetStreamSeconds(id_); }
+  PipedMicrophone(std::string pipePath, const std::vector<float>& voice) : path_(std::move(pipePath)) {
+    voice_.reserve(voice.size());
+    for (float s : voice) voice_.push_back(static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+  }
+  ~PipedMicrophone() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  PipedMicrophone(const PipedMicrophone&) = delete;
+  PipedMicrophone& operator=(const PipedMicrophone&) = delete;
+
+  bool CreatePipe() const { return mkfifo(path_.c_str(), 0600) == 0; }
+  // Device frames rendered so far.
+  uint64_t Frames() const { return frames_.load(std::memory_order_acquire); }
+  double Seconds() const { return static_cast<double>(Frames()) / kRate; }
+  // The recording's first sample goes out with device frame `frame`.
+  void StartVoiceAt(uint64_t frame) { voiceStart_.store(frame, std::memory_order_release); }
+
+  // The mixer's thread, once a period: never blocks.
+  void Render(float*, uint32_t frames) override {
+    const uint64_t first = frames_.load(std::memory_order_relaxed);
+    frames_.store(first + frames, std::memory_order_release);
+    if (fd_ < 0) {
+      // A capture device opens the pipe's other end (SDL reopens it with every
+      // microphone refresh); until then there is nobody to hear.
+      fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd_ < 0) return;
+      // A small pipe: what a paused capture leaves unread stays short.
+      fcntl(fd_, F_SETPIPE_SZ, kPipeBytes);
+    }
+    block_.assign(frames, 0);
+    const uint64_t start = voiceStart_.load(std::memory_order_acquire);
+    for (uint32_t i = 0; i < frames; ++i) {
+      const uint64_t at = first + i;
+      if (at >= start && at - start < voice_.size()) block_[i] = voice_[at - start];
+    }
+    // At most a page: the write is whole or not at all. A full pipe (a paused
+    // capture) drops the period, as a real device overruns.
+    const ssize_t written = write(fd_, block_.data(), block_.size() * sizeof(int16_t));
+    if (written < 0 && errno == EPIPE) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
 
  private:
-  class Silence : public platform::AudioStreamSource {
-   public:
-    void Render(float*, uint32_t) override {}
-  };
-  Silence silence_;
+  static constexpr int kPipeBytes = 4096;
+  std::string path_;
+  std::vector<int16_t> voice_;
+  std::vector<int16_t> block_;
+  int fd_ = -1;  // the mixer thread's own
+  std::atomic<uint64_t> frames_{0};
+  std::atomic<uint64_t> voiceStart_{~uint64_t{0}};
+};
+
+// Adds a source to the process-wide mixer and takes it off when this goes (so
+// an early return leaves the device thread nothing freed to render).
+class MixerStream {
+ public:
+  explicit MixerStream(platform::AudioStreamSource* source) : id_(platform::TheAudioOutput().AddStream(source)) {}
+  ~MixerStream() { platform::TheAudioOutput().RemoveStream(id_); }
+  MixerStream(const MixerStream&) = delete;
+  MixerStream& operator=(const MixerStream&) = delete;
+
+ private:
   platform::AudioStreamId id_;
 };
 
-// lyrvan-score's total for player 1, or -1.
-long long ToolTotal(const std::string& track, const std::string& voice, int difficulty, double fps) {
+// One player's score as the song screen or lyrvan-score saw it.
+struct PlayerScore {
+  double total = -1.0;
+  float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  std::vector<float> pagePercent;
+};
+
+// lyrvan-score's score for player 1; total -1 when it gave none.
+PlayerScore ToolScore(const std::string& track, const std::string& voice, int difficulty, double fps,
+                      double videoFps) {
   char command[2048];
-  std::snprintf(command, sizeof command, "ASAN_OPTIONS=detect_leaks=0 '%s' --data '%s' --difficulty %d --fps %.2f '%s' '%s'",
-                LYRVAN_SCORE_TOOL, LYRVAN_STAGE_DIR, difficulty, fps, track.c_str(), voice.c_str());
+  std::snprintf(command, sizeof command,
+                "ASAN_OPTIONS=detect_leaks=0 '%s' --data '%s' --difficulty %d --fps %.3f --video-fps %.3f '%s' '%s'",
+                LYRVAN_SCORE_TOOL, LYRVAN_STAGE_DIR, difficulty, fps, videoFps, track.c_str(), voice.c_str());
+  PlayerScore score;
   FILE* pipe = popen(command, "r");
-  if (!pipe) return -1;
-  long long total = -1;
+  if (!pipe) return score;
   char line[512];
+  int player = 0;
   while (std::fgets(line, sizeof line, pipe)) {
-    long long value = 0;
-    if (std::sscanf(line, "player 1 total %lld", &value) == 1) total = value;
+    long long total = 0;
+    float* p = score.parts;
+    unsigned page = 0;
+    float percent = 0.0f;
+    if (std::sscanf(line, "player %d total %lld parts %f %f %f %f", &player, &total, &p[0], &p[1], &p[2], &p[3]) == 6) {
+      if (player == 1) score.total = static_cast<double>(total);
+    } else if (player == 1 && std::sscanf(line, "page %u %f", &page, &percent) == 2) {
+      score.pagePercent.resize(std::max<size_t>(score.pagePercent.size(), page + 1), 0.0f);
+      score.pagePercent[page] = percent;
+    }
   }
   pclose(pipe);
-  return total;
+  return score;
 }
 
-// Disabled: the totals still drift apart from run to run. With each frame told
-// the sound device's time (not the wall clock) the screen's page percentages
-// match the tool's to a few tenths and its totals came to 844479, 839818 and
-// 787277 against 854433, 858858 and 856162 (1.2, 2.2 and 8 % low; with wall
-// time they had been 18 to 24 % high on a loaded machine, 24 % low on an idle
-// one). Not yet pinned down: the movie's clock counts whole video frames one
-// behind the shown one, so it may trail the music further than the tool's
-// continuous 0.075 s, and this singer changes pitch midway through each gap
-// between notes, so a lag that grows costs the ends of notes and can tip a
-// page across a multiplier threshold (several pages sit near 50 and 65 %).
-// Run it with --gtest_also_run_disabled_tests.
-TEST(RealSound, DISABLED_TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
+// The music video's pictures a second as the game's movies read it; 0 if it
+// cannot be opened.
+double VideoFps(const std::string& path) {
+  std::unique_ptr<platform::MovieSource> movie = platform::CreateFfmpegMovieSource(nullptr);
+  if (!movie->Open(path, 0) || movie->FrameRateDivisor() == 0) return 0.0;
+  return static_cast<double>(movie->FrameRate()) / movie->FrameRateDivisor();
+}
+
+// The song screen's session for player 1 once the song has ended (before the
+// screen leaves and ends the session).
+PlayerScore SessionScore(GameScoring& session) {
+  PlayerScore score;
+  PlayerScorer* scorer = session.GetPlayer(0);
+  if (scorer == nullptr) return score;
+  score.total = scorer->GetAccumulator().GetTotalValue();
+  scorer->GetAccumulator().GetParts(score.parts);
+  for (const SongPage& page : scorer->GetPages()) {
+    const float sung = SungTime(page);
+    score.pagePercent.push_back(sung > 0.0f ? scorer->GetHitTracker().GetOnPitchTime(page) / sung * 100.0f : 0.0f);
+  }
+  return score;
+}
+
+void PrintComparison(const PlayerScore& game, const PlayerScore& tool) {
+  std::printf("            song screen  lyrvan-score\n");
+  for (int k = 0; k < 4; ++k) std::printf("points %dx  %11.0f  %12.0f\n", k + 1, game.parts[k], tool.parts[k]);
+  const size_t pages = std::max(game.pagePercent.size(), tool.pagePercent.size());
+  for (size_t i = 0; i < pages; ++i) {
+    const float a = i < game.pagePercent.size() ? game.pagePercent[i] : -1.0f;
+    const float b = i < tool.pagePercent.size() ? tool.pagePercent[i] : -1.0f;
+    std::printf("page %2zu    %10.2f%%  %11.2f%%\n", i, a, b);
+  }
+}
+
+TEST(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
+  // A capture device that meets a closed pipe must not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
   testing_support::TempDir dir;
   testing_support::SetEnv("XDG_DATA_HOME", dir.path());
-  const std::string gameVoice = dir.File("voice_game.raw");
+  const std::string pipePath = dir.File("microphone");
   const std::string toolVoice = dir.File("voice_tool.raw");
   testing_support::SetEnv("SDL_AUDIODRIVER", "disk");
-  testing_support::SetEnv("SDL_DISKAUDIOFILEIN", gameVoice);
+  testing_support::SetEnv("SDL_DISKAUDIOFILEIN", pipePath);
   testing_support::SetEnv("SDL_DISKAUDIOFILE", "/dev/null");
 
   FrontendRig rig(LYRVAN_STAGE_DIR);
@@ -155,13 +279,19 @@ TEST(RealSound, DISABLED_TheSongScreensTotalMatchesTheScoringToolsForTheSameReco
   ASSERT_TRUE(LoadSongTrack(trackFile, track));
   double songEnd = 0.0;
   const std::vector<float> singer = Singer(track, &songEnd);
-  ASSERT_TRUE(WriteRaw(gameVoice, singer, kLeadInSeconds));
-  ASSERT_TRUE(WriteRaw(toolVoice, singer, 0.0));
-  if (const char* keep = std::getenv("LYRVAN_KEEP_VOICE")) WriteRaw(keep, singer, 0.0);
+  ASSERT_TRUE(WriteRaw(toolVoice, singer));
+  const double videoFps = VideoFps(std::string(LYRVAN_STAGE_DIR) + "/" + song->av->video_filename);
+  ASSERT_GT(videoFps, 0.0);
+  if (const char* keep = std::getenv("LYRVAN_KEEP_VOICE")) WriteRaw(keep, singer);
 
   // The game's sound: the output device the movies' sound tracks play
-  // through, and the microphones over SDL's capture.
+  // through (paced by the driver's own sleeps), then the microphones over
+  // SDL's capture, paced by the pipe alone.
   ASSERT_EQ(platform::OpenAudioOutputDevice(), platform::AudioDeviceOpenResult::Ok);
+  PipedMicrophone microphone(pipePath, singer);
+  ASSERT_TRUE(microphone.CreatePipe());
+  auto microphoneStream = std::make_unique<MixerStream>(&microphone);
+  testing_support::SetEnv("SDL_DISKAUDIODELAY", "0");
   GetFourier().Init();
   GetMidiInfo().Init();
   Audio::InitMicMutex();
@@ -185,53 +315,75 @@ TEST(RealSound, DISABLED_TheSongScreensTotalMatchesTheScoringToolsForTheSameReco
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName));
 
   // Real time at 60 frames a second, each frame told its own length as the
-  // sound device counts it. SDL's disk driver paces its periods by whole
-  // milliseconds of sleep, so its music and microphone run several per cent
-  // off the wall clock (either way, with the machine's load); a game told wall
-  // time would then award points for more or less time than the notes last,
-  // and its lead-in would not match the recording's. On real hardware the two
-  // clocks agree.
-  auto deviceClock = std::make_unique<DeviceClock>();
-  double lastDeviceSeconds = deviceClock->Seconds();
+  // sound device counts it: the disk driver's output runs several per cent off
+  // the wall clock with the machine's load, and a game told wall time would
+  // award points for more or less time than the notes last. On real hardware
+  // the two clocks agree.
+  double lastDeviceSeconds = microphone.Seconds();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int playingFrames = 0;
   double playingSeconds = 0.0;
-  auto* game = dynamic_cast<Frontend::LyrvanGameScreen*>(
+  int longFrames = 0;  // over 1/30 s, what the game's frame timer would cut short
+  float longestFrame = 0.0f;
+  bool voiceStarted = false;
+  PlayerScore game;
+  auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
       rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
-  ASSERT_NE(game, nullptr);
+  ASSERT_NE(screen, nullptr);
   const auto deadline = last + std::chrono::duration<double>(songEnd + 30.0);
   while (rig.CurrentScreen() != Frontend::kFinalScoreBreakdownName && Clock::now() < deadline) {
     std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrameSeconds));
     last = Clock::now();
-    const double deviceSeconds = deviceClock->Seconds();
+    const double deviceSeconds = microphone.Seconds();
     const float dt = static_cast<float>(deviceSeconds - lastDeviceSeconds);
     lastDeviceSeconds = deviceSeconds;
     rig.SetFrameSeconds(dt);
     rig.Frame();
-    if (game->GetSongState() == Frontend::kSongPlaying) {
+    const int state = screen->GetSongState();
+    if (state == Frontend::kSongPlaying) {
+      // The music starts with the mixer's next period: so does the singer.
+      if (!voiceStarted) microphone.StartVoiceAt(microphone.Frames());
+      voiceStarted = true;
       ++playingFrames;
       playingSeconds += dt;
+      if (dt > 2.0f * kFrameSeconds) ++longFrames;
+      longestFrame = std::max(longestFrame, dt);
+    } else if (state == Frontend::kSongFinished && game.total < 0.0) {
+      game = SessionScore(GameScoring::Get());
     }
   }
   ASSERT_EQ(rig.CurrentScreen(), Frontend::kFinalScoreBreakdownName) << "the song did not end";
   const float total = rig.Manager().GetGameRecord().results.player[0].GetTotal();
 
-  deviceClock.reset();
+  // The capture devices close while the pipe is still fed (their threads wait
+  // on it), then the feed stops.
   Audio::DestroyMicFactory();
   Audio::SetCaptureBackend(nullptr);
+  microphoneStream.reset();
   SetVideoSystem(nullptr);
   platform::CloseAudioOutputDevice();
   GetMidiInfo().Shutdown();
   GetFourier().Shutdown();
 
-  // The tool scores at the frame rate the screen ran at, in the device's time.
+  // The tool scores at the frame rate the screen ran at, in the device's
+  // time, its song clock stepping with the movie's pictures.
   const double fps = playingSeconds > 0.0 ? playingFrames / playingSeconds : 60.0;
-  const long long expected = ToolTotal(trackFile, toolVoice, 1, fps);
-  std::printf("song screen %.0f, lyrvan-score %lld (%d frames at %.1f a second)\n", total, expected, playingFrames,
-              fps);
-  ASSERT_GT(expected, 0);
-  EXPECT_NEAR(total, static_cast<double>(expected), 0.02 * static_cast<double>(expected));
+  const PlayerScore tool = ToolScore(trackFile, toolVoice, 1, fps, videoFps);
+  std::printf("song screen %.0f, lyrvan-score %.0f (%d frames at %.1f a second, %d over 1/30 s, the longest %.0f ms)\n",
+              total, tool.total, playingFrames, fps, longFrames, longestFrame * 1000.0);
+  PrintComparison(game, tool);
+  ASSERT_GT(tool.total, 0.0);
+  EXPECT_NEAR(total, tool.total, 0.02 * tool.total);
+  // A page near a multiplier threshold would make the total hang on a few
+  // milliseconds of latency (a level gained or lost for the pages after it).
+  for (size_t i = 0; i < tool.pagePercent.size(); ++i) {
+    for (int level = 2; level <= 4; ++level) {
+      const int threshold = GameScoring::Get().GetMultiplierThreshold(level);
+      EXPECT_GT(std::fabs(tool.pagePercent[i] - threshold), kThresholdMargin)
+          << "page " << i << " sits at the " << level << "x threshold: choose another singer";
+    }
+  }
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ class SingerTest : public testing::Test {
     config.setup.trackFile[0] = "demo.xml";
     config.setup.difficulty[0] = difficulty;
     config.setup.autoplay = autoplay ? 1 : 0;
+    config.videoFps = videoFps_;
     config.settings = &settings;
     const SongTrack track = track_;
     config.trackLoader = [track](const std::string&, SongTrack& out) {
@@ -109,6 +110,7 @@ class SingerTest : public testing::Test {
 
   SongTrack track_;
   std::map<std::string, std::string> files_;
+  double videoFps_ = 0.0;  // a smooth song clock
 };
 
 TEST_F(SingerTest, TheExactMelodyScoresNearlyWhatAutoplayScores) {
@@ -141,6 +143,30 @@ TEST_F(SingerTest, OneSemitoneOffMissesAtHalfASemitoneAndHitsAtOneAndAHalf) {
   const RecordedPlayerResult easy = Score(1, 0);
   EXPECT_LE(hard.OneTimesPoints(), OnsetHoldBound(PointsPerSecond()));
   EXPECT_GE(easy.OneTimesPoints(), 0.9f * exact.OneTimesPoints());
+}
+
+TEST_F(SingerTest, TheSongClockStepsWithTheVideosPictures) {
+  // One page: a 0.2 s note that falls between two pictures of a video with two
+  // pictures a second, then a note of a second.
+  ASSERT_TRUE(LoadSongTrackFromText(
+      "<Track><Pages><Page id=\"0\" spoken=\"0\" microphone=\"both\"><Notes>"
+      "<Note midi_note=\"60\" special=\"0\" start=\"1.1\" end=\"1.3\">a</Note>"
+      "<Note midi_note=\"62\" special=\"0\" start=\"2.0\" end=\"3.0\">b</Note>"
+      "</Notes></Page></Pages></Track>",
+      "steps.xml", track_));
+  const float pointsPerSecond = 1000000.0f / 1.2f;
+  const RecordedPlayerResult smooth = Score(0, 1, true, true);
+  EXPECT_NEAR(smooth.OneTimesPoints(), 1.2f * pointsPerSecond, 0.03f * pointsPerSecond);
+
+  // The clock reads 0.925 and 1.425 s around the first note, then 2.425 and
+  // 2.925 s over the music's 2.5 to 3.5 s: only the second note's second counts.
+  videoFps_ = 2.0;
+  const RecordedPlayerResult stepped = Score(0, 1, true, true);
+  EXPECT_NEAR(stepped.OneTimesPoints(), 1.0f * pointsPerSecond, 0.03f * pointsPerSecond);
+
+  // Pictures that fall on the frames step with them: nothing is lost to rounding.
+  videoFps_ = 60.0;
+  EXPECT_EQ(Score(0, 1, true, true).total, smooth.total);
 }
 
 }  // namespace
