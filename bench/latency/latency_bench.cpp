@@ -12,9 +12,11 @@
 // other one, two semitones sharp of it. The singer writes one capture period
 // at a time as the song clock stands, so its tones fall inside their notes
 // however the driver's capture and music paces drift apart. For each onset,
-// the first frame whose caret (player 1's ball, at the height the HUD draws
-// it) lies within half a semitone of the tone's row; the latency is that
-// frame's presentation minus the onset's time at the capture device.
+// the first frame whose caret (player 1's ball, as found among the quads the
+// recording device was handed) lies within half a semitone of the tone's row
+// (the caret's own mapping of the tone's pitch, with the note being sung);
+// the latency is that frame's presentation minus the onset's time at the
+// capture device.
 //   The capture clock: a watcher thread reads the capture cursor every 0.2 ms,
 //   stamps each arriving 256-sample period on the steady clock and finds the
 //   onsets in the delivered samples (the first non-zero sample after 0.2 s of
