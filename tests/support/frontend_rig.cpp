@@ -57,13 +57,22 @@ void SelectAndLoadSkin(const std::string& id) {
 FrontendRig::FrontendRig(const std::string& gameFolder) : FrontendRig(gameFolder, Frontend::GetLateRegistrars()) {}
 
 FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late)
+    : FrontendRig(gameFolder, std::move(late), Backends()) {}
+
+FrontendRig::FrontendRig(const std::string& gameFolder, const Backends& backends)
+    : FrontendRig(gameFolder, Frontend::GetLateRegistrars(), backends) {}
+
+FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late,
+                         const Backends& backends)
     : saveFolder_(std::make_unique<TempDir>()),
       device_(std::make_unique<platform::fake::FakeRenderDevice>(kScreenWidth, kScreenHeight)),
       input_(std::make_unique<platform::fake::FakeInputDevices>()),
       movies_(std::make_unique<platform::fake::FakeMovieLibrary>()),
       content_(std::make_unique<ContentDatabase>()),
       soundLog_(std::make_unique<Frontend::ManagerFrontendSounds>(GetSoundManager())) {
-  SetRenderDevice(device_.get());
+  platform::RenderDevice* drawOn = backends.device ? backends.device : device_.get();
+  clearsFrames_ = backends.device != nullptr;
+  SetRenderDevice(drawOn);
   SetScreenSize(kScreenWidth, kScreenHeight);
   SetMaxTextureSize(4096, 4096);
   InitRenderResources();
@@ -93,9 +102,13 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   // The team game's winning video.
   movies_->AddFile("songs/Team/WIN.vid");
   VideoHooks videoHooks;
-  platform::fake::FakeMovieLibrary* movies = movies_.get();
-  videoHooks.fileExists = [movies](const std::string& path) { return movies->Exists(path); };
-  SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(movies_->Factory(), device_.get(), "", videoHooks));
+  if (backends.movies) {
+    SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(backends.movies, drawOn, "", videoHooks));
+  } else {
+    platform::fake::FakeMovieLibrary* movies = movies_.get();
+    videoHooks.fileExists = [movies](const std::string& path) { return movies->Exists(path); };
+    SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(movies_->Factory(), drawOn, "", videoHooks));
+  }
   GetVideoSystem()->Init();
 
   Frontend::FrontendWorld world;
@@ -213,6 +226,11 @@ void FrontendRig::Frame(std::initializer_list<platform::InputKey> keys) {
   manager_->Update();
   GetSoundManager().Update();
   BeginScene();
+  if (clearsFrames_) {
+    // As the game's frame starts on a real device.
+    ClearScreen();
+    SetBlendMode(1);
+  }
   manager_->Render();
   EndScene();
   const std::string current = CurrentScreen();

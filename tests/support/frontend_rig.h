@@ -20,6 +20,11 @@
 
 #include "frontend/registry/screen_registry.h"
 #include "platform/input.h"
+#include "platform/movie_source.h"
+
+namespace platform {
+class RenderDevice;
+}
 
 class ContentDatabase;
 
@@ -53,6 +58,15 @@ class FrontendRig {
   // The same with these screens registered after the table's in place of the
   // game's own (GetLateRegistrars), e.g. the academy made from other settings.
   FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late);
+  // What the rig draws on and plays its movies from instead of its own
+  // recording device and fake movies (benchmarks through the real GL device
+  // and FFmpeg). The device is borrowed and must outlive the rig; the rig
+  // then never presents: the caller does, after each Frame.
+  struct Backends {
+    platform::RenderDevice* device = nullptr;  // null: the recording device
+    platform::MovieSourceFactory movies;       // empty: the fake movies
+  };
+  FrontendRig(const std::string& gameFolder, const Backends& backends);
   ~FrontendRig();
   FrontendRig(const FrontendRig&) = delete;
   FrontendRig& operator=(const FrontendRig&) = delete;
@@ -121,10 +135,14 @@ class FrontendRig {
   const std::vector<int>& Sounds() const;
   Frontend::FrontendManager& Manager() const { return *manager_; }
   // The movies the video system plays: every skin's "menu.vid" opens.
+  // (Neither these nor the recording device is used by a rig made over other
+  // backends.)
   platform::fake::FakeMovieLibrary& Movies() const { return *movies_; }
   platform::fake::FakeRenderDevice& Device() const { return *device_; }
 
  private:
+  FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late, const Backends& backends);
+
   std::unique_ptr<TempDir> saveFolder_;
   std::unique_ptr<platform::fake::FakeRenderDevice> device_;
   std::unique_ptr<platform::fake::FakeInputDevices> input_;
@@ -141,6 +159,7 @@ class FrontendRig {
   std::function<bool()> saveDisplaySettings_;
   std::function<bool()> saveMicrophoneChoice_;
   float frameSeconds_ = kFrameSeconds;
+  bool clearsFrames_ = false;  // drawing on a caller's device
   std::vector<Frontend::LateRegistrar> late_;
 };
 

@@ -1,7 +1,8 @@
 // Makes a demo song's music video, or its thumbnail, from its note track:
-//   lyrvan_demosongs <note track.xml> <output.vid> [seconds]
+//   lyrvan_demosongs [--size WIDTHxHEIGHT] <note track.xml> <output.vid> [seconds]
 //   lyrvan_demosongs --thumbnail <note track.xml> <thumb.tex>
-// The optional length cuts the video short (quick checks). Each file is
+// The optional length cuts the video short (quick checks); the optional size
+// replaces the demo songs' 640x360 (the in-game benchmark's 1280x720 clip). Each file is
 // written beside the output under a temporary name and renamed when complete,
 // so a failed run never leaves a half file that the game would find.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -23,14 +24,20 @@
 namespace {
 
 const char kUsage[] =
-    "usage: lyrvan_demosongs <note track.xml> <output.vid> [seconds]\n"
+    "usage: lyrvan_demosongs [--size WIDTHxHEIGHT] <note track.xml> <output.vid> [seconds]\n"
     "       lyrvan_demosongs --thumbnail <note track.xml> <thumb.tex>\n"
     "  seconds: a positive length to cut the video to (quick checks)\n"
+    "  --size: the picture's size in pixels, both even (default 640x360)\n"
     "  --thumbnail: writes the song's cover picture (PNG) instead of its video\n";
 
 // The wheel's cover quad is a little wider than high.
 constexpr int kThumbnailWidth = 256;
 constexpr int kThumbnailHeight = 224;
+
+// Sizes --size accepts: even, and no larger than a 4K picture.
+constexpr long kMinVideoSide = 16;
+constexpr long kMaxVideoWidth = 3840;
+constexpr long kMaxVideoHeight = 2160;
 
 // A note track is a small text file; anything far larger is not one.
 constexpr uint64_t kMaxTrackBytes = 64ull * 1024 * 1024;
@@ -51,6 +58,19 @@ bool ReadMelody(const std::string& trackPath, demosongs::Melody* melody) {
     std::fprintf(stderr, "lyrvan_demosongs: no sung notes in %s\n", trackPath.c_str());
     return false;
   }
+  return true;
+}
+
+// "WIDTHxHEIGHT", both even and within the limits.
+bool ParseSize(const std::string& text, int* width, int* height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  long w = 0, h = 0;
+  if (!tool_input::ParseInteger(text.substr(0, x).c_str(), kMinVideoSide, kMaxVideoWidth, &w) ||
+      !tool_input::ParseInteger(text.substr(x + 1).c_str(), kMinVideoSide, kMaxVideoHeight, &h) || w % 2 || h % 2)
+    return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
   return true;
 }
 
@@ -100,6 +120,14 @@ int main(int argc, char** argv) {
     }
     return WriteThumbnail(argv[2], argv[3]);
   }
+  demosongs::VideoLook look;
+  if (argc > 1 && std::string(argv[1]) == "--size") {
+    if (argc < 3 || !ParseSize(argv[2], &look.width, &look.height))
+      return Refuse(std::string("--size wants WIDTHxHEIGHT, both even, at most 3840x2160, not ") +
+                    (argc < 3 ? "nothing" : argv[2]));
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 3 || argc > 4) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -116,7 +144,6 @@ int main(int argc, char** argv) {
   demosongs::Melody melody;
   if (!ReadMelody(trackPath, &melody)) return 1;
 
-  demosongs::VideoLook look;
   look.seed = LookSeed(outputPath);
   demosongs::SongRenderer renderer(melody, look);
   int frames = renderer.FrameCount();

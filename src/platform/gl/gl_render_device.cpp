@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace platform::gl {
 namespace {
@@ -141,8 +142,11 @@ GlRenderDevice::GlRenderDevice(SDL_Window* window, SDL_GLContext context, bool o
 GlRenderDevice::~GlRenderDevice() {
   if (context_) {
     SDL_GL_MakeCurrent(window_, context_);
-    for (GLuint name : textures_)
-      if (name) glDeleteTextures(1, &name);
+    for (TextureSlot& slot : textures_) {
+      if (slot.name) glDeleteTextures(1, &slot.name);
+      for (GLuint spare : slot.spares)
+        if (spare) glDeleteTextures(1, &spare);
+    }
     ReleaseTarget();
     if (white_) glDeleteTextures(1, &white_);
     if (sampler_) glDeleteSamplers(1, &sampler_);
@@ -374,7 +378,7 @@ void GlRenderDevice::SetBlendMode(int mode) {
 
 GLuint GlRenderDevice::GlName(RenderTextureId texture) const {
   if (texture == 0 || texture > textures_.size()) return white_;
-  GLuint name = textures_[texture - 1];
+  GLuint name = textures_[texture - 1].name;
   return name ? name : white_;
 }
 
@@ -448,43 +452,92 @@ RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat
     glDeleteTextures(1, &name);
     return 0;
   }
+  TextureSlot slot;
+  slot.name = name;
+  slot.width = width;
+  slot.height = height;
+  slot.format = format;
+  slot.mipped = format == TexelFormat::Rgba8;
   for (size_t i = 0; i < textures_.size(); ++i) {
-    if (textures_[i] == 0) {
-      textures_[i] = name;
-      textureMipped_[i] = format == TexelFormat::Rgba8;
+    if (textures_[i].name == 0) {
+      textures_[i] = slot;
       return static_cast<RenderTextureId>(i + 1);
     }
   }
-  textures_.push_back(name);
-  textureMipped_.push_back(format == TexelFormat::Rgba8);
+  textures_.push_back(slot);
   return static_cast<RenderTextureId>(textures_.size());
+}
+
+bool GlRenderDevice::MakeSpares(TextureSlot& slot) {
+  DiscardOldGlErrors();
+  const GLint internal = slot.format == TexelFormat::R8 ? GL_R8 : GL_RGBA8;
+  const GLenum format = slot.format == TexelFormat::R8 ? GL_RED : GL_RGBA;
+  glActiveTexture(GL_TEXTURE0);
+  for (GLuint& spare : slot.spares) {
+    glGenTextures(1, &spare);
+    glBindTexture(GL_TEXTURE_2D, spare);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, slot.width, slot.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
+  if (glGetError() == GL_NO_ERROR) return true;
+  for (GLuint& spare : slot.spares) {
+    if (spare) glDeleteTextures(1, &spare);
+    spare = 0;
+  }
+  return false;
+}
+
+// Units 0 to 2 hold the planes' current copies again.
+void GlRenderDevice::BindPlaneUnits() {
+  const RenderTextureId units[3] = {yuvPlanes_.y, yuvPlanes_.u, yuvPlanes_.v};
+  for (int unit = 2; unit >= 0; --unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, GlName(units[unit]));
+  }
 }
 
 void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int width, int height,
                                    const uint8_t* texels) {
-  if (texture == 0 || texture > textures_.size() || !textures_[texture - 1]) return;
+  if (texture == 0 || texture > textures_.size() || !textures_[texture - 1].name) return;
+  // Batched triangles are drawn with the copy they were given.
   Flush();
+  TextureSlot& slot = textures_[texture - 1];
+  const bool whole = x == 0 && y == 0 && width == slot.width && height == slot.height;
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textures_[texture - 1]);
-  GLint internal = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
-  const GLenum format = internal == GL_R8 ? GL_RED : GL_RGBA;
+  if (whole && (slot.spares[0] || MakeSpares(slot))) {
+    // The oldest copy takes the picture and becomes the one drawn.
+    const GLuint next = slot.spares[0];
+    for (int i = 0; i + 1 < kStreamCopies - 1; ++i) slot.spares[i] = slot.spares[i + 1];
+    slot.spares[kStreamCopies - 2] = slot.name;
+    slot.name = next;
+  }
+  glBindTexture(GL_TEXTURE_2D, slot.name);
+  const GLenum format = slot.format == TexelFormat::R8 ? GL_RED : GL_RGBA;
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, texels);
   // A texture that changes every frame (video) keeps only its top level:
   // rebuilding the chain each time would cost more than the upload.
-  if (textureMipped_[texture - 1]) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    textureMipped_[texture - 1] = 0;
+  if (slot.mipped) {
+    GLuint copies[kStreamCopies] = {slot.name};
+    std::copy(std::begin(slot.spares), std::end(slot.spares), copies + 1);
+    for (GLuint copy : copies) {
+      if (!copy) continue;
+      glBindTexture(GL_TEXTURE_2D, copy);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    slot.mipped = false;
   }
-  glBindTexture(GL_TEXTURE_2D, GlName(texture_));
+  if (yuv_) BindPlaneUnits();
+  else glBindTexture(GL_TEXTURE_2D, GlName(texture_));
 }
 
 void GlRenderDevice::DestroyTexture(RenderTextureId texture) {
-  if (texture == 0 || texture > textures_.size() || !textures_[texture - 1]) return;
+  if (texture == 0 || texture > textures_.size() || !textures_[texture - 1].name) return;
   Flush();
-  GLuint name = textures_[texture - 1];
-  glDeleteTextures(1, &name);
-  textures_[texture - 1] = 0;
+  TextureSlot& slot = textures_[texture - 1];
+  glDeleteTextures(1, &slot.name);
+  for (GLuint spare : slot.spares)
+    if (spare) glDeleteTextures(1, &spare);
+  slot = TextureSlot();
   if (yuv_ && (texture == yuvPlanes_.y || texture == yuvPlanes_.u || texture == yuvPlanes_.v)) {
     yuv_ = false;
     glUseProgram(program_);

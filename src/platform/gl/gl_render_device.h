@@ -82,8 +82,22 @@ class GlRenderDevice final : public RenderDevice {
   RenderTextureId texture_ = 0;  // the Y plane while drawing planes
   bool yuv_ = false;
   YuvTextures yuvPlanes_;
-  std::vector<GLuint> textures_;  // RenderTextureId - 1 -> GL name (0 = free slot)
-  std::vector<uint8_t> textureMipped_;
+  // A texture replaced whole every frame (video) rotates through this many GL
+  // textures: the one written was last drawn two frames ago, so a driver that
+  // would wait for the draws still reading a texture (Mesa's llvmpipe waits
+  // for the whole frame so far) need not wait at all.
+  static constexpr int kStreamCopies = 3;
+  struct TextureSlot {
+    GLuint name = 0;  // the copy drawn now (0 = free slot)
+    GLuint spares[kStreamCopies - 1] = {};  // made at the first whole update
+    int width = 0, height = 0;
+    TexelFormat format = TexelFormat::Rgba8;
+    bool mipped = false;  // has a mip chain that is still drawn
+  };
+  // Makes the spare copies of a slot; false (and none kept) when GL refuses.
+  bool MakeSpares(TextureSlot& slot);
+  void BindPlaneUnits();
+  std::vector<TextureSlot> textures_;  // RenderTextureId - 1 -> its slot
   std::vector<RenderVertex> batch_;
   uint32_t drawCalls_ = 0;
 };

@@ -274,3 +274,106 @@ TEST_F(GlDraw, YuvPlanesConvertByTheirMatrixAndRange) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> texels(static_cast<size_t>(width) * height * 4, 255);
+  for (size_t i = 0; i < texels.size(); i += 4) {
+    texels[i] = r;
+    texels[i + 1] = g;
+    texels[i + 2] = b;
+  }
+  return texels;
+}
+
+// A texture replaced whole frame after frame (video) draws its newest pixels
+// every time, also when it is replaced between two quads of one scene, when
+// only a part is replaced afterwards, and when it had a mip chain.
+TEST_F(GlDraw, TexturesReplacedWholeDrawTheirNewestPixels) {
+  Open(256, 256);
+  EndScene();
+  SetOrthographic(0.0f, 256.0f, 256.0f, 0.0f, 1.0f, -1.0f);
+  // RGBA textures are made with a mip chain; the second is drawn minified.
+  const std::vector<uint8_t> start = Solid(16, 16, 0, 0, 0);
+  TextureHandle plain, minified;
+  plain.texture = device_->CreateTexture(16, 16, platform::TexelFormat::Rgba8, start.data());
+  minified.texture = device_->CreateTexture(16, 16, platform::TexelFormat::Rgba8, start.data());
+  const uint8_t colours[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+  SetMipmapping(true);
+  for (const auto& c : colours) {
+    SCOPED_TRACE(std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]));
+    BeginScene();
+    ClearScreen();
+    const std::vector<uint8_t> picture = Solid(16, 16, c[0], c[1], c[2]);
+    device_->UpdateTexture(plain.texture, 0, 0, 16, 16, picture.data());
+    device_->UpdateTexture(minified.texture, 0, 0, 16, 16, picture.data());
+    BindTexture(&plain);
+    DrawQuad(0.0f, 0.0f, 0.0f, 64.0f, 64.0f);
+    BindTexture(&minified);
+    DrawQuad(128.0f, 0.0f, 0.0f, 4.0f, 4.0f);
+    EndScene();
+    ExpectPixel(32, 32, {c[0], c[1], c[2]});
+    ExpectPixel(129, 1, {c[0], c[1], c[2]}, 4);
+  }
+  SetMipmapping(false);
+
+  // Replaced between two quads of one scene: each quad keeps the pixels it was drawn with.
+  BeginScene();
+  ClearScreen();
+  BindTexture(&plain);
+  const std::vector<uint8_t> white = Solid(16, 16, 255, 255, 255), grey = Solid(16, 16, 128, 128, 128);
+  device_->UpdateTexture(plain.texture, 0, 0, 16, 16, white.data());
+  DrawQuad(0.0f, 0.0f, 0.0f, 64.0f, 64.0f);
+  device_->UpdateTexture(plain.texture, 0, 0, 16, 16, grey.data());
+  DrawQuad(0.0f, 128.0f, 0.0f, 64.0f, 64.0f);
+  // A part replaced after whole pictures changes that part of the newest one only.
+  const std::vector<uint8_t> red = Solid(8, 16, 255, 0, 0);
+  device_->UpdateTexture(plain.texture, 0, 0, 8, 16, red.data());
+  DrawQuad(128.0f, 128.0f, 0.0f, 64.0f, 64.0f);
+  EndScene();
+  ExpectPixel(32, 32, {255, 255, 255});
+  ExpectPixel(32, 160, {128, 128, 128});
+  ExpectPixel(140, 160, {255, 0, 0});
+  ExpectPixel(180, 160, {128, 128, 128});
+  BindTexture(nullptr);
+  device_->DestroyTexture(plain.texture);
+  device_->DestroyTexture(minified.texture);
+}
+
+// Planes replaced whole while they are the bound picture: every frame
+// converts the newest luma and chroma, and a plain texture replaced meanwhile
+// leaves the planes bound.
+TEST_F(GlDraw, PlanesReplacedWhileBoundDrawTheNewestPicture) {
+  Open(128, 128);
+  EndScene();
+  const uint8_t neutral = 128;
+  platform::YuvTextures planes;
+  planes.y = device_->CreateTexture(4, 4, platform::TexelFormat::R8, std::vector<uint8_t>(16, 0).data());
+  planes.u = device_->CreateTexture(2, 2, platform::TexelFormat::R8, std::vector<uint8_t>(4, neutral).data());
+  planes.v = device_->CreateTexture(2, 2, platform::TexelFormat::R8, std::vector<uint8_t>(4, neutral).data());
+  planes.fullRange = true;  // BT.601: B = Y + 1.772 (Cb - 128), G = Y - 0.344136 (Cb - 128), R = Y
+  const std::vector<uint8_t> rgba = Solid(2, 2, 0, 0, 0);
+  const platform::RenderTextureId other = device_->CreateTexture(2, 2, platform::TexelFormat::Rgba8, rgba.data());
+  SetDrawColour(0xFFFFFFFFu);
+  const uint8_t frames[][2] = {{60, 100}, {120, 150}, {100, 128}, {90, 110}, {140, 140}};  // Y, Cb
+  for (const auto& f : frames) {
+    SCOPED_TRACE(std::to_string(f[0]) + " " + std::to_string(f[1]));
+    BeginScene();
+    ClearScreen();
+    BindYuvTextures(planes);
+    device_->UpdateTexture(planes.y, 0, 0, 4, 4, std::vector<uint8_t>(16, f[0]).data());
+    device_->UpdateTexture(planes.u, 0, 0, 2, 2, std::vector<uint8_t>(4, f[1]).data());
+    device_->UpdateTexture(planes.v, 0, 0, 2, 2, std::vector<uint8_t>(4, neutral).data());
+    device_->UpdateTexture(other, 0, 0, 2, 2, rgba.data());
+    EmitQuad(0.0f, 0.0f, 0.0f, kLayoutWidth, kLayoutHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+    EndScene();
+    const double cb = f[1] - 128.0;
+    auto clamp = [](double value) { return static_cast<int>(std::lround(std::min(255.0, std::max(0.0, value)))); };
+    ExpectPixel(64, 64, {f[0], clamp(f[0] - 0.344136 * cb), clamp(f[0] + 1.772 * cb)});
+  }
+  BindTexture(nullptr);
+  for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, other}) device_->DestroyTexture(t);
+}
+
+}  // namespace

@@ -1,0 +1,440 @@
+// The in-game frame through the GL device: the song screen ("LyrvanGame") in
+// versus with two autoplayed players, easy against hard, on the first demo
+// song with every part, drawn by the real GL device in a shown 1280x720 window
+// and presented every frame, with FFmpeg playing the song's music video made
+// again at 1280x720 and 60 frames a second (by the demo-song tool, kept beside
+// this program after the first run). Frames are paced at 60 Hz as the game's
+// window loop paces them, and the whole song is measured, from two seconds
+// after the singing starts to its last frame:
+//  - the main thread's CPU time per frame (update, render and the swap);
+//  - the finished frame: wall time from the frame's start to after the swap;
+//  - draw calls per frame;
+//  - heap allocations per frame (every thread: the game's own allocator's
+//    count, as the game links it);
+//  - the main thread's time in the video calls (the movie's clock and picture
+//    hand-over, and the planes' upload), and what the slowest frames spent it on;
+//  - the process's peak memory (VmHWM) over the song.
+// Run under xvfb-run -a -s "-screen 0 1280x720x24" (Mesa's software GL);
+// sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/memory.h"
+#include "content/content_database.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/game/lyrvan_game_screen.h"
+#include "platform/audio_output.h"
+#include "platform/movie_source.h"
+#include "platform/render_context.h"
+#include "platform/render_device.h"
+#include "platform/shell.h"
+#include "support/child_process.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using testing_support::FrontendRig;
+
+constexpr int kWidth = 1280, kHeight = 720;  // window and back buffer, pixels
+constexpr int kRate = 60;                     // display frames and video frames a second
+constexpr double kFrameMicros = 1e6 / kRate;
+constexpr int kWarmFrames = 120;  // a song's first two seconds are not measured
+constexpr double kVideoHoldMicros = 1000.0;  // the main thread's budget for the video a frame
+
+double WallMicros() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+double ThreadMicros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// ---- What the video costs the main thread ---------------------------------
+
+// Wall time of the main thread's video calls in the current frame.
+struct VideoCalls {
+  double movieMicros = 0;   // clock, due check, picture hand-over
+  double uploadMicros = 0;  // texture creation and updates (the planes)
+  double longestCall = 0;   // the longest single call
+  int uploads = 0;          // texture updates (three a new picture)
+  void Reset() { *this = VideoCalls(); }
+};
+VideoCalls& Calls() {
+  static VideoCalls calls;
+  return calls;
+}
+
+// Times one call into the movie or the device.
+class CallTimer {
+ public:
+  explicit CallTimer(double* sum) : sum_(sum), start_(WallMicros()) {}
+  ~CallTimer() {
+    const double took = WallMicros() - start_;
+    *sum_ += took;
+    Calls().longestCall = std::max(Calls().longestCall, took);
+  }
+
+ private:
+  double* sum_;
+  double start_;
+};
+
+// The FFmpeg movie, its main-thread calls timed.
+class TimedMovie final : public platform::MovieSource {
+ public:
+  explicit TimedMovie(std::unique_ptr<platform::MovieSource> movie) : movie_(std::move(movie)) {}
+  bool Open(const std::string& path, uint32_t soundTrack) override { return movie_->Open(path, soundTrack); }
+  void Close() override { movie_->Close(); }
+  bool IsOpen() const override { return movie_->IsOpen(); }
+  bool Abandon() override { return movie_->Abandon(); }
+  uint32_t FrameCount() const override { return movie_->FrameCount(); }
+  uint32_t FrameRate() const override { return movie_->FrameRate(); }
+  uint32_t FrameRateDivisor() const override { return movie_->FrameRateDivisor(); }
+  uint32_t CurrentFrame() const override { return movie_->CurrentFrame(); }
+  int Width() const override { return movie_->Width(); }
+  int Height() const override { return movie_->Height(); }
+  void SetPaused(bool paused) override { movie_->SetPaused(paused); }
+  void Goto(uint32_t frame) override { movie_->Goto(frame); }
+  void SetVolume(uint32_t volume) override { movie_->SetVolume(volume); }
+  bool Wait() override {
+    CallTimer t(&Calls().movieMicros);
+    return movie_->Wait();
+  }
+  bool DoFrame() override {
+    CallTimer t(&Calls().movieMicros);
+    return movie_->DoFrame();
+  }
+  void NextFrame() override {
+    CallTimer t(&Calls().movieMicros);
+    movie_->NextFrame();
+  }
+  const platform::MoviePicture& Picture() const override { return movie_->Picture(); }
+  bool ReadError() const override { return movie_->ReadError(); }
+  double ClockSeconds() const override { return movie_->ClockSeconds(); }
+
+ private:
+  std::unique_ptr<platform::MovieSource> movie_;
+};
+
+// The GL device, its texture uploads timed (only the video uploads while a
+// song plays).
+class TimedDevice final : public platform::RenderDevice {
+ public:
+
+  explicit TimedDevice(platform::RenderDevice* device) : device_(device) {}
+  platform::RenderCaps Caps() const override { return device_->Caps(); }
+  int BackBufferWidth() const override { return device_->BackBufferWidth(); }
+  int BackBufferHeight() const override { return device_->BackBufferHeight(); }
+  void BeginScene() override { device_->BeginScene(); }
+  void EndScene() override { device_->EndScene(); }
+  void Present() override { device_->Present(); }
+  void Clear(uint32_t argb) override { device_->Clear(argb); }
+  void SetViewport(const platform::Viewport& viewport) override { device_->SetViewport(viewport); }
+  platform::Viewport GetViewport() const override { return device_->GetViewport(); }
+  void SetScissor(bool enabled, const platform::ScissorRect& rect) override { device_->SetScissor(enabled, rect); }
+  void SetBlendMode(int mode) override { device_->SetBlendMode(mode); }
+  void SetTexture(platform::RenderTextureId texture) override { device_->SetTexture(texture); }
+  void SetYuvTextures(const platform::YuvTextures& planes) override { device_->SetYuvTextures(planes); }
+  void SetSamplerState(const platform::SamplerState& state) override { device_->SetSamplerState(state); }
+  void DrawTriangles(const platform::RenderVertex* vertices, size_t count) override {
+    device_->DrawTriangles(vertices, count);
+  }
+  platform::RenderTextureId CreateTexture(int width, int height, platform::TexelFormat format,
+                                          const uint8_t* texels) override {
+    CallTimer t(&Calls().uploadMicros);
+    return device_->CreateTexture(width, height, format, texels);
+  }
+  void UpdateTexture(platform::RenderTextureId texture, int x, int y, int width, int height,
+                     const uint8_t* texels) override {
+    CallTimer t(&Calls().uploadMicros);
+    ++Calls().uploads;
+    device_->UpdateTexture(texture, x, y, width, height, texels);
+  }
+  void DestroyTexture(platform::RenderTextureId texture) override { device_->DestroyTexture(texture); }
+  uint32_t DrawCallsThisScene() const override { return device_->DrawCallsThisScene(); }
+  bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) override {
+    return device_->ReadPixels(x, y, width, height, rgba);
+  }
+
+ private:
+  platform::RenderDevice* device_;
+};
+
+// ---- The song and its clip --------------------------------------------------
+
+const Song* BenchSong(const ContentDatabase& content) {
+  for (int i = 0; i < content.GetSongCount(); ++i) {
+    const Song* song = content.GetSong(i);
+    if (song && song->av && song->parts[kSongPartSolo]) return song;
+  }
+  return nullptr;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
+
+// The song's music video at 1280x720 and 60 fps from its note track, made
+// once with the demo-song tool; "" when it could not be made.
+std::string Clip720p(const Song& song) {
+  const std::string track = std::string(LYRVAN_STAGE_DIR) + "/" + song.parts[kSongPartSolo]->GetFilename();
+  std::string name = song.av->video_filename;
+  name = name.substr(name.find_last_of('/') + 1);
+  const std::string folder = std::string(LYRVAN_CLIP_DIR) + "/" + name.substr(0, name.find('.'));
+  const std::string clip = folder + "/" + name;  // the song's own file name: the same colours
+  if (FileExists(clip)) return clip;
+  std::printf("Making the 1280x720 clip %s (once)\n", clip.c_str());
+  std::fflush(stdout);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return "";
+  const pid_t child =
+      testing_support::SpawnProcess({LYRVAN_DEMOSONGS_TOOL, "--size", "1280x720", track, clip}, {}, {});
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
+  return FileExists(clip) ? clip : "";
+}
+
+// ---- Figures ------------------------------------------------------------------
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+double Max(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"); 0 when missing.
+double StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size());
+  return 0.0;
+}
+
+struct Frame {
+  double cpuUpdateRender;  // main thread CPU, input to the end of the scene
+  double cpuFrame;         // the same through the swap
+  double wallFrame;        // the frame's start to after the swap
+  double wallSwap;         // Present alone
+  double movie, upload, longestCall;
+  int uploads;
+  uint32_t drawCalls;
+  uint32_t allocations;
+};
+
+void PrintSlowest(const std::vector<Frame>& frames, const char* what, double Frame::*key, int count) {
+  std::vector<size_t> order(frames.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a].*key > frames[b].*key; });
+  std::printf("  slowest frames by %s (us): frame cpu(update+render / +swap) wall(frame / swap) video(movie / upload, uploads, longest call) draws allocs\n",
+              what);
+  for (int i = 0; i < count && i < static_cast<int>(order.size()); ++i) {
+    const Frame& f = frames[order[i]];
+    std::printf("    #%5zu  cpu %6.0f / %6.0f  wall %6.0f / %6.0f  video %5.0f / %5.0f, %d, %5.0f  %3u  %u\n", order[i],
+                f.cpuUpdateRender, f.cpuFrame, f.wallFrame, f.wallSwap, f.movie, f.upload, f.uploads, f.longestCall,
+                f.drawCalls, f.allocations);
+  }
+}
+
+void BM_InGameFrameGl(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  platform::ShellPlatform& shell = platform::SdlShell();
+  if (!shell.CreateGameWindow("Brisel Lyrvan", kWidth, kHeight)) {
+    state.SkipWithError("no window (run under xvfb-run -a -s \"-screen 0 1280x720x24\")");
+    return;
+  }
+  platform::WindowSetup setup;
+  setup.width = kWidth;
+  setup.height = kHeight;
+  setup.swapInterval = 1;  // the game's default (vsync on)
+  platform::RenderDevice* gl = platform::SdlDisplay().CreateDevice(setup);
+  if (!gl) {
+    state.SkipWithError("no GL 3.3 device");
+    shell.DestroyGameWindow();
+    return;
+  }
+  shell.ShowGameWindow();
+  if (platform::OpenAudioOutputDevice() != platform::AudioDeviceOpenResult::Ok) {
+    state.SkipWithError("no sound output (SDL_AUDIODRIVER=dummy?)");
+    platform::SdlDisplay().DestroyDevice();
+    shell.DestroyGameWindow();
+    return;
+  }
+  TimedDevice device(gl);
+  double hwmBeforeSong = 0, hwmAfterSong = 0, rssSteady = 0;
+  std::vector<Frame> frames;
+  std::string failure;
+  {
+    FrontendRig::Backends backends;
+    backends.device = &device;
+    backends.movies = [] {
+      return std::make_unique<TimedMovie>(platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()));
+    };
+    FrontendRig rig(LYRVAN_STAGE_DIR, backends);
+    rig.SetFrameSeconds(1.0f / kRate);
+    const Song* song = BenchSong(*GetContentDatabase());
+    const std::string clip = song ? Clip720p(*song) : "";
+    if (clip.empty()) failure = "no demo song, or its 1280x720 clip could not be made";
+
+    auto game = [&rig] {
+      return dynamic_cast<Frontend::LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen("LyrvanGame"));
+    };
+    auto playing = [&] { return rig.CurrentScreen() == "LyrvanGame" && game()->GetSongState() == Frontend::kSongPlaying; };
+    if (failure.empty()) {
+      GameSetup& s = rig.Manager().GetGameRecord().setup;
+      s = GameSetup();
+      s.playerCount = 2;
+      s.gameMode = static_cast<int>(GameMode::kVersus);
+      s.autoplay = 1;
+      s.songId = song->id;
+      s.videoFile = clip;
+      for (int p = 0; p < 2; ++p) s.trackFile[p] = song->parts[kSongPartSolo]->GetFilename();
+      s.difficulty[0] = 0;
+      s.difficulty[1] = 2;
+      if (!rig.Manager().GetScreenManager().GoToScreen("LyrvanGame") || !rig.RunUntilScreen("LyrvanGame"))
+        failure = "the song screen did not open";
+    }
+    platform::ShellEvent event;
+    // One paced frame: input, update, render, the swap; then sleep to the next 60 Hz tick.
+    double nextTick = WallMicros();
+    auto step = [&](Frame* f) {
+      while (shell.PollEvent(&event)) {
+      }
+      const double w0 = WallMicros(), c0 = ThreadMicros();
+      const uint32_t allocations = TheAllocator().Serial();
+      Calls().Reset();
+      rig.Frame();
+      const double c1 = ThreadMicros(), w1 = WallMicros();
+      const uint32_t draws = device.DrawCallsThisScene();
+      device.Present();
+      const double c2 = ThreadMicros(), w2 = WallMicros();
+      if (f) {
+        *f = Frame{c1 - c0, c2 - c0, w2 - w0, w2 - w1, Calls().movieMicros, Calls().uploadMicros, Calls().longestCall,
+                   Calls().uploads, draws, TheAllocator().Serial() - allocations};
+      }
+      nextTick += kFrameMicros;
+      const double now = WallMicros();
+      if (nextTick < now) nextTick = now;  // late: the next frame starts at once
+      else std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(nextTick - now)));
+    };
+    if (failure.empty()) {
+      for (int i = 0; i < 1200 && !playing(); ++i) step(nullptr);
+      for (int i = 0; i < kWarmFrames && playing(); ++i) step(nullptr);
+      if (!playing()) failure = "the song did not start";
+    }
+    hwmBeforeSong = StatusKb("VmHWM");
+    for (auto _ : state) {
+      frames.reserve(10000);
+      while (failure.empty() && playing()) {
+        Frame f;
+        step(&f);
+        if (!playing()) break;  // the song's last frame moves on
+        frames.push_back(f);
+        if (frames.size() == 1000) rssSteady = StatusKb("VmRSS");
+      }
+    }
+    hwmAfterSong = StatusKb("VmHWM");
+  }
+  platform::CloseAudioOutputDevice();
+  platform::SdlDisplay().DestroyDevice();
+  shell.DestroyGameWindow();
+  if (!failure.empty() || frames.empty()) {
+    state.SkipWithError(failure.empty() ? "no frames measured" : failure.c_str());
+    return;
+  }
+
+  std::vector<double> cpu, cpuUr, wall, swap, video, upload, draws, allocs;
+  int overBudget = 0, overFrame = 0, overCpu = 0;
+  double allocationFrames = 0;
+  for (const Frame& f : frames) {
+    cpu.push_back(f.cpuFrame);
+    cpuUr.push_back(f.cpuUpdateRender);
+    wall.push_back(f.wallFrame);
+    swap.push_back(f.wallSwap);
+    video.push_back(f.movie + f.upload);
+    upload.push_back(f.upload);
+    draws.push_back(f.drawCalls);
+    allocs.push_back(f.allocations);
+    overBudget += f.movie + f.upload > kVideoHoldMicros;
+    overFrame += f.wallFrame > kFrameMicros;
+    overCpu += f.cpuFrame > 8000.0;
+    allocationFrames += f.allocations > 0;
+  }
+  double drawSum = 0, allocSum = 0;
+  for (double d : draws) drawSum += d;
+  for (double a : allocs) allocSum += a;
+  const double n = static_cast<double>(frames.size());
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+
+  state.counters["frames"] = n;
+  state.counters["cpu_p50_us"] = Percentile(cpu, 0.50);
+  state.counters["cpu_p99_us"] = Percentile(cpu, 0.99);
+  state.counters["cpu_max_us"] = Max(cpu);
+  state.counters["cpu_before_swap_p99_us"] = Percentile(cpuUr, 0.99);
+  state.counters["frame_p50_us"] = Percentile(wall, 0.50);
+  state.counters["frame_p99_us"] = Percentile(wall, 0.99);
+  state.counters["frame_max_us"] = Max(wall);
+  state.counters["swap_p99_us"] = Percentile(swap, 0.99);
+  state.counters["draws_avg"] = drawSum / n;
+  state.counters["draws_max"] = Max(draws);
+  state.counters["allocs_per_frame"] = allocSum / n;
+  state.counters["video_p50_us"] = Percentile(video, 0.50);
+  state.counters["video_p99_us"] = Percentile(video, 0.99);
+  state.counters["video_max_us"] = Max(video);
+  state.counters["upload_p99_us"] = Percentile(upload, 0.99);
+  state.counters["peak_MB"] = hwmAfterSong / 1024.0;
+
+  std::printf("\nIn-game frame through GL, %d x %d, one whole song (%.0f frames measured at %d Hz):\n", kWidth, kHeight,
+              n, kRate);
+  std::printf("  main-thread CPU (us)       p50 %6.0f  p99 %6.0f  max %6.0f   (before the swap: p50 %.0f p99 %.0f max %.0f)\n",
+              Percentile(cpu, 0.5), Percentile(cpu, 0.99), Max(cpu), Percentile(cpuUr, 0.5), Percentile(cpuUr, 0.99),
+              Max(cpuUr));
+  std::printf("  finished frame, wall (us)  p50 %6.0f  p99 %6.0f  max %6.0f   (the swap alone: p50 %.0f p99 %.0f max %.0f)\n",
+              Percentile(wall, 0.5), Percentile(wall, 0.99), Max(wall), Percentile(swap, 0.5), Percentile(swap, 0.99),
+              Max(swap));
+  std::printf("  draw calls per frame       avg %.1f  max %.0f\n", drawSum / n, Max(draws));
+  std::printf("  heap allocations per frame %.3f (frames with any: %.0f of %.0f)\n", allocSum / n, allocationFrames, n);
+  std::printf("  video calls, wall (us)     p50 %6.0f  p99 %6.0f  max %6.0f   (uploads alone: p50 %.0f p99 %.0f max %.0f)\n",
+              Percentile(video, 0.5), Percentile(video, 0.99), Max(video), Percentile(upload, 0.5),
+              Percentile(upload, 0.99), Max(upload));
+  std::printf("  frames over budget: video > 1 ms %d, CPU > 8 ms %d, frame > %.1f ms %d\n", overBudget, overCpu,
+              kFrameMicros / 1000, overFrame);
+  std::printf("  peak memory: VmHWM %.1f MB (%.1f MB when the song started), maxrss %.1f MB, VmRSS steady %.1f MB\n",
+              hwmAfterSong / 1024, hwmBeforeSong / 1024, usage.ru_maxrss / 1024.0, rssSteady / 1024);
+  PrintSlowest(frames, "wall", &Frame::wallFrame, 8);
+  PrintSlowest(frames, "CPU", &Frame::cpuFrame, 5);
+  std::vector<Frame> byVideo = frames;
+  for (Frame& f : byVideo) f.movie += f.upload;  // sort key: the whole video share
+  PrintSlowest(byVideo, "video (movie column = movie + upload)", &Frame::movie, 5);
+  std::fflush(stdout);
+}
+BENCHMARK(BM_InGameFrameGl)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
