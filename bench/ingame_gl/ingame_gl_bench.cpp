@@ -9,27 +9,31 @@
 //  - the main thread's CPU time per frame (update, render and the swap);
 //  - the finished frame: wall time from the frame's start to after the swap;
 //  - draw calls per frame;
-//  - heap allocations per frame (every thread: the game's own allocator's
-//    count, as the game links it);
+//  - heap allocations per frame, the main thread's and the other threads'
+//    (every new goes to the game's own allocator, as in the game);
 //  - the main thread's time in the video calls (the movie's clock and picture
 //    hand-over, and the planes' upload), and what the slowest frames spent it on;
-//  - the process's peak memory (VmHWM) over the song.
+//  - the process's peak memory (VmHWM) over the song, and what is resident:
+//    anonymous memory apart from mapped files (Mesa's and LLVM's libraries).
 // Run under xvfb-run -a -s "-screen 0 1280x720x24" (Mesa's software GL);
 // sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +49,39 @@
 #include "platform/shell.h"
 #include "support/child_process.h"
 #include "support/frontend_rig.h"
+
+// ---- Allocation counting ---------------------------------------------------
+// Every new goes to the game's own allocator (as in the game), counted per
+// thread: the main thread's apart from the decoder's and the mixer's.
+namespace {
+
+thread_local bool tl_isMain = false;
+std::atomic<uint64_t> g_mainAllocations{0};
+std::atomic<uint64_t> g_otherAllocations{0};
+
+void* Allocate(std::size_t size) {
+  (tl_isMain ? g_mainAllocations : g_otherAllocations).fetch_add(1, std::memory_order_relaxed);
+  return TheAllocator().Allocate(size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { TheAllocator().Release(p); }
+void operator delete[](void* p) noexcept { TheAllocator().Release(p); }
+void operator delete(void* p, std::size_t) noexcept { TheAllocator().Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { TheAllocator().Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { TheAllocator().Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { TheAllocator().Release(p); }
 
 namespace {
 
@@ -243,7 +280,8 @@ struct Frame {
   double movie, upload, longestCall;
   int uploads;
   uint32_t drawCalls;
-  uint32_t allocations;
+  uint32_t allocations;       // the main thread's
+  uint32_t otherAllocations;  // every other thread's
 };
 
 void PrintSlowest(const std::vector<Frame>& frames, const char* what, double Frame::*key, int count) {
@@ -261,6 +299,7 @@ void PrintSlowest(const std::vector<Frame>& frames, const char* what, double Fra
 }
 
 void BM_InGameFrameGl(benchmark::State& state) {
+  tl_isMain = true;
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   platform::ShellPlatform& shell = platform::SdlShell();
   if (!shell.CreateGameWindow("Brisel Lyrvan", kWidth, kHeight)) {
@@ -285,7 +324,9 @@ void BM_InGameFrameGl(benchmark::State& state) {
     return;
   }
   TimedDevice device(gl);
-  double hwmBeforeSong = 0, hwmAfterSong = 0, rssSteady = 0;
+  const double hwmDeviceOnly = StatusKb("VmHWM");
+  double hwmBeforeSong = 0, hwmAfterSong = 0, hwmRig = 0, rssSteady[4] = {};
+  double gameHeapSteady = 0, mallocSteady = 0;  // MB
   std::vector<Frame> frames;
   std::string failure;
   {
@@ -295,6 +336,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
       return std::make_unique<TimedMovie>(platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()));
     };
     FrontendRig rig(LYRVAN_STAGE_DIR, backends);
+    hwmRig = StatusKb("VmHWM");
     rig.SetFrameSeconds(1.0f / kRate);
     const Song* song = BenchSong(*GetContentDatabase());
     const std::string clip = song ? Clip720p(*song) : "";
@@ -325,7 +367,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
       while (shell.PollEvent(&event)) {
       }
       const double w0 = WallMicros(), c0 = ThreadMicros();
-      const uint32_t allocations = TheAllocator().Serial();
+      const uint64_t mainBefore = g_mainAllocations.load(), otherBefore = g_otherAllocations.load();
       Calls().Reset();
       rig.Frame();
       const double c1 = ThreadMicros(), w1 = WallMicros();
@@ -334,7 +376,8 @@ void BM_InGameFrameGl(benchmark::State& state) {
       const double c2 = ThreadMicros(), w2 = WallMicros();
       if (f) {
         *f = Frame{c1 - c0, c2 - c0, w2 - w0, w2 - w1, Calls().movieMicros, Calls().uploadMicros, Calls().longestCall,
-                   Calls().uploads, draws, TheAllocator().Serial() - allocations};
+                   Calls().uploads, draws, static_cast<uint32_t>(g_mainAllocations.load() - mainBefore),
+                   static_cast<uint32_t>(g_otherAllocations.load() - otherBefore)};
       }
       nextTick += kFrameMicros;
       const double now = WallMicros();
@@ -354,7 +397,15 @@ void BM_InGameFrameGl(benchmark::State& state) {
         step(&f);
         if (!playing()) break;  // the song's last frame moves on
         frames.push_back(f);
-        if (frames.size() == 1000) rssSteady = StatusKb("VmRSS");
+        if (frames.size() == 600) {  // ten seconds in
+          rssSteady[0] = StatusKb("VmRSS");
+          rssSteady[1] = StatusKb("RssAnon");
+          rssSteady[2] = StatusKb("RssFile");
+          rssSteady[3] = StatusKb("RssShmem");
+          gameHeapSteady = TheAllocator().AllocatedBytes() / 1048576.0;
+          const struct mallinfo2 heap = mallinfo2();
+          mallocSteady = static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0;
+        }
       }
     }
     hwmAfterSong = StatusKb("VmHWM");
@@ -369,7 +420,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
 
   std::vector<double> cpu, cpuUr, wall, swap, video, upload, draws, allocs;
   int overBudget = 0, overFrame = 0, overCpu = 0;
-  double allocationFrames = 0;
+  double allocationFrames = 0, otherAllocations = 0;
   for (const Frame& f : frames) {
     cpu.push_back(f.cpuFrame);
     cpuUr.push_back(f.cpuUpdateRender);
@@ -383,6 +434,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
     overFrame += f.wallFrame > kFrameMicros;
     overCpu += f.cpuFrame > 8000.0;
     allocationFrames += f.allocations > 0;
+    otherAllocations += f.otherAllocations;
   }
   double drawSum = 0, allocSum = 0;
   for (double d : draws) drawSum += d;
@@ -402,7 +454,8 @@ void BM_InGameFrameGl(benchmark::State& state) {
   state.counters["swap_p99_us"] = Percentile(swap, 0.99);
   state.counters["draws_avg"] = drawSum / n;
   state.counters["draws_max"] = Max(draws);
-  state.counters["allocs_per_frame"] = allocSum / n;
+  state.counters["allocs_main_per_frame"] = allocSum / n;
+  state.counters["allocs_other_threads_per_frame"] = otherAllocations / n;
   state.counters["video_p50_us"] = Percentile(video, 0.50);
   state.counters["video_p99_us"] = Percentile(video, 0.99);
   state.counters["video_max_us"] = Max(video);
@@ -418,14 +471,22 @@ void BM_InGameFrameGl(benchmark::State& state) {
               Percentile(wall, 0.5), Percentile(wall, 0.99), Max(wall), Percentile(swap, 0.5), Percentile(swap, 0.99),
               Max(swap));
   std::printf("  draw calls per frame       avg %.1f  max %.0f\n", drawSum / n, Max(draws));
-  std::printf("  heap allocations per frame %.3f (frames with any: %.0f of %.0f)\n", allocSum / n, allocationFrames, n);
+  std::printf("  heap allocations per frame: main thread %.3f (frames with any: %.0f of %.0f), other threads %.3f\n",
+              allocSum / n, allocationFrames, n, otherAllocations / n);
   std::printf("  video calls, wall (us)     p50 %6.0f  p99 %6.0f  max %6.0f   (uploads alone: p50 %.0f p99 %.0f max %.0f)\n",
               Percentile(video, 0.5), Percentile(video, 0.99), Max(video), Percentile(upload, 0.5),
               Percentile(upload, 0.99), Max(upload));
   std::printf("  frames over budget: video > 1 ms %d, CPU > 8 ms %d, frame > %.1f ms %d\n", overBudget, overCpu,
               kFrameMicros / 1000, overFrame);
-  std::printf("  peak memory: VmHWM %.1f MB (%.1f MB when the song started), maxrss %.1f MB, VmRSS steady %.1f MB\n",
-              hwmAfterSong / 1024, hwmBeforeSong / 1024, usage.ru_maxrss / 1024.0, rssSteady / 1024);
+  std::printf("  peak memory: VmHWM %.1f MB (%.1f MB with the window and GL device alone, %.1f MB with the frontend "
+              "loaded, %.1f MB when the song started), maxrss %.1f MB\n",
+              hwmAfterSong / 1024, hwmDeviceOnly / 1024, hwmRig / 1024, hwmBeforeSong / 1024, usage.ru_maxrss / 1024.0);
+  std::printf("  resident in the song: %.1f MB = %.1f MB anonymous (heaps, textures, JIT code) + %.1f MB of mapped files "
+              "(libraries: Mesa, LLVM, FFmpeg) + %.1f MB shared\n",
+              rssSteady[0] / 1024, rssSteady[1] / 1024, rssSteady[2] / 1024, rssSteady[3] / 1024);
+  std::printf("  of the anonymous memory: the game's own heap (every new) %.1f MB; malloc in use, that heap included, "
+              "%.1f MB\n",
+              gameHeapSteady, mallocSteady);
   PrintSlowest(frames, "wall", &Frame::wallFrame, 8);
   PrintSlowest(frames, "CPU", &Frame::cpuFrame, 5);
   std::vector<Frame> byVideo = frames;

@@ -62,7 +62,10 @@ double SteadySeconds() {
 
 class FfmpegMovieSource final : public MovieSource {
  public:
-  explicit FfmpegMovieSource(AudioOutput* output) : output_(output) {}
+  explicit FfmpegMovieSource(AudioOutput* output) : output_(output) {
+    pictures_.reserve(kPictureQueue + 2);  // a packet can bring a picture or two beyond the queue
+    spare_.reserve(kSparePictures);
+  }
   ~FfmpegMovieSource() override { Close(); }
 
   bool Open(const std::string& path, uint32_t soundTrack) override;
@@ -129,7 +132,9 @@ class FfmpegMovieSource final : public MovieSource {
   std::condition_variable wake_;    // the thread: there is room or work
   std::condition_variable decoded_; // the caller: a picture arrived
   bool stop_ = false;
-  std::deque<MoviePicture> pictures_;
+  // Oldest first. A vector with room made once: a deque would take a new
+  // block every few pictures on the decoding thread.
+  std::vector<MoviePicture> pictures_;
   std::vector<MoviePicture> spare_;
   std::deque<AVPacket*> videoPackets_;
   bool demuxEnded_ = false;
@@ -450,7 +455,7 @@ bool FfmpegMovieSource::DoFrame() {
   bool dropped = false;
   while (pictures_.size() >= 2 && pictures_[1].frame <= due) {
     Recycle(std::move(pictures_.front()));
-    pictures_.pop_front();
+    pictures_.erase(pictures_.begin());
     dropped = true;
   }
   if (pictures_.empty()) {
@@ -473,7 +478,7 @@ bool FfmpegMovieSource::DoFrame() {
   }
   Recycle(std::move(picture_));
   picture_ = std::move(pictures_.front());
-  pictures_.pop_front();
+  pictures_.erase(pictures_.begin());
   lock.unlock();
   wake_.notify_all();
   return true;
