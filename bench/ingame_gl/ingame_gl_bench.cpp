@@ -17,6 +17,8 @@
 //    anonymous memory apart from mapped files (Mesa's and LLVM's libraries).
 // Run under xvfb-run -a -s "-screen 0 1280x720x24" (Mesa's software GL);
 // sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
+// LYRVAN_BENCH_UPLOAD_IN_PLACE=1 writes the video planes in place, as the GL
+// device did before it kept copies of textures replaced whole (a before/after).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -105,6 +107,28 @@ double ThreadMicros() {
   return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"); 0 when missing.
+double StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size());
+  return 0.0;
+}
+
+// Bytes malloc has handed out and not had back, in MB (the game's own heap included).
+double MallocMb() {
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0;
+}
+
+// One line of where the memory stands.
+void NoteMemory(const char* when) {
+  std::printf("  (memory) %s: VmHWM %.1f MB, malloc in use %.1f MB, the game's heap %.1f MB\n", when,
+              StatusKb("VmHWM") / 1024, MallocMb(), TheAllocator().AllocatedBytes() / 1048576.0);
+}
+
 // ---- What the video costs the main thread ---------------------------------
 
 // Wall time of the main thread's video calls in the current frame.
@@ -139,7 +163,13 @@ class CallTimer {
 class TimedMovie final : public platform::MovieSource {
  public:
   explicit TimedMovie(std::unique_ptr<platform::MovieSource> movie) : movie_(std::move(movie)) {}
-  bool Open(const std::string& path, uint32_t soundTrack) override { return movie_->Open(path, soundTrack); }
+  bool Open(const std::string& path, uint32_t soundTrack) override {
+    const double before = MallocMb();
+    const bool opened = movie_->Open(path, soundTrack);
+    std::printf("  (memory) opening %s: malloc in use %+.1f MB\n", path.substr(path.find_last_of('/') + 1).c_str(),
+                MallocMb() - before);
+    return opened;
+  }
   void Close() override { movie_->Close(); }
   bool IsOpen() const override { return movie_->IsOpen(); }
   bool Abandon() override { return movie_->Abandon(); }
@@ -176,8 +206,9 @@ class TimedMovie final : public platform::MovieSource {
 // song plays).
 class TimedDevice final : public platform::RenderDevice {
  public:
-
-  explicit TimedDevice(platform::RenderDevice* device) : device_(device) {}
+  // inPlace: every texture update written in two halves, which the device
+  // writes in place (the uploads as they were before it kept copies).
+  TimedDevice(platform::RenderDevice* device, bool inPlace) : device_(device), inPlace_(inPlace) {}
   platform::RenderCaps Caps() const override { return device_->Caps(); }
   int BackBufferWidth() const override { return device_->BackBufferWidth(); }
   int BackBufferHeight() const override { return device_->BackBufferHeight(); }
@@ -198,12 +229,24 @@ class TimedDevice final : public platform::RenderDevice {
   platform::RenderTextureId CreateTexture(int width, int height, platform::TexelFormat format,
                                           const uint8_t* texels) override {
     CallTimer t(&Calls().uploadMicros);
-    return device_->CreateTexture(width, height, format, texels);
+    const platform::RenderTextureId id = device_->CreateTexture(width, height, format, texels);
+    if (id >= texelBytes_.size()) texelBytes_.resize(id + 1, 4);
+    texelBytes_[id] = format == platform::TexelFormat::R8 ? 1 : 4;
+    return id;
   }
   void UpdateTexture(platform::RenderTextureId texture, int x, int y, int width, int height,
                      const uint8_t* texels) override {
     CallTimer t(&Calls().uploadMicros);
     ++Calls().uploads;
+    if (inPlace_ && height >= 2) {
+      // Two halves: no whole replacement, so the device writes the texture
+      // the last frame drew (as it did before it kept copies).
+      const int top = height / 2;
+      device_->UpdateTexture(texture, x, y, width, top, texels);
+      const size_t texelBytes = texture < texelBytes_.size() ? texelBytes_[texture] : 4;
+      device_->UpdateTexture(texture, x, y + top, width, height - top, texels + texelBytes * width * top);
+      return;
+    }
     device_->UpdateTexture(texture, x, y, width, height, texels);
   }
   void DestroyTexture(platform::RenderTextureId texture) override { device_->DestroyTexture(texture); }
@@ -214,6 +257,8 @@ class TimedDevice final : public platform::RenderDevice {
 
  private:
   platform::RenderDevice* device_;
+  bool inPlace_;
+  std::vector<uint8_t> texelBytes_;  // by texture id
 };
 
 // ---- The song and its clip --------------------------------------------------
@@ -261,16 +306,6 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 double Max(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
-
-// A field of /proc/self/status in kB ("VmHWM", "VmRSS"); 0 when missing.
-double StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size());
-  return 0.0;
-}
 
 struct Frame {
   double cpuUpdateRender;  // main thread CPU, input to the end of the scene
@@ -323,7 +358,9 @@ void BM_InGameFrameGl(benchmark::State& state) {
     shell.DestroyGameWindow();
     return;
   }
-  TimedDevice device(gl);
+  // LYRVAN_BENCH_UPLOAD_IN_PLACE=1: the planes are written in place (before/after figure of the copies).
+  const char* inPlace = std::getenv("LYRVAN_BENCH_UPLOAD_IN_PLACE");
+  TimedDevice device(gl, inPlace && *inPlace == '1');
   const double hwmDeviceOnly = StatusKb("VmHWM");
   double hwmBeforeSong = 0, hwmAfterSong = 0, hwmRig = 0, rssSteady[4] = {};
   double gameHeapSteady = 0, mallocSteady = 0;  // MB
@@ -337,6 +374,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
     };
     FrontendRig rig(LYRVAN_STAGE_DIR, backends);
     hwmRig = StatusKb("VmHWM");
+    NoteMemory("the frontend loaded");
     rig.SetFrameSeconds(1.0f / kRate);
     const Song* song = BenchSong(*GetContentDatabase());
     const std::string clip = song ? Clip720p(*song) : "";
@@ -359,6 +397,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
       s.difficulty[1] = 2;
       if (!rig.Manager().GetScreenManager().GoToScreen("LyrvanGame") || !rig.RunUntilScreen("LyrvanGame"))
         failure = "the song screen did not open";
+      NoteMemory("the song screen open");
     }
     platform::ShellEvent event;
     // One paced frame: input, update, render, the swap; then sleep to the next 60 Hz tick.
@@ -390,6 +429,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
       if (!playing()) failure = "the song did not start";
     }
     hwmBeforeSong = StatusKb("VmHWM");
+    NoteMemory("two seconds into the singing");
     for (auto _ : state) {
       frames.reserve(10000);
       while (failure.empty() && playing()) {
@@ -403,8 +443,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
           rssSteady[2] = StatusKb("RssFile");
           rssSteady[3] = StatusKb("RssShmem");
           gameHeapSteady = TheAllocator().AllocatedBytes() / 1048576.0;
-          const struct mallinfo2 heap = mallinfo2();
-          mallocSteady = static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0;
+          mallocSteady = MallocMb();
         }
       }
     }
@@ -462,8 +501,8 @@ void BM_InGameFrameGl(benchmark::State& state) {
   state.counters["upload_p99_us"] = Percentile(upload, 0.99);
   state.counters["peak_MB"] = hwmAfterSong / 1024.0;
 
-  std::printf("\nIn-game frame through GL, %d x %d, one whole song (%.0f frames measured at %d Hz):\n", kWidth, kHeight,
-              n, kRate);
+  std::printf("\nIn-game frame through GL, %d x %d, one whole song (%.0f frames measured at %d Hz)%s:\n", kWidth, kHeight,
+              n, kRate, inPlace && *inPlace == '1' ? ", planes uploaded in place" : "");
   std::printf("  main-thread CPU (us)       p50 %6.0f  p99 %6.0f  max %6.0f   (before the swap: p50 %.0f p99 %.0f max %.0f)\n",
               Percentile(cpu, 0.5), Percentile(cpu, 0.99), Max(cpu), Percentile(cpuUr, 0.5), Percentile(cpuUr, 0.99),
               Max(cpuUr));
