@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/clock.h"
 #include "audio/buffer_mic.h"
 #include "audio/new_mic.h"
 
@@ -25,6 +26,13 @@ class SteppedFrameTimer : public FrameTimer {
 // The movie shows picture k + 1 from k / rate seconds on; a music time that
 // is a whole number of pictures up to rounding is taken as that picture.
 constexpr double kPictureEpsilon = 1e-6;  // pictures
+constexpr int64_t kMaxListedBlock = kRecordingRate;  // samples a late frame hears at most
+
+double MusicTimeOfFrame(const std::vector<double>& times, uint64_t frame, double fps) {
+  if (frame < times.size()) return times[frame];
+  if (times.empty()) return static_cast<double>(frame) / fps;
+  return times.back() + static_cast<double>(frame - times.size() + 1) / fps;
+}
 
 }  // namespace
 
@@ -58,21 +66,36 @@ RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongCon
                ScoringModeForGameMode(config.setup.gameMode));
 
   std::vector<float> block(blockLength, 0.0f);
-  const uint64_t maxFrames = static_cast<uint64_t>(config.maxSeconds * fps);
+  const uint64_t maxFrames =
+      std::max<uint64_t>(static_cast<uint64_t>(config.maxSeconds * fps), config.frameTimes.size());
+  const bool listed = !config.frameTimes.empty();
+  double previousTime = MusicTimeOfFrame(config.frameTimes, 0, fps) - 1.0 / fps;
   uint64_t frame = 0;
   while (!session.IsFinished() && frame <= maxFrames) {
-    const double musicTime = static_cast<double>(frame) / fps;
-    // The newest 1/fps s of each recording ending at the music time; silence
-    // before it starts and after it ends.
+    const double musicTime = MusicTimeOfFrame(config.frameTimes, frame, fps);
+    // Steady frames hear the newest 1/fps s of each recording ending at the
+    // music time. Listed frames are told their own length as the game's frame
+    // timer tells it (never more than 1/30 s) and hear what came since the
+    // frame before (nothing for a frame the music did not move, a long block
+    // after a late one), as a microphone read whole would give; music never
+    // runs backwards. Silence before a recording and after it.
     const int64_t end = std::llround(musicTime * kRecordingRate);
-    const int64_t begin = end - blockLength;
+    int64_t begin = end - blockLength;
+    if (listed) {
+      const int64_t previousEnd = std::llround(previousTime * kRecordingRate);
+      begin = std::clamp(previousEnd, end - kMaxListedBlock, end);
+      timer.delta = std::min(static_cast<float>(std::max(0.0, musicTime - previousTime)), ProgramClock::kMaxFrameDelta);
+    }
+    previousTime = musicTime;
+    const unsigned length = static_cast<unsigned>(end - begin);
+    block.resize(length);
     for (int p = 0; p < players; ++p) {
       const std::vector<float>& voice = config.voice[p];
-      for (unsigned i = 0; i < blockLength; ++i) {
+      for (unsigned i = 0; i < length; ++i) {
         const int64_t at = begin + i;
         block[i] = (at >= 0 && at < static_cast<int64_t>(voice.size())) ? voice[at] : 0.0f;
       }
-      mics.Mic(p).SetBlock(block.data(), blockLength);
+      mics.Mic(p).SetBlock(block.data(), length);
     }
     clock.time = RecordedSongClock(musicTime, config.videoFps);
     session.Update();

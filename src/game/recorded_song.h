@@ -3,7 +3,8 @@
 // the newest 1/fps s of that player's recording ending at a, and the song clock
 // is the video's play position for that frame: a - 0.075 s, or, given the
 // video's frame rate, the start of the picture shown at a less 0.075 s (the
-// game's movie clock steps from picture to picture).
+// game's movie clock steps from picture to picture). Given the music time of
+// each frame of a run of the game, it scores those frames instead.
 //
 // Used by the scoring tool and the end-to-end tests.
 #pragma once
@@ -25,6 +26,10 @@ struct RecordedSongConfig {
   double fps = 60.0;
   // Pictures a second of the music video; 0 lets the song clock run on smoothly.
   double videoFps = 0.0;
+  // The music time of each frame in seconds, as a run of the game met its
+  // frames (late ones, early ones, each with its own delta); empty puts frame
+  // f at f / fps. Frames past the list follow at fps.
+  std::vector<double> frameTimes;
   // Mono 44100 Hz samples (-1..1) per player; an empty recording is silence.
   std::vector<float> voice[2];
   // Stops a song that never finishes; seconds of music.

@@ -1,5 +1,5 @@
 // lyrvan-score [--data DIR] [--difficulty 0|1|2] [--mode N] [--autoplay] [--fps N]
-//              [--video-fps N] [--lane-width W] TRACK VOICE [TRACK2 VOICE2]
+//              [--video-fps N] [--frames FILE] [--lane-width W] TRACK VOICE [TRACK2 VOICE2]
 //
 // Scores recordings against note tracks with the game's own scoring session and
 // prints, per player, "player N total T parts P1 P2 P3 P4 level L pages K
@@ -10,7 +10,9 @@
 // is at f / fps seconds, the microphone holds the newest 1/fps s of the
 // recording and the song clock trails the music by the video's 0.075 s; with
 // --video-fps it also steps from picture to picture as the game's movie clock
-// does (the demo songs' videos have 60 pictures a second).
+// does (the demo songs' videos have 60 pictures a second). --frames gives the
+// music time of every frame instead, one number of seconds a line, as a run of
+// the game met them; the frames after the list follow at --fps.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,10 +32,11 @@ namespace {
 
 const char kUsage[] =
     "usage: lyrvan-score [--data DIR] [--difficulty 0|1|2] [--mode N] [--autoplay] [--fps N]\n"
-    "                    [--video-fps N] [--lane-width W] TRACK VOICE [TRACK2 VOICE2]\n"
+    "                    [--video-fps N] [--frames FILE] [--lane-width W] TRACK VOICE [TRACK2 VOICE2]\n"
     "  TRACK: a note-track path inside the data folder (default: the staged game folder)\n"
     "  VOICE: 16-bit PCM WAV at 44100 Hz, raw s16le mono 44100 Hz (.raw), or - for silence\n"
-    "  --video-fps N: the song clock steps like the game's over a video of N pictures a second\n";
+    "  --video-fps N: the song clock steps like the game's over a video of N pictures a second\n"
+    "  --frames FILE: the music time of each frame in seconds, one a line (the frames' own deltas)\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -43,6 +46,32 @@ int Usage() {
 int Fail(const char* message) {
   std::fprintf(stderr, "lyrvan-score: %s\n", message);
   return 2;
+}
+
+constexpr uint64_t kMaxFramesFileBytes = 64u << 20;
+
+// Music times a line; false with the reason in *error.
+bool LoadFrameTimes(const std::string& path, std::vector<double>* times, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!tool_input::ReadRegularFile(path, kMaxFramesFileBytes, &bytes, error)) return false;
+  const std::string text(bytes.begin(), bytes.end());
+  size_t line = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string entry = text.substr(at, end - at);
+    at = end + 1;
+    ++line;
+    if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+    if (entry.empty()) continue;
+    double seconds = 0.0;
+    if (!pitchtool::ParseNumber(entry.c_str(), &seconds) || !(seconds > -1e6 && seconds < 1e6)) {
+      *error = path + " line " + std::to_string(line) + ": not a number of seconds";
+      return false;
+    }
+    times->push_back(seconds);
+  }
+  return true;
 }
 
 }  // namespace
@@ -57,6 +86,7 @@ int main(int argc, char** argv) {
   double mode = 0.0;
   double fps = 60.0;
   double videoFps = 0.0;
+  std::string framesFile;
   double laneWidth = kDefaultLaneWidth;
   bool autoplay = false;
   std::vector<std::string> positional;
@@ -81,6 +111,8 @@ int main(int argc, char** argv) {
       if (!pitchtool::ParseNumber(argv[++i], &videoFps) || !(videoFps >= 1.0 && videoFps <= 1000.0)) {
         return Fail("--video-fps wants a number from 1 to 1000");
       }
+    } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
+      framesFile = argv[++i];
     } else if (std::strcmp(arg, "--lane-width") == 0 && hasValue) {
       if (!pitchtool::ParseNumber(argv[++i], &laneWidth) || !(laneWidth > 0.0 && laneWidth < 1e6)) {
         return Fail("--lane-width wants a positive width in layout units");
@@ -106,6 +138,13 @@ int main(int argc, char** argv) {
   config.setup.autoplay = autoplay ? 1 : 0;
   config.fps = fps;
   config.videoFps = videoFps;
+  if (!framesFile.empty()) {
+    std::string error;
+    if (!LoadFrameTimes(framesFile, &config.frameTimes, &error)) {
+      std::fprintf(stderr, "lyrvan-score: %s\n", error.c_str());
+      return 1;
+    }
+  }
   config.lane.width = static_cast<float>(laneWidth);
   bool tracksFound = true;
   config.trackLoader = [&tracksFound](const std::string& path, SongTrack& track) {

@@ -3,7 +3,8 @@
 // disk audio driver (the music clock), and a synthetic singer's recording fed
 // through the same driver into the capture device, the microphone threads and
 // the pitch chain. The screen's total must land within 2 % of what
-// lyrvan-score gives for the same recording and track.
+// lyrvan-score gives for the same recording and track, scored at the music
+// times the screen's frames came at.
 //
 // The screen runs in this process over the frontend rig (the recording render
 // device, the scripted keyboard) rather than as the game's own process: the
@@ -27,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/clock.h"
 #include "audio/capture_devices.h"
 #include "audio/fourier.h"
 #include "audio/mic_factory.h"
@@ -197,12 +199,14 @@ struct PlayerScore {
 };
 
 // lyrvan-score's score for player 1; total -1 when it gave none.
-PlayerScore ToolScore(const std::string& track, const std::string& voice, int difficulty, double fps,
-                      double videoFps) {
-  char command[2048];
-  std::snprintf(command, sizeof command,
-                "ASAN_OPTIONS=detect_leaks=0 '%s' --data '%s' --difficulty %d --fps %.3f --video-fps %.3f '%s' '%s'",
-                LYRVAN_SCORE_TOOL, LYRVAN_STAGE_DIR, difficulty, fps, videoFps, track.c_str(), voice.c_str());
+PlayerScore ToolScore(const std::string& track, const std::string& voice, int difficulty, double fps, double videoFps,
+                      const std::string& frames) {
+  char command[4096];
+  std::snprintf(
+      command, sizeof command,
+      "ASAN_OPTIONS=detect_leaks=0 '%s' --data '%s' --difficulty %d --fps %.3f --video-fps %.3f --frames '%s' "
+      "'%s' '%s'",
+      LYRVAN_SCORE_TOOL, LYRVAN_STAGE_DIR, difficulty, fps, videoFps, frames.c_str(), track.c_str(), voice.c_str());
   PlayerScore score;
   FILE* pipe = popen(command, "r");
   if (!pipe) return score;
@@ -318,7 +322,8 @@ TEST(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
   // sound device counts it: the disk driver's output runs several per cent off
   // the wall clock with the machine's load, and a game told wall time would
   // award points for more or less time than the notes last. On real hardware
-  // the two clocks agree.
+  // the two clocks agree. A frame the loaded machine makes late is told at
+  // most 1/30 s, as the game's own frame timer would tell it.
   double lastDeviceSeconds = microphone.Seconds();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -327,6 +332,8 @@ TEST(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
   int longFrames = 0;  // over 1/30 s, what the game's frame timer would cut short
   float longestFrame = 0.0f;
   bool voiceStarted = false;
+  uint64_t voiceStart = 0;         // device frames
+  std::vector<double> frameTimes;  // the music time of each frame the screen scored
   PlayerScore game;
   auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
       rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
@@ -336,19 +343,26 @@ TEST(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
     std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrameSeconds));
     last = Clock::now();
     const double deviceSeconds = microphone.Seconds();
-    const float dt = static_cast<float>(deviceSeconds - lastDeviceSeconds);
+    const float frameSeconds = static_cast<float>(deviceSeconds - lastDeviceSeconds);
+    // At most 1/30 s, as the game's frame timer tells a late frame.
+    const float dt = std::min(frameSeconds, ProgramClock::kMaxFrameDelta);
     lastDeviceSeconds = deviceSeconds;
     rig.SetFrameSeconds(dt);
+    if (voiceStarted && screen->GetSongState() == Frontend::kSongPlaying)
+      frameTimes.push_back(deviceSeconds - static_cast<double>(voiceStart) / kRate);
     rig.Frame();
     const int state = screen->GetSongState();
     if (state == Frontend::kSongPlaying) {
       // The music starts with the mixer's next period: so does the singer.
-      if (!voiceStarted) microphone.StartVoiceAt(microphone.Frames());
+      if (!voiceStarted) {
+        voiceStart = microphone.Frames();
+        microphone.StartVoiceAt(voiceStart);
+      }
       voiceStarted = true;
       ++playingFrames;
-      playingSeconds += dt;
-      if (dt > 2.0f * kFrameSeconds) ++longFrames;
-      longestFrame = std::max(longestFrame, dt);
+      playingSeconds += frameSeconds;
+      if (frameSeconds > ProgramClock::kMaxFrameDelta) ++longFrames;
+      longestFrame = std::max(longestFrame, frameSeconds);
     } else if (state == Frontend::kSongFinished && game.total < 0.0) {
       game = SessionScore(GameScoring::Get());
     }
@@ -366,10 +380,18 @@ TEST(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
   GetMidiInfo().Shutdown();
   GetFourier().Shutdown();
 
-  // The tool scores at the frame rate the screen ran at, in the device's
-  // time, its song clock stepping with the movie's pictures.
+  // The tool scores the frames the screen scored, at the music times the
+  // sound device gave them (so a frame the loaded machine made late is late
+  // for both), its song clock stepping with the movie's pictures.
   const double fps = playingSeconds > 0.0 ? playingFrames / playingSeconds : 60.0;
-  const PlayerScore tool = ToolScore(trackFile, toolVoice, 1, fps, videoFps);
+  const std::string framesFile = dir.File("frames.txt");
+  {
+    FILE* f = std::fopen(framesFile.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (double t : frameTimes) std::fprintf(f, "%.6f\n", t);
+    ASSERT_EQ(std::fclose(f), 0);
+  }
+  const PlayerScore tool = ToolScore(trackFile, toolVoice, 1, fps, videoFps, framesFile);
   std::printf("song screen %.0f, lyrvan-score %.0f (%d frames at %.1f a second, %d over 1/30 s, the longest %.0f ms)\n",
               total, tool.total, playingFrames, fps, longFrames, longestFrame * 1000.0);
   PrintComparison(game, tool);

@@ -83,6 +83,7 @@ class SingerTest : public testing::Test {
     config.setup.difficulty[0] = difficulty;
     config.setup.autoplay = autoplay ? 1 : 0;
     config.videoFps = videoFps_;
+    config.frameTimes = frameTimes_;
     config.settings = &settings;
     const SongTrack track = track_;
     config.trackLoader = [track](const std::string&, SongTrack& out) {
@@ -111,6 +112,7 @@ class SingerTest : public testing::Test {
   SongTrack track_;
   std::map<std::string, std::string> files_;
   double videoFps_ = 0.0;  // a smooth song clock
+  std::vector<double> frameTimes_;  // empty: steady frames
 };
 
 TEST_F(SingerTest, TheExactMelodyScoresNearlyWhatAutoplayScores) {
@@ -167,6 +169,29 @@ TEST_F(SingerTest, TheSongClockStepsWithTheVideosPictures) {
   // Pictures that fall on the frames step with them: nothing is lost to rounding.
   videoFps_ = 60.0;
   EXPECT_EQ(Score(0, 1, true, true).total, smooth.total);
+}
+
+TEST_F(SingerTest, ListedFramesAreToldTheirOwnLengths) {
+  ASSERT_TRUE(
+      LoadSongTrackFromText("<Track><Pages><Page id=\"0\" spoken=\"0\" microphone=\"both\"><Notes>"
+                            "<Note midi_note=\"60\" special=\"0\" start=\"1.0\" end=\"2.0\">a</Note>"
+                            "</Notes></Page></Pages></Track>",
+                            "hole.xml", track_));
+  const RecordedPlayerResult steady = Score(0, 1, true, true);
+  // Steady frames listed score as unlisted ones.
+  for (int f = 0; f < 180; ++f) frameTimes_.push_back(f / 60.0);
+  EXPECT_NEAR(Score(0, 1, true, true).total, steady.total, 1.0f);
+  // A frame 0.3 s late inside the note is told 1/30 s, as the game's frame
+  // timer tells it: the rest of the stall earns nothing.
+  frameTimes_.clear();
+  for (int f = 0; f < 180; ++f)
+    if (f <= 80 || f >= 98) frameTimes_.push_back(f / 60.0);
+  const RecordedPlayerResult late = Score(0, 1, true, true);
+  const float pointsPerSecond = 1000000.0f;  // the note lasts a second
+  EXPECT_NEAR(late.total, steady.total - (0.3f - 1.0f / 30.0f) * pointsPerSecond, 0.01f * steady.total);
+  // Frames past the list follow at the frame rate.
+  frameTimes_.resize(60);
+  EXPECT_NEAR(Score(0, 1, true, true).total, steady.total, 0.01f * steady.total);
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ TEST(ToolInput, BadInputIsRefusedWithOneLine) {
                         "<Track><Pages><Page><Notes><Note midi_note=\"60\" start=\"0\" end=\"1\"/></Notes></Page>"
                         "</Pages></Track>"));
   const std::string track = dir.File("track.xml");
+  ASSERT_TRUE(dir.Write("frames.txt", "0.0\n0.016\nsoon\n"));
+  const std::string frames = dir.File("frames.txt");
   // An archive whose index is a folder, and one whose data file is.
   ASSERT_TRUE(dir.Write("a/Archive.log/x", "x"));
   std::string index = "x\r\n1\r\nEOF\r\n";
@@ -161,6 +163,14 @@ TEST(ToolInput, BadInputIsRefusedWithOneLine) {
       {"note track is a folder", {"--data", dir.path(), "folder", "-"}, "lyrvan-score", "cannot be read"},
       {"note track is an endless device", {"--data", "/", "dev/zero", "-"}, "lyrvan-score", "cannot be read"},
       {"note track is missing", {"--data", dir.path(), "none.xml", "-"}, "lyrvan-score", "no note track"},
+      {"frame list is endless", {"--data", dir.path(), "--frames", "/dev/zero", "track.xml", "-"}, "lyrvan-score",
+       "not a regular file"},
+      {"frame list is a pipe nobody writes to", {"--data", dir.path(), "--frames", fifo, "track.xml", "-"},
+       "lyrvan-score", "not a regular file"},
+      {"frame list is a folder", {"--data", dir.path(), "--frames", folder, "track.xml", "-"}, "lyrvan-score",
+       "is a folder"},
+      {"frame list holds a word", {"--data", dir.path(), "--frames", frames, "track.xml", "-"}, "lyrvan-score",
+       "line 3: not a number"},
       {"string source is endless", {"/dev/zero", dir.File("game")}, "lyrvan-strings", "not a regular file"},
       {"string source is a pipe nobody writes to", {fifo, dir.File("game")}, "lyrvan-strings", "not a regular file"},
       {"string source is a folder", {folder, dir.File("game")}, "lyrvan-strings", "is a folder"},
