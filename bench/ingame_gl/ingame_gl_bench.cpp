@@ -21,6 +21,8 @@
 // device did before it kept copies of textures replaced whole (a before/after).
 #include <benchmark/benchmark.h>
 
+#include <cxxabi.h>
+#include <execinfo.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -61,8 +63,23 @@ thread_local bool tl_isMain = false;
 std::atomic<uint64_t> g_mainAllocations{0};
 std::atomic<uint64_t> g_otherAllocations{0};
 
+// The stack of the main thread's first allocation in a frame, while armed.
+constexpr int kStackDepth = 16;
+struct FirstAllocation {
+  bool armed = false;
+  int depth = 0;
+  std::size_t size = 0;
+  void* frames[kStackDepth];
+};
+FirstAllocation g_first;  // main thread only
+
 void* Allocate(std::size_t size) {
   (tl_isMain ? g_mainAllocations : g_otherAllocations).fetch_add(1, std::memory_order_relaxed);
+  if (tl_isMain && g_first.armed) {
+    g_first.armed = false;  // backtrace may allocate itself
+    g_first.size = size;
+    g_first.depth = backtrace(g_first.frames, kStackDepth);
+  }
   return TheAllocator().Allocate(size);
 }
 
@@ -365,6 +382,13 @@ void BM_InGameFrameGl(benchmark::State& state) {
   double hwmBeforeSong = 0, hwmAfterSong = 0, hwmRig = 0, rssSteady[4] = {};
   double gameHeapSteady = 0, mallocSteady = 0;  // MB
   std::vector<Frame> frames;
+  struct AllocatingFrame {
+    size_t index;
+    uint32_t allocations;
+    FirstAllocation first;
+  };
+  constexpr size_t kKeptStacks = 8;
+  std::vector<AllocatingFrame> allocating;  // the first frames that allocated on the main thread
   std::string failure;
   {
     FrontendRig::Backends backends;
@@ -408,7 +432,10 @@ void BM_InGameFrameGl(benchmark::State& state) {
       const double w0 = WallMicros(), c0 = ThreadMicros();
       const uint64_t mainBefore = g_mainAllocations.load(), otherBefore = g_otherAllocations.load();
       Calls().Reset();
+      g_first.armed = f != nullptr;
+      g_first.depth = 0;
       rig.Frame();
+      g_first.armed = false;
       const double c1 = ThreadMicros(), w1 = WallMicros();
       const uint32_t draws = device.DrawCallsThisScene();
       device.Present();
@@ -436,6 +463,8 @@ void BM_InGameFrameGl(benchmark::State& state) {
         Frame f;
         step(&f);
         if (!playing()) break;  // the song's last frame moves on
+        if (f.allocations > 0 && g_first.depth > 0 && allocating.size() < kKeptStacks)
+          allocating.push_back({frames.size(), f.allocations, g_first});
         frames.push_back(f);
         if (frames.size() == 600) {  // ten seconds in
           rssSteady[0] = StatusKb("VmRSS");
@@ -526,6 +555,25 @@ void BM_InGameFrameGl(benchmark::State& state) {
   std::printf("  of the anonymous memory: the game's own heap (every new) %.1f MB; malloc in use, that heap included, "
               "%.1f MB\n",
               gameHeapSteady, mallocSteady);
+  for (const AllocatingFrame& a : allocating) {
+    std::printf("  frame #%zu: %u allocations on the main thread, the first (%zu bytes) from:\n", a.index, a.allocations,
+                a.first.size);
+    char** symbols = backtrace_symbols(a.first.frames, a.first.depth);
+    for (int i = 2; symbols && i < a.first.depth; ++i) {
+      std::string line = symbols[i];
+      const size_t open = line.find('('), plus = line.find('+', open);
+      if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(line.substr(open + 1, plus - open - 1).c_str(), nullptr, nullptr, &status);
+        if (status == 0 && name) line = name;
+        std::free(name);
+      }
+      if (line.size() > 140) line = line.substr(0, 140) + "...";
+      std::printf("      %s\n", line.c_str());
+      if (line.find("FrontendRig::Frame") != std::string::npos) break;
+    }
+    std::free(symbols);
+  }
   PrintSlowest(frames, "wall", &Frame::wallFrame, 8);
   PrintSlowest(frames, "CPU", &Frame::cpuFrame, 5);
   std::vector<Frame> byVideo = frames;
