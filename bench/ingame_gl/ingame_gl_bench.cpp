@@ -153,6 +153,9 @@ struct VideoCalls {
   double movieMicros = 0;   // clock, due check, picture hand-over
   double uploadMicros = 0;  // texture creation and updates (the planes)
   double longestCall = 0;   // the longest single call
+  double cpuMicros = 0;     // the main thread's CPU time in all of them (wall far above it: the thread waited)
+  long blocked = 0;         // times the thread slept in them (voluntary switches: the driver waited)
+  long preempted = 0;       // times the scheduler took the processor away (involuntary switches)
   int uploads = 0;          // texture updates (three a new picture)
   void Reset() { *this = VideoCalls(); }
 };
@@ -164,16 +167,25 @@ VideoCalls& Calls() {
 // Times one call into the movie or the device.
 class CallTimer {
  public:
-  explicit CallTimer(double* sum) : sum_(sum), start_(WallMicros()) {}
+  explicit CallTimer(double* sum) : sum_(sum), start_(WallMicros()), cpuStart_(ThreadMicros()) {
+    getrusage(RUSAGE_THREAD, &usage_);
+  }
   ~CallTimer() {
+    rusage now;
+    getrusage(RUSAGE_THREAD, &now);
+    Calls().blocked += now.ru_nvcsw - usage_.ru_nvcsw;
+    Calls().preempted += now.ru_nivcsw - usage_.ru_nivcsw;
     const double took = WallMicros() - start_;
     *sum_ += took;
     Calls().longestCall = std::max(Calls().longestCall, took);
+    Calls().cpuMicros += ThreadMicros() - cpuStart_;
   }
 
  private:
   double* sum_;
   double start_;
+  double cpuStart_;
+  rusage usage_;
 };
 
 // The FFmpeg movie, its main-thread calls timed.
@@ -329,7 +341,8 @@ struct Frame {
   double cpuFrame;         // the same through the swap
   double wallFrame;        // the frame's start to after the swap
   double wallSwap;         // Present alone
-  double movie, upload, longestCall;
+  double movie, upload, longestCall, videoCpu;
+  long blocked, preempted;  // the main thread's switches inside the video calls
   int uploads;
   uint32_t drawCalls;
   uint32_t allocations;       // the main thread's
@@ -441,7 +454,8 @@ void BM_InGameFrameGl(benchmark::State& state) {
       device.Present();
       const double c2 = ThreadMicros(), w2 = WallMicros();
       if (f) {
-        *f = Frame{c1 - c0, c2 - c0, w2 - w0, w2 - w1, Calls().movieMicros, Calls().uploadMicros, Calls().longestCall,
+        *f = Frame{c1 - c0, c2 - c0, w2 - w0, w2 - w1, Calls().movieMicros, Calls().uploadMicros, Calls().longestCall, Calls().cpuMicros,
+                   Calls().blocked, Calls().preempted,
                    Calls().uploads, draws, static_cast<uint32_t>(g_mainAllocations.load() - mainBefore),
                    static_cast<uint32_t>(g_otherAllocations.load() - otherBefore)};
       }
@@ -486,8 +500,9 @@ void BM_InGameFrameGl(benchmark::State& state) {
     return;
   }
 
-  std::vector<double> cpu, cpuUr, wall, swap, video, upload, draws, allocs;
-  int overBudget = 0, overFrame = 0, overCpu = 0;
+  std::vector<double> cpu, cpuUr, wall, swap, video, videoCpu, upload, draws, allocs;
+  int overBudget = 0, overBudgetWaiting = 0, overFrame = 0, overCpu = 0;
+  long blockedOver = 0, preemptedOver = 0;  // switches in the frames over the video budget
   double allocationFrames = 0, otherAllocations = 0;
   for (const Frame& f : frames) {
     cpu.push_back(f.cpuFrame);
@@ -496,9 +511,16 @@ void BM_InGameFrameGl(benchmark::State& state) {
     swap.push_back(f.wallSwap);
     video.push_back(f.movie + f.upload);
     upload.push_back(f.upload);
+    videoCpu.push_back(f.videoCpu);
     draws.push_back(f.drawCalls);
     allocs.push_back(f.allocations);
     overBudget += f.movie + f.upload > kVideoHoldMicros;
+    // Over the budget in wall time but not in CPU time: the thread waited (the driver, or the scheduler).
+    overBudgetWaiting += f.movie + f.upload > kVideoHoldMicros && f.videoCpu <= kVideoHoldMicros;
+    if (f.movie + f.upload > kVideoHoldMicros) {
+      blockedOver += f.blocked;
+      preemptedOver += f.preempted;
+    }
     overFrame += f.wallFrame > kFrameMicros;
     overCpu += f.cpuFrame > 8000.0;
     allocationFrames += f.allocations > 0;
@@ -528,6 +550,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
   state.counters["video_p99_us"] = Percentile(video, 0.99);
   state.counters["video_max_us"] = Max(video);
   state.counters["upload_p99_us"] = Percentile(upload, 0.99);
+  state.counters["video_cpu_p99_us"] = Percentile(videoCpu, 0.99);
   state.counters["peak_MB"] = hwmAfterSong / 1024.0;
 
   std::printf("\nIn-game frame through GL, %d x %d, one whole song (%.0f frames measured at %d Hz)%s:\n", kWidth, kHeight,
@@ -544,8 +567,14 @@ void BM_InGameFrameGl(benchmark::State& state) {
   std::printf("  video calls, wall (us)     p50 %6.0f  p99 %6.0f  max %6.0f   (uploads alone: p50 %.0f p99 %.0f max %.0f)\n",
               Percentile(video, 0.5), Percentile(video, 0.99), Max(video), Percentile(upload, 0.5),
               Percentile(upload, 0.99), Max(upload));
-  std::printf("  frames over budget: video > 1 ms %d, CPU > 8 ms %d, frame > %.1f ms %d\n", overBudget, overCpu,
-              kFrameMicros / 1000, overFrame);
+  std::printf("  video calls, main-thread CPU (us) p50 %6.0f  p99 %6.0f  max %6.0f\n", Percentile(videoCpu, 0.5),
+              Percentile(videoCpu, 0.99), Max(videoCpu));
+  std::printf("  frames over budget: video > 1 ms %d (of which %d with under 1 ms of CPU in them: waiting), CPU > 8 ms %d, "
+              "frame > %.1f ms %d\n",
+              overBudget, overBudgetWaiting, overCpu, kFrameMicros / 1000, overFrame);
+  std::printf("  in the video calls of those frames the main thread slept %ld times (the driver waited) and was "
+              "preempted %ld times\n",
+              blockedOver, preemptedOver);
   std::printf("  peak memory: VmHWM %.1f MB (%.1f MB with the window and GL device alone, %.1f MB with the frontend "
               "loaded, %.1f MB when the song started), maxrss %.1f MB\n",
               hwmAfterSong / 1024, hwmDeviceOnly / 1024, hwmRig / 1024, hwmBeforeSong / 1024, usage.ru_maxrss / 1024.0);
