@@ -138,6 +138,8 @@ class PipedMicrophone : public platform::AudioStreamSource {
   // Device frames rendered so far.
   uint64_t Frames() const { return frames_.load(std::memory_order_acquire); }
   double Seconds() const { return static_cast<double>(Frames()) / kRate; }
+  // Periods of the song a full pipe dropped (the capture fell behind).
+  int Dropped() const { return dropped_.load(std::memory_order_relaxed); }
   // The recording's first sample goes out with device frame `frame`.
   void StartVoiceAt(uint64_t frame) { voiceStart_.store(frame, std::memory_order_release); }
 
@@ -165,6 +167,8 @@ class PipedMicrophone : public platform::AudioStreamSource {
     if (written < 0 && errno == EPIPE) {
       close(fd_);
       fd_ = -1;
+    } else if (written < 0 && first >= start) {
+      dropped_.fetch_add(1, std::memory_order_relaxed);
     }
   }
 
@@ -176,6 +180,7 @@ class PipedMicrophone : public platform::AudioStreamSource {
   int fd_ = -1;  // the mixer thread's own
   std::atomic<uint64_t> frames_{0};
   std::atomic<uint64_t> voiceStart_{~uint64_t{0}};
+  std::atomic<int> dropped_{0};
 };
 
 // Adds a source to the process-wide mixer and takes it off when this goes (so
@@ -392,8 +397,10 @@ TEST(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
     ASSERT_EQ(std::fclose(f), 0);
   }
   const PlayerScore tool = ToolScore(trackFile, toolVoice, 1, fps, videoFps, framesFile);
-  std::printf("song screen %.0f, lyrvan-score %.0f (%d frames at %.1f a second, %d over 1/30 s, the longest %.0f ms)\n",
-              total, tool.total, playingFrames, fps, longFrames, longestFrame * 1000.0);
+  std::printf(
+      "song screen %.0f, lyrvan-score %.0f (%d frames at %.1f a second, %d over 1/30 s, the longest %.0f ms; %d "
+      "capture periods dropped)\n",
+      total, tool.total, playingFrames, fps, longFrames, longestFrame * 1000.0, microphone.Dropped());
   PrintComparison(game, tool);
   ASSERT_GT(tool.total, 0.0);
   EXPECT_NEAR(total, tool.total, 0.02 * tool.total);
