@@ -83,10 +83,12 @@ class GlRenderDevice final : public RenderDevice {
   bool yuv_ = false;
   YuvTextures yuvPlanes_;
   // A texture replaced whole every frame (video) rotates through this many GL
-  // textures: the one written was last drawn two frames ago, so a driver that
-  // would wait for the draws still reading a texture (Mesa's llvmpipe waits
-  // for the whole frame so far) need not wait at all.
-  static constexpr int kStreamCopies = 3;
+  // textures, so the one written was last drawn frames ago: a driver may wait
+  // for every recent draw that read a texture before letting it be written
+  // (Mesa's llvmpipe holds the main thread for the whole frame so far, and
+  // remembers the textures of its last few batches of work, two a frame here).
+  // Five copies wait measurably less often than three on a loaded machine.
+  static constexpr int kStreamCopies = 5;
   struct TextureSlot {
     GLuint name = 0;  // the copy drawn now (0 = free slot)
     GLuint spares[kStreamCopies - 1] = {};  // made at the first whole update
