@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "platform/input.h"
 #include "platform/sdl/sdl_window.h"
@@ -10,6 +11,7 @@ namespace platform {
 namespace {
 
 constexpr int kWheelUnitsPerNotch = 120;
+static_assert(static_cast<int>(InputKey::Count) <= 32, "a tapped key is a bit of 32");
 
 SDL_Scancode ScancodeOf(InputKey key) {
   switch (key) {
@@ -45,12 +47,14 @@ class SdlInputDevices final : public InputDevices {
       }
     }
     wheel_.store(0);
-    SDL_AddEventWatch(WatchWheel, this);
+    tappedKeys_.store(0);
+    clickedButtons_.store(0);
+    SDL_AddEventWatch(WatchEvents, this);
     watching_ = true;
   }
 
   void Close() override {
-    if (watching_) SDL_DelEventWatch(WatchWheel, this);
+    if (watching_) SDL_DelEventWatch(WatchEvents, this);
     watching_ = false;
     if (controller_ != nullptr) SDL_GameControllerClose(controller_);
     controller_ = nullptr;
@@ -89,13 +93,16 @@ class SdlInputDevices final : public InputDevices {
   }
 
   bool ReadKeyboard(KeyboardState* out) override {
+    // A tap that went down and up since the last read still counts as down
+    // for this one: the state alone would lose it whenever a frame runs long.
+    const uint32_t tapped = tappedKeys_.exchange(0);
     if (!Focused()) return false;
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     KeyboardState state;
     for (int key = 0; key < static_cast<int>(InputKey::Count); ++key) {
       const SDL_Scancode code = ScancodeOf(static_cast<InputKey>(key));
-      state.down[key] = code < count && keys[code] != 0;
+      state.down[key] = (code < count && keys[code] != 0) || (tapped & (1u << key)) != 0;
     }
     state.numLock = (SDL_GetModState() & KMOD_NUM) != 0;
     *out = state;
@@ -104,6 +111,7 @@ class SdlInputDevices final : public InputDevices {
 
   bool ReadMouse(MouseState* out) override {
     SDL_Window* window = sdl::GameWindow();
+    const uint32_t clicked = clickedButtons_.exchange(0);
     if (!Focused()) return false;
     MouseState state;
     int x = 0, y = 0;
@@ -120,8 +128,8 @@ class SdlInputDevices final : public InputDevices {
     state.x = x;
     state.y = y;
     SDL_GetWindowSize(window, &state.clientWidth, &state.clientHeight);
-    state.left = (buttons & SDL_BUTTON_LMASK) != 0;
-    state.right = (buttons & SDL_BUTTON_RMASK) != 0;
+    state.left = ((buttons | clicked) & SDL_BUTTON_LMASK) != 0;
+    state.right = ((buttons | clicked) & SDL_BUTTON_RMASK) != 0;
     state.wheel = wheel_.exchange(0);
     *out = state;
     return true;
@@ -133,17 +141,29 @@ class SdlInputDevices final : public InputDevices {
     return window != nullptr && SDL_GetKeyboardFocus() == window;
   }
 
-  static int WatchWheel(void* self, SDL_Event* event) {
+  // Sees every event as it is queued: the wheel's movement, and each key
+  // and button that went down, until the next read takes them.
+  static int WatchEvents(void* self, SDL_Event* event) {
+    SdlInputDevices& devices = *static_cast<SdlInputDevices*>(self);
     if (event->type == SDL_MOUSEWHEEL) {
       int notches = event->wheel.y;
       if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-      static_cast<SdlInputDevices*>(self)->wheel_.fetch_add(notches * kWheelUnitsPerNotch);
+      devices.wheel_.fetch_add(notches * kWheelUnitsPerNotch);
+    } else if (event->type == SDL_KEYDOWN && !event->key.repeat) {
+      for (int key = 0; key < static_cast<int>(InputKey::Count); ++key)
+        if (ScancodeOf(static_cast<InputKey>(key)) == event->key.keysym.scancode)
+          devices.tappedKeys_.fetch_or(1u << key);
+    } else if (event->type == SDL_MOUSEBUTTONDOWN &&
+               (event->button.button == SDL_BUTTON_LEFT || event->button.button == SDL_BUTTON_RIGHT)) {
+      devices.clickedButtons_.fetch_or(SDL_BUTTON(event->button.button));
     }
     return 1;
   }
 
   SDL_GameController* controller_ = nullptr;
   std::atomic<int> wheel_{0};
+  std::atomic<uint32_t> tappedKeys_{0};      // bit per InputKey
+  std::atomic<uint32_t> clickedButtons_{0};  // SDL_BUTTON masks
   bool watching_ = false;
 };
 

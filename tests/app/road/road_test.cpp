@@ -489,7 +489,10 @@ TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
   // Sung to the end; then the results: the tally, the ranking, the table.
   ASSERT_TRUE(game.WaitForScreen("FinalScoreBreakdown", left(), 1, 6.0)) << game.CurrentScreen();
   EXPECT_GE(singer.NotesSung(), int(notes.size()) * 9 / 10) << "of " << notes.size();
-  ASSERT_TRUE(game.PressUntilScreen("Return", "HighScores", 3.0)) << game.CurrentScreen();
+  // The tally counts in game time, which a loaded machine's slow frames
+  // stretch to several times its length: Return until it is done, once for
+  // the ranking, once to go on.
+  ASSERT_TRUE(game.PressUntilScreen("Return", "HighScores", 3.0, 14)) << game.CurrentScreen();
   std::this_thread::sleep_for(std::chrono::seconds(2));
   // A ranking score asks for the name: into the field, clear it, type it,
   // let it stand and choose Done; the save prompt follows: yes.

@@ -1,0 +1,86 @@
+// Keys and buttons from the real SDL window: a tap that goes down and up
+// between two reads (a long frame, a file opening) is still seen once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/input.h"
+#include "platform/shell.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class SdlInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::SdlShell().CreateGameWindow("Brisel Lyrvan", 640, 480));
+    platform::SdlShell().ShowGameWindow();
+    platform::SystemInputDevices().Open();
+  }
+  void TearDown() override {
+    platform::SystemInputDevices().Close();
+    platform::SdlShell().DestroyGameWindow();
+  }
+
+  // Drains the queue as a frame does before it reads the devices.
+  static void Pump() {
+    platform::ShellEvent event;
+    while (platform::SdlShell().PollEvent(&event)) {
+    }
+  }
+
+  static bool WaitForFocus() {
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    platform::KeyboardState keys;
+    while (Clock::now() < end) {
+      Pump();
+      if (platform::SystemInputDevices().ReadKeyboard(&keys)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  // Runs an xdotool command against the X server, waits for its events to
+  // arrive, and then (only then) drains the queue: a frame that took longer
+  // than the whole tap.
+  static bool Tap(const char* command) {
+    if (std::system(command) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Pump();
+    return true;
+  }
+};
+
+TEST_F(SdlInput, AKeyTappedBetweenTwoReadsIsDownForOneRead) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+  ASSERT_TRUE(WaitForFocus()) << "the window never took the keyboard";
+  ASSERT_TRUE(Tap("xdotool key Return"));
+
+  platform::KeyboardState keys;
+  ASSERT_TRUE(platform::SystemInputDevices().ReadKeyboard(&keys));
+  EXPECT_TRUE(keys.IsDown(platform::InputKey::Return));
+  EXPECT_FALSE(keys.IsDown(platform::InputKey::Escape));
+  Pump();
+  ASSERT_TRUE(platform::SystemInputDevices().ReadKeyboard(&keys));
+  EXPECT_FALSE(keys.IsDown(platform::InputKey::Return)) << "a tap is one press, not a held key";
+}
+
+TEST_F(SdlInput, AClickBetweenTwoReadsIsDownForOneRead) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+  ASSERT_TRUE(WaitForFocus()) << "the window never took the keyboard";
+  ASSERT_TRUE(Tap("xdotool mousemove --window $(xdotool search --name 'Brisel Lyrvan' | head -n 1) 100 100"));
+  ASSERT_TRUE(Tap("xdotool click 1"));
+
+  platform::MouseState mouse;
+  ASSERT_TRUE(platform::SystemInputDevices().ReadMouse(&mouse));
+  EXPECT_TRUE(mouse.left);
+  EXPECT_FALSE(mouse.right);
+  Pump();
+  ASSERT_TRUE(platform::SystemInputDevices().ReadMouse(&mouse));
+  EXPECT_FALSE(mouse.left);
+}
+
+}  // namespace
