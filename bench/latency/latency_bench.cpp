@@ -566,14 +566,7 @@ SongRun Run() {
       [] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); }, &rig.Device(), LYRVAN_STAGE_DIR));
   GetVideoSystem()->Init();
 
-  GameSetup& setup = rig.Manager().GetGameRecord().setup;
-  setup = GameSetup();
-  setup.playerCount = 1;
-  setup.gameMode = 0;
-  setup.difficulty[0] = 1;
-  setup.songId = song->id;
-  setup.videoFile = song->av->video_filename;
-  setup.trackFile[0] = song->parts[kSongPartSolo]->GetFilename();
+  rig.SetUpSoloSong(*song);
   auto* game =
       dynamic_cast<Frontend::LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
   if (Audio::GetCaptureDeviceCount() < 1 || !game ||

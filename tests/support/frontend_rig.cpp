@@ -329,4 +329,15 @@ bool FrontendRig::RunUntilScreen(const std::string& name, int maxFrames) {
   return false;
 }
 
+void FrontendRig::SetUpSoloSong(const Song& song, int difficulty) {
+  GameSetup& setup = manager_->GetGameRecord().setup;
+  setup = GameSetup();
+  setup.playerCount = 1;
+  setup.gameMode = 0;
+  setup.difficulty[0] = difficulty;
+  setup.songId = song.id;
+  setup.videoFile = song.av ? song.av->video_filename : std::string();
+  setup.trackFile[0] = song.parts[kSongPartSolo] ? song.parts[kSongPartSolo]->GetFilename() : std::string();
+}
+
 }  // namespace testing_support

@@ -22,6 +22,8 @@
 #include "platform/input.h"
 #include "platform/movie_source.h"
 
+struct Song;
+
 namespace platform {
 class RenderDevice;
 }
@@ -134,6 +136,9 @@ class FrontendRig {
   // Frontend sound events played (started by the sound system), by index.
   const std::vector<int>& Sounds() const;
   Frontend::FrontendManager& Manager() const { return *manager_; }
+  // The game record's set-up for one player singing `song`'s solo part at
+  // `difficulty`, as the solo song select writes it.
+  void SetUpSoloSong(const Song& song, int difficulty = 1);
   // The movies the video system plays: every skin's "menu.vid" opens.
   // (Neither these nor the recording device is used by a rig made over other
   // backends.)

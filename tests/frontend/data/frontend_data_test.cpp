@@ -59,12 +59,8 @@ bool WriteShippedSong(FrontendRig& rig) {
   for (int i = 0; content && i < content->GetSongCount(); ++i) {
     const Song* song = content->GetSong(i);
     if (!song || !song->parts[kSongPartSolo] || !song->av) continue;
-    GameSetup& setup = rig.Manager().GetGameRecord().setup;
-    setup.playerCount = 1;
-    setup.songId = song->id;
-    setup.videoFile = song->av->video_filename;
-    setup.trackFile[0] = song->parts[kSongPartSolo]->GetFilename();
-    rig.Movies().AddFile(setup.videoFile);
+    rig.SetUpSoloSong(*song);
+    rig.Movies().AddFile(song->av->video_filename);
     return true;
   }
   return false;

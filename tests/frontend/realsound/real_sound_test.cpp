@@ -313,14 +313,7 @@ TEST(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
       LYRVAN_STAGE_DIR));
   GetVideoSystem()->Init();
 
-  GameSetup& setup = rig.Manager().GetGameRecord().setup;
-  setup = GameSetup();
-  setup.playerCount = 1;
-  setup.gameMode = 0;
-  setup.difficulty[0] = 1;
-  setup.songId = song->id;
-  setup.videoFile = song->av->video_filename;
-  setup.trackFile[0] = trackFile;
+  rig.SetUpSoloSong(*song);
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName));
 
   // Real time at 60 frames a second, each frame told its own length as the
