@@ -1,5 +1,5 @@
 // The road a player takes, on the real game: the staged game runs as a
-// process under the test's display, with a per-user folder of the test's own,
+// process on an X server of the test's own, with a per-user folder of its own,
 // a scripted pad (keys sent to its window through the X server) and a
 // synthetic singer on SDL's disk capture driver. It walks from start-up to a
 // sung solo song and back to the song select, and the test checks the screens
@@ -11,7 +11,7 @@
 // the speakers' sound to a file at the pace it plays, and the song's sound
 // track starts at song time 0 and does not fall silent until it ends.
 //
-// Needs a display (make test runs everything under xvfb-run) and xdotool.
+// Needs Xvfb (its own display; else the display it runs under) and xdotool.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -268,6 +268,58 @@ class UniquelyNamedGame {
   std::string path_;
 };
 
+// An X server of the road's own: on the display every other test shares,
+// their windows come and go and take the keyboard from the game between two
+// of the road's key presses. Keys sent with xdotool go to this display too
+// (the process's DISPLAY points at it while it lives).
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    const std::string server = RunQuiet("command -v Xvfb");
+    if (server.empty()) return;
+    for (int number = 150 + getpid() % 100; number < 400 && pid_ <= 0; number += 7) {
+      const std::string name = ":" + std::to_string(number);
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+      pid_ = testing_support::SpawnProcess({server, name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {}, {},
+                                           "/dev/null", true);
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      const double end = Now() + 10.0;
+      while (pid_ > 0 && Now() < end && !std::filesystem::exists(socket)) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;  // taken meanwhile: try the next
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (pid_ > 0 && std::filesystem::exists(socket)) {
+        const char* shared = std::getenv("DISPLAY");
+        previous_ = shared ? shared : "";
+        setenv("DISPLAY", name.c_str(), 1);
+        return;
+      }
+      Stop();
+    }
+  }
+  ~PrivateDisplay() {
+    if (pid_ <= 0) return;
+    if (previous_.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", previous_.c_str(), 1);
+    Stop();
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+ private:
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  pid_t pid_ = -1;
+  std::string previous_;
+};
+
 // The running game: its window, keys sent to it, its current screen.
 class RoadGame {
  public:
@@ -439,6 +491,7 @@ SavedProfile ReadSave(const std::string& home, const std::string& songId) {
 }
 
 TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
+  PrivateDisplay display;  // else the shared one
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
   ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
   signal(SIGPIPE, SIG_IGN);
@@ -492,7 +545,7 @@ TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
   // The tally counts in game time, which a loaded machine's slow frames
   // stretch to several times its length: Return until it is done, once for
   // the ranking, once to go on.
-  ASSERT_TRUE(game.PressUntilScreen("Return", "HighScores", 3.0, 14)) << game.CurrentScreen();
+  ASSERT_TRUE(game.PressUntilScreen("Return", "HighScores", 3.0, 14)) << game.CurrentScreen() << "\n" << game.Output();
   std::this_thread::sleep_for(std::chrono::seconds(2));
   // A ranking score asks for the name: into the field, clear it, type it,
   // let it stand and choose Done; the save prompt follows: yes.
