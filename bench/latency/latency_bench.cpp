@@ -667,14 +667,19 @@ bool OnRow(const FrameRecord& f, const Tone& tone) {
   return f.caretShown && f.semitone > 0.0f && std::fabs(f.caretY - f.rows[tone.pitchIndex]) <= 0.5f * f.semitone;
 }
 
+// Both benchmarks read the one song run (timed once, outside the loop);
+// false, with the benchmark marked skipped, when the run failed.
+bool Ready(benchmark::State& state, const SongRun& run) {
+  for (auto _ : state) {}
+  if (run.ok) return true;
+  state.SkipWithError(run.error.c_str());
+  return false;
+}
+
 // state.range(0): 1 for the tones on their notes, 0 for those off them.
 void BM_ToneToCaret(benchmark::State& state) {
   SongRun& run = TheRun();
-  for (auto _ : state) {}
-  if (!run.ok) {
-    state.SkipWithError(run.error.c_str());
-    return;
-  }
+  if (!Ready(state, run)) return;
   const bool onNote = state.range(0) != 0;
   const std::vector<FrameRecord>& frames = run.frames;
   std::vector<double> latencies, deviceLatencies, stampSlack;
@@ -794,11 +799,7 @@ ClockFigures Figures(const std::vector<double>& at, const std::vector<double>& d
 
 void BM_SongClockVsSoundTrack(benchmark::State& state) {
   SongRun& run = TheRun();
-  for (auto _ : state) {}
-  if (!run.ok) {
-    state.SkipWithError(run.error.c_str());
-    return;
-  }
+  if (!Ready(state, run)) return;
   // Frames of the song while the movie's clock runs (the song clock is held
   // at 0 until the movie's first frame, and the movie reports its end).
   std::vector<double> at, diffEnd, diffStart, movieVsDevice, deviceAt, pictureLead, centred, continuous;
