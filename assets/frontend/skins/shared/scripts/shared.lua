@@ -40,6 +40,51 @@ function AddInfoBarHint(parent, name, keys, width)
   ConnectChild{parent = parent, child = name}
 end
 
+-- A scrolling list's pieces under `l.parent`, named from `l.prefix` as the
+-- scrolling menu looks them up: four row buttons and texts from l.rowY down by
+-- l.rowStep, the up and down arrow keys at l.upY and l.downY with their
+-- highlights, and the two players' row highlights. Sizes in layout units;
+-- l.buttonsHidden leaves the row buttons for the screen to show.
+function AddScrollingList(l)
+  local x = l.x
+  local function add(child) ConnectChild{parent = l.parent, child = child} end
+  for r = 1, 4 do
+    local name = l.prefix .. "_Scroll_Button_" .. r
+    CreateSprite{name = name, texture = "textures/menus/button.tex", size = {x = l.buttonWidth, y = 72},
+                 pos = {x = x, y = l.rowY + (r - 1) * l.rowStep}, drawOrigin = "Centre",
+                 visible = not l.buttonsHidden}
+    add(name)
+  end
+  local arrows = {{"Up", "Up", l.upY, "TEAM_ArrowUp"}, {"Down", "Dn", l.downY, "TEAM_ArrowDown"}}
+  for i = 1, 2 do
+    local a = arrows[i]
+    CreateSprite{name = l.prefix .. "_Scroll_" .. a[1], texture = "textures/keyboard/key.tex",
+                 size = {x = 110, y = 52}, pos = {x = x, y = a[3]}, drawOrigin = "Centre"}
+    add(l.prefix .. "_Scroll_" .. a[1])
+    CreateSprite{name = l.prefix .. "_Scroll_HLButton_" .. a[2], texture = "textures/keyboard/key_hl.tex",
+                 size = {x = 134, y = 76}, pos = {x = x, y = a[3]}, drawOrigin = "Centre", color = 0xFFFFFF00}
+    add(l.prefix .. "_Scroll_HLButton_" .. a[2])
+    CreateText{name = l.prefix .. "_Arrow_" .. a[1], text = a[4], font = "fonts/text.fnt", size = {x = 110, y = 52},
+               pos = {x = x, y = a[3]}}
+    add(l.prefix .. "_Arrow_" .. a[1])
+  end
+  CreateSprite{name = l.prefix .. "_Scroll_UpHL", texture = "textures/keyboard/key_hl.tex", size = {x = 134, y = 76},
+               pos = {x = x, y = l.upY}, drawOrigin = "Centre", visible = false}
+  add(l.prefix .. "_Scroll_UpHL")
+  for p = 1, 2 do
+    local player = "P" .. p
+    CreateSprite{name = l.prefix .. "_Scroll_HLButton_" .. player, texture = "textures/menus/button_hl.tex",
+                 size = {x = l.highlightWidth, y = 108}, pos = {x = x, y = l.rowY}, drawOrigin = "Centre",
+                 visible = false}
+    add(l.prefix .. "_Scroll_HLButton_" .. player)
+  end
+  for r = 1, 4 do
+    CreateText{name = l.prefix .. "_Scroll_Text_" .. r, font = "fonts/text.fnt", size = {x = l.textWidth, y = 72},
+               pos = {x = x, y = l.rowY + (r - 1) * l.rowStep}}
+    add(l.prefix .. "_Scroll_Text_" .. r)
+  end
+end
+
 -- Commands for an enter or exit script (seconds default to 0.3 in, 0.25 out).
 -- SlideIn: the node fades up while it moves 40 units in from the left.
 function SlideIn(node, seconds)

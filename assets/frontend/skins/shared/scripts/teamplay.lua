@@ -80,38 +80,8 @@ local rowStep = 84
 CreateSprite{name = "TeamPlayList_Back", texture = "textures/panel.tex", size = {x = 470, y = 500},
              pos = {x = centreX, y = 500}, drawOrigin = "Centre"}
 ConnectChild{parent = list, child = "TeamPlayList_Back"}
-for r = 1, 4 do
-  CreateSprite{name = "TeamPlayList_Scroll_Button_" .. r, texture = "textures/menus/button.tex",
-               size = {x = 400, y = 72}, pos = {x = centreX, y = rowY + (r - 1) * rowStep}, drawOrigin = "Centre"}
-  ConnectChild{parent = list, child = "TeamPlayList_Scroll_Button_" .. r}
-end
-local arrows = {{"Up", "Up", 298, "TEAM_ArrowUp"}, {"Down", "Dn", 702, "TEAM_ArrowDown"}}
-for i = 1, 2 do
-  local a = arrows[i]
-  CreateSprite{name = "TeamPlayList_Scroll_" .. a[1], texture = "textures/keyboard/key.tex", size = {x = 110, y = 52},
-               pos = {x = centreX, y = a[3]}, drawOrigin = "Centre"}
-  ConnectChild{parent = list, child = "TeamPlayList_Scroll_" .. a[1]}
-  CreateSprite{name = "TeamPlayList_Scroll_HLButton_" .. a[2], texture = "textures/keyboard/key_hl.tex",
-               size = {x = 134, y = 76}, pos = {x = centreX, y = a[3]}, drawOrigin = "Centre", color = 0xFFFFFF00}
-  ConnectChild{parent = list, child = "TeamPlayList_Scroll_HLButton_" .. a[2]}
-  CreateText{name = "TeamPlayList_Arrow_" .. a[1], text = a[4], font = "fonts/text.fnt", size = {x = 110, y = 52},
-             pos = {x = centreX, y = a[3]}}
-  ConnectChild{parent = list, child = "TeamPlayList_Arrow_" .. a[1]}
-end
-CreateSprite{name = "TeamPlayList_Scroll_UpHL", texture = "textures/keyboard/key_hl.tex", size = {x = 134, y = 76},
-             pos = {x = centreX, y = 298}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = list, child = "TeamPlayList_Scroll_UpHL"}
-CreateSprite{name = "TeamPlayList_Scroll_HLButton_P1", texture = "textures/menus/button_hl.tex",
-             size = {x = 440, y = 108}, pos = {x = centreX, y = rowY}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = list, child = "TeamPlayList_Scroll_HLButton_P1"}
-CreateSprite{name = "TeamPlayList_Scroll_HLButton_P2", texture = "textures/menus/button_hl.tex",
-             size = {x = 440, y = 108}, pos = {x = centreX, y = rowY}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = list, child = "TeamPlayList_Scroll_HLButton_P2"}
-for r = 1, 4 do
-  CreateText{name = "TeamPlayList_Scroll_Text_" .. r, font = "fonts/text.fnt", size = {x = 380, y = 72},
-             pos = {x = centreX, y = rowY + (r - 1) * rowStep}}
-  ConnectChild{parent = list, child = "TeamPlayList_Scroll_Text_" .. r}
-end
+AddScrollingList{prefix = "TeamPlayList", parent = list, x = centreX, rowY = rowY, rowStep = rowStep,
+                 upY = 298, downY = 702, buttonWidth = 400, highlightWidth = 440, textWidth = 380}
 
 StartScript{name = "OnEnter"}
   SlideIn(group)

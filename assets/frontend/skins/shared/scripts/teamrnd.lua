@@ -43,39 +43,9 @@ CreateText{name = "TeamRoundList_Empty", text = "TEAM_NoRounds", font = "fonts/s
 ConnectChild{parent = group, child = "TeamRoundList_Empty"}
 local rowY = 374
 local rowStep = 84
-for r = 1, 4 do
-  CreateSprite{name = "TeamRoundList_Scroll_Button_" .. r, texture = "textures/menus/button.tex",
-               size = {x = 440, y = 72}, pos = {x = listX, y = rowY + (r - 1) * rowStep}, drawOrigin = "Centre",
-               visible = false}
-  ConnectChild{parent = group, child = "TeamRoundList_Scroll_Button_" .. r}
-end
-local arrows = {{"Up", "Up", 292, "TEAM_ArrowUp"}, {"Down", "Dn", 708, "TEAM_ArrowDown"}}
-for i = 1, 2 do
-  local a = arrows[i]
-  CreateSprite{name = "TeamRoundList_Scroll_" .. a[1], texture = "textures/keyboard/key.tex", size = {x = 110, y = 52},
-               pos = {x = listX, y = a[3]}, drawOrigin = "Centre"}
-  ConnectChild{parent = group, child = "TeamRoundList_Scroll_" .. a[1]}
-  CreateSprite{name = "TeamRoundList_Scroll_HLButton_" .. a[2], texture = "textures/keyboard/key_hl.tex",
-               size = {x = 134, y = 76}, pos = {x = listX, y = a[3]}, drawOrigin = "Centre", color = 0xFFFFFF00}
-  ConnectChild{parent = group, child = "TeamRoundList_Scroll_HLButton_" .. a[2]}
-  CreateText{name = "TeamRoundList_Arrow_" .. a[1], text = a[4], font = "fonts/text.fnt", size = {x = 110, y = 52},
-             pos = {x = listX, y = a[3]}}
-  ConnectChild{parent = group, child = "TeamRoundList_Arrow_" .. a[1]}
-end
-CreateSprite{name = "TeamRoundList_Scroll_UpHL", texture = "textures/keyboard/key_hl.tex", size = {x = 134, y = 76},
-             pos = {x = listX, y = 292}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = group, child = "TeamRoundList_Scroll_UpHL"}
-CreateSprite{name = "TeamRoundList_Scroll_HLButton_P1", texture = "textures/menus/button_hl.tex",
-             size = {x = 480, y = 108}, pos = {x = listX, y = rowY}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = group, child = "TeamRoundList_Scroll_HLButton_P1"}
-CreateSprite{name = "TeamRoundList_Scroll_HLButton_P2", texture = "textures/menus/button_hl.tex",
-             size = {x = 480, y = 108}, pos = {x = listX, y = rowY}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = group, child = "TeamRoundList_Scroll_HLButton_P2"}
-for r = 1, 4 do
-  CreateText{name = "TeamRoundList_Scroll_Text_" .. r, font = "fonts/text.fnt", size = {x = 420, y = 72},
-             pos = {x = listX, y = rowY + (r - 1) * rowStep}}
-  ConnectChild{parent = group, child = "TeamRoundList_Scroll_Text_" .. r}
-end
+AddScrollingList{prefix = "TeamRoundList", parent = group, x = listX, rowY = rowY, rowStep = rowStep,
+                 upY = 292, downY = 708, buttonWidth = 440, highlightWidth = 480, textWidth = 420,
+                 buttonsHidden = true}
 
 AddInfoBarHint(group, "InfoBarOverlay")
 
