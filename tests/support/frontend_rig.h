@@ -143,6 +143,12 @@ class FrontendRig {
   // (Neither these nor the recording device is used by a rig made over other
   // backends.)
   platform::fake::FakeMovieLibrary& Movies() const { return *movies_; }
+  // A movie file that is missing makes the video system wait and draw its
+  // prompt on the rig's device, frame after frame. After each prompt frame
+  // the hook is told how many were drawn and says whether Start goes down
+  // (through the real input), which ends the wait; without a hook Start goes
+  // down after the third.
+  void SetVideoWaitHook(std::function<bool(int promptFrames)> hook) { videoWaitHook_ = std::move(hook); }
   platform::fake::FakeRenderDevice& Device() const { return *device_; }
 
  private:
@@ -164,6 +170,8 @@ class FrontendRig {
   std::function<bool()> saveDisplaySettings_;
   std::function<bool()> saveMicrophoneChoice_;
   float frameSeconds_ = kFrameSeconds;
+  int videoWaitFrames_ = 0;  // prompt frames of the current wait
+  std::function<bool(int)> videoWaitHook_;
   bool clearsFrames_ = false;  // drawing on a caller's device
   std::vector<Frontend::LateRegistrar> late_;
 };
