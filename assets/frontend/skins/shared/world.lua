@@ -59,6 +59,8 @@ end
 
 -- The song screen's pause menu.
 CreateUserData{name = "scripts/pause.lua", filename = "scripts/pause.lua"}
+-- The attract replay's badge and hint.
+CreateUserData{name = "scripts/attract.lua", filename = "scripts/attract.lua"}
 
 -- The gig breakdown's scene and its thin rules.
 CreateUserData{name = "scripts/gigscore.lua", filename = "scripts/gigscore.lua"}
