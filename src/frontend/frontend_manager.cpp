@@ -125,6 +125,7 @@ void FrontendManager::Update() {
   if (loadedSkin_ && cursor_) {
     ApplyCursorLayout();  // a display reset may have changed the projection
     cursor_->Update();
+    cursorRest_ = cursor_->HasMoved() ? 0.0f : cursorRest_ + dt;
   }
   if (auto* box = dynamic_cast<MessageBoxW*>(screens_.GetCurrentScreen())) {
     if (world_.blockPadButtons)
@@ -153,7 +154,12 @@ void FrontendManager::Render() {
   screens_.Render();
   if (messageBox_) messageBox_->Render();
   if (padRemoved_) padRemoved_->Render();
-  if (loadedSkin_ && cursor_) cursor_->Draw();
+  if (loadedSkin_ && cursor_ && !IsCursorResting()) cursor_->Draw();
+}
+
+bool FrontendManager::IsCursorResting() const {
+  const bool boxUp = (messageBox_ && messageBox_->IsShowing()) || (padRemoved_ && padRemoved_->IsShowing());
+  return playing_ && !boxUp && cursorRest_ >= kCursorRestSeconds;
 }
 
 void FrontendManager::Pause() {

@@ -105,6 +105,9 @@ inline constexpr float kInputPauseAfterSavePrompt = 0.4f;  // seconds
 inline constexpr const char* kCursorTextureFormat = "textures/cursors/cursor%d%s.tex";
 inline constexpr int kCursorNumber = 1;
 inline constexpr const char* kCursorAlternateSuffix = "_alt";
+// While a song or a video plays, a pointer left still this long is hidden
+// until it moves again, so it does not sit over the picture.
+inline constexpr float kCursorRestSeconds = 2.0f;
 inline constexpr const char* kMenuBackgroundPrefix = "textures/menus/bk";
 // Pad buttons that stay live while a box without buttons is current.
 inline constexpr uint32_t kButtonsLiveUnderSilentBox = 0x1000;
@@ -163,6 +166,9 @@ class FrontendManager {
 
   void ShowCursor(bool on);
   Cursor* GetCursor() const { return cursor_.get(); }
+  // The cursor is left out of the picture: shown, but resting over a song
+  // (see kCursorRestSeconds) with no box up.
+  bool IsCursorResting() const;
   void SetPadRemovedCheckEnabled(bool on);
   void SetAttractTimerEnabled(bool on);
   void SetAttractTimerHook(std::function<void(bool on)> hook) { attractTimerHook_ = std::move(hook); }
@@ -236,7 +242,7 @@ class FrontendManager {
   void UnmuteMonitoring() const {
     if (world_.unmuteMonitoring) world_.unmuteMonitoring();
   }
-  // Enumerates the microphones again (the song selects do on entry).
+  // Enumerates the microphones again and reopens them (the song selects do on entry).
   void RefreshMicrophones() const {
     if (world_.microphones.refreshMicrophones) world_.microphones.refreshMicrophones();
   }
@@ -265,6 +271,7 @@ class FrontendManager {
   const Skin* loadedSkin_ = nullptr;
   const Skin* requestedSkin_ = nullptr;
   std::unique_ptr<Cursor> cursor_;
+  float cursorRest_ = 0.0f;  // seconds since the pointer last moved
   bool playing_ = false;
   GameRecord gameRecord_;
   bool pausedByBox_ = false;

@@ -12,10 +12,12 @@ Cursor::Cursor(std::unique_ptr<EntityRenderer> normal, std::unique_ptr<EntityRen
 void Cursor::Update() { UpdateFrom(GetPad(padIndex_)); }
 
 void Cursor::UpdateFrom(const Pad* pad) {
+  moved_ = false;
   if (!pad) return;
+  moved_ = pad->HasCursorMoved();
   if (dirty_) {
     dirty_ = false;
-  } else if (!pad->HasCursorMoved()) {
+  } else if (!moved_) {
     return;
   }
   x_ = pad->GetCursorX() * scaleX_ + offsetX_;
