@@ -170,14 +170,17 @@ void LyrvanGameScreen::OnEnterBegin() {
   } else if (game_.openVideo) {
     video_ = game_.openVideo(setup.videoFile);
   } else if (VideoSystem* videos = GetVideoSystem()) {
-    video_ = videos->CreateVideo(setup.videoFile.c_str(), kVideoOpenFlags);
+    // Nobody waits at the attract replay: a missing movie must not hold the
+    // idle title behind a prompt, the replay just goes back.
+    const uint32_t flags = IsAttract() ? kVideoOpenFlags | kVideoFlagNoWait : kVideoOpenFlags;
+    video_ = videos->CreateVideo(setup.videoFile.c_str(), flags);
   }
   // A movie that did not open (its file is gone and the player stopped
   // waiting for it, or it is damaged) leaves no picture and no music to sing
   // to: the screen shows itself at once and leaves at its first frame.
   videoMissing_ = video_ && !VideoSongClock::HasMovie(*video_);
   if (videoMissing_) {
-    std::printf("The song's video %s did not open: back to the song select\n", setup.videoFile.c_str());
+    std::printf("The song's video %s did not open: the song is left\n", setup.videoFile.c_str());
     SetFadeDurations(0.0f, kFadeSeconds);
   }
   CreatePauseButtons();

@@ -379,6 +379,32 @@ TEST_F(InGamePictures, AMissingMovieAsksForItThenStartReturnsToTheSongSelect) {
   for (int l = 0; l < 2; ++l) EXPECT_NEAR(line[l].CentreX(), kLayoutWidth / 2, 20.0f) << "line " << l + 1;
 }
 
+// The replay's movie missing: an idle title is not held behind the prompt
+// (nobody is there to answer it); the replay goes straight back to the title.
+TEST_F(AttractPictures, AReplayWhoseMovieIsMissingGoesBackToTheTitleWithoutAsking) {
+  const ContentDatabase* content = GetContentDatabase();
+  for (const std::string& id : content->GetAttractSongs())
+    if (const Song* song = content->FindSong(id); song && song->av) rig.Movies().RemoveFile(song->av->video_filename);
+  int promptFrames = 0;
+  rig.SetVideoWaitHook([&](int frames) {
+    promptFrames = frames;
+    return true;
+  });
+  attract = dynamic_cast<Frontend::AttractModeScreen*>(rig.Manager().GetScreenManager().FindScreen("AttractMode"));
+  ASSERT_NE(attract, nullptr);
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("TitleScreen"));
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
+  const size_t from = rig.Trace().size();
+  attract->Tick(Frontend::AttractModeScreen::kIdleSeconds);
+  for (int i = 0; i < 200 && !rig.Visited(Frontend::kAttractReplayName, from); ++i) rig.Frame();
+  ASSERT_TRUE(rig.Visited(Frontend::kAttractReplayName, from));
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen", 200));
+  EXPECT_EQ(promptFrames, 0);
+  EXPECT_EQ(rig.Manager().GetGameRecord().setup.attract, 0);
+  EXPECT_FALSE(IsQuitRequested());
+  EXPECT_TRUE(attract->IsEnabled()) << "the title counts down to the next replay";
+}
+
 // --- The cursor ----------------------------------------------------------------------
 
 // The game's cursor stayed over the song while the pointer rested: it is
