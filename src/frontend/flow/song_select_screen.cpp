@@ -551,6 +551,9 @@ void SongSelectScreen::Apply(const MenuResponse& response) {
   if (response.viewChanged) {
     hoverRow_ = -1;
     RefreshView();
+  } else if (response.choicesChanged) {
+    RefreshMarkers();
+    RefreshStartButton();
   }
   switch (response.action) {
     case MenuAction::kLeave:

@@ -7,6 +7,8 @@
 // per visit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -16,15 +18,23 @@
 #include "app/input.h"
 #include "app/pad.h"
 #include "content/content_database.h"
+#include "frontend/flow/menu_screens.h"
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_select_screen.h"
 #include "frontend/flow/song_wheel.h"
 #include "frontend/flow/song_wheel_list.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/message_box.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
+#include "platform/fake/fake_input.h"
 #include "platform/fake/fake_movie.h"
+#include "platform/fake/fake_render.h"
+#include "render/font.h"
+#include "render/renderer2d.h"
 #include "render/video_system.h"
+#include "scene/component.h"
+#include "scene/resource.h"
 #include "scene/scene.h"
 #include "support/frontend_rig.h"
 
@@ -61,8 +71,10 @@ class SongSelect : public testing::Test {
   }
   // Into a song select from the menu that leads to it.
   void Enter(const std::string& name, const std::string& from = "QuickPlay") {
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(from));
-    ASSERT_TRUE(rig.RunUntilScreen(from));
+    if (rig.CurrentScreen() != from) {
+      ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(from));
+      ASSERT_TRUE(rig.RunUntilScreen(from));
+    }
     rig.Manager().SetReturnScreen(from);
     ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(name));
     ASSERT_TRUE(rig.RunUntilScreen(name));
@@ -454,6 +466,158 @@ TEST(SongSelectScene, AMissingNodeIsReportedOncePerVisitAndNeverStopsTheScreen) 
   EXPECT_EQ(Count(out, "no node SongSelect_Carousel_Highlight\n"), 2u) << out;
   EXPECT_EQ(Count(out, "no node mic1_on\n"), 2u);
   EXPECT_EQ(Count(out, "no node title\n"), 2u);
+}
+
+// --- What the screen draws ----------------------------------------------------------
+//
+// These read the recording device: the quads a frame drew, in layout units.
+
+// One quad as the device received it.
+struct DrawnQuad {
+  float left, top, right, bottom;  // layout units (1707 x 960)
+  float u0, v0, u1, v1;
+  float CentreX() const { return (left + right) * 0.5f; }
+  float CentreY() const { return (top + bottom) * 0.5f; }
+  float Width() const { return right - left; }
+  float Height() const { return bottom - top; }
+};
+
+// The quads of the last frame drawn with one of these textures, not fully
+// transparent and in the screen's own view (the wheel has a viewport of its own).
+std::vector<DrawnQuad> QuadsOf(const platform::fake::FakeRenderDevice& device,
+                               const std::vector<platform::RenderTextureId>& textures) {
+  std::vector<DrawnQuad> quads;
+  for (const auto& draw : device.draws) {
+    if (draw.yuv || std::find(textures.begin(), textures.end(), draw.texture) == textures.end()) continue;
+    for (size_t first = 0; first + 6 <= draw.vertices.size(); first += 6) {
+      DrawnQuad q{1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
+      bool seen = false;
+      for (size_t i = first; i < first + 6; ++i) {
+        const platform::RenderVertex& v = draw.vertices[i];
+        seen = seen || v.a > 0;
+        const float x = (v.x / v.w + 1.0f) * 0.5f * kLayoutWidth;
+        const float y = (1.0f - v.y / v.w) * 0.5f * kLayoutHeight;
+        q.left = std::min(q.left, x);
+        q.right = std::max(q.right, x);
+        q.top = std::min(q.top, y);
+        q.bottom = std::max(q.bottom, y);
+        q.u0 = std::min(q.u0, v.u);
+        q.u1 = std::max(q.u1, v.u);
+        q.v0 = std::min(q.v0, v.v);
+        q.v1 = std::max(q.v1, v.v);
+      }
+      if (seen) quads.push_back(q);
+    }
+  }
+  return quads;
+}
+
+// The device texture a sprite node draws with (0 when it has none).
+platform::RenderTextureId TextureOf(const glScene::Node* node) {
+  const auto* sprite = dynamic_cast<const glScene::Sprite*>(node);
+  const glScene::Texture* texture = sprite ? sprite->GetTexture() : nullptr;
+  return texture && texture->GetHandle() ? texture->GetHandle()->texture : 0;
+}
+
+// The device textures of a text node's font pages.
+std::vector<platform::RenderTextureId> PagesOf(const glScene::Node* node) {
+  std::vector<platform::RenderTextureId> pages;
+  const auto* text = dynamic_cast<const glScene::Text*>(node);
+  const glScene::Font* font = text ? text->GetFont() : nullptr;
+  for (const ::Font* page = font ? font->GetChain() : nullptr; page; page = page->next)
+    if (page->page) pages.push_back(page->page->texture);
+  return pages;
+}
+
+// Where a text node lays its lines out (a sprite's own box otherwise).
+Box3 BoxOf(const glScene::Node* node) {
+  Box3 box = node->GetBounds();
+  const auto* text = dynamic_cast<const glScene::Text*>(node);
+  if (!text) return box;
+  box.minimum.x += text->BoxOriginX();
+  box.minimum.y += text->BoxOriginY();
+  box.maximum = {box.minimum.x + text->GetBoxSize().x, box.minimum.y + text->GetBoxSize().y, box.minimum.z};
+  return box;
+}
+
+bool Inside(const DrawnQuad& quad, const Box3& box) {
+  return quad.CentreX() >= box.minimum.x && quad.CentreX() <= box.maximum.x && quad.CentreY() >= box.minimum.y &&
+         quad.CentreY() <= box.maximum.y;
+}
+
+size_t CountInside(const std::vector<DrawnQuad>& quads, const Box3& box) {
+  size_t n = 0;
+  for (const DrawnQuad& quad : quads) n += Inside(quad, box);
+  return n;
+}
+
+// Characters a text draws a glyph for (UTF-8 code points other than blanks).
+size_t GlyphsOf(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80 && c != ' ';
+  return n;
+}
+
+class SongSelectDrawn : public SongSelect {
+ protected:
+  // One frame drawn afresh.
+  const platform::fake::FakeRenderDevice& DrawFrame() {
+    rig.Device().ClearRecord();
+    rig.Frame();
+    return rig.Device();
+  }
+  glScene::Node* Node(const std::string& name) {
+    glScene::Node* node = rig.FindNode(name);
+    EXPECT_NE(node, nullptr) << name;
+    return node;
+  }
+};
+
+// Up and Down moved the singer's choice but never its markers: the tab and the
+// row cursor stayed on the row the column opened on.
+TEST_F(SongSelectDrawn, AChoiceMarkerAndTheRowCursorMoveWithUpAndDown) {
+  const struct {
+    const char* what;
+    int accepts;  // after the roll-out, to reach the column
+    InputKey key;
+    const char* tab;
+    const char* cursor;
+    float columnX;
+    float rowsMoved;
+  } cases[] = {
+      {"the part column, Down", 1, InputKey::Down, "SongSelect_Solo_Right_Button_Selection_P1_Solo",
+       "SongSelect_Solo_Right_Button_Selection", 290.0f, +1.0f},
+      {"the difficulty column, Up", 2, InputKey::Up, "SongSelect_Solo_Left_Button_Selection_P1_Solo",
+       "SongSelect_Solo_Left_Button_Selection", 1417.0f, -1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enter("SongSelectSolo");
+    PressAndRoll(InputKey::Return);
+    for (int i = 0; i < c.accepts; ++i) rig.Press(InputKey::Return);
+    rig.Frames(kRollFrames);
+    // The column's own quads of the tab's and the cursor's textures.
+    auto inColumn = [&](const char* name, float width) {
+      std::vector<DrawnQuad> found;
+      for (const DrawnQuad& q : QuadsOf(rig.Device(), {TextureOf(Node(name))}))
+        if (std::fabs(q.CentreX() - c.columnX) < 220.0f && std::fabs(q.Width() - width) < 1.0f) found.push_back(q);
+      return found;
+    };
+    DrawFrame();
+    const std::vector<DrawnQuad> tabBefore = inColumn(c.tab, 12.0f), cursorBefore = inColumn(c.cursor, 350.0f);
+    ASSERT_EQ(tabBefore.size(), 1u);
+    ASSERT_EQ(cursorBefore.size(), 1u);
+    rig.Press(c.key);
+    DrawFrame();
+    const std::vector<DrawnQuad> tabAfter = inColumn(c.tab, 12.0f), cursorAfter = inColumn(c.cursor, 350.0f);
+    ASSERT_EQ(tabAfter.size(), 1u);
+    ASSERT_EQ(cursorAfter.size(), 1u);
+    EXPECT_NEAR(tabAfter[0].CentreY() - tabBefore[0].CentreY(), c.rowsMoved * 75.0f, 0.5f);
+    EXPECT_NEAR(cursorAfter[0].CentreY() - cursorBefore[0].CentreY(), c.rowsMoved * 75.0f, 0.5f);
+    rig.Press(InputKey::Escape);
+    rig.Press(InputKey::Escape);
+    PressAndRoll(InputKey::Escape);
+  }
 }
 
 }  // namespace
