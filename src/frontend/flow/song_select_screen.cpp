@@ -743,6 +743,7 @@ void SongSelectScreen::RefreshStartButton() {
   const bool listed = menu_.GetGigList().GetCount() > 0;
   SetVisible(N::kGigStartDisabled, listed);
   SetVisible(N::kGigStartEnabled, listed);
+  SetVisible(N::kGigStartText, listed);
   SetVisible(N::kGigStartDisabledText, !listed);
 }
 

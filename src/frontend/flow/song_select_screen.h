@@ -85,6 +85,7 @@ inline constexpr const char* kStartDisabledText = "SongSelect_Lyrvan_Button_Disa
 inline constexpr const char* kGigStartDisabled = "SongSelect_Lyrvan_Gig_Button_Disabled";
 inline constexpr const char* kGigStartEnabled = "SongSelect_Lyrvan_Gig_Button_Enabled";
 inline constexpr const char* kGigStartDisabledText = "SongSelect_Lyrvan_Gig_Button_Disabled_txt";
+inline constexpr const char* kGigStartText = "SongSelect_Lyrvan_Gig_Button_txt";  // in the place of the note above
 inline constexpr const char* kInfoBar = "SongSelect_InfoBarOverlay";
 inline constexpr const char* kMic1On = "mic1_on";
 inline constexpr const char* kMic2On = "mic2_on";

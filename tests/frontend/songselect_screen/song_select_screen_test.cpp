@@ -620,4 +620,90 @@ TEST_F(SongSelectDrawn, AChoiceMarkerAndTheRowCursorMoveWithUpAndDown) {
   }
 }
 
+// The empty gig list drew "Start the gig" over "Add up to five songs" in the
+// start button's place.
+TEST_F(SongSelectDrawn, TheGigStartShowsItsLabelOnlyOverAListAndItsNoteOnlyWithout) {
+  Enter("GigModeSingle", "SinglePlayer");
+  rig.Frames(kRollFrames);
+  const std::vector<platform::RenderTextureId> label = PagesOf(Node("SongSelect_Lyrvan_Gig_Button_txt"));
+  const std::vector<platform::RenderTextureId> note = PagesOf(Node("SongSelect_Lyrvan_Gig_Button_Disabled_txt"));
+  ASSERT_FALSE(label.empty());
+  ASSERT_FALSE(note.empty());
+  ASSERT_NE(label, note) << "the label and the note must be told apart by their fonts";
+  auto place = [&] { return Node("SongSelect_Lyrvan_Gig_Button_Disabled")->GetBounds(); };  // the button's plate
+  auto expectShows = [&](bool listed) {
+    const platform::fake::FakeRenderDevice& device = DrawFrame();
+    EXPECT_EQ(CountInside(QuadsOf(device, label), place()) > 0, listed);
+    EXPECT_EQ(CountInside(QuadsOf(device, note), place()) > 0, !listed);
+  };
+  {
+    SCOPED_TRACE("empty");
+    expectShows(false);
+  }
+  PressAndRoll(InputKey::Return);
+  for (int i = 0; i < 3; ++i) rig.Press(InputKey::Return);  // part, difficulty, the add button
+  rig.Press(InputKey::Return);
+  rig.Frames(kRollFrames);
+  ASSERT_EQ(Current()->GetGigList().GetCount(), 1);
+  {
+    SCOPED_TRACE("one song");
+    expectShows(true);
+  }
+  rig.Press(InputKey::Escape);  // takes the song off again
+  rig.Frames(kRollFrames);
+  ASSERT_EQ(Current()->GetGigList().GetCount(), 0);
+  {
+    SCOPED_TRACE("emptied");
+    expectShows(false);
+  }
+}
+
+// The mark of a row both singers chose was a bar across the row's middle,
+// which struck its label out.
+TEST_F(SongSelectDrawn, TheMarkOfARowBothSingersChoseLeavesItsLabelClear) {
+  Enter("SongSelectVersus", "Multiplayer");
+  PressAndRoll(InputKey::Return);
+  rig.Press(InputKey::Return);  // the difficulty column: both singers start on the middle row
+  rig.Frames(kRollFrames);
+  glScene::Node* both = Node("SongSelect_Solo_Left_Button_Selection_Both");
+  glScene::Node* row = Node("SongSelect_Solo_Left_Button_Medium");
+  glScene::Node* label = Node("SongSelect_Solo_Left_Button_Medium_Text");
+  ASSERT_TRUE(both && row && label);
+  const Box3 rowBox = row->GetBounds();
+  const platform::fake::FakeRenderDevice& device = DrawFrame();
+  std::vector<DrawnQuad> marks;  // the difficulty column's (the part column has one of its own)
+  for (const DrawnQuad& q : QuadsOf(device, {TextureOf(both)}))
+    if (std::fabs(q.CentreX() - (rowBox.minimum.x + rowBox.maximum.x) * 0.5f) < 1.0f) marks.push_back(q);
+  ASSERT_EQ(marks.size(), 1u);
+  const DrawnQuad& mark = marks[0];
+  EXPECT_NEAR(mark.CentreY(), (rowBox.minimum.y + rowBox.maximum.y) * 0.5f, 0.5f);
+  EXPECT_GE(mark.Width(), rowBox.maximum.x - rowBox.minimum.x) << "it marks the whole row";
+
+  const auto texture = device.textures.find(TextureOf(both));
+  ASSERT_NE(texture, device.textures.end());
+  const platform::fake::FakeRenderDevice::Texture& texels = texture->second;
+  const std::vector<DrawnQuad> glyphs = QuadsOf(device, PagesOf(label));
+  size_t checked = 0;
+  for (const DrawnQuad& glyph : glyphs) {
+    if (!Inside(glyph, rowBox)) continue;
+    ++checked;
+    // Every texel of the mark drawn under the glyph is clear.
+    const float top = std::max(glyph.top, mark.top), bottom = std::min(glyph.bottom, mark.bottom);
+    if (top >= bottom) continue;
+    auto texelX = [&](float x) {
+      const float u = mark.u0 + (x - mark.left) / mark.Width() * (mark.u1 - mark.u0);
+      return std::clamp(static_cast<int>(u * static_cast<float>(texels.width)), 0, texels.width - 1);
+    };
+    auto texelY = [&](float y) {
+      const float v = mark.v0 + (y - mark.top) / mark.Height() * (mark.v1 - mark.v0);
+      return std::clamp(static_cast<int>(v * static_cast<float>(texels.height)), 0, texels.height - 1);
+    };
+    for (int y = texelY(top); y <= texelY(bottom); ++y)
+      for (int x = texelX(std::max(glyph.left, mark.left)); x <= texelX(std::min(glyph.right, mark.right)); ++x)
+        ASSERT_EQ(texels.texels[(static_cast<size_t>(y) * texels.width + x) * 4 + 3], 0)
+            << "the mark covers the label at texel " << x << ", " << y;
+  }
+  EXPECT_EQ(checked, GlyphsOf(dynamic_cast<glScene::Text*>(label)->GetText()));
+}
+
 }  // namespace
