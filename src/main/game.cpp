@@ -136,7 +136,10 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   world.screenChanged = ScreenTraceFromEnvironment();
   world.microphones.connectedMicrophones = ConnectedMicrophones;
   world.microphones.microphoneConnected = MicrophoneConnected;
-  world.microphones.refreshMicrophones = [] { Audio::RefreshMicrophones(Audio::GetMicFactory(), false); };
+  // Listed afresh and opened again at once: whoever refreshes counts the
+  // microphones next (the duet decides between one and two singers from it),
+  // and a closed device would count as missing until the capture thread came by.
+  world.microphones.refreshMicrophones = [] { Audio::RefreshMicrophones(Audio::GetMicFactory(), true); };
   world.microphones.startMonitoring = [] { Audio::StartMicMonitoring(ConnectedMicrophones()); };
   world.microphones.stopMonitoring = Audio::StopMicMonitoring;
   // The probe ran earlier in the start-up list.

@@ -592,7 +592,7 @@ void SongSelectScreen::SetUpGame() {
     return;
   }
   GameSetup& setup = frontend->GetGameRecord().setup;
-  switch (SetUpGameFor(registeredMode_, Microphones(), GetFrontSong(), menu_.GetChoices(), &setup)) {
+  switch (SetUpGameFor(menu_.GetMode(), Microphones(), GetFrontSong(), menu_.GetChoices(), &setup)) {
     case StartResult::kStarted:
       PlaySoundEvent(SoundEvent::LyrvanStart);
       ChangeScreen(kSongSelectGameScreen);

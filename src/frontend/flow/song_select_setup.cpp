@@ -279,7 +279,6 @@ int PartLabelString(const std::string& partName) {
 
 StartResult SetUpGameFor(int mode, const MicrophoneState& microphones, const Song* song,
                          const SongSelectChoices& choices, GameSetup* setup) {
-  mode = ModeForMicrophones(mode, microphones.connected);
   const SongSelectMode* row = FindSongSelectMode(mode);
   if (!row) return StartResult::kNoSong;
   if (!MicrophonesSatisfy(mode, microphones)) return StartResult::kNeedMicrophones;

@@ -161,8 +161,10 @@ enum class StartResult {
   kPartMissing,       // the song lacks a chosen part: it cannot start
   kNeedMicrophones,   // show the insert-microphone box
 };
-// What starting the front song does in the registered mode with these
-// microphones, and the game set-up it writes (untouched unless started).
+// What starting the front song does in the mode the screen plays in (the
+// duet's choice between one and two microphones was made on entry, and the
+// columns the singers filled follow it, so it is never made again here) with
+// these microphones, and the game set-up it writes (untouched unless started).
 StartResult SetUpGameFor(int mode, const MicrophoneState& microphones, const Song* song,
                          const SongSelectChoices& choices, GameSetup* setup);
 

@@ -706,4 +706,73 @@ TEST_F(SongSelectDrawn, TheMarkOfARowBothSingersChoseLeavesItsLabelClear) {
   EXPECT_EQ(checked, GlyphsOf(dynamic_cast<glScene::Text*>(label)->GetText()));
 }
 
+// A duet entered with two microphones opened as the one-microphone duet (they
+// were counted before they were open again), and a duet chosen on one
+// microphone started as a two-lane duet on the solo track once a second was
+// plugged in: the columns drawn and the game started must agree.
+TEST(SongSelectDuet, TheDuetIsDecidedOnEntryAndTheColumnsAndTheGameAgree) {
+  const struct {
+    const char* what;
+    bool secondAtEntry;
+    bool secondPluggedWhileChoosing;
+    const char* title;
+    bool secondSingerMarked;
+    int playerCount, gameMode;
+    int part[2];
+  } cases[] = {
+      {"two microphones: a duet of two singers", true, false, "Дуэт", true, 2, 2, {1, 2}},
+      {"one microphone: the duet on one microphone", false, false, "Дуэт на одном микрофоне", false, 1, 4, {0, 0}},
+      {"one at entry, the second plugged in while choosing", false, true, "Дуэт на одном микрофоне", false, 1, 4,
+       {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    rig.SetMicrophoneConnected(1, c.secondAtEntry);
+    auto& screens = rig.Manager().GetScreenManager();
+    ASSERT_TRUE(screens.GoToScreen("Multiplayer"));
+    ASSERT_TRUE(rig.RunUntilScreen("Multiplayer"));
+    rig.Manager().SetReturnScreen("Multiplayer");
+    ASSERT_TRUE(screens.GoToScreen("SongSelectDuet"));
+    ASSERT_TRUE(rig.RunUntilScreen("SongSelectDuet"));
+    auto* select = dynamic_cast<SongSelectScreen*>(screens.GetCurrentScreen());
+    ASSERT_NE(select, nullptr);
+    const Song* song = select->GetFrontSong();
+    ASSERT_NE(song, nullptr);
+    rig.Press(InputKey::Return);
+    rig.Frames(kRollFrames);
+    if (c.secondPluggedWhileChoosing) rig.SetMicrophoneConnected(1, true);
+    rig.Press(InputKey::Return);  // the first column
+    rig.Frames(kRollFrames);
+
+    // The title names the mode, and player 2's tabs stand in the columns only
+    // when a second singer chooses.
+    rig.Device().ClearRecord();
+    rig.Frame();
+    glScene::Node* title = rig.FindNode("title");
+    ASSERT_NE(title, nullptr);
+    const std::vector<DrawnQuad> titleGlyphs = QuadsOf(rig.Device(), PagesOf(title));
+    EXPECT_EQ(CountInside(titleGlyphs, BoxOf(title)), GlyphsOf(c.title));
+    size_t secondTabs = 0;
+    for (const char* name : {"SongSelect_Solo_Right_Button_Selection_P2", "SongSelect_Solo_Left_Button_Selection_P2",
+                             "SongSelect_Solo_Right_Button_Selection_Both", "SongSelect_Solo_Left_Button_Selection_Both"}) {
+      glScene::Node* tab = rig.FindNode(name);
+      ASSERT_NE(tab, nullptr) << name;
+      if (tab->IsVisible()) secondTabs += QuadsOf(rig.Device(), {TextureOf(tab)}).size();
+    }
+    EXPECT_EQ(secondTabs > 0, c.secondSingerMarked);
+
+    for (int i = 0; i < 8 && select->GetMenu().GetView() != SongSelectView::kStartButton; ++i)
+      rig.Press(InputKey::Return);
+    ASSERT_EQ(select->GetMenu().GetView(), SongSelectView::kStartButton);
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame")) << "on " << rig.CurrentScreen();
+    const GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    EXPECT_EQ(setup.playerCount, c.playerCount);
+    EXPECT_EQ(setup.gameMode, c.gameMode);
+    for (int singer = 0; singer < 2; ++singer)
+      EXPECT_EQ(setup.trackFile[singer], song->parts[c.part[singer]]->GetFilename()) << "singer " << singer;
+  }
+}
+
 }  // namespace
