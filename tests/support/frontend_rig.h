@@ -144,6 +144,9 @@ class FrontendRig {
   // backends.)
   platform::fake::FakeMovieLibrary& Movies() const { return *movies_; }
   platform::fake::FakeRenderDevice& Device() const { return *device_; }
+  // The keyboard, mouse and controller the pad reads (a controller counts only
+  // if it was present when the input layer started: InitInputAndPad again).
+  platform::fake::FakeInputDevices& Input() const { return *input_; }
 
  private:
   FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late, const Backends& backends);

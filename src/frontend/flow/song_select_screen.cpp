@@ -228,7 +228,8 @@ void SongSelectScreen::OnExitBegin() {
 
 void SongSelectScreen::OnLeave() {
   FrontendManager* frontend = GetFrontendManager();
-  if (Pad* pad = GetActivePad()) pad->SetStickMode(0, StickMode::None);
+  // Every other screen steers with the stick as with the d-pad.
+  if (Pad* pad = GetActivePad()) pad->SetStickMode(0, StickMode::Directions);
   StopMonitoring();
   if (frontend) {
     const Screen* target = GetTarget();

@@ -775,4 +775,40 @@ TEST(SongSelectDuet, TheDuetIsDecidedOnEntryAndTheColumnsAndTheGameAgree) {
   }
 }
 
+// --- The stick -------------------------------------------------------------------------
+
+// Leaving a song select switched the stick's buttons off, so after one visit
+// the stick no longer moved any menu.
+TEST_F(SongSelect, TheStickStillSteersTheMenusAfterASongSelect) {
+  rig.Input().controllerPresent = true;
+  InitInputAndPad(rig.Input());  // the controller is read from the start, as in the game
+  auto stickDown = [&] {
+    rig.Input().controller.leftY = -20000;
+    rig.Frame();
+    rig.Input().controller.leftY = 0;
+    rig.Frame();
+  };
+  for (bool rolledOut : {false, true}) {
+    SCOPED_TRACE(rolledOut ? "left from the columns" : "left from the wheel");
+    Enter("SongSelectSolo");
+    if (rolledOut) {
+      PressAndRoll(InputKey::Return);
+      rig.Press(InputKey::Return);
+      ASSERT_EQ(Current()->GetMenu().GetView(), SongSelectView::kPartColumn);
+      const int part = Current()->GetMenu().GetChoices().part[0];
+      stickDown();  // the columns are steered with the stick as well
+      EXPECT_NE(Current()->GetMenu().GetChoices().part[0], part);
+      rig.Press(InputKey::Escape);
+      PressAndRoll(InputKey::Escape);
+    }
+    rig.Press(InputKey::Escape);
+    ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+    auto* menu = dynamic_cast<Frontend::LyrvanGenericMenuScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+    ASSERT_NE(menu, nullptr);
+    const int before = menu->GetMenu().GetSelectedIndex();
+    stickDown();
+    EXPECT_NE(menu->GetMenu().GetSelectedIndex(), before);
+  }
+}
+
 }  // namespace
