@@ -187,6 +187,8 @@ void SongSelectScreen::OnEnterBegin() {
   missing_.clear();
   skipInput_ = false;
   micBoxShown_ = false;
+  backFromChooser_ = sentToChooser_;
+  sentToChooser_ = false;
   goingBack_ = false;
   pulse_ = kPulseTop;
   pulseFalling_ = true;
@@ -299,7 +301,8 @@ void SongSelectScreen::ShowMicrophoneBox() {
   if (!box || box->IsShowing()) return;
   micBoxShown_ = true;
   StopMonitoring();
-  box->ShowTwoButtons(frontend->StringByKey(kSongSelectMicrophoneKey), kMicrophoneRetryLabel, kMicrophoneLeaveLabel,
+  box->ShowTwoButtons(frontend->StringByKey(MicrophonePromptKey(menu_.GetMode(), Microphones())), kMicrophoneRetryLabel,
+                      kMicrophoneLeaveLabel,
                       &SongSelectScreen::MicrophoneBoxAnswer, this);
 }
 
@@ -317,7 +320,7 @@ void SongSelectScreen::OnMicrophoneBoxAnswer(int answer) {
   StartMonitoring();
   switch (AnswerMicrophonePrompt(menu_.GetMode(), answer, Microphones())) {
     case MicrophonePromptOutcome::kChooseMicrophone:
-      ChangeScreen(kChooseMicrophoneName);
+      sentToChooser_ = ChangeScreen(kChooseMicrophoneName);
       break;
     case MicrophonePromptOutcome::kRetry:
     case MicrophonePromptOutcome::kLeave:
@@ -337,9 +340,17 @@ void SongSelectScreen::Update(float dt) {
 
 void SongSelectScreen::UpdateActive(float dt) {
   if (!MicrophonesOk()) {
-    ShowMicrophoneBox();
+    if (backFromChooser_) {
+      // Back from choosing a microphone without the one this mode needs: the
+      // player has seen the box and tried; on back to the menu they came from.
+      backFromChooser_ = false;
+      Leave();
+    } else {
+      ShowMicrophoneBox();
+    }
     return;
   }
+  backFromChooser_ = false;
   ScreenScene* scene = GetScreenScene();
   // A roll animation the script lacks counts as finished, so the menu never waits for it.
   auto finished = [scene](const char* command) {

@@ -200,6 +200,11 @@ class SongSelectScreen : public Screen {
   std::set<std::string> missing_;                // reported in this visit
   bool skipInput_ = false;
   bool micBoxShown_ = false;
+  // The box's Retry sent the player to choose a microphone; this visit is the
+  // way back from it (a return without the microphone then goes on back to the
+  // menu instead of into the box again, so Retry never loops).
+  bool sentToChooser_ = false;
+  bool backFromChooser_ = false;
   bool goingBack_ = false;
   bool enteredThisVisit_ = false;
   float pulse_ = 0.0f;

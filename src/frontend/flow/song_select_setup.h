@@ -66,8 +66,12 @@ struct MicrophoneState {
 // shows the insert-microphone box.
 bool MicrophonesSatisfy(int mode, const MicrophoneState& microphones);
 
-// The insert-microphone box: its text key and its two answers' string ids.
+// The insert-microphone box: its text keys and its two answers' string ids.
 inline constexpr const char* kSongSelectMicrophoneKey = "FRONTEND_InsertMic_1or2";
+inline constexpr const char* kSongSelectSecondMicrophoneKey = "SONGSELECT_InsertSecondMic";
+// The box's text for what is missing: a microphone, or, when the first is
+// there and the mode needs two singers, the second one.
+const char* MicrophonePromptKey(int mode, const MicrophoneState& microphones);
 inline constexpr int kMicrophoneRetryLabel = 384;
 inline constexpr int kMicrophoneLeaveLabel = 381;
 inline constexpr int kMicrophoneLeaveAnswer = 1;  // the box's answer for the leave button

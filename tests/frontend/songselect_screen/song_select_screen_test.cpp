@@ -775,7 +775,7 @@ TEST(SongSelectDuet, TheDuetIsDecidedOnEntryAndTheColumnsAndTheGameAgree) {
   }
 }
 
-// --- The stick -------------------------------------------------------------------------
+// --- The stick and the microphone box -------------------------------------------------
 
 // Leaving a song select switched the stick's buttons off, so after one visit
 // the stick no longer moved any menu.
@@ -808,6 +808,69 @@ TEST_F(SongSelect, TheStickStillSteersTheMenusAfterASongSelect) {
     const int before = menu->GetMenu().GetSelectedIndex();
     stickDown();
     EXPECT_NE(menu->GetMenu().GetSelectedIndex(), before);
+  }
+}
+
+// The box said "connect a microphone" when one was connected and the mode
+// needed a second.
+TEST(SongSelectMicrophones, TheBoxSaysWhichMicrophoneIsMissing) {
+  const std::string any = "Пожалуйста, подключите микрофон.";
+  const std::string second = "Для этого режима нужны два микрофона. Подключите второй.";
+  const struct {
+    const char* screen;
+    bool mic1, mic2;
+    std::string text;
+  } cases[] = {
+      {"SongSelectSolo", false, false, any},
+      {"SongSelectVersus", false, false, any},
+      {"SongSelectVersus", true, false, second},
+      {"GigModeMulti", true, false, second},
+      {"TeamSongSelectDuet", true, false, second},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + (c.mic1 ? " with the first" : " with none"));
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    rig.SetMicrophoneConnected(0, c.mic1);
+    rig.SetMicrophoneConnected(1, c.mic2);
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(c.screen));
+    for (int i = 0; i < 60 && !rig.ShowingBox(); ++i) rig.Frame();
+    ASSERT_NE(rig.ShowingBox(), nullptr);
+    EXPECT_EQ(rig.ShowingBox()->GetText(), c.text);
+  }
+}
+
+// Retry with the second microphone still missing sent the player to choose
+// one, and coming back from there without it showed the box again, whose
+// Retry sent them there again: a loop only Leave broke.
+TEST(SongSelectMicrophones, BackFromChoosingWithoutTheMicrophoneGoesBackToTheMenu) {
+  for (bool plugged : {false, true}) {
+    SCOPED_TRACE(plugged ? "plugged in while choosing" : "still missing");
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    rig.SetMicrophoneConnected(1, false);
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("Multiplayer"));
+    ASSERT_TRUE(rig.RunUntilScreen("Multiplayer"));
+    rig.Manager().SetReturnScreen("Multiplayer");
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("SongSelectVersus"));
+    for (int i = 0; i < 60 && !rig.ShowingBox(); ++i) rig.Frame();
+    ASSERT_NE(rig.ShowingBox(), nullptr);
+    ASSERT_TRUE(rig.AnswerBox(0));  // Retry
+    ASSERT_TRUE(rig.RunUntilScreen("ChooseMicrophone"));
+    if (plugged) rig.SetMicrophoneConnected(1, true);
+    rig.Frames(5);  // the chooser lists the devices before it takes input
+    rig.Press(InputKey::Escape);
+    if (plugged) {
+      ASSERT_TRUE(rig.RunUntilScreen("SongSelectVersus"));
+      rig.Frames(30);
+      EXPECT_EQ(rig.ShowingBox(), nullptr);
+      EXPECT_EQ(rig.CurrentScreen(), "SongSelectVersus");
+      continue;
+    }
+    EXPECT_TRUE(rig.RunUntilScreen("Multiplayer")) << "on " << rig.CurrentScreen();
+    EXPECT_EQ(rig.ShowingBox(), nullptr);
+    // A later visit asks again.
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("SongSelectVersus"));
+    for (int i = 0; i < 60 && !rig.ShowingBox(); ++i) rig.Frame();
+    EXPECT_NE(rig.ShowingBox(), nullptr);
   }
 }
 
