@@ -302,8 +302,7 @@ void SongSelectScreen::ShowMicrophoneBox() {
   micBoxShown_ = true;
   StopMonitoring();
   box->ShowTwoButtons(frontend->StringByKey(MicrophonePromptKey(menu_.GetMode(), Microphones())), kMicrophoneRetryLabel,
-                      kMicrophoneLeaveLabel,
-                      &SongSelectScreen::MicrophoneBoxAnswer, this);
+                      kMicrophoneLeaveLabel, &SongSelectScreen::MicrophoneBoxAnswer, this);
 }
 
 void SongSelectScreen::MicrophoneBoxAnswer(void* context, int answer) {

@@ -4,7 +4,11 @@
 // over the video system; and the mends: a song without a part a mode needs
 // cannot start, a song without a video starts with no preview, Accept with no
 // song does nothing, and a scene without the screen's nodes is reported once
-// per visit.
+// per visit. What the screen draws is read from the recording device: the
+// choice markers following Up and Down, the gig start's label against the
+// empty list's note, the mark of a row both singers chose, and the duet's
+// columns against the game it starts; then the stick after a visit and the
+// microphone box's words and its Retry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -754,8 +758,9 @@ TEST(SongSelectDuet, TheDuetIsDecidedOnEntryAndTheColumnsAndTheGameAgree) {
     const std::vector<DrawnQuad> titleGlyphs = QuadsOf(rig.Device(), PagesOf(title));
     EXPECT_EQ(CountInside(titleGlyphs, BoxOf(title)), GlyphsOf(c.title));
     size_t secondTabs = 0;
-    for (const char* name : {"SongSelect_Solo_Right_Button_Selection_P2", "SongSelect_Solo_Left_Button_Selection_P2",
-                             "SongSelect_Solo_Right_Button_Selection_Both", "SongSelect_Solo_Left_Button_Selection_Both"}) {
+    for (const char* name :
+         {"SongSelect_Solo_Right_Button_Selection_P2", "SongSelect_Solo_Left_Button_Selection_P2",
+          "SongSelect_Solo_Right_Button_Selection_Both", "SongSelect_Solo_Left_Button_Selection_Both"}) {
       glScene::Node* tab = rig.FindNode(name);
       ASSERT_NE(tab, nullptr) << name;
       if (tab->IsVisible()) secondTabs += QuadsOf(rig.Device(), {TextureOf(tab)}).size();
