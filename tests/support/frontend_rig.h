@@ -150,6 +150,9 @@ class FrontendRig {
   // down after the third.
   void SetVideoWaitHook(std::function<bool(int promptFrames)> hook) { videoWaitHook_ = std::move(hook); }
   platform::fake::FakeRenderDevice& Device() const { return *device_; }
+  // The keyboard, mouse and controller the pad reads (a controller counts only
+  // if it was present when the input layer started: InitInputAndPad again).
+  platform::fake::FakeInputDevices& Input() const { return *input_; }
 
  private:
   FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late, const Backends& backends);

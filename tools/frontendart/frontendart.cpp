@@ -551,10 +551,14 @@ Image Strike(int w, int h, uint32_t rgb) {
   return img;
 }
 
-// The mark two singers share: player 1's colour on the left, player 2's on the right.
-Image SharedMark(int w, int h) {
+// The mark of a row two singers both chose, as wide as the row: player 1's
+// tab at its left end and player 2's at its right, where each singer's own
+// marker stands, with nothing between them to cross the row's label.
+Image SharedMark(int w, int h, int tab) {
   Image img(w, h);
-  img.Paint(Everywhere(), [w](float x, float) { return Rgb(x < w / 2.0f ? art::kPlayer1 : art::kPlayer2); });
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h), ft = static_cast<float>(tab);
+  img.Paint(RoundBox(0, 0, ft, fh, 0), Rgb(art::kPlayer1));
+  img.Paint(RoundBox(fw - ft, 0, fw, fh, 0), Rgb(art::kPlayer2));
   return img;
 }
 
@@ -737,7 +741,7 @@ int main(int argc, char** argv) {
   write(Chevron(96, 48, 9.0f), songSelect + "SS_Arrow.tex");
   write(Microphone(48, 64), songSelect + "SS_Mic.tex");
   write(Strike(48, 64, art::kDisabled), songSelect + "SS_MicOff.tex");
-  write(SharedMark(8, 4), songSelect + "SS_Both.tex");
+  write(SharedMark(364, 50, 12), songSelect + "SS_Both.tex");  // drawn 364 x 50 over a 320-wide row
   write(GlowFrame(440, 420, 28, art::kPlayer1), songSelect + "SS_ColHL1.tex");
   write(GlowFrame(440, 420, 28, art::kPlayer2), songSelect + "SS_ColHL2.tex");
   // Team play: each team's member plate in its own colour, deep enough for
