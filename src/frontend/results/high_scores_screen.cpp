@@ -442,13 +442,10 @@ bool HighScores::CommitNameEntry() {
   if (player >= 0) {
     if (!box_.IsClosed()) return true;
     ranking_.Commit(PlayerProfile::Get(), player);
+    // Player 2 is asked even when player 1's entry has since pushed theirs
+    // down or out of the table: the name they type is still theirs to keep.
     const int next = ranking_.NextPlayer();
     if (next >= 0) {
-      // Player 1's entry may have pushed player 2's out of the table.
-      if (PlayerProfile::Get().FindRank(*ranking_.GetEntry(next)) == 0) {
-        ranking_.Prepare(PlayerProfile::Get());
-        return true;
-      }
       OpenBoxFor(next);
       box_.Open(true);
     }

@@ -218,6 +218,64 @@ TEST_F(ScoreScreens, ASavedNameTheWordFilterRefusesShowsAsADashAndTypingCannotMa
   EXPECT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
 }
 
+// Fault: when player 1's entry pushed player 2's result out of the song's
+// table, player 2 was never asked for a name and kept the old stored one.
+TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirPlace) {
+  const struct {
+    const char* what;
+    float total1, total2;
+    int rank2;  // player 2's place in the song's column afterwards, 0 for none
+  } cases[] = {
+      {"player 2 moved down a place", 200000.0f, 100000.0f, 7},
+      {"player 2 pushed out", 200000.0f, 5000.0f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerProfile::Get().Reset();
+    PlayerProfile::Get().SetPlayerName2("Old");
+    Results(1, c.total1, c.total2);
+    rig.Manager().GetGameRecord().setup.difficulty[1] = 1;  // both in one column
+    FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+    breakdown->SetHasNewResults(true);  // as a song hands them over
+    Tally(breakdown);
+    rig.Press(InputKey::Return);
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+    Frontend::ScoreNameMessageBox& box = HighScores()->GetNameBox();
+    for (const char* name : {"Ann", "Bob"}) {
+      ASSERT_TRUE(HighScores()->IsNameEntryActive()) << "no box for " << name;
+      ASSERT_FALSE(box.IsClosed()) << "no box for " << name;
+      rig.Press(InputKey::Return);  // into the field
+      for (int i = 0; i < 20; ++i) {
+        rig.TypeBackspace();
+        rig.Frame();
+      }
+      for (const char* ch = name; *ch; ++ch) {
+        rig.TypeText(std::string(1, *ch));
+        rig.Frame();
+      }
+      rig.Press(InputKey::Return);  // the name stands
+      rig.Press(InputKey::Return);  // Done
+      rig.Frames(2);
+    }
+    EXPECT_EQ(PlayerProfile::Get().PlayerName1(), "Ann");
+    EXPECT_EQ(PlayerProfile::Get().PlayerName2(), "Bob");
+    ASSERT_NE(rig.ShowingBox(), nullptr) << "the save prompt follows the last name";
+    ASSERT_TRUE(rig.AnswerBox(1));
+    const int table = PlayerProfile::Get().GetCurrentTable();
+    const SongRecord* record = PlayerProfile::Get().GetTableRecord(table);
+    ASSERT_NE(record, nullptr);
+    int rank2 = 0;
+    for (size_t r = 0; r < record->rows.size(); ++r)
+      if (std::string(record->rows[r][1].name) == "Bob") rank2 = int(r) + 1;
+    EXPECT_EQ(std::string(record->rows[0][1].name), "Ann");
+    EXPECT_EQ(rank2, c.rank2);
+    rig.Frames(20);
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
+  }
+}
+
 TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {
   Results(1, 100.0f, 100.0f);
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("SongCompletedScreen"));
