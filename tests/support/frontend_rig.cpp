@@ -23,6 +23,7 @@
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
+#include "render/font.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "support/temp_dir.h"
@@ -76,6 +77,9 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   SetScreenSize(kScreenWidth, kScreenHeight);
   SetMaxTextureSize(4096, 4096);
   InitRenderResources();
+  // As the game: texts drawn without a font of their own (the message box)
+  // use the built-in one.
+  CreateDefaultFont();
   jynDisk::InitFileSystemAt(gameFolder);
   JynSound::SetEventBackendFactory([] {
     auto backend = std::make_unique<platform::fake::FakeEventBackend>();
@@ -180,6 +184,7 @@ FrontendRig::~FrontendRig() {
   SetContentDatabase(nullptr);
   ShutdownStrings();
   jynDisk::ShutdownFileSystem();
+  ReleaseDefaultFont();
   ReleaseWhiteTexture();
   SetRenderDevice(nullptr);
 }

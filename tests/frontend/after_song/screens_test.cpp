@@ -3,6 +3,7 @@
 // scores and next screen; the high-score screen's name box, word filter and
 // save prompt; the song-completed menu; the barrel wheel and browsing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -274,6 +275,35 @@ TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirP
     rig.Press(InputKey::Return);
     ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
   }
+}
+
+// A save prompt whose Yes cannot write tells the player, and neither box's
+// Accept leaves the table.
+TEST_F(ScoreScreens, AFailedSaveAfterTheNamesIsToldAndTheTableStays) {
+  Results(0, 2000000.0f, 0.0f);
+  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+  breakdown->SetHasNewResults(true);
+  Tally(breakdown);
+  rig.Press(InputKey::Return);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  ASSERT_EQ(symlink("/dev/full", (rig.SaveFolder() + "/file.sav.tmp").c_str()), 0);  // a full disk
+  rig.Press(InputKey::Down);    // Done
+  rig.Press(InputKey::Return);  // the name as it stands
+  rig.Frames(2);
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  ASSERT_TRUE(rig.AnswerBox(0));  // save
+  ASSERT_NE(rig.ShowingBox(), nullptr) << "the failed save passed in silence";
+  EXPECT_EQ(rig.ShowingBox()->GetText(), rig.Manager().StringByKey("MEMCARD_Save_Failed"));
+  rig.Frames(15);
+  ASSERT_TRUE(rig.AnswerBox(0));
+  rig.Frames(20);
+  EXPECT_EQ(rig.ShowingBox(), nullptr);
+  EXPECT_EQ(rig.CurrentScreen(), "HighScores");
+  EXPECT_EQ(rig.SavesWritten(), 0);
+  unlink((rig.SaveFolder() + "/file.sav.tmp").c_str());
+  rig.Press(InputKey::Return);
+  EXPECT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
 }
 
 TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {
