@@ -33,6 +33,7 @@ enum Bar : int { kLeftBar = 0, kRightBar = 1, kTopBar = 2, kBottomBar = 3 };
 constexpr const char* kBarNames[4] = {"scoreTable_VertBarL_S", "scoreTable_VertBarR_S", "scoreTable_HzBarT_S",
                                       "scoreTable_HzBarB_S"};
 constexpr const char* kDifficultyKeys[3] = {"SONGSELECT_Easy", "SONGSELECT_Normal", "SONGSELECT_Hard"};
+constexpr const char* kTitleJoin = ": ";  // between the player and "enter your name"
 
 // The name box's nodes.
 constexpr const char* kArrowNames[ScoreNameEntry::kArrowCount] = {
@@ -426,7 +427,8 @@ glScene::Node* HighScores::Find(const char* name) {
 void HighScores::OpenBoxFor(int player) {
   HighScoreEntry* entry = ranking_.GetEntry(player);
   box_.BindName(entry ? entry->name : nullptr);
-  box_.SetTitle(Key(player == 0 ? "FRONTEND_Player1" : "FRONTEND_Player2") + " " + Key("PERSONALIZE_EnterName"));
+  // "Игрок 1: введите своё имя": the player, a colon, what to do.
+  box_.SetTitle(Key(player == 0 ? "FRONTEND_Player1" : "FRONTEND_Player2") + kTitleJoin + Key("PERSONALIZE_EnterName"));
   box_.SelectButton(ScoreNameMessageBox::kNameButton);
   boxPlayerIsSecond_ = player == 1;
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/content_database.h"
@@ -17,7 +19,9 @@
 #include "frontend/results/song_completed_screens.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
+#include "render/text.h"
 #include "scene/component.h"
+#include "scene/resource.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -185,8 +189,7 @@ TEST_F(ScoreScreens, ASavedNameTheWordFilterRefusesShowsAsADashAndTypingCannotMa
   ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
   ASSERT_TRUE(HighScores()->IsNameEntryActive());
   Frontend::ScoreNameMessageBox& box = HighScores()->GetNameBox();
-  EXPECT_EQ(box.GetTitle(), rig.Manager().StringByKey("FRONTEND_Player1") + " " +
-                                rig.Manager().StringByKey("PERSONALIZE_EnterName"));
+  EXPECT_EQ(box.GetTitle(), "Игрок 1: введите своё имя");
   EXPECT_EQ(box.GetEntry().GetText(), "-");
   rig.Press(InputKey::Return);  // into the field
   EXPECT_TRUE(box.GetEntry().IsEditing());
@@ -304,6 +307,85 @@ TEST_F(ScoreScreens, AFailedSaveAfterTheNamesIsToldAndTheTableStays) {
   unlink((rig.SaveFolder() + "/file.sav.tmp").c_str());
   rig.Press(InputKey::Return);
   EXPECT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
+}
+
+// The span a text node draws its text over, in layout units: its line
+// measured in its own font and size, placed by its alignment in its box.
+struct Span {
+  float left = 0.0f, right = 0.0f;
+};
+Span DrawnSpan(const glScene::Text& text) {
+  TextStyle style = text.GetFont() && text.GetFont()->GetChain() ? TextStyle(text.GetFont()->GetChain()) : TextStyle();
+  const float own = style.font && style.font->info.size > 0.0f ? style.font->info.size * style.size : style.size;
+  style.size = text.GetFontSize() > 0.0f ? text.GetFontSize() : own;
+  const float width = std::max(MeasureText(style, text.GetText().c_str()), 0.0f);
+  const float box = text.GetBoxSize().x;
+  float left = text.GetWorldMatrix().m[3][0] + text.BoxOriginX();
+  if (text.GetAlignment() & glScene::kAlignRight)
+    left += box - width;
+  else if (text.GetAlignment() & glScene::kAlignCentreX)
+    left += (box - width) * 0.5f;
+  return {left, left + width};
+}
+
+// Fault: six-digit scores touched the end of their row's plate and seven
+// (a perfect song is worth over two million) ran over it and into the
+// difficulty. Every text of a row stays inside its plate, clear of its
+// rounded ends, and clear of its neighbours.
+TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
+  // The widest name the name box takes, typed after a seven-digit song.
+  Results(0, 9999999.0f, 0.0f);
+  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+  breakdown->SetHasNewResults(true);
+  Tally(breakdown);
+  rig.Press(InputKey::Return);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  rig.Press(InputKey::Return);  // into the field
+  for (int i = 0; i < 20; ++i) {
+    rig.TypeBackspace();
+    rig.Frame();
+  }
+  for (int i = 0; i < 20; ++i) {
+    rig.TypeText("Ж");
+    rig.Frame();
+  }
+  rig.Press(InputKey::Return);
+  rig.Press(InputKey::Return);  // Done
+  rig.Frames(2);
+  ASSERT_TRUE(rig.AnswerBox(1));
+  rig.Frames(20);
+  const std::string name = PlayerProfile::Get().PlayerName1();
+  ASSERT_GE(name.size(), 2u * 8) << "the box took at least eight wide letters";
+  // Three more seven-digit rows under it.
+  HighScoreEntry entry = Frontend::MakeResultEntry(PlayerProfile::Get().GetCurrentTable(), 0.0f, 1, name.c_str());
+  for (int score : {8888888, 7777777, 1000000}) {
+    entry.score = score;
+    PlayerProfile::Get().InsertHighScore(entry);
+  }
+  rig.Frames(2);
+  constexpr float kPlateEnd = 40.0f;  // layout units at each end of a plate its rounding takes
+  constexpr float kGap = 12.0f;        // between two texts of a row
+  for (int k = 1; k <= 4; ++k) {
+    const std::string n = "0" + std::to_string(k);
+    SCOPED_TRACE("row " + n);
+    auto* plate = dynamic_cast<glScene::Sprite*>(rig.FindNode("scoreElementBut" + n));
+    ASSERT_NE(plate, nullptr);
+    const Box3 bounds = plate->GetBounds();
+    std::vector<std::pair<std::string, Span>> row;
+    for (const char* part : {"scorePosNumber", "playerName", "songName", "difficulty", "score"}) {
+      auto* text = dynamic_cast<glScene::Text*>(rig.FindNode(part + n));
+      ASSERT_NE(text, nullptr) << part;
+      ASSERT_FALSE(text->GetText().empty()) << part;
+      row.emplace_back(text->GetText(), DrawnSpan(*text));
+    }
+    EXPECT_EQ(row[1].first, name);
+    EXPECT_EQ(row[4].first.size(), 7u);
+    EXPECT_GE(row.front().second.left, bounds.minimum.x + kPlateEnd) << row.front().first;
+    EXPECT_LE(row.back().second.right, bounds.maximum.x - kPlateEnd) << row.back().first;
+    for (size_t i = 1; i < row.size(); ++i)
+      EXPECT_GE(row[i].second.left, row[i - 1].second.right + kGap) << row[i - 1].first << " | " << row[i].first;
+  }
 }
 
 TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {
