@@ -342,6 +342,15 @@ void FrontendManager::SetAttractTimerEnabled(bool on) {
   if (attractTimerHook_) attractTimerHook_(on);
 }
 
+::Font* FrontendManager::SkinFont(const char* name) const {
+  for (glScene::Scene* skin : {frontendSkin_.get(), sharedSkin_.get()}) {
+    if (!skin) continue;
+    if (auto* font = skin->FindComponentAs<glScene::Font>(name))
+      if (font->IsBuilt()) return font->GetChain();
+  }
+  return nullptr;
+}
+
 std::string FrontendManager::StringById(int id) const {
   return world_.stringById ? world_.stringById(id) : std::to_string(id);
 }

@@ -33,6 +33,7 @@
 
 class ContentDatabase;
 class Cursor;
+class Font;
 struct Skin;
 
 namespace glScene {
@@ -145,6 +146,9 @@ class FrontendManager {
   const Skin* GetRequestedSkin() const { return requestedSkin_; }
   glScene::Scene* GetSharedSkinScene() const { return sharedSkin_.get(); }
   glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
+  // A font of the skins by its name ("fonts/title.fnt"): the frontend skin's,
+  // else the shared skin's; null while neither has it built. Owned by the skin.
+  ::Font* SkinFont(const char* name) const;
   // A game's heap level, and the game skin's layout read afresh.
   void BeginGame();
   void EndGame();
