@@ -498,9 +498,13 @@ void HighScores::OnEnterBegin() {
     for (const char* name : {"scoreTable_VertBarL_S", "scoreTable_VertBarR_S", "scoreTable_VertBarL_N",
                              "scoreTable_VertBarR_N"})
       if (glScene::Node* bar = Find(name)) bar->SetVisible(false);
-    SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarAccept") + " " + Key("FRONTEND_InfobarBack"));
+    SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarABtn") + " " + Key("FRONTEND_InfobarAccept") +
+                                                       " " + Key("FRONTEND_InfobarBBtn") + " " +
+                                                       Key("FRONTEND_InfobarBack"));
   }
-  if (backScreen_ == kSongCompletedName) SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarAccept"));
+  // Each action with its key, as every other screen's hint.
+  if (backScreen_ == kSongCompletedName)
+    SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarABtn") + " " + Key("FRONTEND_InfobarAccept"));
   ShowRows();
 }
 

@@ -19,6 +19,9 @@
 #include "frontend/results/song_completed_screens.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
+#include "platform/fake/fake_render.h"
+#include "render/font.h"
+#include "render/renderer2d.h"
 #include "render/text.h"
 #include "scene/component.h"
 #include "scene/resource.h"
@@ -113,6 +116,36 @@ TEST_F(ScoreScreens, ASmallTotalTalliesToItsEndAndAcceptGoesOn) {
   const int table = PlayerProfile::GetSongTableIndex(rig.Manager().GetGameRecord().setup.songId);
   EXPECT_EQ(PlayerProfile::Get().GetCurrentTable(), table);
   EXPECT_EQ(PlayerProfile::Get().GetTableRecord(table)->playCount, 1);
+}
+
+// Fault: the breakdown's prompt named the pad's button ("Нажмите «Выбор»")
+// in the built-in font, unlike every other screen's hint. It is the key's
+// hint, in the hint font, on the band at the bottom.
+TEST_F(ScoreScreens, TheBreakdownsPromptIsAKeyHintOnTheBand) {
+  Results(0, 7000.0f, 0.0f);
+  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+  Tally(breakdown);
+  EXPECT_EQ(rig.Manager().StringById(Frontend::kContinuePromptId), "[Enter] Далее");
+  Font* hintFont = rig.Manager().SkinFont("fonts/small.fnt");
+  ASSERT_TRUE(hintFont && hintFont->page);
+  rig.Device().ClearRecord();
+  rig.Frame();
+  int glyphs = 0;
+  for (const auto& d : rig.Device().draws) {
+    if (d.texture != hintFont->page->texture) continue;
+    for (size_t q = 0; q + 6 <= d.vertices.size(); q += 6) {
+      float top = 1e9f, bottom = -1e9f;
+      for (size_t i = q; i < q + 6; ++i) {
+        const float y = (1.0f - d.vertices[i].y / d.vertices[i].w) * 0.5f * 960.0f;
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+      if (top < 870.0f) continue;  // not the band's
+      ++glyphs;
+      EXPECT_GE(top, 880.0f);
+      EXPECT_LE(bottom, 960.0f);
+    }
+  }
+  EXPECT_EQ(glyphs, 12) << "\"[Enter] Далее\" in the hint font";
 }
 
 TEST_F(ScoreScreens, CrownsAndTheCategoryFollowTheTotalWithTheirSounds) {
@@ -214,6 +247,7 @@ TEST_F(ScoreScreens, ASavedNameTheWordFilterRefusesShowsAsADashAndTypingCannotMa
   // The new entry leads its column.
   EXPECT_EQ(Text("playerName01"), "idio");
   EXPECT_EQ(Text("score01"), "2000000");
+  EXPECT_EQ(Text("highscores_InfoBarOverlay"), "[Enter] Выбор") << "the hint names its key";
   // After a song Back does nothing; Accept leads on.
   rig.Press(InputKey::Escape);
   rig.Frames(5);
@@ -432,6 +466,7 @@ TEST_F(ScoreScreens, TheBarrelWrapsOpensATableForBrowsingAndBackReturns) {
   EXPECT_EQ(HighScores()->GetColumn(), kColumnAny);
   EXPECT_FALSE(HighScores()->IsNameEntryActive());
   EXPECT_NE(Text("scoreSongNameAndCount").find(songs[0]->name), std::string::npos);
+  EXPECT_EQ(Text("highscores_InfoBarOverlay"), "[Enter] Выбор [Esc] Назад");
   rig.Press(InputKey::Right);  // columns wrap over the four
   EXPECT_EQ(HighScores()->GetColumn(), kColumnEasy);
   rig.Press(InputKey::Left);
