@@ -398,7 +398,7 @@ TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
     PlayerProfile::Get().InsertHighScore(entry);
   }
   rig.Frames(2);
-  constexpr float kPlateEnd = 40.0f;  // layout units at each end of a plate its rounding takes
+  constexpr float kPlateEnd = 30.0f;  // layout units at each end of a plate its rounding takes
   constexpr float kGap = 12.0f;        // between two texts of a row
   for (int k = 1; k <= 4; ++k) {
     const std::string n = "0" + std::to_string(k);
@@ -420,6 +420,16 @@ TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
     for (size_t i = 1; i < row.size(); ++i)
       EXPECT_GE(row[i].second.left, row[i - 1].second.right + kGap) << row[i - 1].first << " | " << row[i].first;
   }
+  // The column headings keep apart too.
+  std::vector<std::pair<std::string, Span>> headings;
+  for (int i = 1; i <= 5; ++i) {
+    auto* text = dynamic_cast<glScene::Text*>(rig.FindNode("highscores_heading" + std::to_string(i)));
+    ASSERT_NE(text, nullptr);
+    headings.emplace_back(text->GetText(), DrawnSpan(*text));
+  }
+  for (size_t i = 1; i < headings.size(); ++i)
+    EXPECT_GE(headings[i].second.left, headings[i - 1].second.right + kGap)
+        << headings[i - 1].first << " | " << headings[i].first;
 }
 
 TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {

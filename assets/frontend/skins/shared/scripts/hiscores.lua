@@ -12,7 +12,7 @@ local Add = AddScreenGroup(all)
 
 AddScreenTitle(all, "highscores_title", "highscores_rule", "RESULTS_HighScoresTitle")
 CreateText{name = "scoreSongNameAndCount", font = "fonts/text.fnt", size = {x = 1200, y = 50},
-           pos = {x = centreX, y = 215}, color = 0xC9C2E6FF}
+           pos = {x = centreX, y = 203}, color = 0xC9C2E6FF}
 Add("scoreSongNameAndCount")
 
 -- The columns of a row, inside its plate (253.5 to 1453.5) and clear of its
@@ -20,9 +20,9 @@ Add("scoreSongNameAndCount")
 -- be), the song, the difficulty and the score (room for seven digits: a
 -- perfect song is worth over two million). {x, width}; x is the centre of
 -- a centred column, the left edge of the others.
-local rankCol = {320, 60}
-local nameCol = {365, 410}
-local songCol = {790, 280}
+local rankCol = {312, 60}
+local nameCol = {375, 405}
+local songCol = {792, 278}
 local difficultyCol = {1140, 130}
 local scoreCol = {1225, 180}  -- right-aligned: the digits end at 1405
 
