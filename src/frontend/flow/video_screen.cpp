@@ -24,6 +24,7 @@ constexpr float kLetterboxTopEnd = 134.0f, kLetterboxBottomStart = 826.0f;  // l
 // size (a bitmap font is never scaled up), centred at the top.
 constexpr float kCaptionY = 30.0f, kCaptionHeight = 100.0f;
 constexpr const char* kCaptionFont = "fonts/title.fnt";
+constexpr uint8_t kCaptionShadowAlpha = 0x70;
 // The key hint: where and how every screen shows its hint, on the dark band
 // along the bottom that the scene's shared part draws (from y 880).
 constexpr float kInfoTextX = 150.0f, kInfoTextY = 880.0f, kInfoTextWidth = 1400.0f, kInfoTextHeight = 80.0f;
@@ -298,6 +299,7 @@ void VideoScreen::Render() {
     Font* font = frontend->SkinFont(kCaptionFont);
     TextStyle caption = font ? TextStyle(font) : TextStyle();
     if (font) caption.size *= font->info.size;  // its own size
+    caption.shadow = kCaptionShadowAlpha;  // a soft shadow keeps it clear of a bright clip
     DrawTextString(0.0f, kCaptionY, 0, kLayoutWidth, kCaptionHeight, frontend->StringById(captionId_).c_str(), caption,
                    kTextCentreX | kTextCentreY | kTextShadow);
   }

@@ -189,8 +189,8 @@ TEST(MemoryCardScreen, TheQuestionsAreAskedInTheGamesLanguage) {
   rig.Frame();
   ASSERT_NE(rig.ShowingBox(), nullptr);
   EXPECT_EQ(rig.ShowingBox()->GetText(),
-            "Сохранённые данные повреждены и не могут быть загружены. \nПовторить или удалить их и начать заново?");
-  EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"Повторить", "Удалить сохранённые данные"}));
+            "Сохранённые данные повреждены и не могут быть загружены. \nПовторить или удалить их?");
+  EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"Повторить", "Удалить сохранение"}));
   // Each label is drawn whole on its own button.
   rig.Device().ClearRecord();
   rig.Frame();
@@ -285,7 +285,7 @@ void ExpectBoxDrawn(FrontendRig& rig, const std::string& text) {
 }
 
 const char kCreateFailed[] = "Не удалось создать сохранение. Прогресс в этой игре сохраняться не будет.";
-const char kSaveFailed[] = "Не удалось сохранить игру: этот прогресс не сохранён. Прежнее сохранение не изменилось.";
+const char kSaveFailed[] = "Не удалось сохранить игру: этот прогресс не сохранён. То, что было сохранено раньше, не изменилось.";
 const char kSettingsFailed[] = "Не удалось сохранить настройки экрана или выбор микрофонов.";
 
 // Fault: a start-up save that could not be created turned saving off without
