@@ -148,6 +148,27 @@ TEST_F(ScoreScreens, TheBreakdownsPromptIsAKeyHintOnTheBand) {
   EXPECT_EQ(glyphs, 12) << "\"[Enter] Далее\" in the hint font";
 }
 
+// Fault: the song, its singer and the total stood 24 units right of the
+// middle of their panel. Solo, versus and duet.
+TEST_F(ScoreScreens, TheSongAndTotalStandInTheMiddleOfTheirPanel) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    Results(mode, 7000.0f, mode == 0 ? 0.0f : 5000.0f);
+    Enter("FinalScoreBreakdown");
+    rig.Frames(2);
+    const char* panel = mode == 2 ? "FINALSCORE_duetBGcomponents" : "FINALSCOREP1_bgcomponents";
+    ASSERT_NE(rig.FindNode(panel), nullptr);
+    const float middle = rig.FindNode(panel)->GetWorldMatrix().m[3][0];
+    for (const char* part : {"songtitle", "artist", "totalscoreStatic", "totalscore"}) {
+      glScene::Node* text = rig.FindNode(std::string("FINALSCOREP1_") + part);
+      ASSERT_NE(text, nullptr) << part;
+      EXPECT_NEAR(text->GetWorldMatrix().m[3][0], middle, 1.0f) << part;
+    }
+    rig.Manager().GetScreenManager().GoToScreen("MainMenu");
+    ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  }
+}
+
 TEST_F(ScoreScreens, CrownsAndTheCategoryFollowTheTotalWithTheirSounds) {
   Results(0, 600000.0f, 0.0f);
   FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
