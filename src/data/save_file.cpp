@@ -158,8 +158,8 @@ int WriteBoth() {
 int Write() {
   const int result = WriteBoth();
   if (result != kSaveResultOk) {
-    std::printf("The game could not be saved: %s%s and %s%s were not written\n", State().folder.c_str(),
-                kSaveFileName, State().folder.c_str(), kChecksumFileName);
+    std::printf("The game could not be saved: %s%s and %s%s were not written\n", State().folder.c_str(), kSaveFileName,
+                State().folder.c_str(), kChecksumFileName);
     std::fflush(stdout);
   }
   return result;

@@ -299,7 +299,7 @@ void VideoScreen::Render() {
     Font* font = frontend->SkinFont(kCaptionFont);
     TextStyle caption = font ? TextStyle(font) : TextStyle();
     if (font) caption.size *= font->info.size;  // its own size
-    caption.shadow = kCaptionShadowAlpha;  // a soft shadow keeps it clear of a bright clip
+    caption.shadow = kCaptionShadowAlpha;       // a soft shadow keeps it clear of a bright clip
     DrawTextString(0.0f, kCaptionY, 0, kLayoutWidth, kCaptionHeight, frontend->StringById(captionId_).c_str(), caption,
                    kTextCentreX | kTextCentreY | kTextShadow);
   }

@@ -63,7 +63,6 @@ bool IsQualityLevelSupported(int level, const platform::RenderCaps& caps) {
   return caps.maxAnisotropy >= (level == 1 ? kAnisotropyForMedium : kAnisotropyForHigh);
 }
 
-
 GraphicsRowText GraphicsRowTextOf(GraphicsRow row, const GraphicsValues& values, const DisplaySettings& displays,
                                   const GraphicsWords& words) {
   GraphicsRowText out;

@@ -88,8 +88,7 @@ void MemoryCardScreen::Enter(MemoryCardState state) {
       }
       break;
     }
-    case MemoryCardState::TellFailure:
-      break;
+    case MemoryCardState::TellFailure: break;
     case MemoryCardState::SavingOff:
       PlayerProfile::Get().SetSavingEnabled(false);
       Enter(MemoryCardState::Done);

@@ -442,8 +442,7 @@ TEST_F(SaveFileTest, EveryFailedSaveSaysWhyOnStdout) {
     std::function<void(SaveFileTest&)> breakIt;
     const char* reason;
   } cases[] = {
-      {"a full disk",
-       [](SaveFileTest& t) { ASSERT_EQ(symlink("/dev/full", t.Path("file.sav.tmp").c_str()), 0); },
+      {"a full disk", [](SaveFileTest& t) { ASSERT_EQ(symlink("/dev/full", t.Path("file.sav.tmp").c_str()), 0); },
        "No space left on device"},
       {"the save folder taken by a file",
        [&other](SaveFileTest&) { InitSaveSystemInFolder(other.path() + "/plainfile/"); }, "Not a directory"},

@@ -420,7 +420,7 @@ TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
   }
   rig.Frames(2);
   constexpr float kPlateEnd = 30.0f;  // layout units at each end of a plate its rounding takes
-  constexpr float kGap = 12.0f;        // between two texts of a row
+  constexpr float kGap = 12.0f;       // between two texts of a row
   for (int k = 1; k <= 4; ++k) {
     const std::string n = "0" + std::to_string(k);
     SCOPED_TRACE("row " + n);

@@ -233,10 +233,10 @@ TEST(GraphicsChoice, RowTextsInTheGamesLanguage) {
     const char* text;
   } cases[] = {
       {"screen", GraphicsRow::Display, "Экран (1)"},  // the X server's name for a screen it cannot name
-      {"SCREEN", GraphicsRow::Display, "Экран (1)"},
-      {"", GraphicsRow::Display, "Экран (1)"},
+      {"SCREEN", GraphicsRow::Display, "Экран (1)"},  // in any case
+      {"", GraphicsRow::Display, "Экран (1)"},        // no name at all
       {"DELL U2415", GraphicsRow::Display, "DELL U2415 (1)"},  // a monitor's own name stays
-      {"screens", GraphicsRow::Display, "screens (1)"},
+      {"screens", GraphicsRow::Display, "screens (1)"},        // and so does any other word
       {"screen", GraphicsRow::RefreshRate, "60 Гц"},
   };
   for (const auto& c : cases) {

@@ -114,8 +114,7 @@ std::vector<std::vector<Quad>> ButtonLabelGlyphs(FrontendRig& rig) {
   const std::vector<Quad> quads = DrawnQuads(rig);
   size_t at = 0;
   for (int button = 0; button < box->GetButtonCount(); ++button) {
-    while (at < quads.size() && !(std::abs(quads[at].w - 640.0f) < 2.0f && std::abs(quads[at].h - 100.0f) < 2.0f))
-      ++at;
+    while (at < quads.size() && !(std::abs(quads[at].w - 640.0f) < 2.0f && std::abs(quads[at].h - 100.0f) < 2.0f)) ++at;
     if (at == quads.size()) break;
     Quad plate = quads[at];
     std::vector<Quad> glyphs;
@@ -237,15 +236,9 @@ enum class Breakage { FullDisk, FolderTakenByAFile, SettingsUnwritable };
 // Breaks the next save in the rig's save folder.
 void Break(FrontendRig& rig, Breakage breakage, const std::string& plainFile) {
   switch (breakage) {
-    case Breakage::FullDisk:
-      ASSERT_EQ(symlink("/dev/full", (rig.SaveFolder() + "/file.sav.tmp").c_str()), 0);
-      break;
-    case Breakage::FolderTakenByAFile:
-      InitSaveSystemInFolder(plainFile + "/");
-      break;
-    case Breakage::SettingsUnwritable:
-      rig.EnableSavePrompt([] { return false; }, [] { return true; });
-      break;
+    case Breakage::FullDisk: ASSERT_EQ(symlink("/dev/full", (rig.SaveFolder() + "/file.sav.tmp").c_str()), 0); break;
+    case Breakage::FolderTakenByAFile: InitSaveSystemInFolder(plainFile + "/"); break;
+    case Breakage::SettingsUnwritable: rig.EnableSavePrompt([] { return false; }, [] { return true; }); break;
   }
 }
 
@@ -285,7 +278,8 @@ void ExpectBoxDrawn(FrontendRig& rig, const std::string& text) {
 }
 
 const char kCreateFailed[] = "Не удалось создать сохранение. Прогресс в этой игре сохраняться не будет.";
-const char kSaveFailed[] = "Не удалось сохранить игру: этот прогресс не сохранён. То, что было сохранено раньше, не изменилось.";
+const char kSaveFailed[] =
+    "Не удалось сохранить игру: этот прогресс не сохранён. То, что было сохранено раньше, не изменилось.";
 const char kSettingsFailed[] = "Не удалось сохранить настройки экрана или выбор микрофонов.";
 
 // Fault: a start-up save that could not be created turned saving off without
@@ -299,10 +293,12 @@ TEST(FailedSave, TheStartUpSaveThatCannotBeCreatedSaysSoAndSavingStaysOff) {
     bool savingEnabled;
   } cases[] = {
       {"a full disk", Breakage::FullDisk, kCreateFailed, {3, 4, 6, 7, 8, 10, 9, 16}, false},
-      {"the save folder taken by a file", Breakage::FolderTakenByAFile, kCreateFailed, {3, 4, 6, 7, 8, 10, 9, 16},
+      {"the save folder taken by a file",
+       Breakage::FolderTakenByAFile,
+       kCreateFailed,
+       {3, 4, 6, 7, 8, 10, 9, 16},
        false},
-      {"the display settings unwritable", Breakage::SettingsUnwritable, kSettingsFailed, {3, 4, 6, 7, 8, 10, 16},
-       true},
+      {"the display settings unwritable", Breakage::SettingsUnwritable, kSettingsFailed, {3, 4, 6, 7, 8, 10, 16}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
