@@ -80,6 +80,17 @@ class ScoreScreens : public testing::Test {
     for (int i = 0; i < 600 && !breakdown->GetTally().IsDone(); ++i) rig.Frame();
     ASSERT_TRUE(breakdown->GetTally().IsDone());
   }
+  // The breakdown of the prepared results, handed over as a song hands them,
+  // tallied and left for the high-score table; true once it is current.
+  bool ThroughTheBreakdown() {
+    FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+    if (!breakdown) return false;
+    breakdown->SetHasNewResults(true);
+    Tally(breakdown);
+    rig.Press(InputKey::Return);
+    rig.Press(InputKey::Return);
+    return rig.RunUntilScreen("HighScores");
+  }
   Frontend::HighScores* HighScores() {
     return dynamic_cast<Frontend::HighScores*>(rig.Manager().GetScreenManager().FindScreen("HighScores"));
   }
@@ -294,12 +305,7 @@ TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirP
     PlayerProfile::Get().SetPlayerName2("Old");
     Results(1, c.total1, c.total2);
     rig.Manager().GetGameRecord().setup.difficulty[1] = 1;  // both in one column
-    FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
-    breakdown->SetHasNewResults(true);  // as a song hands them over
-    Tally(breakdown);
-    rig.Press(InputKey::Return);
-    rig.Press(InputKey::Return);
-    ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+    ASSERT_TRUE(ThroughTheBreakdown());
     Frontend::ScoreNameMessageBox& box = HighScores()->GetNameBox();
     for (const char* name : {"Ann", "Bob"}) {
       ASSERT_TRUE(HighScores()->IsNameEntryActive()) << "no box for " << name;
@@ -339,12 +345,7 @@ TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirP
 // Accept leaves the table.
 TEST_F(ScoreScreens, AFailedSaveAfterTheNamesIsToldAndTheTableStays) {
   Results(0, 2000000.0f, 0.0f);
-  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
-  breakdown->SetHasNewResults(true);
-  Tally(breakdown);
-  rig.Press(InputKey::Return);
-  rig.Press(InputKey::Return);
-  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  ASSERT_TRUE(ThroughTheBreakdown());
   ASSERT_EQ(symlink("/dev/full", (rig.SaveFolder() + "/file.sav.tmp").c_str()), 0);  // a full disk
   rig.Press(InputKey::Down);    // Done
   rig.Press(InputKey::Return);  // the name as it stands
@@ -390,12 +391,7 @@ Span DrawnSpan(const glScene::Text& text) {
 TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
   // The widest name the name box takes, typed after a seven-digit song.
   Results(0, 9999999.0f, 0.0f);
-  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
-  breakdown->SetHasNewResults(true);
-  Tally(breakdown);
-  rig.Press(InputKey::Return);
-  rig.Press(InputKey::Return);
-  ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+  ASSERT_TRUE(ThroughTheBreakdown());
   rig.Press(InputKey::Return);  // into the field
   for (int i = 0; i < 20; ++i) {
     rig.TypeBackspace();
