@@ -562,6 +562,14 @@ Image SharedMark(int w, int h, int tab) {
   return img;
 }
 
+// A shade without edges: clear at the top, deepening to `alpha` of the colour
+// at the bottom.
+Image Shade(int w, int h, uint32_t rgb, float alpha) {
+  Image img(w, h);
+  img.Paint(Everywhere(), VerticalGradient(Rgb(rgb, 0.0f), Rgb(rgb, alpha), 0, static_cast<float>(h)));
+  return img;
+}
+
 Image Flat(int w, int h, uint32_t rgb, float alpha) {
   Image img(w, h);
   img.Paint(Everywhere(), Rgb(rgb, alpha));
@@ -752,13 +760,15 @@ int main(int argc, char** argv) {
   // The dim over a screen behind its pause menu.
   write(Flat(16, 16, art::kShadow, 0.6f), shared + "team/dim.tex");
 
-  // The video screens' info bar: a dark band with a light rim, its two end
-  // pieces and the white strip its text sits on.
+  // The video screens' info bar: its two wide pieces shade the clip down into
+  // the dark band every screen has along the bottom, where the key hint sits;
+  // the band's middle and the strip over it stay clear, so no edge of theirs
+  // crosses the hint.
   const std::string infoBar = shared + "SA/common/";
-  write(Plate(512, 128, 0, art::kBaseDeep, art::kBase, 0.92f), infoBar + "IFB_SAUB.tex");
-  write(Plate(256, 64, 24, art::kBaseLight, art::kBase, 0.95f), infoBar + "IFB_SA01.tex");
-  write(Plate(512, 64, 24, art::kBaseLight, art::kBase, 0.95f), infoBar + "IFB_SA02.tex");
-  write(Flat(16, 16, art::kText, 0.85f), infoBar + "IFB_SAWB.tex");
+  write(Flat(16, 16, art::kBaseDeep, 0.0f), infoBar + "IFB_SAUB.tex");
+  write(Shade(64, 128, art::kBaseDeep, 0.85f), infoBar + "IFB_SA01.tex");
+  write(Shade(64, 128, art::kBaseDeep, 0.85f), infoBar + "IFB_SA02.tex");
+  write(Flat(16, 16, art::kBaseDeep, 0.0f), infoBar + "IFB_SAWB.tex");
 
   // The score screens: crowns and the arrows of the tables.
   const std::string results = shared + "results/";

@@ -125,12 +125,12 @@ TEST_F(GraphicsSettingsTest, TheRowsShowTheSettingsAndStepThroughTheChoices) {
   } steps[] = {
       // Full screen on: the first rate and its mode.
       {InputKey::Down, {"Main display (1)", "Нет", "По умолчанию", "1280 x 720", "Низкое"}},
-      {InputKey::Right, {"Main display (1)", "Да", "60 Hz", "1024 x 768", "Низкое"}},
-      {InputKey::Down, {"Main display (1)", "Да", "60 Hz", "1024 x 768", "Низкое"}},
-      {InputKey::Right, {"Main display (1)", "Да", "75 Hz", "1280 x 720", "Низкое"}},
-      {InputKey::Down, {"Main display (1)", "Да", "75 Hz", "1280 x 720", "Низкое"}},
-      {InputKey::Down, {"Main display (1)", "Да", "75 Hz", "1280 x 720", "Низкое"}},
-      {InputKey::Left, {"Main display (1)", "Да", "75 Hz", "1280 x 720", "Высокое"}},
+      {InputKey::Right, {"Main display (1)", "Да", "60 Гц", "1024 x 768", "Низкое"}},
+      {InputKey::Down, {"Main display (1)", "Да", "60 Гц", "1024 x 768", "Низкое"}},
+      {InputKey::Right, {"Main display (1)", "Да", "75 Гц", "1280 x 720", "Низкое"}},
+      {InputKey::Down, {"Main display (1)", "Да", "75 Гц", "1280 x 720", "Низкое"}},
+      {InputKey::Down, {"Main display (1)", "Да", "75 Гц", "1280 x 720", "Низкое"}},
+      {InputKey::Left, {"Main display (1)", "Да", "75 Гц", "1280 x 720", "Высокое"}},
   };
   for (const auto& step : steps) {
     rig.Press(step.key);

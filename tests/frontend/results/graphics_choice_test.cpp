@@ -223,6 +223,32 @@ TEST(GraphicsChoice, RowTexts) {
   }
 }
 
+// Fault: the display showed as "screen (1)" and the rate as "60 Hz" in a
+// game that speaks Russian.
+TEST(GraphicsChoice, RowTextsInTheGamesLanguage) {
+  const GraphicsWords russian{"Экран", "Гц"};
+  const struct {
+    const char* description;
+    GraphicsRow row;
+    const char* text;
+  } cases[] = {
+      {"screen", GraphicsRow::Display, "Экран (1)"},  // the X server's name for a screen it cannot name
+      {"SCREEN", GraphicsRow::Display, "Экран (1)"},  // in any case
+      {"", GraphicsRow::Display, "Экран (1)"},        // no name at all
+      {"DELL U2415", GraphicsRow::Display, "DELL U2415 (1)"},  // a monitor's own name stays
+      {"screens", GraphicsRow::Display, "screens (1)"},        // and so does any other word
+      {"screen", GraphicsRow::RefreshRate, "60 Гц"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    DisplaySettings displays = Displays();
+    displays.adapters[0].description = c.description;
+    const GraphicsRowText text = GraphicsRowTextOf(c.row, Values(0, true, 60, 800, 600), displays, russian);
+    EXPECT_EQ(text.stringId, -1);
+    EXPECT_EQ(text.text, c.text);
+  }
+}
+
 TEST(GraphicsFocus, PressesWrapAndHeldKeysRepeat) {
   struct Case {
     int from, direction, to;
