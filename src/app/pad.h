@@ -67,6 +67,8 @@ class Pad {
   // first read.
   float GetCursorX() const { return cursor_[0]; }
   float GetCursorY() const { return cursor_[1]; }
+  // The pointer moved in the last update. Its first sighting and a window
+  // that changed size under a resting pointer are not moves.
   bool HasCursorMoved() const;
 
   void SetBlocked(uint32_t mask) { blocked_ = mask; }
@@ -94,6 +96,7 @@ class Pad {
   float axes_[4] = {};  // left x, left y, right x, right y
   float cursor_[2] = {kCursorUnset, kCursorUnset};
   float previousCursor_[2] = {kCursorUnset, kCursorUnset};
+  int clientSize_[2] = {0, 0};  // pixels, of the last read that had a size
   int32_t stickModes_[2] = {StickMode::None, StickMode::None};
   bool mouseAccept_ = false;
   bool mouseBack_ = false;

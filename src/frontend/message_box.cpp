@@ -82,6 +82,7 @@ void MessageBoxW::Show(const std::string& text, int label1, int label2, int labe
   }
   selected_ = std::max(buttonCount_ - 1, 0);
   forcePointerTest_ = true;
+  pointer_.Rest();
 }
 
 void MessageBoxW::ShowOneButton(const std::string& text, int label, Callback callback, void* context) {
@@ -128,10 +129,11 @@ bool MessageBoxW::PointerTest() {
   if (!cursor) return false;
   Pad* pad = box_.activePad ? box_.activePad() : nullptr;
   const bool moved = pad && pad->HasCursorMoved();
-  if (!moved && !forcePointerTest_) return ButtonAt(cursor->GetX(), cursor->GetY()) >= 0;
-  forcePointerTest_ = false;
+  // A pointer resting where it was when the box came in chooses nothing.
+  const bool live = pointer_.Update(pad);
   const int over = ButtonAt(cursor->GetX(), cursor->GetY());
-  if (over >= 0 && over != selected_) Select(over, kPulseOnMoveUp);
+  if (live && (moved || forcePointerTest_) && over >= 0 && over != selected_) Select(over, kPulseOnMoveUp);
+  forcePointerTest_ = false;
   return over >= 0;
 }
 
@@ -152,6 +154,8 @@ void MessageBoxW::HandleInput() {
   if (buttonCount_ >= 1 && pad) {
     const int32_t wheel = pad->GetMouseWheelDelta();
     if (pad->IsPressed(PadButton::Accept)) {
+      // A click chooses the button under it, whichever was selected.
+      if (pad->IsAcceptFromMouse()) forcePointerTest_ = true;
       const bool ignored = pad->IsAcceptFromMouse() && !PointerTest();
       if (!ignored) {
         shared.autoCloseTimer = kAutoCloseSeconds;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "frontend/pointer_intent.h"
 #include "frontend/screen.h"
 
 class Cursor;
@@ -101,6 +102,7 @@ class MessageBoxW : public Screen {
   TextureHandle* cap_ = nullptr;
   TextureHandle* overlay_ = nullptr;
   bool forcePointerTest_ = false;
+  PointerIntent pointer_;  // rests from Show until the pointer moves or clicks
 };
 
 }  // namespace Frontend
