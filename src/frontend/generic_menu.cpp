@@ -224,8 +224,7 @@ void LyrvanGenericMenu::HandleInput(float dt) {
 void LyrvanGenericMenu::Update(float dt) {
   if (inputEnabled_ && active_) HandleInput(dt);
   StepPulse(dt, &pulse_, &pulseFalling_);
-  if (highlight_)
-    highlight_->SetColor(active_ ? (kWhite | (static_cast<uint32_t>(pulse_ * 255.0f) & 0xFFu)) : kWhite);
+  if (highlight_) highlight_->SetColor(active_ ? (kWhite | PulseAlpha(pulse_)) : kWhite);
 }
 
 void LyrvanGenericMenu::UpdateAppear(float dt) {

@@ -74,6 +74,14 @@ inline void StepPulse(float dt, float* level, bool* falling) {
   }
 }
 
+// A pulsing highlight's alpha byte for a pulse level (0..1): it breathes
+// between kPulseAlphaFloor and opaque, so the choice never fades from sight.
+constexpr float kPulseAlphaFloor = 0.4f;
+inline uint32_t PulseAlpha(float level) {
+  const float clamped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+  return static_cast<uint32_t>((kPulseAlphaFloor + (1.0f - kPulseAlphaFloor) * clamped) * 255.0f) & 0xFFu;
+}
+
 struct GenericMenuWorld {
   std::function<Pad*()> activePad;                  // null, or null returned: no input
   std::function<bool(float* x, float* y)> pointer;  // the cursor in layout units; false: none

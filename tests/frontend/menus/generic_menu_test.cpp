@@ -195,9 +195,20 @@ TEST_F(GenericMenuTest, DisabledButtonsOfAGreyOutMenuTurnGrey) {
   EXPECT_EQ(item->GetSecondNode()->GetColor(), 0xFFFFFFFFu);
 }
 
-TEST_F(GenericMenuTest, TheHighlightPulsesWhileActiveAndVanishesWhenNot) {
+// Regression: the pulse ran the highlight's alpha down to 0 once a cycle, so
+// the choice vanished from the screen for a moment every two seconds.
+TEST_F(GenericMenuTest, TheHighlightPulsesWhileActiveNeverFadingOutAndVanishesWhenNot) {
   for (int i = 0; i < 16; ++i) Frame();  // a quarter second down from 1
-  EXPECT_EQ(menu->GetHighlightNode()->GetColor() & 0xFFu, static_cast<uint32_t>(0.75f * 255.0f));
+  EXPECT_EQ(menu->GetHighlightNode()->GetColor() & 0xFFu, Frontend::PulseAlpha(0.75f));
+  uint32_t lowest = 255, highest = 0;
+  for (int i = 0; i < 3 * 64; ++i) {  // three seconds: a whole cycle and more
+    Frame();
+    const uint32_t alpha = menu->GetHighlightNode()->GetColor() & 0xFFu;
+    lowest = std::min(lowest, alpha);
+    highest = std::max(highest, alpha);
+  }
+  EXPECT_GE(lowest, static_cast<uint32_t>(Frontend::kPulseAlphaFloor * 255.0f) - 1) << "always visible";
+  EXPECT_EQ(highest, 255u);
   menu->SetActive(false);
   Frame();
   EXPECT_EQ(menu->GetHighlightNode()->GetColor() & 0xFFu, 0u);
