@@ -139,6 +139,9 @@ class FrontendManager {
   const Skin* GetRequestedSkin() const { return requestedSkin_; }
   glScene::Scene* GetSharedSkinScene() const { return sharedSkin_.get(); }
   glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
+  // The shared skin's text font ("fonts/text.fnt"), the one the screens'
+  // texts use; null until it is built.
+  Font* GetTextFont() const;
   // A game's heap level, and the game skin's layout read afresh.
   void BeginGame();
   void EndGame();
