@@ -750,6 +750,8 @@ int main(int argc, char** argv) {
   write(Plate(520, 96, 26, art::kBaseLight, art::kBase, 0.92f), shared + "menus/button.tex");
   write(GlowFrame(560, 136, 30, art::kHighlight), shared + "menus/button_hl.tex");
   write(GlowFrame(560, 136, 30, art::kDisabled), shared + "menus/button_sl.tex");
+  // Round a skin's icon on the skin select (drawn at 210 x 210 round a 160 x 160 icon).
+  write(GlowFrame(210, 210, 20, art::kHighlight), shared + "menus/icon_hl.tex");
   write(Plate(96, 96, 16, art::kBaseLight, art::kBase, 0.95f), shared + "keyboard/key.tex");
   write(GlowFrame(120, 120, 18, art::kHighlight), shared + "keyboard/key_hl.tex");
   write(Plate(256, 128, 20, art::kBase, art::kBaseDeep, 0.85f), shared + "panel.tex");
