@@ -19,6 +19,8 @@ namespace Frontend {
 
 namespace {
 
+constexpr const char* kTextFontName = "fonts/text.fnt";  // in the shared skin
+
 FrontendManager*& Instance() {
   static FrontendManager* manager = nullptr;
   return manager;
@@ -68,6 +70,7 @@ bool FrontendManager::Init(const ScreenRegistrar& registrar) {
   box.text = world_.stringById;
   box.frameDelta = [this] { return FrameDelta(); };
   box.cursorSource = [this] { return cursor_.get(); };
+  box.font = [this] { return GetTextFont(); };
   ScreenWorld boxWorld = screenWorld_;
   boxWorld.makeScene = nullptr;  // the boxes draw themselves
   messageBox_ = std::make_unique<MessageBoxW>("MessageBox", boxWorld, box);
@@ -98,6 +101,8 @@ bool FrontendManager::Init(const ScreenRegistrar& registrar) {
   padRemoved_->CreateDeviceResources();
   return registered;
 }
+
+Font* FrontendManager::GetTextFont() const { return SkinFont(kTextFontName); }
 
 bool FrontendManager::AdoptScreen(std::unique_ptr<Screen> screen) {
   if (!screen || screens_.AddScreen(screen.get()) < 0) return false;

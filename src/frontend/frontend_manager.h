@@ -152,6 +152,9 @@ class FrontendManager {
   // A font of the skins by its name ("fonts/title.fnt"): the frontend skin's,
   // else the shared skin's; null while neither has it built. Owned by the skin.
   ::Font* SkinFont(const char* name) const;
+  // The text font ("fonts/text.fnt"), the one the screens' texts use; null
+  // until it is built.
+  Font* GetTextFont() const;
   // A game's heap level, and the game skin's layout read afresh.
   void BeginGame();
   void EndGame();

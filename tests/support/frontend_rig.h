@@ -92,6 +92,9 @@ class FrontendRig {
   void SetPointer(int x, int y);
   // The left mouse button down for one frame, then up for one.
   void Click();
+  // The mouse wheel turned by whole notches in one frame (positive away from
+  // the player, negative towards), then a frame without.
+  void TurnWheel(int notchesAway);
 
   // Update and render only, as a frame run from inside a file load does.
   void NestedFrame();

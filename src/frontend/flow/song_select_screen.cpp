@@ -71,13 +71,7 @@ float EaseHermite(float x) { return x * x * (3.0f - 2.0f * x); }
 // A font of the skins (the frontend skin first, then the shared one).
 ::Font* SkinFont(const char* name) {
   FrontendManager* frontend = GetFrontendManager();
-  if (!frontend) return nullptr;
-  for (glScene::Scene* skin : {frontend->GetFrontendSkinScene(), frontend->GetSharedSkinScene()}) {
-    if (!skin) continue;
-    if (auto* font = skin->FindComponentAs<glScene::Font>(name))
-      if (font->IsBuilt()) return font->GetChain();
-  }
-  return nullptr;
+  return frontend ? frontend->SkinFont(name) : nullptr;
 }
 
 TextureHandle* SkinTexture(const char* name) {

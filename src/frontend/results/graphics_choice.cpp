@@ -88,7 +88,7 @@ GraphicsRowText GraphicsRowTextOf(GraphicsRow row, const GraphicsValues& values,
       out.stringId = values.fullscreen ? kGraphicsStringFullScreen : kGraphicsStringWindowed;
       break;
     case GraphicsRow::RefreshRate:
-      if (values.refreshRate == 0) {
+      if (!values.fullscreen || values.refreshRate == 0) {
         out.stringId = kGraphicsStringNoRefreshRate;
       } else {
         std::snprintf(buffer, sizeof buffer, "%u ", values.refreshRate);
@@ -158,18 +158,19 @@ void GraphicsChoice::StepDisplay(int direction) {
   ToggleFullScreen();
 }
 
+// Only full screen changes: a window keeps the size (and the rate, unused
+// while windowed), and going back to full screen keeps them when the display
+// has that mode.
 void GraphicsChoice::ToggleFullScreen() {
   if (values_.fullscreen) {
     values_.fullscreen = false;
-    values_.refreshRate = 0;
-    values_.width = kGraphicsWindowSizes[0].first;
-    values_.height = kGraphicsWindowSizes[0].second;
     return;
   }
   std::vector<uint32_t> rates;
   // A display with no usable mode has nothing to go full screen in.
   if (displays_->ListRefreshRates(values_.adapter, &rates) == 0) return;
   values_.fullscreen = true;
+  if (displays_->HasMode(values_.adapter, values_.width, values_.height, values_.refreshRate)) return;
   values_.refreshRate = rates.front();
   displays_->GetModeSize(&values_.width, &values_.height, values_.adapter, values_.refreshRate,
                          Landscape() ? 1 : 0);

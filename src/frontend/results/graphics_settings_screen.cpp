@@ -252,7 +252,7 @@ void GraphicsSettingsScreen::HandleInput() {
   }
   if (PointerInput(*pad)) return;
 
-  const int wheel = pad->GetMouseWheelDelta();
+  const int wheel = WheelStepTowardsUser(pad->GetMouseWheelDelta());
   if (pad->IsPressed(PadButton::Up) || wheel < 0) {
     PlaySoundEvent(SoundEvent::DrawNavigate);
     focus_.Press(-1);

@@ -20,6 +20,10 @@ MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
     FrontendManager* frontend = GetFrontendManager();
     return frontend ? frontend->StringById(id) : std::to_string(id);
   };
+  box.font = []() -> Font* {
+    FrontendManager* frontend = GetFrontendManager();
+    return frontend ? frontend->GetTextFont() : nullptr;
+  };
   return box;
 }
 
