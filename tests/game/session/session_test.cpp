@@ -492,13 +492,18 @@ TEST_F(SessionTest, AHitEarnsTheSongTimeItsFrameCoveredUpToAStallLimit) {
       {"20 fps", 20.0, 0.0, 0.0, 0.0},
       {"12 fps", 12.0, 0.0, 0.0, 0.0},
       {"a frame 0.2 s late", 60.0, 3.4, 0.2, 0.0},
+      {"a hitch of 0.8 s", 20.0, 1.3, 0.8, 0.0},
       // A freeze inside a note: the frame after it covered a step and the freeze.
-      {"a freeze of 0.6 s", 60.0, 3.2, 0.6, 1.0 / 60.0 + 0.6 - limit},
-      {"a freeze of 0.6 s at 30 fps", 30.0, 5.2, 0.6, 1.0 / 30.0 + 0.6 - limit},
+      {"a freeze of 1.5 s", 60.0, 5.5, 1.5, 1.0 / 60.0 + 1.5 - limit},
+      {"a freeze of 2 s at 30 fps", 30.0, 9.3, 2.0, 1.0 / 30.0 + 2.0 - limit},
   };
+  // Three notes of three seconds: 1e6 / 9 points a second.
+  std::vector<SongPage> pages;
+  for (int i = 0; i < 3; ++i) pages.push_back(MakePage({MakeNote(60 + i, 1.0f + 4.0f * i, 4.0f + 4.0f * i)}));
+  pages.back().notes.push_back(MakeNote(36, 12.5f, 0.0f));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    tracks["p1.xml"] = EvenPages(3);  // three notes of a second: 1e6 / 3 points a second
+    tracks["p1.xml"] = MakeTrack(pages);
     setup.autoplay = 1;
     Init(1);
     // Frames off the notes' edges by a few milliseconds, as frames fall.
@@ -515,7 +520,7 @@ TEST_F(SessionTest, AHitEarnsTheSongTimeItsFrameCoveredUpToAStallLimit) {
       Step(t);
     }
     EXPECT_TRUE(session.IsFinished());
-    EXPECT_NEAR(session.GetTotalScore(0), 1000000.0 - c.lostSeconds * 1000000.0 / 3.0, 2000.0);
+    EXPECT_NEAR(session.GetTotalScore(0), 1000000.0 - c.lostSeconds * 1000000.0 / 9.0, 1000.0);
     session.End();
   }
   timer.delta = kFrame;

@@ -177,21 +177,21 @@ TEST_F(SingerTest, TheSongClockStepsWithTheVideosPictures) {
 TEST_F(SingerTest, ListedFramesEarnTheSongTimeTheyCoveredUpToTheStallLimit) {
   ASSERT_TRUE(
       LoadSongTrackFromText("<Track><Pages><Page id=\"0\" spoken=\"0\" microphone=\"both\"><Notes>"
-                            "<Note midi_note=\"60\" special=\"0\" start=\"1.0\" end=\"2.0\">a</Note>"
+                            "<Note midi_note=\"60\" special=\"0\" start=\"1.0\" end=\"4.0\">a</Note>"
                             "</Notes></Page></Pages></Track>",
                             "hole.xml", track_));
   const RecordedPlayerResult steady = Score(0, 1, true, true);
   // Steady frames listed score as unlisted ones.
-  for (int f = 0; f < 180; ++f) frameTimes_.push_back(f / 60.0);
+  for (int f = 0; f < 300; ++f) frameTimes_.push_back(f / 60.0);
   EXPECT_NEAR(Score(0, 1, true, true).total, steady.total, 1.0f);
-  // A frame 0.3 s late inside the note earns the stall limit: the rest of the
+  // A frame 1.5 s late inside the note earns the stall limit: the rest of the
   // stall earns nothing.
   frameTimes_.clear();
-  for (int f = 0; f < 180; ++f)
-    if (f <= 80 || f >= 98) frameTimes_.push_back(f / 60.0);
+  for (int f = 0; f < 300; ++f)
+    if (f <= 90 || f >= 180) frameTimes_.push_back(f / 60.0);
   const RecordedPlayerResult late = Score(0, 1, true, true);
-  const float pointsPerSecond = 1000000.0f;  // the note lasts a second
-  EXPECT_NEAR(late.total, steady.total - (0.3f - GameScoring::kMaxSungTimePerFrame) * pointsPerSecond,
+  const float pointsPerSecond = 1000000.0f / 3.0f;  // the note lasts three seconds
+  EXPECT_NEAR(late.total, steady.total - (1.5f - GameScoring::kMaxSungTimePerFrame) * pointsPerSecond,
               0.01f * steady.total);
   // Frames past the list follow at the frame rate.
   frameTimes_.resize(60);
