@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,6 +175,7 @@ class SoundCard {
   static constexpr double kSilenceLevel = 0.001;        // of full scale: below this the speakers are silent
   static constexpr int kSilenceRun = kSampleRate / 20;  // 50 ms of silence end a stretch of sound
   static constexpr double kLoudHold = 1.0;              // seconds the song's sound must last
+  static constexpr int kMicBacklogBytes = 2048;         // 23 ms of microphone the game may leave unread
 
   void Run() {
     const auto begin = Clock::now();
@@ -207,10 +209,12 @@ class SoundCard {
       const int64_t count = got / int64_t(sizeof(int16_t) * kSpeakerChannels);
       const int64_t first = frames_.load();
       mic.assign(size_t(count), 0);
+      bool singing = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (voiceStart_ < 0) FindSongStart(speakers.data(), first, count);
-        if (voiceStart_ >= 0) {
+        singing = voiceStart_ >= 0;
+        if (singing) {
           for (int64_t i = 0; i < count; ++i) {
             const int64_t at = first + i - voiceStart_ + kSpeakerLead;
             if (at >= 0 && at < int64_t(voice_.size())) mic[size_t(i)] = voice_[size_t(at)];
@@ -223,16 +227,21 @@ class SoundCard {
         // when a song starts): the pipe is opened again then. Until a reader
         // is there, a writer may not block.
         micFd = open(micPath_.c_str(), O_WRONLY | O_NONBLOCK);
-        // Room for a capture thread held up for a moment on a loaded machine.
+        // Room for a whole chunk on top of what the game may leave unread.
         if (micFd >= 0) fcntl(micFd, F_SETPIPE_SZ, 65536);
       }
       if (micFd >= 0) {
-        const ssize_t n = write(micFd, mic.data(), mic.size() * sizeof(int16_t));
+        // What the game has not read yet: a card overruns rather than let
+        // its microphone fall behind the music (SDL's disk capture yields
+        // the processor once a period, and on a loaded machine it can lag).
+        int unread = 0;
+        if (ioctl(micFd, FIONREAD, &unread) != 0) unread = 0;
+        const ssize_t n = unread > kMicBacklogBytes ? 0 : write(micFd, mic.data(), mic.size() * sizeof(int16_t));
         if (n < 0 && errno == EPIPE) {
           close(micFd);
           micFd = -1;
-        } else if (n < 0 && voiceStart_ >= 0) {
-          dropped_ += count;  // the game did not read its microphone
+        } else if (n <= 0 && singing) {
+          dropped_ += count;  // the game did not read its microphone in time
         }
       }
     }
@@ -575,7 +584,10 @@ bool ThroughTheResults(RoadGame& game, const std::string& name) {
   EXPECT_TRUE(game.PressUntilScreen("Return", "HighScores", 3.0, 14)) << game.CurrentScreen() << "\n" << game.Output();
   std::this_thread::sleep_for(std::chrono::seconds(2));
   game.Press("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Without a place in the table the screen moves on (slowly on a loaded
+  // machine); with one it stays and asks.
+  for (const double until = Now() + 4.0; Now() < until && game.CurrentScreen() == "HighScores";)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const bool askedForName = game.CurrentScreen() == "HighScores";
   if (askedForName) {
     for (int i = 0; i < 20; ++i) game.Press("BackSpace");
