@@ -119,7 +119,9 @@ std::vector<int16_t> SingTheSong(const std::string& trackPath, double shift) {
 // plays them, and puts one microphone sample into the other pipe for every
 // frame it takes: silence, or the singer's recording once the song's sound
 // has started. So the game's music (its movie clock follows its mixer) and
-// the voice it hears keep one clock, whatever the load does to either side.
+// the voice it hears keep one clock, whatever the load does to either side:
+// while the voice is sung, a game slow to read its microphone holds the music
+// until it has.
 class SoundCard {
  public:
   SoundCard(std::string speakersPipe, std::string micPipe)
@@ -176,6 +178,7 @@ class SoundCard {
   static constexpr int kSilenceRun = kSampleRate / 20;  // 50 ms of silence end a stretch of sound
   static constexpr double kLoudHold = 1.0;              // seconds the song's sound must last
   static constexpr int kMicBacklogBytes = 2048;         // 23 ms of microphone the game may leave unread
+  static constexpr double kLongestHold = 1.0;           // seconds the music waits for an unread microphone
 
   void Run() {
     const auto begin = Clock::now();
@@ -183,6 +186,7 @@ class SoundCard {
     std::vector<int16_t> mic;
     int micFd = -1;
     int64_t scheduleStart = 0;  // frames the schedule has let go by
+    double heldSince = -1.0;    // when the music began to wait for the microphone
     auto scheduleAt = begin;
     while (!stop_) {
       // Frames due by now at 44100 a second; a test thread held up does not
@@ -197,6 +201,21 @@ class SoundCard {
       if (due < 64) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         continue;
+      }
+      // While the voice is sung, a game that left more microphone unread than
+      // a card lets it (SDL's disk capture yields the processor once a period,
+      // and on a loaded machine it can lag by a quarter of a second) holds the
+      // music too: the speakers wait until it has caught up, so the voice it
+      // hears stays on the music's clock. A game that stopped reading its
+      // microphone altogether (it closed it) is not waited for long.
+      if (micFd >= 0 && VoiceDue() && Backlog(micFd) > kMicBacklogBytes) {
+        if (heldSince < 0) heldSince = Now();
+        if (Now() - heldSince < kLongestHold) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          continue;
+        }
+      } else {
+        heldSince = -1.0;
       }
       speakers.resize(size_t(std::min<int64_t>(due, 2048)) * kSpeakerChannels);
       const ssize_t got = read(speakers_, speakers.data(), speakers.size() * sizeof(int16_t));
@@ -231,12 +250,10 @@ class SoundCard {
         if (micFd >= 0) fcntl(micFd, F_SETPIPE_SZ, 65536);
       }
       if (micFd >= 0) {
-        // What the game has not read yet: a card overruns rather than let
-        // its microphone fall behind the music (SDL's disk capture yields
-        // the processor once a period, and on a loaded machine it can lag).
-        int unread = 0;
-        if (ioctl(micFd, FIONREAD, &unread) != 0) unread = 0;
-        const ssize_t n = unread > kMicBacklogBytes ? 0 : write(micFd, mic.data(), mic.size() * sizeof(int16_t));
+        // What the game has not read yet: past the music's wait above, a card
+        // overruns rather than let its microphone fall behind the music.
+        const ssize_t n =
+            Backlog(micFd) > kMicBacklogBytes ? 0 : write(micFd, mic.data(), mic.size() * sizeof(int16_t));
         if (n < 0 && errno == EPIPE) {
           close(micFd);
           micFd = -1;
@@ -246,6 +263,19 @@ class SoundCard {
       }
     }
     if (micFd >= 0) close(micFd);
+  }
+
+  // Bytes of microphone the game has not read yet.
+  static int Backlog(int micFd) {
+    int unread = 0;
+    if (ioctl(micFd, FIONREAD, &unread) != 0) unread = 0;
+    return unread;
+  }
+  // Whether the next speakers' frame goes out with the voice.
+  bool VoiceDue() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t at = frames_.load() - voiceStart_ + kSpeakerLead;
+    return voiceStart_ >= 0 && at >= 0 && at < int64_t(voice_.size());
   }
 
   // The speakers' frames first .. first + count: notes where a stretch of

@@ -131,7 +131,7 @@ class PipedMicrophone : public platform::AudioStreamSource {
   // Device frames rendered so far.
   uint64_t Frames() const { return frames_.load(std::memory_order_acquire); }
   double Seconds() const { return static_cast<double>(Frames()) / kRate; }
-  // Periods of the song a full pipe dropped (the capture fell behind).
+  // Periods of the song a full pipe dropped (the capture stayed away).
   int Dropped() const { return dropped_.load(std::memory_order_relaxed); }
   // The recording's first sample goes out with device frame `frame`.
   void StartVoiceAt(uint64_t frame) { voiceStart_.store(frame, std::memory_order_release); }
@@ -154,9 +154,19 @@ class PipedMicrophone : public platform::AudioStreamSource {
       const uint64_t at = first + i;
       if (at >= start && at - start < voice_.size()) block_[i] = voice_[at - start];
     }
-    // At most a page: the write is whole or not at all. A full pipe (a paused
-    // capture) drops the period, as a real device overruns.
-    const ssize_t written = write(fd_, block_.data(), block_.size() * sizeof(int16_t));
+    // At most a page: the write is whole or not at all. A full pipe is a
+    // capture that fell behind (a loaded machine left SDL's capture thread
+    // unscheduled): once the song is sung the card waits for it, holding the
+    // music with it, so the voice stays on the music's clock. Only a capture
+    // that stays away (paused, or not reading) drops the period, as a real
+    // device overruns.
+    const bool singing = first + frames > start && first < start + voice_.size();
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
+    ssize_t written = write(fd_, block_.data(), block_.size() * sizeof(int16_t));
+    while (singing && written < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      written = write(fd_, block_.data(), block_.size() * sizeof(int16_t));
+    }
     if (written < 0 && errno == EPIPE) {
       close(fd_);
       fd_ = -1;
@@ -167,6 +177,8 @@ class PipedMicrophone : public platform::AudioStreamSource {
 
  private:
   static constexpr int kPipeBytes = 4096;
+  // How long the music waits for a capture that fell behind.
+  static constexpr std::chrono::milliseconds kLongestWait{1000};
   std::string path_;
   std::vector<int16_t> voice_;
   std::vector<int16_t> block_;
