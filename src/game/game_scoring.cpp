@@ -5,8 +5,14 @@
 #include <cstdio>
 
 #include "app/clock.h"
+#include "audio/mic_factory.h"
 #include "game/analyser_pitch_source.h"
 #include "game/lua_score_settings.h"
+
+// A frame is credited no more singing than the pitch chain can have heard for
+// it: what a microphone keeps for a late frame (at 44100 samples a second).
+static_assert(GameScoring::kMaxSungTimePerFrame * 44100.0f <= Audio::NewMicUniversal::kQueueSamples,
+              "a late frame would earn singing its microphone no longer kept");
 
 namespace {
 
