@@ -158,6 +158,14 @@ bool ChooseMicrophonesScreen::PointerInput(Pad& pad) {
 }
 
 void ChooseMicrophonesScreen::HandleInput() {
+  Pad* pad = GetActivePad();
+  // Leaving needs no device list: Back is taken while the list is still being
+  // made on the refresh thread, instead of being lost in the wait.
+  if (pad && pad->IsPressed(PadButton::Back)) {
+    PlaySoundEvent(SoundEvent::NoSelect);
+    GoBack();
+    return;
+  }
   if (!ready_) {
     if (!Audio::IsMicRefreshDone()) return;
     for (int player = 0; player < 2; ++player) {
@@ -171,13 +179,7 @@ void ChooseMicrophonesScreen::HandleInput() {
   }
   for (auto& box : arrows_)
     for (glScene::Node* arrow : box) options::Show(arrow, false);
-  Pad* pad = GetActivePad();
   if (!pad) return;
-  if (pad->IsPressed(PadButton::Back)) {
-    PlaySoundEvent(SoundEvent::NoSelect);
-    GoBack();
-    return;
-  }
   if (PointerInput(*pad)) return;
   if (pad->IsPressed(PadButton::Accept)) {
     for (int player = 0; player < 2; ++player) {

@@ -861,7 +861,8 @@ TEST(SongSelectMicrophones, BackFromChoosingWithoutTheMicrophoneGoesBackToTheMen
     ASSERT_TRUE(rig.AnswerBox(0));  // Retry
     ASSERT_TRUE(rig.RunUntilScreen("ChooseMicrophone"));
     if (plugged) rig.SetMicrophoneConnected(1, true);
-    rig.Frames(5);  // the chooser lists the devices before it takes input
+    // Esc at once: leaving must not wait for the chooser's device list, which
+    // is made on another thread (a press made before it arrived was lost).
     rig.Press(InputKey::Escape);
     if (plugged) {
       ASSERT_TRUE(rig.RunUntilScreen("SongSelectVersus"));
