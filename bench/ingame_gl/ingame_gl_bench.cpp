@@ -13,13 +13,24 @@
 //    (every new goes to the game's own allocator, as in the game);
 //  - the main thread's time in the video calls (the movie's clock and picture
 //    hand-over, and the planes' upload), and what the slowest frames spent it on;
+//  - the rasteriser's CPU per frame: the CPU time of Mesa's llvmpipe threads
+//    (the software GL's drawing threads), from the scheduler's own count;
 //  - the process's peak memory (VmHWM) over the song, and what is resident:
-//    anonymous memory apart from mapped files (Mesa's and LLVM's libraries).
+//    anonymous memory apart from mapped files (Mesa's and LLVM's libraries);
+//    the game's own share is VmHWM less that of an empty SDL window with a GL
+//    context that has shown one frame (this program run again as one).
+// BM_VideoAloneGl is the yardstick: the same window, device, clip and pacing,
+// each frame drawing the video alone over the whole screen (no frontend).
+// LYRVAN_BENCH_SECONDS=n measures only the first n seconds of singing (short
+// runs, for before/after pairs on a loaded machine); the memory figures are
+// then taken at the end of the run.
 // Run under xvfb-run -a -s "-screen 0 1280x720x24" (Mesa's software GL);
 // sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 // LYRVAN_BENCH_UPLOAD_IN_PLACE=1 writes the video planes in place, as the GL
 // device did before it kept copies of textures replaced whole (a before/after).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -28,6 +39,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
+
+#include <dirent.h>
 
 #include <algorithm>
 #include <atomic>
@@ -51,6 +64,8 @@
 #include "platform/render_context.h"
 #include "platform/render_device.h"
 #include "platform/shell.h"
+#include "render/renderer2d.h"
+#include "render/video_system.h"
 #include "support/child_process.h"
 #include "support/frontend_rig.h"
 
@@ -138,6 +153,41 @@ double StatusKb(const char* field) {
 double MallocMb() {
   const struct mallinfo2 heap = mallinfo2();
   return static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0;
+}
+
+// CPU time of the process's threads whose name starts with `prefix`
+// ("llvmpipe": the software GL's drawing threads), in microseconds, from the
+// scheduler's count of the time each ran (nanoseconds, unlike /proc's ticks).
+double ThreadsCpuMicros(const char* prefix) {
+  double total = 0.0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return 0.0;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string folder = std::string("/proc/self/task/") + entry->d_name;
+    std::ifstream comm(folder + "/comm");
+    std::string name;
+    if (!std::getline(comm, name) || name.rfind(prefix, 0) != 0) continue;
+    std::ifstream schedstat(folder + "/schedstat");
+    double nanoseconds = 0.0;
+    if (schedstat >> nanoseconds) total += nanoseconds / 1000.0;
+  }
+  closedir(tasks);
+  return total;
+}
+
+// VmHWM of an empty SDL window with a GL context that has shown one frame:
+// this program run again with --empty-window (0 when that fails).
+std::string g_self;
+double EmptyWindowHwmKb() {
+  FILE* child = popen(("'" + g_self + "' --empty-window").c_str(), "r");
+  if (!child) return 0.0;
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, child)) output += buffer;
+  const int status = pclose(child);
+  const size_t at = output.find("VmHWM ");
+  return status == 0 && at != std::string::npos ? std::atof(output.c_str() + at + 6) : 0.0;
 }
 
 // One line of where the memory stands.
@@ -363,9 +413,29 @@ void PrintSlowest(const std::vector<Frame>& frames, const char* what, double Fra
   }
 }
 
-void BM_InGameFrameGl(benchmark::State& state) {
+double LoadAverage() {
+  double load = 0.0;
+  if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(file, "%lf", &load) != 1) load = 0.0;
+    std::fclose(file);
+  }
+  return load;
+}
+
+// Frames measured at most (LYRVAN_BENCH_SECONDS; a whole song without it).
+size_t MeasuredFramesAtMost() {
+  const char* seconds = std::getenv("LYRVAN_BENCH_SECONDS");
+  const double s = seconds ? std::atof(seconds) : 0.0;
+  return s > 0.0 ? static_cast<size_t>(s * kRate) : static_cast<size_t>(-1);
+}
+
+enum class Drawn { kSong, kVideoAlone };
+
+void RunGl(benchmark::State& state, Drawn drawn) {
   tl_isMain = true;
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const double loadBefore = LoadAverage();
+  const double hwmEmptyWindow = EmptyWindowHwmKb();
   platform::ShellPlatform& shell = platform::SdlShell();
   if (!shell.CreateGameWindow("Brisel Lyrvan", kWidth, kHeight)) {
     state.SkipWithError("no window (run under xvfb-run -a -s \"-screen 0 1280x720x24\")");
@@ -394,6 +464,9 @@ void BM_InGameFrameGl(benchmark::State& state) {
   const double hwmDeviceOnly = StatusKb("VmHWM");
   double hwmBeforeSong = 0, hwmAfterSong = 0, hwmRig = 0, rssSteady[4] = {};
   double gameHeapSteady = 0, mallocSteady = 0;  // MB
+  bool steadyTaken = false;
+  double rasteriserMicros = 0.0;  // llvmpipe's threads over the measured frames
+  const size_t atMost = MeasuredFramesAtMost();
   std::vector<Frame> frames;
   struct AllocatingFrame {
     size_t index;
@@ -420,8 +493,16 @@ void BM_InGameFrameGl(benchmark::State& state) {
     auto game = [&rig] {
       return dynamic_cast<Frontend::LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen("LyrvanGame"));
     };
-    auto playing = [&] { return rig.CurrentScreen() == "LyrvanGame" && game()->GetSongState() == Frontend::kSongPlaying; };
-    if (failure.empty()) {
+    // The yardstick's own video, drawn alone each frame.
+    Video* alone = nullptr;
+    auto playing = [&] {
+      if (drawn == Drawn::kVideoAlone) {
+        auto* video = dynamic_cast<VideoFixedFunc*>(alone);
+        return video && video->IsOpen() && !video->IsFinished();
+      }
+      return rig.CurrentScreen() == "LyrvanGame" && game()->GetSongState() == Frontend::kSongPlaying;
+    };
+    if (failure.empty() && drawn == Drawn::kSong) {
       GameSetup& s = rig.Manager().GetGameRecord().setup;
       s = GameSetup();
       s.playerCount = 2;
@@ -435,6 +516,12 @@ void BM_InGameFrameGl(benchmark::State& state) {
       if (!rig.Manager().GetScreenManager().GoToScreen("LyrvanGame") || !rig.RunUntilScreen("LyrvanGame"))
         failure = "the song screen did not open";
       NoteMemory("the song screen open");
+    } else if (failure.empty()) {
+      // Nothing of the frontend shows: only the video is serviced and drawn.
+      rig.Manager().SetMenuVideoEnabled(false);
+      alone = GetVideoSystem()->CreateVideo(clip.c_str(), Frontend::LyrvanGameScreen::kVideoOpenFlags);
+      if (!alone) failure = "the clip did not open";
+      else alone->Play();
     }
     platform::ShellEvent event;
     // One paced frame: input, update, render, the swap; then sleep to the next 60 Hz tick.
@@ -447,7 +534,16 @@ void BM_InGameFrameGl(benchmark::State& state) {
       Calls().Reset();
       g_first.armed = f != nullptr;
       g_first.depth = 0;
-      rig.Frame();
+      if (drawn == Drawn::kSong) {
+        rig.Frame();
+      } else {
+        VideoSystem::ServiceAll();
+        BeginScene();
+        ClearScreen();
+        SetBlendMode(1);
+        alone->Draw(0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
+        EndScene();
+      }
       g_first.armed = false;
       const double c1 = ThreadMicros(), w1 = WallMicros();
       const uint32_t draws = device.DrawCallsThisScene();
@@ -464,33 +560,39 @@ void BM_InGameFrameGl(benchmark::State& state) {
       if (nextTick < now) nextTick = now;  // late: the next frame starts at once
       else std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(nextTick - now)));
     };
+    auto takeSteady = [&] {
+      rssSteady[0] = StatusKb("VmRSS");
+      rssSteady[1] = StatusKb("RssAnon");
+      rssSteady[2] = StatusKb("RssFile");
+      rssSteady[3] = StatusKb("RssShmem");
+      gameHeapSteady = TheAllocator().AllocatedBytes() / 1048576.0;
+      mallocSteady = MallocMb();
+      steadyTaken = true;
+    };
     if (failure.empty()) {
       for (int i = 0; i < 1200 && !playing(); ++i) step(nullptr);
       for (int i = 0; i < kWarmFrames && playing(); ++i) step(nullptr);
-      if (!playing()) failure = "the song did not start";
+      if (!playing()) failure = drawn == Drawn::kSong ? "the song did not start" : "the clip did not play";
     }
     hwmBeforeSong = StatusKb("VmHWM");
     NoteMemory("two seconds into the singing");
     for (auto _ : state) {
       frames.reserve(10000);
-      while (failure.empty() && playing()) {
+      const double rasteriserBefore = ThreadsCpuMicros("llvmpipe");
+      while (failure.empty() && playing() && frames.size() < atMost) {
         Frame f;
         step(&f);
         if (!playing()) break;  // the song's last frame moves on
         if (f.allocations > 0 && g_first.depth > 0 && allocating.size() < kKeptStacks)
           allocating.push_back({frames.size(), f.allocations, g_first});
         frames.push_back(f);
-        if (frames.size() == 600) {  // ten seconds in
-          rssSteady[0] = StatusKb("VmRSS");
-          rssSteady[1] = StatusKb("RssAnon");
-          rssSteady[2] = StatusKb("RssFile");
-          rssSteady[3] = StatusKb("RssShmem");
-          gameHeapSteady = TheAllocator().AllocatedBytes() / 1048576.0;
-          mallocSteady = MallocMb();
-        }
+        if (frames.size() == 600) takeSteady();  // ten seconds in
       }
+      rasteriserMicros = ThreadsCpuMicros("llvmpipe") - rasteriserBefore;
+      if (!steadyTaken) takeSteady();  // a short run: as it ends
     }
     hwmAfterSong = StatusKb("VmHWM");
+    if (alone) GetVideoSystem()->DestroyVideo(alone);
   }
   platform::CloseAudioOutputDevice();
   platform::SdlDisplay().DestroyDevice();
@@ -552,9 +654,18 @@ void BM_InGameFrameGl(benchmark::State& state) {
   state.counters["upload_p99_us"] = Percentile(upload, 0.99);
   state.counters["video_cpu_p99_us"] = Percentile(videoCpu, 0.99);
   state.counters["peak_MB"] = hwmAfterSong / 1024.0;
+  state.counters["empty_window_peak_MB"] = hwmEmptyWindow / 1024.0;
+  state.counters["own_peak_MB"] = (hwmAfterSong - hwmEmptyWindow) / 1024.0;
+  state.counters["rasteriser_cpu_per_frame_us"] = rasteriserMicros / n;
+  state.counters["load_before"] = loadBefore;
+  state.counters["load_after"] = LoadAverage();
 
-  std::printf("\nIn-game frame through GL, %d x %d, one whole song (%.0f frames measured at %d Hz)%s:\n", kWidth, kHeight,
-              n, kRate, inPlace && *inPlace == '1' ? ", planes uploaded in place" : "");
+  std::printf("\n%s through GL, %d x %d, %s (%.0f frames measured at %d Hz)%s; load %.2f / %.2f:\n",
+              drawn == Drawn::kSong ? "In-game frame" : "The video alone", kWidth, kHeight,
+              atMost == static_cast<size_t>(-1) ? "one whole song" : "the song's first seconds", n, kRate,
+              inPlace && *inPlace == '1' ? ", planes uploaded in place" : "", loadBefore,
+              state.counters["load_after"].value);
+  std::printf("  rasteriser (llvmpipe threads) CPU per frame: %.0f us\n", rasteriserMicros / n);
   std::printf("  main-thread CPU (us)       p50 %6.0f  p99 %6.0f  max %6.0f   (before the swap: p50 %.0f p99 %.0f max %.0f)\n",
               Percentile(cpu, 0.5), Percentile(cpu, 0.99), Max(cpu), Percentile(cpuUr, 0.5), Percentile(cpuUr, 0.99),
               Max(cpuUr));
@@ -578,6 +689,8 @@ void BM_InGameFrameGl(benchmark::State& state) {
   std::printf("  peak memory: VmHWM %.1f MB (%.1f MB with the window and GL device alone, %.1f MB with the frontend "
               "loaded, %.1f MB when the song started), maxrss %.1f MB\n",
               hwmAfterSong / 1024, hwmDeviceOnly / 1024, hwmRig / 1024, hwmBeforeSong / 1024, usage.ru_maxrss / 1024.0);
+  std::printf("  the game's own share: %.1f MB (VmHWM less an empty SDL window with a GL context: %.1f MB)\n",
+              (hwmAfterSong - hwmEmptyWindow) / 1024, hwmEmptyWindow / 1024);
   std::printf("  resident in the song: %.1f MB = %.1f MB anonymous (heaps, textures, JIT code) + %.1f MB of mapped files "
               "(libraries: Mesa, LLVM, FFmpeg) + %.1f MB shared\n",
               rssSteady[0] / 1024, rssSteady[1] / 1024, rssSteady[2] / 1024, rssSteady[3] / 1024);
@@ -610,8 +723,53 @@ void BM_InGameFrameGl(benchmark::State& state) {
   PrintSlowest(byVideo, "video (movie column = movie + upload)", &Frame::movie, 5);
   std::fflush(stdout);
 }
+void BM_InGameFrameGl(benchmark::State& state) { RunGl(state, Drawn::kSong); }
 BENCHMARK(BM_InGameFrameGl)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_VideoAloneGl(benchmark::State& state) { RunGl(state, Drawn::kVideoAlone); }
+BENCHMARK(BM_VideoAloneGl)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The yardstick of memory: the least a program shows a frame with, an SDL
+// window with a GL 3.3 core context, cleared and shown once (as
+// bench_empty_window opens it); prints its VmHWM in kB.
+int EmptyWindow() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("Empty window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                        kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context) {
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  glViewport(0, 0, kWidth, kHeight);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(window);
+  glFinish();
+  std::printf("VmHWM %.0f\n", StatusKb("VmHWM"));
+  std::fflush(stdout);
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  g_self = argv[0][0] == '/' ? argv[0] : std::filesystem::absolute(argv[0]).string();
+  if (argc > 1 && std::strcmp(argv[1], "--empty-window") == 0) return EmptyWindow();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

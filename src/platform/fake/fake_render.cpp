@@ -1,5 +1,7 @@
 #include "platform/fake/fake_render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace platform::fake {
@@ -12,6 +14,7 @@ void FakeRenderDevice::ClearRecord() {
   draws.clear();
   calls.clear();
   presents = 0;
+  clearedPixels = 0.0;
 }
 
 void FakeRenderDevice::Resize(int width, int height) {
@@ -30,6 +33,11 @@ void FakeRenderDevice::Flush() {
 
 void FakeRenderDevice::BeginScene() {
   drawCallsScene_ = 0;
+  if (keepLastSceneOnly) {
+    draws.clear();
+    calls.clear();
+    clearedPixels = 0.0;
+  }
   calls.push_back("BeginScene");
 }
 
@@ -46,6 +54,7 @@ void FakeRenderDevice::Present() {
 
 void FakeRenderDevice::Clear(uint32_t argb) {
   Flush();
+  clearedPixels += static_cast<double>(std::max(0, viewport_.width)) * std::max(0, viewport_.height);
   char text[32];
   std::snprintf(text, sizeof text, "Clear %08x", argb);
   calls.push_back(text);
@@ -145,6 +154,80 @@ void FakeRenderDevice::DestroyTexture(RenderTextureId texture) {
   }
   textures.erase(texture);
   calls.push_back("DestroyTexture " + std::to_string(texture));
+}
+
+namespace {
+
+struct Point {
+  double x, y;
+};
+
+// Keeps the part of a convex polygon on the inner side of one edge of the
+// clip rectangle (Sutherland-Hodgman, one edge).
+template <typename Inside, typename Cross>
+int ClipEdge(const Point* in, int count, Point* out, Inside inside, Cross cross) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const Point& a = in[i];
+    const Point& b = in[(i + 1) % count];
+    const bool ina = inside(a), inb = inside(b);
+    if (ina) out[n++] = a;
+    if (ina != inb) out[n++] = cross(a, b);
+  }
+  return n;
+}
+
+}  // namespace
+
+double FakeRenderDevice::TrianglePixels(const Draw& draw, size_t first) {
+  if (first + 3 > draw.vertices.size()) return 0.0;
+  // The rectangle pixels can land in: the viewport, within the scissor.
+  double left = draw.viewport.x, top = draw.viewport.y;
+  double right = left + draw.viewport.width, bottom = top + draw.viewport.height;
+  if (draw.scissorEnabled) {
+    left = std::max(left, static_cast<double>(draw.scissor.left));
+    top = std::max(top, static_cast<double>(draw.scissor.top));
+    right = std::min(right, static_cast<double>(draw.scissor.right));
+    bottom = std::min(bottom, static_cast<double>(draw.scissor.bottom));
+  }
+  if (right <= left || bottom <= top) return 0.0;
+  // Clip space to pixels (y down from the top of the viewport).
+  Point polygon[2][16];
+  for (int i = 0; i < 3; ++i) {
+    const RenderVertex& v = draw.vertices[first + i];
+    if (!(v.w > 0.0f)) return 0.0;  // behind the eye: never drawn by the 2D layer
+    const double nx = v.x / v.w, ny = v.y / v.w;
+    polygon[0][i] = {draw.viewport.x + (nx + 1.0) * 0.5 * draw.viewport.width,
+                     draw.viewport.y + (1.0 - ny) * 0.5 * draw.viewport.height};
+  }
+  int count = 3;
+  auto xAt = [](const Point& a, const Point& b, double x) {
+    return Point{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+  };
+  auto yAt = [](const Point& a, const Point& b, double y) {
+    return Point{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+  };
+  count = ClipEdge(polygon[0], count, polygon[1], [&](const Point& p) { return p.x >= left; },
+                   [&](const Point& a, const Point& b) { return xAt(a, b, left); });
+  count = ClipEdge(polygon[1], count, polygon[0], [&](const Point& p) { return p.x <= right; },
+                   [&](const Point& a, const Point& b) { return xAt(a, b, right); });
+  count = ClipEdge(polygon[0], count, polygon[1], [&](const Point& p) { return p.y >= top; },
+                   [&](const Point& a, const Point& b) { return yAt(a, b, top); });
+  count = ClipEdge(polygon[1], count, polygon[0], [&](const Point& p) { return p.y <= bottom; },
+                   [&](const Point& a, const Point& b) { return yAt(a, b, bottom); });
+  double twice = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const Point& a = polygon[0][i];
+    const Point& b = polygon[0][(i + 1) % count];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return std::abs(twice) * 0.5;
+}
+
+double FakeRenderDevice::PixelsCovered(const Draw& draw) {
+  double pixels = 0.0;
+  for (size_t first = 0; first + 3 <= draw.vertices.size(); first += 3) pixels += TrianglePixels(draw, first);
+  return pixels;
 }
 
 bool FakeRenderDevice::ReadPixels(int, int, int, int, std::vector<uint8_t>*) { return false; }

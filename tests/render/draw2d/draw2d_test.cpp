@@ -508,4 +508,51 @@ TEST_F(Draw2D, FrameCallsReachTheDeviceAndTheCounterCounts) {
   EXPECT_EQ(device_->calls, want);
 }
 
+// --- What the recording device measures ------------------------------------------
+
+// The pixels a quad writes: its area on the back buffer inside the viewport
+// and the scissor (the overdraw benchmark adds these up).
+TEST_F(Draw2D, TheRecordingDeviceMeasuresThePixelsAQuadWrites) {
+  // 1280 x 720 shows the layout at 0.75 pixels a unit (1280 / 1707 across).
+  const float sx = 1280.0f / 1707.0f, sy = 720.0f / 960.0f;
+  struct Case {
+    const char* what;
+    float x, y, w, h;             // layout units
+    bool scissor;                 // the left half of the screen only
+    double want;                  // pixels
+  } cases[] = {
+      {"inside", 100, 100, 400, 200, false, 400.0 * sx * 200.0 * sy},
+      {"half off the left edge", -200, 100, 400, 200, false, 200.0 * sx * 200.0 * sy},
+      {"wholly below the screen", 100, 1000, 400, 200, false, 0.0},
+      {"mirrored (negative width)", 500, 100, -400, 200, false, 400.0 * sx * 200.0 * sy},
+      {"across the scissor's edge", 753.5f, 100, 400, 200, true, 100.0 * sx * 200.0 * sy},
+      {"beyond the scissor", 900, 100, 400, 200, true, 0.0},
+  };
+  for (const Case& c : cases) {
+    if (c.scissor)
+      SetScissorNormalised(0.0f, 0.5f, 0.0f, 1.0f);
+    else
+      SetScissorNormalised(0.0f, 1.0f, 0.0f, 1.0f);
+    DrawQuad(c.x, c.y, 0.0f, c.w, c.h);
+    EXPECT_NEAR(FakeRenderDevice::PixelsCovered(LastDraw()), c.want, 1.0) << c.what;
+  }
+  SetScissorNormalised(0.0f, 1.0f, 0.0f, 1.0f);
+}
+
+TEST_F(Draw2D, TheRecordingDeviceCanKeepOnlyTheLastScene) {
+  device_->ClearRecord();
+  device_->keepLastSceneOnly = true;
+  for (int frame = 0; frame < 3; ++frame) {
+    BeginScene();
+    ClearScreen();
+    DrawQuad(0, 0, 0, 10, 10);
+    DrawQuad(20, 0, 0, 10, 10);
+    EndScene();
+  }
+  EXPECT_EQ(device_->draws.size(), 2u);
+  EXPECT_DOUBLE_EQ(device_->clearedPixels, 1280.0 * 720.0);
+  const std::vector<std::string> want = {"BeginScene", "Clear ff000000", "EndScene"};
+  EXPECT_EQ(device_->calls, want);
+}
+
 }  // namespace
