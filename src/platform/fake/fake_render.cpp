@@ -38,23 +38,24 @@ void FakeRenderDevice::BeginScene() {
     calls.clear();
     clearedPixels = 0.0;
   }
-  calls.push_back("BeginScene");
+  if (record) calls.push_back("BeginScene");
 }
 
 void FakeRenderDevice::EndScene() {
   Flush();
-  calls.push_back("EndScene");
+  if (record) calls.push_back("EndScene");
 }
 
 void FakeRenderDevice::Present() {
   Flush();
   ++presents;
-  calls.push_back("Present");
+  if (record) calls.push_back("Present");
 }
 
 void FakeRenderDevice::Clear(uint32_t argb) {
   Flush();
   clearedPixels += static_cast<double>(std::max(0, viewport_.width)) * std::max(0, viewport_.height);
+  if (!record) return;
   char text[32];
   std::snprintf(text, sizeof text, "Clear %08x", argb);
   calls.push_back(text);
@@ -64,6 +65,7 @@ void FakeRenderDevice::SetViewport(const Viewport& v) {
   if (v.x == viewport_.x && v.y == viewport_.y && v.width == viewport_.width && v.height == viewport_.height) return;
   Flush();
   viewport_ = v;
+  if (!record) return;
   char text[64];
   std::snprintf(text, sizeof text, "SetViewport %d %d %d %d", v.x, v.y, v.width, v.height);
   calls.push_back(text);
@@ -74,6 +76,7 @@ void FakeRenderDevice::SetScissor(bool enabled, const ScissorRect& r) {
   Flush();
   scissorEnabled_ = enabled;
   scissor_ = r;
+  if (!record) return;
   char text[64];
   if (enabled)
     std::snprintf(text, sizeof text, "SetScissor %d %d %d %d", r.left, r.top, r.right, r.bottom);
@@ -83,14 +86,14 @@ void FakeRenderDevice::SetScissor(bool enabled, const ScissorRect& r) {
 }
 
 void FakeRenderDevice::SetBlendMode(int mode) {
-  calls.push_back("SetBlendMode " + std::to_string(mode));
+  if (record) calls.push_back("SetBlendMode " + std::to_string(mode));
   if (mode == blend_) return;
   Flush();
   blend_ = mode;
 }
 
 void FakeRenderDevice::SetTexture(RenderTextureId texture) {
-  calls.push_back("SetTexture " + std::to_string(texture));
+  if (record) calls.push_back("SetTexture " + std::to_string(texture));
   if (texture == texture_ && !yuv_) return;
   Flush();
   texture_ = texture;
@@ -98,8 +101,9 @@ void FakeRenderDevice::SetTexture(RenderTextureId texture) {
 }
 
 void FakeRenderDevice::SetYuvTextures(const YuvTextures& planes) {
-  calls.push_back("SetYuvTextures " + std::to_string(planes.y) + " " + std::to_string(planes.u) + " " +
-                  std::to_string(planes.v));
+  if (record)
+    calls.push_back("SetYuvTextures " + std::to_string(planes.y) + " " + std::to_string(planes.u) + " " +
+                    std::to_string(planes.v));
   Flush();
   yuv_ = true;
   planes_ = planes;
@@ -109,12 +113,15 @@ void FakeRenderDevice::SetYuvTextures(const YuvTextures& planes) {
 void FakeRenderDevice::SetSamplerState(const SamplerState& state) {
   Flush();
   sampler = state;
+  if (!record) return;
   char text[64];
   std::snprintf(text, sizeof text, "SetSampler %g %d", state.maxAnisotropy, state.mipmapping ? 1 : 0);
   calls.push_back(text);
 }
 
 void FakeRenderDevice::DrawTriangles(const RenderVertex* vertices, size_t count) {
+  pending_ += count;
+  if (!record) return;
   Draw d;
   d.vertices.assign(vertices, vertices + count);
   d.texture = texture_;
@@ -125,7 +132,6 @@ void FakeRenderDevice::DrawTriangles(const RenderVertex* vertices, size_t count)
   d.scissor = scissor_;
   d.viewport = viewport_;
   draws.push_back(std::move(d));
-  pending_ += count;
 }
 
 RenderTextureId FakeRenderDevice::CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) {
@@ -143,7 +149,7 @@ RenderTextureId FakeRenderDevice::CreateTexture(int width, int height, TexelForm
 
 void FakeRenderDevice::UpdateTexture(RenderTextureId texture, int, int, int, int, const uint8_t*) {
   Flush();
-  calls.push_back("UpdateTexture " + std::to_string(texture));
+  if (record) calls.push_back("UpdateTexture " + std::to_string(texture));
 }
 
 void FakeRenderDevice::DestroyTexture(RenderTextureId texture) {
@@ -153,7 +159,7 @@ void FakeRenderDevice::DestroyTexture(RenderTextureId texture) {
     yuv_ = false;
   }
   textures.erase(texture);
-  calls.push_back("DestroyTexture " + std::to_string(texture));
+  if (record) calls.push_back("DestroyTexture " + std::to_string(texture));
 }
 
 namespace {

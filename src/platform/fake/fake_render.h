@@ -55,6 +55,9 @@ class FakeRenderDevice final : public RenderDevice {
   // Each BeginScene forgets the draws and calls recorded before it, so a
   // long run keeps one frame's record, not every frame's.
   bool keepLastSceneOnly = false;
+  // False: nothing is recorded (no draws, no calls), so a test can count the
+  // heap allocations of what draws without the recording's own.
+  bool record = true;
 
   // The state the next triangles would be drawn with.
   RenderTextureId texture() const { return texture_; }
