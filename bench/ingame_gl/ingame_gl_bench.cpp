@@ -276,6 +276,7 @@ class TimedMovie final : public platform::MovieSource {
   const platform::MoviePicture& Picture() const override { return movie_->Picture(); }
   bool ReadError() const override { return movie_->ReadError(); }
   double ClockSeconds() const override { return movie_->ClockSeconds(); }
+  bool ClockFollowsSound() const override { return movie_->ClockFollowsSound(); }
 
  private:
   std::unique_ptr<platform::MovieSource> movie_;

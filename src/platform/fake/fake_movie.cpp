@@ -72,9 +72,11 @@ class FakeMovieSource final : public MovieSource {
   const MoviePicture& Picture() const override { return s_->picture; }
   bool ReadError() const override { return s_->readError; }
   double ClockSeconds() const override {
+    if (s_->soundClock >= 0.0) return s_->soundClock;
     return s_->divisor == 0 || s_->rate == 0 ? 0.0
                                              : (s_->current - 1) * double(s_->divisor) / s_->rate;
   }
+  bool ClockFollowsSound() const override { return s_->soundClock >= 0.0; }
 
  private:
   FakeMovieLibrary* library_;

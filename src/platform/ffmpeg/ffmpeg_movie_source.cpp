@@ -87,6 +87,10 @@ class FfmpegMovieSource final : public MovieSource {
   const MoviePicture& Picture() const override { return picture_; }
   bool ReadError() const override { return readError_.load(); }
   double ClockSeconds() const override;
+  bool ClockFollowsSound() const override {
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    return stream_ && output_;
+  }
 
  private:
   double Fps() const { return static_cast<double>(rateNum_) / rateDen_; }
