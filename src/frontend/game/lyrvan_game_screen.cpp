@@ -652,6 +652,13 @@ void LyrvanGameScreen::Render() {
   if (quitting_ || attractFaded_) DrawFadeQuad();
 }
 
+bool LyrvanGameScreen::CoversScreen() const {
+  if (!hudReady_ || songState_ == kSongFinished || !video_) return false;
+  if (LetterboxShows(GetScreenWidth(), GetScreenHeight())) return false;
+  const auto* movie = dynamic_cast<const VideoFixedFunc*>(video_);
+  return movie && movie->Texture() != 0;
+}
+
 void LyrvanGameScreen::DrawPauseMenu(float dt) {
   Screen::Render();
   StepPulse(dt, &flash_, &flashFalling_);

@@ -114,6 +114,8 @@ class LyrvanGameScreen : public Screen {
   void HandleInput() override;
   void UpdateActive(float dt) override;
   void Render() override;
+  // While the song's video fills a wide screen with its pictures.
+  bool CoversScreen() const override;
   void OnEnterBegin() override;
   void OnLeave() override;
   void OnActive() override;

@@ -61,6 +61,11 @@ class FakeRenderDevice final : public RenderDevice {
 
   // The state the next triangles would be drawn with.
   RenderTextureId texture() const { return texture_; }
+  // The scissor in force: false when it is off.
+  bool GetScissor(ScissorRect* rect) const {
+    if (rect) *rect = scissor_;
+    return scissorEnabled_;
+  }
   int blendMode() const { return blend_; }
   void ClearRecord();
   void Resize(int width, int height);
