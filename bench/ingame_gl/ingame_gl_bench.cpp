@@ -49,6 +49,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -64,6 +65,7 @@
 #include "platform/render_context.h"
 #include "platform/render_device.h"
 #include "platform/shell.h"
+#include "render/font.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "support/child_process.h"
@@ -300,18 +302,54 @@ class TimedDevice final : public platform::RenderDevice {
   platform::Viewport GetViewport() const override { return device_->GetViewport(); }
   void SetScissor(bool enabled, const platform::ScissorRect& rect) override { device_->SetScissor(enabled, rect); }
   void SetBlendMode(int mode) override { device_->SetBlendMode(mode); }
-  void SetTexture(platform::RenderTextureId texture) override { device_->SetTexture(texture); }
-  void SetYuvTextures(const platform::YuvTextures& planes) override { device_->SetYuvTextures(planes); }
+  void SetTexture(platform::RenderTextureId texture) override {
+    bound_ = texture;
+    device_->SetTexture(texture);
+  }
+  void SetYuvTextures(const platform::YuvTextures& planes) override {
+    bound_ = planes.y;
+    planes_ = planes;
+    device_->SetYuvTextures(planes);
+  }
+  // The planes the video was last drawn from.
+  const platform::YuvTextures& VideoPlanes() const { return planes_; }
   void SetSamplerState(const platform::SamplerState& state) override { device_->SetSamplerState(state); }
   void DrawTriangles(const platform::RenderVertex* vertices, size_t count) override {
     device_->DrawTriangles(vertices, count);
+    if (!measureDrawn_) return;
+    // The largest each texture is drawn, in pixels of the viewport.
+    const platform::Viewport v = device_->GetViewport();
+    for (size_t q = 0; q + 6 <= count; q += 6) {
+      float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+      for (size_t k = q; k < q + 6; ++k) {
+        const float w = vertices[k].w != 0.0f ? vertices[k].w : 1.0f;
+        const float x = (vertices[k].x / w + 1.0f) * 0.5f * v.width, y = (1.0f - vertices[k].y / w) * 0.5f * v.height;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+      DrawnSize& d = drawn_[bound_];
+      d.width = std::max(d.width, maxX - minX);
+      d.height = std::max(d.height, maxY - minY);
+    }
   }
+  // Each live texture's size and bytes as made (what the driver keeps a copy of).
+  struct Made {
+    int width, height;
+    size_t bytes;
+  };
+  const std::map<platform::RenderTextureId, Made>& Live() const { return live_; }
+  // The largest each texture was drawn while measuring (pixels).
+  struct DrawnSize {
+    float width = 0.0f, height = 0.0f;
+  };
+  void MeasureDrawn(bool on) { measureDrawn_ = on; }
+  const std::map<platform::RenderTextureId, DrawnSize>& DrawnSizes() const { return drawn_; }
   platform::RenderTextureId CreateTexture(int width, int height, platform::TexelFormat format,
                                           const uint8_t* texels) override {
     CallTimer t(&Calls().uploadMicros);
     const platform::RenderTextureId id = device_->CreateTexture(width, height, format, texels);
     if (id >= texelBytes_.size()) texelBytes_.resize(id + 1, 4);
     texelBytes_[id] = format == platform::TexelFormat::R8 ? 1 : 4;
+    if (id != 0) live_[id] = {width, height, static_cast<size_t>(width) * height * texelBytes_[id]};
     return id;
   }
   void UpdateTexture(platform::RenderTextureId texture, int x, int y, int width, int height,
@@ -329,7 +367,10 @@ class TimedDevice final : public platform::RenderDevice {
     }
     device_->UpdateTexture(texture, x, y, width, height, texels);
   }
-  void DestroyTexture(platform::RenderTextureId texture) override { device_->DestroyTexture(texture); }
+  void DestroyTexture(platform::RenderTextureId texture) override {
+    live_.erase(texture);
+    device_->DestroyTexture(texture);
+  }
   uint32_t DrawCallsThisScene() const override { return device_->DrawCallsThisScene(); }
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) override {
     return device_->ReadPixels(x, y, width, height, rgba);
@@ -339,6 +380,11 @@ class TimedDevice final : public platform::RenderDevice {
   platform::RenderDevice* device_;
   bool inPlace_;
   std::vector<uint8_t> texelBytes_;  // by texture id
+  std::map<platform::RenderTextureId, Made> live_;
+  std::map<platform::RenderTextureId, DrawnSize> drawn_;
+  platform::RenderTextureId bound_ = 0;
+  platform::YuvTextures planes_{};
+  bool measureDrawn_ = false;
 };
 
 // ---- The song and its clip --------------------------------------------------
@@ -561,7 +607,54 @@ void RunGl(benchmark::State& state, Drawn drawn) {
       if (nextTick < now) nextTick = now;  // late: the next frame starts at once
       else std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(nextTick - now)));
     };
+    auto takeOwners = [&] {
+      if (drawn != Drawn::kSong || !game()->IsHudReady()) return;
+      std::map<platform::RenderTextureId, std::string> owner;
+      std::map<platform::RenderTextureId, std::string> hudName;
+      for (const auto& [file, handle] : game()->GetHud().GetTextures())
+        if (handle && handle->texture) owner[handle->texture] = "the HUD's skin", hudName[handle->texture] = file;
+      for (const Font* f = game()->GetHud().GetFont(); f; f = f->next)
+        if (f->page) owner[f->page->texture] = "fonts";
+      for (const Font* f = GetDefaultFont(); f; f = f->next)
+        if (f->page) owner[f->page->texture] = "fonts";
+      const platform::YuvTextures& planes = device.VideoPlanes();
+      for (platform::RenderTextureId id : {planes.y, planes.u, planes.v})
+        if (id) owner[id] = "the video's pictures";
+      if (auto* video = dynamic_cast<VideoFixedFunc*>(game()->GetVideo()))
+        if (video->Texture()) owner[video->Texture()] = "the video's pictures";
+      std::map<std::string, std::pair<double, int>> byOwner;
+      for (const auto& [id, made] : device.Live()) {
+        const auto it = owner.find(id);
+        auto& entry = byOwner[it == owner.end() ? "the menus' skin and scenes (kept loaded)" : it->second];
+        entry.first += made.bytes / 1048576.0;
+        ++entry.second;
+      }
+      std::printf("  (memory) textures as made, by owner (the driver keeps a copy of each):\n");
+      for (const auto& [name, entry] : byOwner)
+        std::printf("    %-44s %7.2f MB in %d textures\n", name.c_str(), entry.first, entry.second);
+      // HUD textures made larger than they are ever drawn (over these frames).
+      std::vector<std::pair<double, std::string>> larger;
+      for (const auto& [id, name] : hudName) {
+        const auto made = device.Live().find(id);
+        const auto seen = device.DrawnSizes().find(id);
+        if (made == device.Live().end() || seen == device.DrawnSizes().end()) continue;
+        const double drawnArea = std::max(1.0, double(seen->second.width) * seen->second.height);
+        const double area = double(made->second.width) * made->second.height;
+        if (area > 2.0 * drawnArea) {
+          char line[256];
+          std::snprintf(line, sizeof line, "%s: %dx%d, drawn at most %.0fx%.0f", name.c_str(), made->second.width,
+                        made->second.height, seen->second.width, seen->second.height);
+          larger.emplace_back((area - drawnArea) * made->second.bytes / area / 1048576.0, line);
+        }
+      }
+      std::sort(larger.rbegin(), larger.rend());
+      std::printf("  (memory) HUD textures over twice the pixels they are drawn at: %zu\n", larger.size());
+      for (size_t i = 0; i < larger.size() && i < 12; ++i)
+        std::printf("    %5.2f MB more than drawn  %s\n", larger[i].first, larger[i].second.c_str());
+    };
     auto takeSteady = [&] {
+      takeOwners();
+      device.MeasureDrawn(false);
       rssSteady[0] = StatusKb("VmRSS");
       rssSteady[1] = StatusKb("RssAnon");
       rssSteady[2] = StatusKb("RssFile");
@@ -572,6 +665,7 @@ void RunGl(benchmark::State& state, Drawn drawn) {
     };
     if (failure.empty()) {
       for (int i = 0; i < 1200 && !playing(); ++i) step(nullptr);
+      device.MeasureDrawn(true);
       for (int i = 0; i < kWarmFrames && playing(); ++i) step(nullptr);
       if (!playing()) failure = drawn == Drawn::kSong ? "the song did not start" : "the clip did not play";
     }
