@@ -10,6 +10,7 @@
 
 #include "frontend/frontend_manager.h"
 #include "frontend/registry/screen_table.h"
+#include "platform/fake/fake_render.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -18,7 +19,10 @@ testing_support::FrontendRig& Rig() {
   static std::unique_ptr<testing_support::FrontendRig> rig = [] {
     // The rig's start-up prints the file layer's notes; keep the report clean.
     std::fflush(stdout);
-    return std::make_unique<testing_support::FrontendRig>(LYRVAN_STAGE_DIR);
+    auto made = std::make_unique<testing_support::FrontendRig>(LYRVAN_STAGE_DIR);
+    // The recording device would keep every frame's draws for the whole run.
+    made->Device().keepLastSceneOnly = true;
+    return made;
   }();
   return *rig;
 }

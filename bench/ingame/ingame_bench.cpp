@@ -31,6 +31,10 @@
 #include "frontend/game/lyrvan_game_screen.h"
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
+#include "render/font.h"
+#include "render/renderer2d.h"
+#include "render/text.h"
+#include "render/video_system.h"
 #include "support/frontend_rig.h"
 
 // ---- Allocation counting -------------------------------------------------
@@ -297,6 +301,110 @@ void BM_InGameFrame(benchmark::State& state) {
   state.counters["allocs_recorder_per_frame"] = device;
 }
 BENCHMARK(BM_InGameFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Overdraw -----------------------------------------------------------------
+
+// What a batch draws, by its texture: the HUD's textures by their file (the
+// folder and ".tex" left off), the video's picture, the white texture (solid
+// rectangles) and the fonts' pages; anything else is the frontend's (the menu
+// background's tiles, the scene's sprites), by its texture's id.
+class LayerNames {
+ public:
+  LayerNames(Frontend::LyrvanGameScreen& game) {
+    for (const auto& [file, handle] : game.GetHud().GetTextures()) {
+      if (!handle || !handle->texture) continue;
+      std::string name = file.substr(file.find_last_of('/') + 1);
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tex") == 0) name.resize(name.size() - 4);
+      names_[handle->texture] = name;
+    }
+    if (const TextureHandle* white = GetWhiteTexture()) names_[white->texture] = "solid (white)";
+    for (const Font* font = game.GetHud().GetFont(); font; font = font->next)
+      if (font->page) names_[font->page->texture] = "text";
+    for (const Font* font = GetDefaultFont(); font; font = font->next)
+      if (font->page) names_[font->page->texture] = "text";
+    if (auto* video = dynamic_cast<VideoFixedFunc*>(game.GetVideo())) names_[video->Texture()] = "video";
+  }
+  std::string Of(const platform::fake::FakeRenderDevice::Draw& draw) const {
+    if (draw.yuv) return "video";
+    const auto it = names_.find(draw.texture);
+    return it == names_.end() ? "scene (id " + std::to_string(draw.texture) + ")" : it->second;
+  }
+
+ private:
+  std::map<platform::RenderTextureId, std::string> names_;
+};
+
+// Pixels written per frame over the screen's pixels, over a song's frames
+// (the recording device measures each batch's triangles against the viewport
+// and the scissor), with the share of each layer; and quads the frame drew
+// that add nothing (fully transparent or wholly off the screen). The clear the
+// game's frame starts with counts as one layer.
+void BM_InGameOverdraw(benchmark::State& state) {
+  static SongDriver driver;
+  constexpr int kOverdrawFrames = 1800;
+  std::map<std::string, double> pixels, quads, offLayers;
+  double clear = 0.0;
+  int frames = 0;
+  uint64_t invisible = 0, offScreen = 0, allQuads = 0;
+  for (auto _ : state) {
+    while (frames < kOverdrawFrames) {
+      if (!driver.Playing() && !driver.Start()) {
+        state.SkipWithError("the song would not start");
+        return;
+      }
+      platform::fake::FakeRenderDevice& device = driver.Rig().Device();
+      device.ClearRecord();
+      driver.Rig().Frame();
+      if (!driver.Playing()) continue;
+      ++frames;
+      const LayerNames names(*driver.Game());
+      clear += static_cast<double>(device.BackBufferWidth()) * device.BackBufferHeight();  // the game's frame clears
+      for (const auto& draw : device.draws) {
+        const std::string layer = names.Of(draw);
+        for (size_t q = 0; q + 6 <= draw.vertices.size(); q += 6) {
+          const double covered = platform::fake::FakeRenderDevice::TrianglePixels(draw, q) +
+                                 platform::fake::FakeRenderDevice::TrianglePixels(draw, q + 3);
+          pixels[layer] += covered;
+          quads[layer] += 1;
+          ++allQuads;
+          bool seen = false;
+          for (size_t v = q; v < q + 6; ++v) seen = seen || draw.vertices[v].a != 0;
+          if (draw.blendMode == 2 || draw.blendMode == 3) {
+            seen = false;  // additive: only colour adds
+            for (size_t v = q; v < q + 6; ++v)
+              seen = seen || draw.vertices[v].r || draw.vertices[v].g || draw.vertices[v].b;
+          }
+          if (draw.blendMode == 0 || draw.blendMode == 4) seen = true;
+          if (!seen) ++invisible;
+          if (covered <= 0.0) ++offScreen;
+          if (covered <= 0.0) offLayers[layer] += 1;
+        }
+      }
+    }
+  }
+  platform::fake::FakeRenderDevice& device = driver.Rig().Device();
+  const double screen = static_cast<double>(device.BackBufferWidth()) * device.BackBufferHeight() * frames;
+  double total = clear;
+  for (const auto& [layer, p] : pixels) total += p;
+  state.counters["overdraw"] = total / screen;
+  state.counters["invisible_quads_per_frame"] = static_cast<double>(invisible) / frames;
+  state.counters["offscreen_quads_per_frame"] = static_cast<double>(offScreen) / frames;
+  state.counters["quads_per_frame"] = static_cast<double>(allQuads) / frames;
+  std::vector<std::pair<double, std::string>> order;
+  for (const auto& [layer, p] : pixels) order.emplace_back(p, layer);
+  std::sort(order.rbegin(), order.rend());
+  std::printf("Overdraw of the song frame (%d frames, %d x %d): %.2f screens a frame; %.1f quads a frame, of them "
+              "%.1f fully transparent and %.1f off the screen\n",
+              frames, device.BackBufferWidth(), device.BackBufferHeight(), total / screen,
+              static_cast<double>(allQuads) / frames, static_cast<double>(invisible) / frames,
+              static_cast<double>(offScreen) / frames);
+  std::printf("  %-28s %6.3f screens\n", "clear", clear / screen);
+  for (const auto& [p, layer] : order)
+    std::printf("  %-28s %6.3f screens  %6.1f quads (%.1f off the screen)\n", layer.c_str(), p / screen,
+                quads[layer] / frames, offLayers[layer] / frames);
+  std::fflush(stdout);
+}
+BENCHMARK(BM_InGameOverdraw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

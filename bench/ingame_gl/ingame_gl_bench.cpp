@@ -13,13 +13,24 @@
 //    (every new goes to the game's own allocator, as in the game);
 //  - the main thread's time in the video calls (the movie's clock and picture
 //    hand-over, and the planes' upload), and what the slowest frames spent it on;
+//  - the rasteriser's CPU per frame: the CPU time of Mesa's llvmpipe threads
+//    (the software GL's drawing threads), from the scheduler's own count;
 //  - the process's peak memory (VmHWM) over the song, and what is resident:
-//    anonymous memory apart from mapped files (Mesa's and LLVM's libraries).
+//    anonymous memory apart from mapped files (Mesa's and LLVM's libraries);
+//    the game's own share is VmHWM less that of an empty SDL window with a GL
+//    context that has shown one frame (this program run again as one).
+// BM_VideoAloneGl is the yardstick: the same window, device, clip and pacing,
+// each frame drawing the video alone over the whole screen (no frontend).
+// LYRVAN_BENCH_SECONDS=n measures only the first n seconds of singing (short
+// runs, for before/after pairs on a loaded machine); the memory figures are
+// then taken at the end of the run.
 // Run under xvfb-run -a -s "-screen 0 1280x720x24" (Mesa's software GL);
 // sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 // LYRVAN_BENCH_UPLOAD_IN_PLACE=1 writes the video planes in place, as the GL
 // device did before it kept copies of textures replaced whole (a before/after).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -29,6 +40,8 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -36,6 +49,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -51,6 +65,9 @@
 #include "platform/render_context.h"
 #include "platform/render_device.h"
 #include "platform/shell.h"
+#include "render/font.h"
+#include "render/renderer2d.h"
+#include "render/video_system.h"
 #include "support/child_process.h"
 #include "support/frontend_rig.h"
 
@@ -140,6 +157,41 @@ double MallocMb() {
   return static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0;
 }
 
+// CPU time of the process's threads whose name starts with `prefix`
+// ("llvmpipe": the software GL's drawing threads), in microseconds, from the
+// scheduler's count of the time each ran (nanoseconds, unlike /proc's ticks).
+double ThreadsCpuMicros(const char* prefix) {
+  double total = 0.0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return 0.0;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string folder = std::string("/proc/self/task/") + entry->d_name;
+    std::ifstream comm(folder + "/comm");
+    std::string name;
+    if (!std::getline(comm, name) || name.rfind(prefix, 0) != 0) continue;
+    std::ifstream schedstat(folder + "/schedstat");
+    double nanoseconds = 0.0;
+    if (schedstat >> nanoseconds) total += nanoseconds / 1000.0;
+  }
+  closedir(tasks);
+  return total;
+}
+
+// VmHWM of an empty SDL window with a GL context that has shown one frame:
+// this program run again with --empty-window (0 when that fails).
+std::string g_self;
+double EmptyWindowHwmKb() {
+  FILE* child = popen(("'" + g_self + "' --empty-window").c_str(), "r");
+  if (!child) return 0.0;
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, child)) output += buffer;
+  const int status = pclose(child);
+  const size_t at = output.find("VmHWM ");
+  return status == 0 && at != std::string::npos ? std::atof(output.c_str() + at + 6) : 0.0;
+}
+
 // One line of where the memory stands.
 void NoteMemory(const char* when) {
   std::printf("  (memory) %s: VmHWM %.1f MB, malloc in use %.1f MB, the game's heap %.1f MB\n", when,
@@ -227,6 +279,7 @@ class TimedMovie final : public platform::MovieSource {
   bool ReadError() const override { return movie_->ReadError(); }
   uint64_t DecoderSteps() const override { return movie_->DecoderSteps(); }
   double ClockSeconds() const override { return movie_->ClockSeconds(); }
+  bool ClockFollowsSound() const override { return movie_->ClockFollowsSound(); }
 
  private:
   std::unique_ptr<platform::MovieSource> movie_;
@@ -250,18 +303,54 @@ class TimedDevice final : public platform::RenderDevice {
   platform::Viewport GetViewport() const override { return device_->GetViewport(); }
   void SetScissor(bool enabled, const platform::ScissorRect& rect) override { device_->SetScissor(enabled, rect); }
   void SetBlendMode(int mode) override { device_->SetBlendMode(mode); }
-  void SetTexture(platform::RenderTextureId texture) override { device_->SetTexture(texture); }
-  void SetYuvTextures(const platform::YuvTextures& planes) override { device_->SetYuvTextures(planes); }
+  void SetTexture(platform::RenderTextureId texture) override {
+    bound_ = texture;
+    device_->SetTexture(texture);
+  }
+  void SetYuvTextures(const platform::YuvTextures& planes) override {
+    bound_ = planes.y;
+    planes_ = planes;
+    device_->SetYuvTextures(planes);
+  }
+  // The planes the video was last drawn from.
+  const platform::YuvTextures& VideoPlanes() const { return planes_; }
   void SetSamplerState(const platform::SamplerState& state) override { device_->SetSamplerState(state); }
   void DrawTriangles(const platform::RenderVertex* vertices, size_t count) override {
     device_->DrawTriangles(vertices, count);
+    if (!measureDrawn_) return;
+    // The largest each texture is drawn, in pixels of the viewport.
+    const platform::Viewport v = device_->GetViewport();
+    for (size_t q = 0; q + 6 <= count; q += 6) {
+      float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+      for (size_t k = q; k < q + 6; ++k) {
+        const float w = vertices[k].w != 0.0f ? vertices[k].w : 1.0f;
+        const float x = (vertices[k].x / w + 1.0f) * 0.5f * v.width, y = (1.0f - vertices[k].y / w) * 0.5f * v.height;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+      DrawnSize& d = drawn_[bound_];
+      d.width = std::max(d.width, maxX - minX);
+      d.height = std::max(d.height, maxY - minY);
+    }
   }
+  // Each live texture's size and bytes as made (what the driver keeps a copy of).
+  struct Made {
+    int width, height;
+    size_t bytes;
+  };
+  const std::map<platform::RenderTextureId, Made>& Live() const { return live_; }
+  // The largest each texture was drawn while measuring (pixels).
+  struct DrawnSize {
+    float width = 0.0f, height = 0.0f;
+  };
+  void MeasureDrawn(bool on) { measureDrawn_ = on; }
+  const std::map<platform::RenderTextureId, DrawnSize>& DrawnSizes() const { return drawn_; }
   platform::RenderTextureId CreateTexture(int width, int height, platform::TexelFormat format,
                                           const uint8_t* texels) override {
     CallTimer t(&Calls().uploadMicros);
     const platform::RenderTextureId id = device_->CreateTexture(width, height, format, texels);
     if (id >= texelBytes_.size()) texelBytes_.resize(id + 1, 4);
     texelBytes_[id] = format == platform::TexelFormat::R8 ? 1 : 4;
+    if (id != 0) live_[id] = {width, height, static_cast<size_t>(width) * height * texelBytes_[id]};
     return id;
   }
   void UpdateTexture(platform::RenderTextureId texture, int x, int y, int width, int height,
@@ -279,7 +368,10 @@ class TimedDevice final : public platform::RenderDevice {
     }
     device_->UpdateTexture(texture, x, y, width, height, texels);
   }
-  void DestroyTexture(platform::RenderTextureId texture) override { device_->DestroyTexture(texture); }
+  void DestroyTexture(platform::RenderTextureId texture) override {
+    live_.erase(texture);
+    device_->DestroyTexture(texture);
+  }
   uint32_t DrawCallsThisScene() const override { return device_->DrawCallsThisScene(); }
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) override {
     return device_->ReadPixels(x, y, width, height, rgba);
@@ -289,6 +381,11 @@ class TimedDevice final : public platform::RenderDevice {
   platform::RenderDevice* device_;
   bool inPlace_;
   std::vector<uint8_t> texelBytes_;  // by texture id
+  std::map<platform::RenderTextureId, Made> live_;
+  std::map<platform::RenderTextureId, DrawnSize> drawn_;
+  platform::RenderTextureId bound_ = 0;
+  platform::YuvTextures planes_{};
+  bool measureDrawn_ = false;
 };
 
 // ---- The song and its clip --------------------------------------------------
@@ -364,9 +461,29 @@ void PrintSlowest(const std::vector<Frame>& frames, const char* what, double Fra
   }
 }
 
-void BM_InGameFrameGl(benchmark::State& state) {
+double LoadAverage() {
+  double load = 0.0;
+  if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(file, "%lf", &load) != 1) load = 0.0;
+    std::fclose(file);
+  }
+  return load;
+}
+
+// Frames measured at most (LYRVAN_BENCH_SECONDS; a whole song without it).
+size_t MeasuredFramesAtMost() {
+  const char* seconds = std::getenv("LYRVAN_BENCH_SECONDS");
+  const double s = seconds ? std::atof(seconds) : 0.0;
+  return s > 0.0 ? static_cast<size_t>(s * kRate) : static_cast<size_t>(-1);
+}
+
+enum class Drawn { kSong, kVideoAlone };
+
+void RunGl(benchmark::State& state, Drawn drawn) {
   tl_isMain = true;
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const double loadBefore = LoadAverage();
+  const double hwmEmptyWindow = EmptyWindowHwmKb();
   platform::ShellPlatform& shell = platform::SdlShell();
   if (!shell.CreateGameWindow("Brisel Lyrvan", kWidth, kHeight)) {
     state.SkipWithError("no window (run under xvfb-run -a -s \"-screen 0 1280x720x24\")");
@@ -395,6 +512,9 @@ void BM_InGameFrameGl(benchmark::State& state) {
   const double hwmDeviceOnly = StatusKb("VmHWM");
   double hwmBeforeSong = 0, hwmAfterSong = 0, hwmRig = 0, rssSteady[4] = {};
   double gameHeapSteady = 0, mallocSteady = 0;  // MB
+  bool steadyTaken = false;
+  double rasteriserMicros = 0.0;  // llvmpipe's threads over the measured frames
+  const size_t atMost = MeasuredFramesAtMost();
   std::vector<Frame> frames;
   struct AllocatingFrame {
     size_t index;
@@ -421,8 +541,16 @@ void BM_InGameFrameGl(benchmark::State& state) {
     auto game = [&rig] {
       return dynamic_cast<Frontend::LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen("LyrvanGame"));
     };
-    auto playing = [&] { return rig.CurrentScreen() == "LyrvanGame" && game()->GetSongState() == Frontend::kSongPlaying; };
-    if (failure.empty()) {
+    // The yardstick's own video, drawn alone each frame.
+    Video* alone = nullptr;
+    auto playing = [&] {
+      if (drawn == Drawn::kVideoAlone) {
+        auto* video = dynamic_cast<VideoFixedFunc*>(alone);
+        return video && video->IsOpen() && !video->IsFinished();
+      }
+      return rig.CurrentScreen() == "LyrvanGame" && game()->GetSongState() == Frontend::kSongPlaying;
+    };
+    if (failure.empty() && drawn == Drawn::kSong) {
       GameSetup& s = rig.Manager().GetGameRecord().setup;
       s = GameSetup();
       s.playerCount = 2;
@@ -436,6 +564,12 @@ void BM_InGameFrameGl(benchmark::State& state) {
       if (!rig.Manager().GetScreenManager().GoToScreen("LyrvanGame") || !rig.RunUntilScreen("LyrvanGame"))
         failure = "the song screen did not open";
       NoteMemory("the song screen open");
+    } else if (failure.empty()) {
+      // Nothing of the frontend shows: only the video is serviced and drawn.
+      rig.Manager().SetMenuVideoEnabled(false);
+      alone = GetVideoSystem()->CreateVideo(clip.c_str(), Frontend::LyrvanGameScreen::kVideoOpenFlags);
+      if (!alone) failure = "the clip did not open";
+      else alone->Play();
     }
     platform::ShellEvent event;
     // One paced frame: input, update, render, the swap; then sleep to the next 60 Hz tick.
@@ -448,7 +582,16 @@ void BM_InGameFrameGl(benchmark::State& state) {
       Calls().Reset();
       g_first.armed = f != nullptr;
       g_first.depth = 0;
-      rig.Frame();
+      if (drawn == Drawn::kSong) {
+        rig.Frame();
+      } else {
+        VideoSystem::ServiceAll();
+        BeginScene();
+        ClearScreen();
+        SetBlendMode(1);
+        alone->Draw(0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
+        EndScene();
+      }
       g_first.armed = false;
       const double c1 = ThreadMicros(), w1 = WallMicros();
       const uint32_t draws = device.DrawCallsThisScene();
@@ -465,33 +608,87 @@ void BM_InGameFrameGl(benchmark::State& state) {
       if (nextTick < now) nextTick = now;  // late: the next frame starts at once
       else std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(nextTick - now)));
     };
+    auto takeOwners = [&] {
+      if (drawn != Drawn::kSong || !game()->IsHudReady()) return;
+      std::map<platform::RenderTextureId, std::string> owner;
+      std::map<platform::RenderTextureId, std::string> hudName;
+      for (const auto& [file, handle] : game()->GetHud().GetTextures())
+        if (handle && handle->texture) owner[handle->texture] = "the HUD's skin", hudName[handle->texture] = file;
+      for (const Font* f = game()->GetHud().GetFont(); f; f = f->next)
+        if (f->page) owner[f->page->texture] = "fonts";
+      for (const Font* f = GetDefaultFont(); f; f = f->next)
+        if (f->page) owner[f->page->texture] = "fonts";
+      const platform::YuvTextures& planes = device.VideoPlanes();
+      for (platform::RenderTextureId id : {planes.y, planes.u, planes.v})
+        if (id) owner[id] = "the video's pictures";
+      if (auto* video = dynamic_cast<VideoFixedFunc*>(game()->GetVideo()))
+        if (video->Texture()) owner[video->Texture()] = "the video's pictures";
+      std::map<std::string, std::pair<double, int>> byOwner;
+      for (const auto& [id, made] : device.Live()) {
+        const auto it = owner.find(id);
+        auto& entry = byOwner[it == owner.end() ? "the menus' skin and scenes (kept loaded)" : it->second];
+        entry.first += made.bytes / 1048576.0;
+        ++entry.second;
+      }
+      std::printf("  (memory) textures as made, by owner (the driver keeps a copy of each):\n");
+      for (const auto& [name, entry] : byOwner)
+        std::printf("    %-44s %7.2f MB in %d textures\n", name.c_str(), entry.first, entry.second);
+      // HUD textures made larger than they are ever drawn (over these frames).
+      std::vector<std::pair<double, std::string>> larger;
+      for (const auto& [id, name] : hudName) {
+        const auto made = device.Live().find(id);
+        const auto seen = device.DrawnSizes().find(id);
+        if (made == device.Live().end() || seen == device.DrawnSizes().end()) continue;
+        const double drawnArea = std::max(1.0, double(seen->second.width) * seen->second.height);
+        const double area = double(made->second.width) * made->second.height;
+        if (area > 2.0 * drawnArea) {
+          char line[256];
+          std::snprintf(line, sizeof line, "%s: %dx%d, drawn at most %.0fx%.0f", name.c_str(), made->second.width,
+                        made->second.height, seen->second.width, seen->second.height);
+          larger.emplace_back((area - drawnArea) * made->second.bytes / area / 1048576.0, line);
+        }
+      }
+      std::sort(larger.rbegin(), larger.rend());
+      std::printf("  (memory) HUD textures over twice the pixels they are drawn at: %zu\n", larger.size());
+      for (size_t i = 0; i < larger.size() && i < 12; ++i)
+        std::printf("    %5.2f MB more than drawn  %s\n", larger[i].first, larger[i].second.c_str());
+    };
+    auto takeSteady = [&] {
+      takeOwners();
+      device.MeasureDrawn(false);
+      rssSteady[0] = StatusKb("VmRSS");
+      rssSteady[1] = StatusKb("RssAnon");
+      rssSteady[2] = StatusKb("RssFile");
+      rssSteady[3] = StatusKb("RssShmem");
+      gameHeapSteady = TheAllocator().AllocatedBytes() / 1048576.0;
+      mallocSteady = MallocMb();
+      steadyTaken = true;
+    };
     if (failure.empty()) {
       for (int i = 0; i < 1200 && !playing(); ++i) step(nullptr);
+      device.MeasureDrawn(true);
       for (int i = 0; i < kWarmFrames && playing(); ++i) step(nullptr);
-      if (!playing()) failure = "the song did not start";
+      if (!playing()) failure = drawn == Drawn::kSong ? "the song did not start" : "the clip did not play";
     }
     hwmBeforeSong = StatusKb("VmHWM");
     NoteMemory("two seconds into the singing");
     for (auto _ : state) {
       frames.reserve(10000);
-      while (failure.empty() && playing()) {
+      const double rasteriserBefore = ThreadsCpuMicros("llvmpipe");
+      while (failure.empty() && playing() && frames.size() < atMost) {
         Frame f;
         step(&f);
         if (!playing()) break;  // the song's last frame moves on
         if (f.allocations > 0 && g_first.depth > 0 && allocating.size() < kKeptStacks)
           allocating.push_back({frames.size(), f.allocations, g_first});
         frames.push_back(f);
-        if (frames.size() == 600) {  // ten seconds in
-          rssSteady[0] = StatusKb("VmRSS");
-          rssSteady[1] = StatusKb("RssAnon");
-          rssSteady[2] = StatusKb("RssFile");
-          rssSteady[3] = StatusKb("RssShmem");
-          gameHeapSteady = TheAllocator().AllocatedBytes() / 1048576.0;
-          mallocSteady = MallocMb();
-        }
+        if (frames.size() == 600) takeSteady();  // ten seconds in
       }
+      rasteriserMicros = ThreadsCpuMicros("llvmpipe") - rasteriserBefore;
+      if (!steadyTaken) takeSteady();  // a short run: as it ends
     }
     hwmAfterSong = StatusKb("VmHWM");
+    if (alone) GetVideoSystem()->DestroyVideo(alone);
   }
   platform::CloseAudioOutputDevice();
   platform::SdlDisplay().DestroyDevice();
@@ -553,9 +750,18 @@ void BM_InGameFrameGl(benchmark::State& state) {
   state.counters["upload_p99_us"] = Percentile(upload, 0.99);
   state.counters["video_cpu_p99_us"] = Percentile(videoCpu, 0.99);
   state.counters["peak_MB"] = hwmAfterSong / 1024.0;
+  state.counters["empty_window_peak_MB"] = hwmEmptyWindow / 1024.0;
+  state.counters["own_peak_MB"] = (hwmAfterSong - hwmEmptyWindow) / 1024.0;
+  state.counters["rasteriser_cpu_per_frame_us"] = rasteriserMicros / n;
+  state.counters["load_before"] = loadBefore;
+  state.counters["load_after"] = LoadAverage();
 
-  std::printf("\nIn-game frame through GL, %d x %d, one whole song (%.0f frames measured at %d Hz)%s:\n", kWidth, kHeight,
-              n, kRate, inPlace && *inPlace == '1' ? ", planes uploaded in place" : "");
+  std::printf("\n%s through GL, %d x %d, %s (%.0f frames measured at %d Hz)%s; load %.2f / %.2f:\n",
+              drawn == Drawn::kSong ? "In-game frame" : "The video alone", kWidth, kHeight,
+              atMost == static_cast<size_t>(-1) ? "one whole song" : "the song's first seconds", n, kRate,
+              inPlace && *inPlace == '1' ? ", planes uploaded in place" : "", loadBefore,
+              state.counters["load_after"].value);
+  std::printf("  rasteriser (llvmpipe threads) CPU per frame: %.0f us\n", rasteriserMicros / n);
   std::printf("  main-thread CPU (us)       p50 %6.0f  p99 %6.0f  max %6.0f   (before the swap: p50 %.0f p99 %.0f max %.0f)\n",
               Percentile(cpu, 0.5), Percentile(cpu, 0.99), Max(cpu), Percentile(cpuUr, 0.5), Percentile(cpuUr, 0.99),
               Max(cpuUr));
@@ -579,6 +785,8 @@ void BM_InGameFrameGl(benchmark::State& state) {
   std::printf("  peak memory: VmHWM %.1f MB (%.1f MB with the window and GL device alone, %.1f MB with the frontend "
               "loaded, %.1f MB when the song started), maxrss %.1f MB\n",
               hwmAfterSong / 1024, hwmDeviceOnly / 1024, hwmRig / 1024, hwmBeforeSong / 1024, usage.ru_maxrss / 1024.0);
+  std::printf("  the game's own share: %.1f MB (VmHWM less an empty SDL window with a GL context: %.1f MB)\n",
+              (hwmAfterSong - hwmEmptyWindow) / 1024, hwmEmptyWindow / 1024);
   std::printf("  resident in the song: %.1f MB = %.1f MB anonymous (heaps, textures, JIT code) + %.1f MB of mapped files "
               "(libraries: Mesa, LLVM, FFmpeg) + %.1f MB shared\n",
               rssSteady[0] / 1024, rssSteady[1] / 1024, rssSteady[2] / 1024, rssSteady[3] / 1024);
@@ -611,8 +819,53 @@ void BM_InGameFrameGl(benchmark::State& state) {
   PrintSlowest(byVideo, "video (movie column = movie + upload)", &Frame::movie, 5);
   std::fflush(stdout);
 }
+void BM_InGameFrameGl(benchmark::State& state) { RunGl(state, Drawn::kSong); }
 BENCHMARK(BM_InGameFrameGl)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_VideoAloneGl(benchmark::State& state) { RunGl(state, Drawn::kVideoAlone); }
+BENCHMARK(BM_VideoAloneGl)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The yardstick of memory: the least a program shows a frame with, an SDL
+// window with a GL 3.3 core context, cleared and shown once (as
+// bench_empty_window opens it); prints its VmHWM in kB.
+int EmptyWindow() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("Empty window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                        kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context) {
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  glViewport(0, 0, kWidth, kHeight);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  SDL_GL_SwapWindow(window);
+  glFinish();
+  std::printf("VmHWM %.0f\n", StatusKb("VmHWM"));
+  std::fflush(stdout);
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  g_self = argv[0][0] == '/' ? argv[0] : std::filesystem::absolute(argv[0]).string();
+  if (argc > 1 && std::strcmp(argv[1], "--empty-window") == 0) return EmptyWindow();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -396,6 +396,7 @@ struct FrameRecord {
   double deviceEnd = 0.0;                 // the sound device's time at its end
   int state = Frontend::kSongLeadIn;
   float songClock = 0.0f;
+  double drawClock = 0.0;                     // the clock the HUD drew with
   double musicStart = -1.0, musicEnd = -1.0;  // the movie's clock before and after; -1: none
   double pictureTime = -1.0;                  // the time of the picture drawn; -1: none
   bool caretShown = false;                    // the ball was drawn
@@ -484,6 +485,7 @@ void Record(FrameRecord& r, Frontend::LyrvanGameScreen& game, const platform::fa
   r.state = game.GetSongState();
   GameScoring& scoring = GameScoring::Get();
   r.songClock = scoring.GetTime();
+  r.drawClock = game.GetDrawingClock().Time();
   if (r.state != Frontend::kSongPlaying || !game.IsHudReady()) return;
   PlayerScorer* scorer = scoring.GetPlayer(0);
   if (!scorer) return;
@@ -802,7 +804,7 @@ void BM_SongClockVsSoundTrack(benchmark::State& state) {
   if (!Ready(state, run)) return;
   // Frames of the song while the movie's clock runs (the song clock is held
   // at 0 until the movie's first frame, and the movie reports its end).
-  std::vector<double> at, diffEnd, diffStart, movieVsDevice, deviceAt, pictureLead, centred, continuous;
+  std::vector<double> at, diffEnd, diffStart, movieVsDevice, deviceAt, pictureLead, centred, continuous, drawing;
   int lateFrames = 0;
   int repeats = 0, skips = 0;
   float lastClock = -1.0f;
@@ -823,6 +825,8 @@ void BM_SongClockVsSoundTrack(benchmark::State& state) {
     // itself at the frame's start.
     centred.push_back(diffEnd.back() + 0.5 * kFrameSeconds);
     continuous.push_back(f.musicStart - f.musicEnd);
+    // The clock the HUD drew with, against the sound track at presentation.
+    drawing.push_back(f.drawClock - (f.musicEnd - kVideoTimeOffset));
     // The song clock against the picture drawn in the same frame.
     if (f.pictureTime >= 0.0) pictureLead.push_back(f.songClock - (f.pictureTime - kVideoTimeOffset));
     if (firstDevice < 0.0) firstDevice = f.deviceEnd, firstMusic = f.musicEnd;
@@ -869,6 +873,9 @@ void BM_SongClockVsSoundTrack(benchmark::State& state) {
   state.counters["centred_abs_p99_ms"] = centredFigures.p99;
   state.counters["continuous_within_frame"] = continuousFigures.within;
   state.counters["continuous_abs_p99_ms"] = continuousFigures.p99;
+  const ClockFigures drawingFigures = Figures(at, drawing);
+  state.counters["drawing_within_frame"] = drawingFigures.within;
+  state.counters["drawing_abs_p99_ms"] = drawingFigures.p99;
   state.counters["late_frames"] = lateFrames;
   state.counters["clock_repeats"] = repeats;
   state.counters["clock_skips"] = skips;
@@ -881,12 +888,13 @@ void BM_SongClockVsSoundTrack(benchmark::State& state) {
       "max %.1f ms, %.1f %% within a 60 Hz frame, mean %+.1f ms, drift %+.2f ms/min; at the video's service: "
       "p99 %.1f ms, %.1f %% within, mean %+.1f ms; against the picture drawn: %+.1f to %+.1f ms; song clock held %d "
       "frames, jumped %d; %d frames came over two periods late; moved on half a video frame: p99 %.1f ms, %.1f %% "
-      "within; read from the sound track: p99 %.1f ms, %.1f %% within; load %.2f / %.2f\n",
+      "within; read from the sound track: p99 %.1f ms, %.1f %% within; the HUD's drawing clock: p99 %.1f ms, "
+      "%.1f %% within; load %.2f / %.2f\n",
       kVideoTimeOffset, at.size(), run.songName.c_str(), end.p50, end.p99, end.max, end.within * 100.0, end.mean,
       end.driftPerMinute, start.p99, start.within * 100.0, start.mean, state.counters["vs_picture_min_ms"].value,
       state.counters["vs_picture_max_ms"].value, repeats, skips, lateFrames, centredFigures.p99,
-      centredFigures.within * 100.0, continuousFigures.p99, continuousFigures.within * 100.0, run.loadBefore,
-      run.loadAfter);
+      centredFigures.within * 100.0, continuousFigures.p99, continuousFigures.within * 100.0, drawingFigures.p99,
+      drawingFigures.within * 100.0, run.loadBefore, run.loadAfter);
   std::fflush(stdout);
 }
 BENCHMARK(BM_SongClockVsSoundTrack)->Iterations(1)->Unit(benchmark::kMillisecond);

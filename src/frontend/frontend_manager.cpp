@@ -155,7 +155,8 @@ void FrontendManager::Update() {
 }
 
 void FrontendManager::Render() {
-  if (loadedSkin_) background_.Draw(FrameDelta());
+  const Screen* current = screens_.GetCurrentScreen();
+  if (loadedSkin_) background_.Draw(FrameDelta(), current && current->CoversScreen());
   screens_.Render();
   if (messageBox_) messageBox_->Render();
   if (padRemoved_) padRemoved_->Render();

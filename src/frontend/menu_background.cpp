@@ -113,26 +113,26 @@ void MenuBackground::DrawTiles(int alpha) const {
   }
 }
 
-void MenuBackground::Draw(float dt) {
+void MenuBackground::Draw(float dt, bool covered) {
   if (!enabled_) return;
   // A zero-length fade is over before it starts.
   if (fadeRemaining_ > 0.0f && fadeDuration_ > 0.0f) {
     if (video_) {
       video_->SetVolume(FadeVolume());
       SetDrawColour(kOpaqueWhite);
-      video_->Draw(0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
+      if (!covered) video_->Draw(0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
     }
-    DrawTiles(TileAlpha());
+    if (!covered) DrawTiles(TileAlpha());
     fadeRemaining_ -= dt;
   } else {
     fadeRemaining_ = 0.0f;
     if (paused_) {
       Stop();
-      DrawTiles(255);
+      if (!covered) DrawTiles(255);
     } else if (video_) {
       SetDrawColour(kOpaqueWhite);
-      video_->Draw(0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
-    } else {
+      if (!covered) video_->Draw(0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
+    } else if (!covered) {
       DrawTiles(255);  // the skin has no video that opens
     }
   }

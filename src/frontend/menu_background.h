@@ -59,8 +59,9 @@ class MenuBackground {
   TextureHandle* GetTile(int index) const;
   void ClearTiles();
 
-  // Draws over the 1707 x 960 layout space and advances the fade by dt.
-  void Draw(float dt);
+  // Draws over the 1707 x 960 layout space and advances the fade by dt;
+  // covered (a screen fills the whole screen over it): advances the fade only.
+  void Draw(float dt, bool covered = false);
   // The alpha (0..255) the tiles are drawn with this frame, and the video's
   // volume during a fade (1 outside one).
   int TileAlpha() const;

@@ -97,6 +97,9 @@ class Screen {
   virtual void HandleInput() {}
   virtual void UpdateActive(float) {}
   virtual void Render();
+  // Whether this frame's drawing fills the whole screen with opaque pixels,
+  // so the menu background behind it would be drawn for nothing.
+  virtual bool CoversScreen() const { return false; }
   virtual void OnEnterBegin();
   virtual void OnLeave();
   virtual void OnActive() {}

@@ -1,13 +1,19 @@
 #include "game/hit_tracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 HitTracker::HitTracker() {
-  sungPitches_.reserve(kReservedFrames);
-  frameNotes_.reserve(kReservedFrames);
-  segments_.reserve(kReservedSegments);
   lastNote_.flag0 = 1;
   lastNote_.flag1 = 1;
+}
+
+void HitTracker::Reserve(float songSeconds) {
+  const float seconds = std::isfinite(songSeconds) ? std::clamp(songSeconds, 0.0f, kLongestReservedSeconds) : 0.0f;
+  const size_t frames = static_cast<size_t>((seconds + kReservedSlackSeconds) * kReservedFramesPerSecond);
+  sungPitches_.reserve(frames);
+  frameNotes_.reserve(frames);
+  segments_.reserve(frames / 2);  // a segment needs a hit and a miss after it
 }
 
 void HitTracker::RecordHit(float t, bool hit, const SongNote* note,

@@ -19,14 +19,20 @@ struct HitSegment {
 
 class HitTracker {
  public:
-  // Room for a 90-minute song at 60 frames per second without growing.
-  static constexpr size_t kReservedFrames = 324000;
-  static constexpr size_t kReservedSegments = 162000;
+  // Room made by Reserve: the song's frames at the game's 60 a second and a
+  // tenth more, after some seconds of slack, so a song never grows the
+  // records mid-song; a longer song or a faster display grows them.
+  static constexpr float kReservedFramesPerSecond = 66.0f;
+  static constexpr float kReservedSlackSeconds = 10.0f;
+  static constexpr float kLongestReservedSeconds = 90.0f * 60.0f;
   static constexpr float kMinSnapTolerance = 0.05f;  // seconds
   static constexpr float kNarrowBarWidth = 44.0f;    // layout units
   static constexpr float kSnapBarUnits = 28.0f;      // layout units of bar that snap
 
   HitTracker();
+  // Makes room for a song whose notes end at `songSeconds` (once it is known:
+  // trackers made up front for the longest song cost megabytes a player).
+  void Reserve(float songSeconds);
 
   void RecordPitch(float pitch) { sungPitches_.push_back(pitch); }
   // t is the song clock; note and rect are null when no note is active.

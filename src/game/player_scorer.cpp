@@ -2,6 +2,7 @@
 
 #include "audio/midi_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -33,6 +34,17 @@ bool IsPitchHit(float sung, int target, float lenience, bool autoplay) {
   return std::fabs(s - t) <= lenience;
 }
 
+namespace {
+
+// Where the track's last note ends, in seconds of song.
+float TrackEnd(const SongTrack& track) {
+  float end = 0.0f;
+  for (const SongPage& page : track.pages) end = std::max(end, page.GetEndTime());
+  return end;
+}
+
+}  // namespace
+
 PlayerScorer::PlayerScorer(int playerIndex, std::unique_ptr<PitchSource> pitch)
     : playerIndex_(playerIndex),
       track_(std::make_unique<SongTrack>()),
@@ -52,12 +64,14 @@ bool PlayerScorer::LoadTrack(const std::string& file, bool halve, const TrackLoa
   track_ = std::move(track);
   track_->UpdatePitchRange();
   ComputePointsPerSecond(halve);
+  tracker_->Reserve(TrackEnd(*track_));
   return loaded;
 }
 
 void PlayerScorer::SetTrack(SongTrack track, bool halve) {
   *track_ = std::move(track);
   ComputePointsPerSecond(halve);
+  tracker_->Reserve(TrackEnd(*track_));
 }
 
 void PlayerScorer::ComputePointsPerSecond(bool halve) {

@@ -131,6 +131,9 @@ class MovieSource {
   virtual uint64_t DecoderSteps() const = 0;
   // The movie's clock in seconds from the start of the movie.
   virtual double ClockSeconds() const = 0;
+  // Whether that clock is its sound track's as played (it runs on evenly); a
+  // movie without one keeps a timer or its pictures' times.
+  virtual bool ClockFollowsSound() const = 0;
 };
 
 // Makes fresh, unopened movie sources.

@@ -1,6 +1,8 @@
 // The 2D layer's module state and its free functions.
 #include "render/renderer2d.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +37,9 @@ struct Layer {
 
   int blendMode = 0;
   const TextureHandle* boundTexture = nullptr;
+  // The scissor as last set, for the quads that fall outside it.
+  bool scissorEnabled = false;
+  platform::ScissorRect scissor;
 
   int matrixMode = 0;
   bool stacksCreated = false;
@@ -105,6 +110,9 @@ void SetRenderDevice(platform::RenderDevice* device) {
   Layer& l = L();
   l.device = device;
   l.boundTexture = nullptr;
+  // A device starts without a scissor.
+  l.scissorEnabled = false;
+  l.scissor = platform::ScissorRect{};
   if (!device) return;
   device->SetBlendMode(l.blendMode);
   SendSampler();
@@ -293,10 +301,14 @@ void SetScissorNormalised(float left, float right, float top, float bottom) {
   rect.top = ScissorPixels(top, h);
   rect.right = ScissorPixels(right, w);
   rect.bottom = ScissorPixels(bottom, h);
+  L().scissorEnabled = true;
+  L().scissor = rect;
   if (L().device) L().device->SetScissor(true, rect);
 }
 
 void DisableScissor() {
+  L().scissorEnabled = false;
+  L().scissor = platform::ScissorRect{};
   if (L().device) L().device->SetScissor(false, platform::ScissorRect{});
 }
 
@@ -352,6 +364,53 @@ void BindYuvTextures(const platform::YuvTextures& planes) {
   l.boundTexture = nullptr;  // any handle bound next reaches the device
 }
 
+namespace {
+
+// Whether a quad's colour can change no pixel under the blend mode: fully
+// transparent over alpha blending, black over additive blending (the
+// destination's alpha is never written while drawing).
+bool ColourChangesNothing(const Layer& l) {
+  const platform::BlendFactors f = platform::BlendFactorsForMode(l.blendMode);
+  if (!f.enabled) return false;
+  if (f.source == platform::kBlendSrcAlpha && f.destination == platform::kBlendInvSrcAlpha) return l.quadColour[3] == 0;
+  if (f.source == platform::kBlendOne && f.destination == platform::kBlendOne)
+    return (l.quadColour[0] | l.quadColour[1] | l.quadColour[2]) == 0;
+  return false;
+}
+
+// Whether a quad (six vertices in clip space, as EmitQuad makes them) covers
+// no pixel: without area, or wholly outside the viewport or the scissor. A
+// quad with a corner behind the eye is kept: its outline on the screen is not
+// its corners' box.
+bool CoversNoPixel(const Layer& l, const platform::RenderVertex* v, const platform::Viewport& viewport) {
+  double left = viewport.x, top = viewport.y;
+  double right = left + viewport.width, bottom = top + viewport.height;
+  if (l.scissorEnabled) {
+    left = std::max(left, static_cast<double>(l.scissor.left));
+    top = std::max(top, static_cast<double>(l.scissor.top));
+    right = std::min(right, static_cast<double>(l.scissor.right));
+    bottom = std::min(bottom, static_cast<double>(l.scissor.bottom));
+  }
+  if (right <= left || bottom <= top) return true;
+  // The four corners: vertices 0, 1, 2 and 4.
+  double px[4], py[4];
+  const int corner[4] = {0, 1, 2, 4};
+  for (int i = 0; i < 4; ++i) {
+    const platform::RenderVertex& c = v[corner[i]];
+    if (!(c.w > 0.0f)) return false;
+    px[i] = viewport.x + (c.x / c.w + 1.0) * 0.5 * viewport.width;
+    py[i] = viewport.y + (1.0 - c.y / c.w) * 0.5 * viewport.height;
+  }
+  // Without area: its sides from corner 1 (x, y) are parallel or empty.
+  const double area = (px[0] - px[1]) * (py[3] - py[1]) - (py[0] - py[1]) * (px[3] - px[1]);
+  if (area == 0.0 || !std::isfinite(area)) return true;
+  const double minX = std::min({px[0], px[1], px[2], px[3]}), maxX = std::max({px[0], px[1], px[2], px[3]});
+  const double minY = std::min({py[0], py[1], py[2], py[3]}), maxY = std::max({py[0], py[1], py[2], py[3]});
+  return maxX <= left || minX >= right || maxY <= top || minY >= bottom;
+}
+
+}  // namespace
+
 void EmitQuad(float x, float y, float z, float w, float h, float ua, float va, float ub, float vb) {
   Layer& l = L();
   if (!l.device) return;
@@ -379,12 +438,15 @@ void EmitQuad(float x, float y, float z, float w, float h, float ua, float va, f
     v.u = corners[i][2];
     v.v = corners[i][3];
   }
+  // A quad that changes no pixel still costs a software rasteriser its set-up.
+  if (ColourChangesNothing(l) || CoversNoPixel(l, vertices, l.device->GetViewport())) return;
   l.device->DrawTriangles(vertices, 6);
 }
 
 void DrawBackBufferQuad(float x, float y, float w, float h, float ua, float va, float ub, float vb) {
   Layer& l = L();
   if (!l.device || l.screenWidth == 0 || l.screenHeight == 0) return;
+  if (ColourChangesNothing(l)) return;
   const float sw = static_cast<float>(l.screenWidth);
   const float sh = static_cast<float>(l.screenHeight);
   // Pixel centres lie on half pixels here, so whole-pixel edges need no shift.
@@ -408,8 +470,10 @@ void DrawBackBufferQuad(float x, float y, float w, float h, float ua, float va, 
     v.u = corners[i][2];
     v.v = corners[i][3];
   }
+  const platform::Viewport whole{0, 0, static_cast<int>(l.screenWidth), static_cast<int>(l.screenHeight)};
+  if (CoversNoPixel(l, vertices, whole)) return;
   const platform::Viewport previous = l.device->GetViewport();
-  l.device->SetViewport(platform::Viewport{0, 0, static_cast<int>(l.screenWidth), static_cast<int>(l.screenHeight)});
+  l.device->SetViewport(whole);
   l.device->DrawTriangles(vertices, 6);
   l.device->SetViewport(previous);
 }

@@ -260,6 +260,19 @@ double VideoFixedFunc::GetTime() {
   return (static_cast<double>(frame) - 1.0) / fps - kVideoTimeOffset;
 }
 
+double VideoFixedFunc::GetSoundTime() {
+  VideoLock lock(this);
+  if (!source_ || !source_->IsOpen() || !source_->ClockFollowsSound()) return -1.0;
+  if (source_->CurrentFrame() >= source_->FrameCount()) return kVideoTimeAtEnd;
+  return source_->ClockSeconds() - kVideoTimeOffset;
+}
+
+double VideoFixedFunc::GetPicturePeriod() {
+  VideoLock lock(this);
+  if (!source_ || source_->FrameRate() == 0) return 0.0;
+  return static_cast<double>(source_->FrameRateDivisor()) / source_->FrameRate();
+}
+
 bool VideoFixedFunc::IsFinished() {
   VideoLock lock(this);
   return source_ && source_->CurrentFrame() >= source_->FrameCount();

@@ -132,6 +132,13 @@ class VideoFixedFunc final : public Video {
   bool IsOpen() const;
   // The movie has been shown to its end (GetTime reports kVideoTimeAtEnd).
   bool IsFinished();
+  // The play position read from the movie's sound track as played, less
+  // kVideoTimeOffset like GetTime: it runs on evenly where GetTime steps by
+  // whole pictures. Negative when the movie has no sound track (or none is
+  // open); kVideoTimeAtEnd once the movie has ended.
+  double GetSoundTime();
+  // Seconds one picture shows; 0 when no movie is open.
+  double GetPicturePeriod();
   int FadeStep() const { return fadeStep_; }
   float Volume() const { return volume_; }
   bool IsMuted() const { return muted_; }

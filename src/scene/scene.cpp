@@ -59,23 +59,23 @@ void Scene::Draw() {
   if (NodeGroup* root = GetRoot()) root->Draw();
 }
 
-Component* Scene::FindComponent(const std::string& name) const {
+Component* Scene::FindComponent(std::string_view name) const {
   Component* found = nullptr;
   for (const auto& component : components_) {
     if (component->GetName() != name) continue;
-    if (found) printf("Duplicate component name : %s\n", name.c_str());
+    if (found) printf("Duplicate component name : %.*s\n", static_cast<int>(name.size()), name.data());
     found = component.get();
   }
   return found;
 }
 
-Command* Scene::FindScript(const std::string& name) const {
+Command* Scene::FindScript(std::string_view name) const {
   for (const auto& command : commands_)
     if (command->GetName() == name) return command.get();
   return nullptr;
 }
 
-bool Scene::IsScriptRunning(const std::string& name) const {
+bool Scene::IsScriptRunning(std::string_view name) const {
   const Command* command = FindScript(name);
   return command && std::find(running_.begin(), running_.end(), command) != running_.end();
 }

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene/command.h"
@@ -53,18 +54,18 @@ class Scene {
 
   // The last component of that exact name, null when none; every match after
   // the first prints "Duplicate component name : <name>".
-  Component* FindComponent(const std::string& name) const;
+  Component* FindComponent(std::string_view name) const;
   // FindComponent, then null unless the component is a T.
   template <typename T>
-  T* FindComponentAs(const std::string& name) const {
+  T* FindComponentAs(std::string_view name) const {
     return dynamic_cast<T*>(FindComponent(name));
   }
   // The first command of that name (of any class), null when none.
-  Command* FindScript(const std::string& name) const;
-  bool HasScript(const std::string& name) const { return FindScript(name) != nullptr; }
+  Command* FindScript(std::string_view name) const;
+  bool HasScript(std::string_view name) const { return FindScript(name) != nullptr; }
   // Whether that command is in the running list (the scene advances it).
   // Not the same as the command's own IsRunning flag.
-  bool IsScriptRunning(const std::string& name) const;
+  bool IsScriptRunning(std::string_view name) const;
 
   // Puts the named command on the running list; the runner starts it at the
   // next Update. A command already on the list is not added again (it would

@@ -82,6 +82,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   jynDisk::InitFileSystemAt(gameFolder);
   JynSound::SetEventBackendFactory([] {
     auto backend = std::make_unique<platform::fake::FakeEventBackend>();
+    backend->logPolls = false;  // Sounds reads the starts; a frame's polls would only grow the log
     RigBackend() = backend.get();
     return backend;
   });
@@ -252,8 +253,10 @@ void FrontendRig::Frame(std::initializer_list<platform::InputKey> keys) {
   }
   manager_->Render();
   EndScene();
-  const std::string current = CurrentScreen();
-  if (!current.empty() && (trace_.empty() || trace_.back() != current)) trace_.push_back(current);
+  // Read in place: a frame of the rig makes no string of its own.
+  const Frontend::Screen* screen = manager_->GetScreenManager().GetCurrentScreen();
+  if (screen && !screen->GetName().empty() && (trace_.empty() || trace_.back() != screen->GetName()))
+    trace_.push_back(screen->GetName());
 }
 
 const std::vector<int>& FrontendRig::Sounds() const {

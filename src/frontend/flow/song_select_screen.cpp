@@ -58,10 +58,16 @@ int ModeOfName(const std::string& name) {
   return row ? row->mode : kSongSelectSolo;
 }
 
-std::string Numbered(const char* format, int n) {
+// A numbered node name, made on the stack.
+struct NumberedName {
   char text[96];
-  std::snprintf(text, sizeof(text), format, n);
-  return text;
+  operator std::string_view() const { return text; }
+};
+
+NumberedName Numbered(const char* format, int n) {
+  NumberedName name;
+  std::snprintf(name.text, sizeof(name.text), format, n);
+  return name;
 }
 
 // Sine and Hermite easing of 0..1.
@@ -126,27 +132,28 @@ glScene::Scene* SongSelectScreen::SceneNow() {
   return scene ? scene->GetScene() : nullptr;
 }
 
-glScene::Node* SongSelectScreen::Find(const std::string& name) {
+glScene::Node* SongSelectScreen::Find(std::string_view name) {
   auto found = nodes_.find(name);
   if (found != nodes_.end()) return found->second;
   glScene::Scene* scene = SceneNow();
   if (!scene) return nullptr;  // between visits: nothing to find, nothing to report
-  glScene::Node* node = scene->FindComponentAs<glScene::Node>(name);
-  if (!node && missing_.insert(name).second)
-    std::printf("Song select %s: the scene has no node %s\n", GetName().c_str(), name.c_str());
-  nodes_[name] = node;
+  const std::string key(name);
+  glScene::Node* node = scene->FindComponentAs<glScene::Node>(key);
+  if (!node && missing_.insert(key).second)
+    std::printf("Song select %s: the scene has no node %s\n", GetName().c_str(), key.c_str());
+  nodes_.emplace(key, node);
   return node;
 }
 
-void SongSelectScreen::SetVisible(const std::string& name, bool visible) {
+void SongSelectScreen::SetVisible(std::string_view name, bool visible) {
   if (glScene::Node* node = Find(name)) node->SetVisible(visible);
 }
 
-void SongSelectScreen::SetAlpha(const std::string& name, int alpha) {
+void SongSelectScreen::SetAlpha(std::string_view name, int alpha) {
   if (glScene::Node* node = Find(name)) node->SetColorChannel(glScene::kChannelAlpha, static_cast<float>(alpha) / 255.0f);
 }
 
-void SongSelectScreen::SetText(const std::string& name, const std::string& text) {
+void SongSelectScreen::SetText(std::string_view name, const std::string& text) {
   if (auto* node = dynamic_cast<glScene::Text*>(Find(name))) node->SetText(text);
 }
 
@@ -179,6 +186,7 @@ void SongSelectScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
   nodes_.clear();
   missing_.clear();
+  titleLine_.clear();  // the catalogue or the language may have changed
   skipInput_ = false;
   micBoxShown_ = false;
   backFromChooser_ = sentToChooser_;
@@ -428,7 +436,7 @@ void SongSelectScreen::Pulse(float dt) {
 
 bool SongSelectScreen::PointerAt(float* x, float* y) const { return pointer_.pointer && pointer_.pointer(x, y); }
 
-bool SongSelectScreen::PointerOver(const std::string& name) {
+bool SongSelectScreen::PointerOver(std::string_view name) {
   glScene::Node* node = Find(name);
   if (!node || !node->IsVisible()) return false;
   float x = 0.0f, y = 0.0f;
@@ -439,9 +447,11 @@ bool SongSelectScreen::PointerOver(const std::string& name) {
 
 int SongSelectScreen::PointedRow(bool parts) {
   for (int row = 0; row < 3; ++row) {
-    const std::string name =
-        parts ? Numbered(N::kPartButtonFormat, row + 1)
-              : std::string(row == 0 ? N::kDifficultyEasy : row == 1 ? N::kDifficultyMedium : N::kDifficultyHard);
+    const NumberedName button = Numbered(N::kPartButtonFormat, row + 1);
+    const std::string_view name = parts ? std::string_view(button)
+                                        : std::string_view(row == 0   ? N::kDifficultyEasy
+                                                           : row == 1 ? N::kDifficultyMedium
+                                                                      : N::kDifficultyHard);
     if (PointerOver(name)) return row;
   }
   return -1;
@@ -675,7 +685,7 @@ void SongSelectScreen::RefreshPartTexts() {
       const int id = data ? PartLabelString(data->name) : kDefaultPartLabel[part];
       label = id != 0 ? (frontend ? frontend->StringById(id) : std::to_string(id)) : data->name;
     }
-    const std::string textName = Numbered(N::kPartTextFormat, part + 1);
+    const NumberedName textName = Numbered(N::kPartTextFormat, part + 1);
     SetText(textName, label);
     // A part the song lacks is shown, greyed, and cannot be sung.
     const uint32_t colour = used && !data ? kDisabledColour : kWhite;
@@ -817,7 +827,8 @@ void EndWheelView() {
 
 void SongSelectScreen::DrawWheel(float alpha) {
   const SongBarrel& wheel = GetSongBarrel();
-  const std::vector<SongBarrelQuad> quads = wheel.GetDrawQuads();
+  std::vector<SongBarrelQuad>& quads = wheelQuads_;
+  wheel.GetDrawQuads(&quads);
   if (quads.empty()) return;
   BeginWheelView(wheel);
   SetDrawColour(WithAlpha(kWhite, static_cast<int>(alpha * 255.0f)));
@@ -864,12 +875,18 @@ void SongSelectScreen::DrawSongTitle() {
     DrawTextString(0.0f, kArtistY, 0, kArtistBoxRight, kArtistHeight, front->artist->name.c_str(), artist, kTextRight);
   TextStyle name = styleOf(kTitleFont, kSongNameSize);
   name.colour = available ? kWhite : kDisabledColour;
-  std::string line = "-  " + front->name;
-  if (!available) {
-    FrontendManager* frontend = GetFrontendManager();
-    line += "  (" + (frontend ? frontend->StringByKey(kUnavailableKey) : std::string(kUnavailableKey)) + ")";
+  // The line is made again only when the song or its availability changes.
+  if (front != titleSong_ || available != titleAvailable_ || titleLine_.empty()) {
+    titleSong_ = front;
+    titleAvailable_ = available;
+    titleLine_ = "-  " + front->name;
+    if (!available) {
+      FrontendManager* frontend = GetFrontendManager();
+      titleLine_ += "  (" + (frontend ? frontend->StringByKey(kUnavailableKey) : std::string(kUnavailableKey)) + ")";
+    }
   }
-  DrawTextString(kSongNameX, kSongNameY, 0, kLayoutWidth - kSongNameX, kArtistHeight + 20.0f, line.c_str(), name, 0);
+  DrawTextString(kSongNameX, kSongNameY, 0, kLayoutWidth - kSongNameX, kArtistHeight + 20.0f, titleLine_.c_str(), name,
+                 0);
 }
 
 void SongSelectScreen::Render() {

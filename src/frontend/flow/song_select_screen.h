@@ -27,10 +27,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "frontend/flow/gig_list.h"
 #include "frontend/flow/song_select_menu.h"
 #include "frontend/flow/song_select_setup.h"
+#include "frontend/flow/song_wheel.h"
 #include "frontend/generic_menu.h"
 #include "frontend/screen.h"
 
@@ -159,10 +162,12 @@ class SongSelectScreen : public Screen {
   glScene::Scene* SceneNow();
   // The node of that name in this visit's scene, null (reported once) when
   // the script lacks it.
-  glScene::Node* Find(const std::string& name);
-  void SetVisible(const std::string& name, bool visible);
-  void SetAlpha(const std::string& name, int alpha);
-  void SetText(const std::string& name, const std::string& text);
+  // Names are looked up without making strings, so a steady frame asks the
+  // heap for nothing.
+  glScene::Node* Find(std::string_view name);
+  void SetVisible(std::string_view name, bool visible);
+  void SetAlpha(std::string_view name, int alpha);
+  void SetText(std::string_view name, const std::string& text);
   void Apply(const MenuResponse& response);
   void RunCommand(const std::string& command);
   void PlaySoundNamed(const std::string& name);
@@ -185,7 +190,7 @@ class SongSelectScreen : public Screen {
   void BuildSongList();
   void TurnWheel(float dt, Pad* pad);
   bool PointerAt(float* x, float* y) const;
-  bool PointerOver(const std::string& node);
+  bool PointerOver(std::string_view node);
   int PointedRow(bool parts);
   void DrawWheel(float alpha);
   void DrawPreview();
@@ -196,8 +201,13 @@ class SongSelectScreen : public Screen {
   GenericMenuWorld pointer_;
   int registeredMode_;
   SongSelectMenu menu_;
-  std::map<std::string, glScene::Node*> nodes_;  // this visit's
+  std::map<std::string, glScene::Node*, std::less<>> nodes_;  // this visit's
   std::set<std::string> missing_;                // reported in this visit
+  std::vector<SongBarrelQuad> wheelQuads_;       // this frame's, kept for its storage
+  // The song title line as last drawn, and what it was made for.
+  std::string titleLine_;
+  const Song* titleSong_ = nullptr;
+  bool titleAvailable_ = false;
   bool skipInput_ = false;
   bool micBoxShown_ = false;
   // The box's Retry sent the player to choose a microphone; this visit is the

@@ -205,14 +205,26 @@ int SongBarrel::FindItem(int index) const {
 }
 
 std::array<int, SongBarrel::kSlotCount> SongBarrel::GetDrawOrder() const {
+  // A stable insertion sort: std::stable_sort would ask the heap for a buffer
+  // every frame.
   std::array<int, kSlotCount> order;
-  for (int i = 0; i < kSlotCount; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return slots_[a].x > slots_[b].x; });
+  for (int i = 0; i < kSlotCount; ++i) {
+    int at = i;
+    for (; at > 0 && slots_[order[at - 1]].x < slots_[i].x; --at) order[at] = order[at - 1];
+    order[at] = i;
+  }
   return order;
 }
 
 std::vector<SongBarrelQuad> SongBarrel::GetDrawQuads() const {
   std::vector<SongBarrelQuad> quads;
+  GetDrawQuads(&quads);
+  return quads;
+}
+
+void SongBarrel::GetDrawQuads(std::vector<SongBarrelQuad>* out) const {
+  std::vector<SongBarrelQuad>& quads = *out;
+  quads.clear();
   for (int slotIndex : GetDrawOrder()) {
     const SongBarrelSlot& slot = slots_[slotIndex];
     if (slot.item < 0 || slot.item >= GetItemCount()) continue;
@@ -226,7 +238,6 @@ std::vector<SongBarrelQuad> SongBarrel::GetDrawQuads() const {
     quad.height = kCoverHeight * slot.scale;
     quads.push_back(quad);
   }
-  return quads;
 }
 
 SongBarrelViewport SongBarrel::GetViewport(float width, float height) {

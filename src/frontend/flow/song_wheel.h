@@ -113,6 +113,8 @@ class SongBarrel {
 
   // The quads of the filled slots, far to near (the front one last).
   std::vector<SongBarrelQuad> GetDrawQuads() const;
+  // The same into `out`, whose storage is used again (no allocation once it has room).
+  void GetDrawQuads(std::vector<SongBarrelQuad>* out) const;
   // The wheel's part of a back buffer of that size, and its aspect ratio.
   static SongBarrelViewport GetViewport(float width, float height);
   float GetAspect() const { return wideScreen_ ? 16.0f / 9.0f : 4.0f / 3.0f; }

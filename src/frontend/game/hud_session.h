@@ -17,11 +17,13 @@ class GameScoring;
 
 namespace Frontend {
 
+class DrawingSongClock;
+
 class HudSession {
  public:
   virtual ~HudSession() = default;
   virtual int PlayerCount() = 0;
-  virtual float Time() = 0;  // the song clock, seconds
+  virtual float Time() = 0;  // the song clock to draw with, seconds
   // The player's note track (pages and pitch range).
   virtual const SongTrack& Track(int player) = 0;
   virtual int PageIndex(int player) = 0;
@@ -45,10 +47,12 @@ class HudSession {
   virtual void Alternation(float* runStart, float* nextRunStart, int* nextSinger) = 0;
 };
 
-// The HUD's view of a GameScoring (borrowed).
+// The HUD's view of a GameScoring (borrowed). Given a drawing clock (borrowed),
+// the time and the lyric fill follow it instead of the scoring clock.
 class GameScoringHudSession final : public HudSession {
  public:
-  explicit GameScoringHudSession(GameScoring* scoring) : scoring_(scoring) {}
+  explicit GameScoringHudSession(GameScoring* scoring, const DrawingSongClock* drawing = nullptr)
+      : scoring_(scoring), drawing_(drawing) {}
   int PlayerCount() override;
   float Time() override;
   const SongTrack& Track(int player) override;
@@ -71,6 +75,11 @@ class GameScoringHudSession final : public HudSession {
 
  private:
   GameScoring* scoring_;
+  const DrawingSongClock* drawing_;
 };
+
+// The lyric fill's place in a page at `time`: the index of the note being
+// sung (or next to be) plus the part of it sung, as the scoring counts it.
+float NotePositionAt(const SongPage& page, float time);
 
 }  // namespace Frontend

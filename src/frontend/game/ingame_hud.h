@@ -136,6 +136,8 @@ class InGameHud {
   ScoreDisplay& GetScoreDisplay(int lane) { return scores_[lane]; }
   ScoreRatingPopup& GetPopup(int lane) { return popups_[lane]; }
   const HudPulse& GetPulse() const { return pulse_; }
+  // Every texture the HUD loaded, by file name (null where it did not load).
+  const std::vector<std::pair<std::string, TextureHandle*>>& GetTextures() const { return textures_; }
   int GetLastFlashedPage(int player) const { return lastFlashed_[player]; }
   const std::vector<NoteBarRect>& GetHitBars(int player) const { return players_[player].hitBars; }
   const SparkleBursts& GetSparkles(int player) const { return players_[player].sparkles; }

@@ -155,7 +155,8 @@ void LyrvanGameScreen::OnEnterBegin() {
     frontend->GetGameRecord().results.player[0].SetSongId(setup.songId);
     frontend->GetGameRecord().results.player[1].SetSongId(setup.songId);
   }
-  session_ = std::make_unique<GameScoringHudSession>(scoring_);
+  drawClock_.Reset();
+  session_ = std::make_unique<GameScoringHudSession>(scoring_, &drawClock_);
   if (!game_.hud.font) hud_->SetFont(SkinFont(kHudFont));
   static const SkinLayout kNoLayout;
   hud_->Build(frontend ? frontend->GetSkinLayout() : kNoLayout, setup, session_.get());
@@ -245,6 +246,8 @@ void LyrvanGameScreen::UpdateActive(float dt) {
   } else if (songState_ == kSongPlaying) {
     if (hud_->GetPlayerLane(0).GetState() == LaneState::kOpen && leadInTimer_ < leadInDuration_) leadInTimer_ += dt;
     scoring_->Update();
+    auto* movie = dynamic_cast<VideoFixedFunc*>(video_);
+    drawClock_.Step(scoring_->GetTime(), movie ? movie->GetSoundTime() : -1.0, dt);
     hud_->UpdateCarets(dt);
     hud_->UpdateFlashes();
     hud_->UpdateHitBars(dt);
@@ -263,6 +266,7 @@ void LyrvanGameScreen::UpdateActive(float dt) {
 void LyrvanGameScreen::StartSong() {
   if (video_) video_->Play();
   scoring_->ResetTime();
+  drawClock_.Reset();
   songState_ = kSongPlaying;
 }
 
@@ -646,6 +650,13 @@ void LyrvanGameScreen::Render() {
   if (paused_ && !IsAttract()) DrawPauseMenu(lastDt_);
   if (IsAttract()) Screen::Render();
   if (quitting_ || attractFaded_) DrawFadeQuad();
+}
+
+bool LyrvanGameScreen::CoversScreen() const {
+  if (!hudReady_ || songState_ == kSongFinished || !video_) return false;
+  if (LetterboxShows(GetScreenWidth(), GetScreenHeight())) return false;
+  const auto* movie = dynamic_cast<const VideoFixedFunc*>(video_);
+  return movie && movie->Texture() != 0;
 }
 
 void LyrvanGameScreen::DrawPauseMenu(float dt) {

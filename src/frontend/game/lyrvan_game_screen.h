@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/game/drawing_song_clock.h"
 #include "frontend/game/ingame_hud.h"
 #include "frontend/screen.h"
 #include "game/score_sources.h"
@@ -113,6 +114,8 @@ class LyrvanGameScreen : public Screen {
   void HandleInput() override;
   void UpdateActive(float dt) override;
   void Render() override;
+  // While the song's video fills a wide screen with its pictures.
+  bool CoversScreen() const override;
   void OnEnterBegin() override;
   void OnLeave() override;
   void OnActive() override;
@@ -147,6 +150,7 @@ class LyrvanGameScreen : public Screen {
   const std::string& GetTitleText() const { return titleText_; }
   Video* GetVideo() const { return video_; }
   InGameHud& GetHud() { return *hud_; }
+  const DrawingSongClock& GetDrawingClock() const { return drawClock_; }
 
  private:
   class ScreenFrameTimer final : public FrameTimer {
@@ -181,6 +185,7 @@ class LyrvanGameScreen : public Screen {
   std::unique_ptr<InGameHud> hud_;
   std::unique_ptr<GameScoringHudSession> session_;
   std::unique_ptr<VideoSongClock> clock_;
+  DrawingSongClock drawClock_;  // what the HUD draws with; scoring keeps clock_
   ScreenFrameTimer frameTimer_;
   GameScoring* scoring_ = nullptr;
   Video* video_ = nullptr;

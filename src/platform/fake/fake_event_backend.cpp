@@ -107,12 +107,14 @@ void FakeEventBackend::SetVolume(EventInstanceId instance, float volume) {
 }
 
 uint32_t FakeEventBackend::GetState(EventInstanceId instance) {
-  log.push_back(Fmt("GetState", instance));
+  if (logPolls) log.push_back(Fmt("GetState", instance));
   auto it = instanceState.find(instance);
   return it == instanceState.end() ? 0 : it->second;
 }
 
-void FakeEventBackend::Update() { log.push_back("Update"); }
+void FakeEventBackend::Update() {
+  if (logPolls) log.push_back("Update");
+}
 
 void FakeEventBackend::SetMasterVolume(float volume) { masterVolume = volume; }
 

@@ -43,6 +43,9 @@ class FakeEventBackend : public EventBackend {
   void ClearLog() { log.clear(); }
 
   // Set by the test.
+  // False: the polls made every frame (Update, GetState) are not logged, so a
+  // long run's log holds only what changed.
+  bool logPolls = true;
   std::set<std::string> refusedProjects;  // LoadProject fails for these names
   std::set<std::string> missingEvents;    // GetEvent finds none of these names
   uint32_t stateOfNewInstances = kEventStatePlaying | kEventStateChannelsActive;

@@ -73,9 +73,11 @@ class FakeMovieSource final : public MovieSource {
   bool ReadError() const override { return s_->readError; }
   uint64_t DecoderSteps() const override { return s_->decoderSteps; }
   double ClockSeconds() const override {
+    if (s_->soundClock >= 0.0) return s_->soundClock;
     return s_->divisor == 0 || s_->rate == 0 ? 0.0
                                              : (s_->current - 1) * double(s_->divisor) / s_->rate;
   }
+  bool ClockFollowsSound() const override { return s_->soundClock >= 0.0; }
 
  private:
   FakeMovieLibrary* library_;

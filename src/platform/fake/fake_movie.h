@@ -28,6 +28,9 @@ struct FakeMovieState {
   bool readError = false;
   bool abandoned = false;
   PictureFormat format = PictureFormat::Rgba;  // what DoFrame hands out
+  // At or above 0: the movie has a sound track and this is its clock (seconds);
+  // below: no sound track, the clock is the current frame's time.
+  double soundClock = -1.0;
   // Recorded.
   std::string path;
   uint32_t soundTrack = 0;

@@ -1,5 +1,7 @@
 #include "platform/fake/fake_render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace platform::fake {
@@ -12,6 +14,7 @@ void FakeRenderDevice::ClearRecord() {
   draws.clear();
   calls.clear();
   presents = 0;
+  clearedPixels = 0.0;
 }
 
 void FakeRenderDevice::Resize(int width, int height) {
@@ -30,22 +33,29 @@ void FakeRenderDevice::Flush() {
 
 void FakeRenderDevice::BeginScene() {
   drawCallsScene_ = 0;
-  calls.push_back("BeginScene");
+  if (keepLastSceneOnly) {
+    draws.clear();
+    calls.clear();
+    clearedPixels = 0.0;
+  }
+  if (record) calls.push_back("BeginScene");
 }
 
 void FakeRenderDevice::EndScene() {
   Flush();
-  calls.push_back("EndScene");
+  if (record) calls.push_back("EndScene");
 }
 
 void FakeRenderDevice::Present() {
   Flush();
   ++presents;
-  calls.push_back("Present");
+  if (record) calls.push_back("Present");
 }
 
 void FakeRenderDevice::Clear(uint32_t argb) {
   Flush();
+  clearedPixels += static_cast<double>(std::max(0, viewport_.width)) * std::max(0, viewport_.height);
+  if (!record) return;
   char text[32];
   std::snprintf(text, sizeof text, "Clear %08x", argb);
   calls.push_back(text);
@@ -55,6 +65,7 @@ void FakeRenderDevice::SetViewport(const Viewport& v) {
   if (v.x == viewport_.x && v.y == viewport_.y && v.width == viewport_.width && v.height == viewport_.height) return;
   Flush();
   viewport_ = v;
+  if (!record) return;
   char text[64];
   std::snprintf(text, sizeof text, "SetViewport %d %d %d %d", v.x, v.y, v.width, v.height);
   calls.push_back(text);
@@ -65,6 +76,7 @@ void FakeRenderDevice::SetScissor(bool enabled, const ScissorRect& r) {
   Flush();
   scissorEnabled_ = enabled;
   scissor_ = r;
+  if (!record) return;
   char text[64];
   if (enabled)
     std::snprintf(text, sizeof text, "SetScissor %d %d %d %d", r.left, r.top, r.right, r.bottom);
@@ -74,14 +86,14 @@ void FakeRenderDevice::SetScissor(bool enabled, const ScissorRect& r) {
 }
 
 void FakeRenderDevice::SetBlendMode(int mode) {
-  calls.push_back("SetBlendMode " + std::to_string(mode));
+  if (record) calls.push_back("SetBlendMode " + std::to_string(mode));
   if (mode == blend_) return;
   Flush();
   blend_ = mode;
 }
 
 void FakeRenderDevice::SetTexture(RenderTextureId texture) {
-  calls.push_back("SetTexture " + std::to_string(texture));
+  if (record) calls.push_back("SetTexture " + std::to_string(texture));
   if (texture == texture_ && !yuv_) return;
   Flush();
   texture_ = texture;
@@ -89,8 +101,9 @@ void FakeRenderDevice::SetTexture(RenderTextureId texture) {
 }
 
 void FakeRenderDevice::SetYuvTextures(const YuvTextures& planes) {
-  calls.push_back("SetYuvTextures " + std::to_string(planes.y) + " " + std::to_string(planes.u) + " " +
-                  std::to_string(planes.v));
+  if (record)
+    calls.push_back("SetYuvTextures " + std::to_string(planes.y) + " " + std::to_string(planes.u) + " " +
+                    std::to_string(planes.v));
   Flush();
   yuv_ = true;
   planes_ = planes;
@@ -100,12 +113,15 @@ void FakeRenderDevice::SetYuvTextures(const YuvTextures& planes) {
 void FakeRenderDevice::SetSamplerState(const SamplerState& state) {
   Flush();
   sampler = state;
+  if (!record) return;
   char text[64];
   std::snprintf(text, sizeof text, "SetSampler %g %d", state.maxAnisotropy, state.mipmapping ? 1 : 0);
   calls.push_back(text);
 }
 
 void FakeRenderDevice::DrawTriangles(const RenderVertex* vertices, size_t count) {
+  pending_ += count;
+  if (!record) return;
   Draw d;
   d.vertices.assign(vertices, vertices + count);
   d.texture = texture_;
@@ -116,7 +132,6 @@ void FakeRenderDevice::DrawTriangles(const RenderVertex* vertices, size_t count)
   d.scissor = scissor_;
   d.viewport = viewport_;
   draws.push_back(std::move(d));
-  pending_ += count;
 }
 
 RenderTextureId FakeRenderDevice::CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) {
@@ -134,7 +149,7 @@ RenderTextureId FakeRenderDevice::CreateTexture(int width, int height, TexelForm
 
 void FakeRenderDevice::UpdateTexture(RenderTextureId texture, int, int, int, int, const uint8_t*) {
   Flush();
-  calls.push_back("UpdateTexture " + std::to_string(texture));
+  if (record) calls.push_back("UpdateTexture " + std::to_string(texture));
 }
 
 void FakeRenderDevice::DestroyTexture(RenderTextureId texture) {
@@ -144,7 +159,81 @@ void FakeRenderDevice::DestroyTexture(RenderTextureId texture) {
     yuv_ = false;
   }
   textures.erase(texture);
-  calls.push_back("DestroyTexture " + std::to_string(texture));
+  if (record) calls.push_back("DestroyTexture " + std::to_string(texture));
+}
+
+namespace {
+
+struct Point {
+  double x, y;
+};
+
+// Keeps the part of a convex polygon on the inner side of one edge of the
+// clip rectangle (Sutherland-Hodgman, one edge).
+template <typename Inside, typename Cross>
+int ClipEdge(const Point* in, int count, Point* out, Inside inside, Cross cross) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const Point& a = in[i];
+    const Point& b = in[(i + 1) % count];
+    const bool ina = inside(a), inb = inside(b);
+    if (ina) out[n++] = a;
+    if (ina != inb) out[n++] = cross(a, b);
+  }
+  return n;
+}
+
+}  // namespace
+
+double FakeRenderDevice::TrianglePixels(const Draw& draw, size_t first) {
+  if (first + 3 > draw.vertices.size()) return 0.0;
+  // The rectangle pixels can land in: the viewport, within the scissor.
+  double left = draw.viewport.x, top = draw.viewport.y;
+  double right = left + draw.viewport.width, bottom = top + draw.viewport.height;
+  if (draw.scissorEnabled) {
+    left = std::max(left, static_cast<double>(draw.scissor.left));
+    top = std::max(top, static_cast<double>(draw.scissor.top));
+    right = std::min(right, static_cast<double>(draw.scissor.right));
+    bottom = std::min(bottom, static_cast<double>(draw.scissor.bottom));
+  }
+  if (right <= left || bottom <= top) return 0.0;
+  // Clip space to pixels (y down from the top of the viewport).
+  Point polygon[2][16];
+  for (int i = 0; i < 3; ++i) {
+    const RenderVertex& v = draw.vertices[first + i];
+    if (!(v.w > 0.0f)) return 0.0;  // behind the eye: never drawn by the 2D layer
+    const double nx = v.x / v.w, ny = v.y / v.w;
+    polygon[0][i] = {draw.viewport.x + (nx + 1.0) * 0.5 * draw.viewport.width,
+                     draw.viewport.y + (1.0 - ny) * 0.5 * draw.viewport.height};
+  }
+  int count = 3;
+  auto xAt = [](const Point& a, const Point& b, double x) {
+    return Point{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+  };
+  auto yAt = [](const Point& a, const Point& b, double y) {
+    return Point{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+  };
+  count = ClipEdge(polygon[0], count, polygon[1], [&](const Point& p) { return p.x >= left; },
+                   [&](const Point& a, const Point& b) { return xAt(a, b, left); });
+  count = ClipEdge(polygon[1], count, polygon[0], [&](const Point& p) { return p.x <= right; },
+                   [&](const Point& a, const Point& b) { return xAt(a, b, right); });
+  count = ClipEdge(polygon[0], count, polygon[1], [&](const Point& p) { return p.y >= top; },
+                   [&](const Point& a, const Point& b) { return yAt(a, b, top); });
+  count = ClipEdge(polygon[1], count, polygon[0], [&](const Point& p) { return p.y <= bottom; },
+                   [&](const Point& a, const Point& b) { return yAt(a, b, bottom); });
+  double twice = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const Point& a = polygon[0][i];
+    const Point& b = polygon[0][(i + 1) % count];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return std::abs(twice) * 0.5;
+}
+
+double FakeRenderDevice::PixelsCovered(const Draw& draw) {
+  double pixels = 0.0;
+  for (size_t first = 0; first + 3 <= draw.vertices.size(); first += 3) pixels += TrianglePixels(draw, first);
+  return pixels;
 }
 
 bool FakeRenderDevice::ReadPixels(int, int, int, int, std::vector<uint8_t>*) { return false; }

@@ -33,6 +33,13 @@ class FakeRenderDevice final : public RenderDevice {
 
   FakeRenderDevice(int width = 800, int height = 600);
 
+  // Pixels of the back buffer a batch writes: its triangles clipped to the
+  // viewport and the scissor, by area (a pixel half covered counts half).
+  // What the rasteriser fills for it, whatever its texels and colours.
+  static double PixelsCovered(const Draw& draw);
+  // The same for one triangle of a batch (vertices first .. first + 2).
+  static double TrianglePixels(const Draw& draw, size_t first);
+
   // Settable by tests.
   RenderCaps caps;
   bool failTextureCreation = false;
@@ -43,10 +50,22 @@ class FakeRenderDevice final : public RenderDevice {
   std::map<RenderTextureId, Texture> textures;  // live textures
   SamplerState sampler;
   int presents = 0;
+  double clearedPixels = 0.0;  // written by Clear since the record was last cleared
   uint32_t drawCallsTotal = 0;  // batches sent since construction
+  // Each BeginScene forgets the draws and calls recorded before it, so a
+  // long run keeps one frame's record, not every frame's.
+  bool keepLastSceneOnly = false;
+  // False: nothing is recorded (no draws, no calls), so a test can count the
+  // heap allocations of what draws without the recording's own.
+  bool record = true;
 
   // The state the next triangles would be drawn with.
   RenderTextureId texture() const { return texture_; }
+  // The scissor in force: false when it is off.
+  bool GetScissor(ScissorRect* rect) const {
+    if (rect) *rect = scissor_;
+    return scissorEnabled_;
+  }
   int blendMode() const { return blend_; }
   void ClearRecord();
   void Resize(int width, int height);

@@ -88,6 +88,10 @@ class FfmpegMovieSource final : public MovieSource {
   bool ReadError() const override { return readError_.load(); }
   uint64_t DecoderSteps() const override { return steps_.load(std::memory_order_relaxed); }
   double ClockSeconds() const override;
+  bool ClockFollowsSound() const override {
+    std::lock_guard<std::mutex> lock(clockMutex_);
+    return stream_ && output_;
+  }
 
  private:
   double Fps() const { return static_cast<double>(rateNum_) / rateDen_; }

@@ -115,6 +115,8 @@ inline Frontend::SkinLayout TestLayout() {
     pl.caret = {"caret" + s, "sweep" + s, "ball" + s, 220.0f, 44.0f, 26.0f};
     pl.score = {"score" + s, 1420, p == 1 ? 428.0f : 468.0f, 240, 60, 1420, p == 1 ? 428.0f : 468.0f, 240, 60};
     pl.bonusScore.plate_x = 1220, pl.bonusScore.plate_w = 300, pl.bonusScore.text_x = 1228, pl.bonusScore.text_w = 170;
+    pl.bonusScore.plate_y = pl.bonusScore.text_y = pl.score.plate_y + 3.0f;
+    pl.bonusScore.plate_h = pl.bonusScore.text_h = 46.0f;
     for (int row = 0; row < 3; ++row)
       for (int column = 0; column < 3; ++column)
         pl.bonusScore.texture[row][column] = "bonus" + s + "_" + std::to_string(row + 1) + std::to_string(column + 1);

@@ -730,13 +730,21 @@ TEST(BarsAlone, ProgressSplitsTheTextureHalvesAndLeadInCountsToThePage) {
     float progress, filled;
   } cases[] = {{0.25f, 25.0f}, {-1.0f, 0.0f}, {2.0f, 100.0f}, {std::nanf(""), 0.0f}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.progress);
     device.ClearRecord();
     DrawProgressBar(nullptr, c.progress, 10.0f, 20.0f, 100.0f, 8.0f);
-    ASSERT_EQ(device.draws.size(), 2u);
-    ExpectRect(hud_testing::RectOf(device.draws[0]), 10.0f, 20.0f, c.filled, 8.0f);
-    EXPECT_FLOAT_EQ(device.draws[0].vertices[1].v, 0.5f) << "filled: the lower half";
-    EXPECT_FLOAT_EQ(device.draws[1].vertices[1].v, 0.0f) << "the rest: the upper half";
-    EXPECT_NEAR(device.draws[0].vertices[4].u, c.filled / 100.0f, 1e-5f);
+    // A part without width is not drawn at all.
+    const bool filled = c.filled > 0.0f, rest = c.filled < 100.0f;
+    ASSERT_EQ(device.draws.size(), size_t{filled} + size_t{rest});
+    if (filled) {
+      ExpectRect(hud_testing::RectOf(device.draws[0]), 10.0f, 20.0f, c.filled, 8.0f);
+      EXPECT_FLOAT_EQ(device.draws[0].vertices[1].v, 0.5f) << "filled: the lower half";
+      EXPECT_NEAR(device.draws[0].vertices[4].u, c.filled / 100.0f, 1e-5f);
+    }
+    if (rest) {
+      ExpectRect(hud_testing::RectOf(device.draws.back()), 10.0f + c.filled, 20.0f, 100.0f - c.filled, 8.0f);
+      EXPECT_FLOAT_EQ(device.draws.back().vertices[1].v, 0.0f) << "the rest: the upper half";
+    }
   }
   ReleaseWhiteTexture();
   SetRenderDevice(nullptr);

@@ -331,3 +331,46 @@ TEST(PlayerScorerTest, PageMicrophoneChangesOnlyForANewNonZeroValue) {
 }
 
 }  // namespace
+
+// Each player's hit tracker was made with room for a 90-minute song (4.9 MB a
+// player in every song); it is now sized to its song once the track is known,
+// and a longer song than planned still records every frame.
+TEST(PlayerScorerTest, TheHitTrackerIsSizedToTheSong) {
+  const struct {
+    const char* what;
+    float end;       // seconds: where the last note ends
+    size_t atLeast;  // frames of room: the song at 60 a second
+    size_t atMost;   // frames of room
+  } cases[] = {
+      {"a four-minute song", 240.0f, 240 * 60, 250 * 70},
+      {"a short song", 20.0f, 20 * 60, 30 * 70},
+      {"a track without notes", 0.0f, 0, 10 * 70},
+      {"a three-hour track is capped", 3.0f * 3600.0f, 90 * 60 * 60, 5410 * 70},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool loaded : {false, true}) {
+      PlayerScorer scorer(0, std::make_unique<ScriptedPitch>());
+      const SongTrack track =
+          c.end > 0.0f
+              ? MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f)}), MakePage({MakeNote(62, c.end - 1.0f, c.end)})})
+              : MakeTrack({});
+      if (loaded)
+        scorer.LoadTrack("song.txt", false, scoring_test::MemoryTracks({{"song.txt", track}}));
+      else
+        scorer.SetTrack(track, false);
+      const HitTracker& tracker = scorer.GetHitTracker();
+      EXPECT_GE(tracker.GetSungPitches().capacity(), c.atLeast) << (loaded ? "loaded" : "set");
+      EXPECT_LE(tracker.GetSungPitches().capacity(), c.atMost) << (loaded ? "loaded" : "set");
+      EXPECT_GE(tracker.GetFrameNotes().capacity(), c.atLeast);
+      EXPECT_LE(tracker.GetFrameNotes().capacity(), c.atMost);
+      EXPECT_LE(tracker.GetSegments().capacity(), c.atMost);
+    }
+  }
+  // Past its room the record grows: nothing is lost.
+  PlayerScorer scorer(0, std::make_unique<ScriptedPitch>());
+  scorer.SetTrack(MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f)})}), false);
+  const size_t room = scorer.GetHitTracker().GetSungPitches().capacity();
+  for (size_t f = 0; f < room + 100; ++f) scorer.FeedPitch(60);
+  EXPECT_EQ(scorer.GetHitTracker().GetSungPitches().size(), room + 100);
+}

@@ -93,8 +93,8 @@ TEST_F(Draw2D, ScissorIsTheTruncatedFractionOfTheBackBuffer) {
   EXPECT_EQ(device_->calls.back(), "SetScissor 0 0 1024 768");
   SetScissorNormalised(0.5f, 0.999f, 0.25f, 0.7f);
   EXPECT_EQ(device_->calls.back(), "SetScissor 512 192 1022 537");
-  EmitQuad(0, 0, 0, 1, 1, 0, 0, 1, 1);
-  EXPECT_TRUE(LastDraw().scissorEnabled);
+  platform::ScissorRect inForce;
+  EXPECT_TRUE(device_->GetScissor(&inForce));
 
   // Fractions out of range, infinite or not numbers (a fill over a zero
   // length) keep to the back buffer instead of overflowing a pixel count.
@@ -111,8 +111,8 @@ TEST_F(Draw2D, ScissorIsTheTruncatedFractionOfTheBackBuffer) {
   };
   for (const Case& c : cases) {
     SetScissorNormalised(c.left, c.right, c.top, c.bottom);
-    EmitQuad(0, 0, 0, 1, 1, 0, 0, 1, 1);
-    const platform::ScissorRect& got = LastDraw().scissor;
+    platform::ScissorRect got;
+    ASSERT_TRUE(device_->GetScissor(&got));
     EXPECT_EQ(got, c.want) << c.left << " " << c.right << " " << c.top << " " << c.bottom << " gave " << got.left
                            << " " << got.top << " " << got.right << " " << got.bottom;
   }
@@ -193,14 +193,15 @@ TEST_F(Draw2D, RotationTurnsByThreePointOneFourRadiansPer180Degrees) {
   TranslateMatrix(100.0f, 0.0f, 0.0f);
   RotateMatrixZ(180.0f);  // local: turns the point before it is moved
   ApplyTransforms();
-  EmitQuad(100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, 1, 1);
+  // A quad of one unit: its second corner is the point itself.
+  EmitQuad(100.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0, 1, 1);
   const auto& v = LastDraw().vertices[1];
   EXPECT_NEAR(v.x * 1000.0f, 100.0f + 100.0f * std::cos(3.14f), 1e-3f);
   EXPECT_NEAR(v.y * 1000.0f, 100.0f * std::sin(3.14f), 1e-3f);
   EXPECT_GT(v.y * 1000.0f, 0.15f) << "a true half turn would leave y at 0";
 
   PopMatrix();
-  EmitQuad(100.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0, 1, 1);
+  EmitQuad(100.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0, 1, 1);
   EXPECT_NEAR(LastDraw().vertices[1].x * 1000.0f, 100.0f, 1e-3f) << "the pop restores and applies the world";
 }
 
@@ -208,10 +209,10 @@ TEST_F(Draw2D, StackChangesReachDrawingOnlyWhenApplied) {
   SetOrthographic(-1000.0f, 1000.0f, -1000.0f, 1000.0f, 0.0f, 1.0f);
   SetMatrixMode(kMatrixView);
   ScaleMatrix(2.0f, 3.0f, 1.0f);
-  EmitQuad(10.0f, 10.0f, 0, 0, 0, 0, 0, 1, 1);
+  EmitQuad(10.0f, 10.0f, 0, 1, 1, 0, 0, 1, 1);
   EXPECT_NEAR(LastDraw().vertices[1].x * 1000.0f, 10.0f, 1e-3f);
   ApplyTransforms();
-  EmitQuad(10.0f, 10.0f, 0, 0, 0, 0, 0, 1, 1);
+  EmitQuad(10.0f, 10.0f, 0, 1, 1, 0, 0, 1, 1);
   EXPECT_NEAR(LastDraw().vertices[1].x * 1000.0f, 20.0f, 1e-3f);
   EXPECT_NEAR(LastDraw().vertices[1].y * 1000.0f, 30.0f, 1e-3f);
 }
@@ -224,7 +225,7 @@ TEST_F(Draw2D, ProjectionsLandOnTheProjectionStackWhateverTheMode) {
   GetMatrix(kMatrixProjection, projection);
   EXPECT_FLOAT_EQ(world[0], 1.0f) << "the world matrix is untouched";
   EXPECT_FLOAT_EQ(projection[0], 2.0f / 100.0f);
-  EmitQuad(100.0f, 0.0f, 0, 0, 0, 0, 0, 1, 1);
+  EmitQuad(100.0f, 0.0f, 0, -1, 1, 0, 0, 1, 1);  // from the right edge inwards
   EXPECT_NEAR(LastDraw().vertices[1].x, 1.0f, 1e-5f);
 
   SetPerspective(90.0f, 2.0f, 1.0f, 100.0f);
@@ -505,6 +506,108 @@ TEST_F(Draw2D, FrameCallsReachTheDeviceAndTheCounterCounts) {
   CountFrame();
   EXPECT_EQ(GetFrameCount(), 2u);
   const std::vector<std::string> want = {"BeginScene", "Clear ff102030", "EndScene", "Present"};
+  EXPECT_EQ(device_->calls, want);
+}
+
+// --- What the recording device measures ------------------------------------------
+
+// The pixels a batch writes: its triangles' area on the back buffer inside
+// the viewport and the scissor (the overdraw benchmark adds these up).
+TEST(RecordingDevice, MeasuresThePixelsABatchWrites) {
+  // A 100 x 50 pixel rectangle at (x, y) on a 400 x 200 back buffer, as the
+  // two triangles of a quad in clip space.
+  auto quad = [](float x, float y, float w, float h) {
+    FakeRenderDevice::Draw draw;
+    draw.viewport = {0, 0, 400, 200};
+    auto at = [](float px, float py) {
+      platform::RenderVertex v{};
+      v.x = px / 200.0f - 1.0f;
+      v.y = 1.0f - py / 100.0f;
+      v.w = 1.0f;
+      return v;
+    };
+    draw.vertices = {at(x, y + h), at(x, y), at(x + w, y + h), at(x, y), at(x + w, y), at(x + w, y + h)};
+    return draw;
+  };
+  struct Case {
+    const char* what;
+    float x, y, w, h;
+    bool scissor;  // the left half of the back buffer only
+    double want;
+  } cases[] = {
+      {"inside", 10, 10, 100, 50, false, 5000.0},
+      {"half off the left edge", -50, 10, 100, 50, false, 2500.0},
+      {"wholly below", 10, 300, 100, 50, false, 0.0},
+      {"mirrored (negative width)", 110, 10, -100, 50, false, 5000.0},
+      {"across the scissor's edge", 150, 10, 100, 50, true, 2500.0},
+      {"beyond the scissor", 250, 10, 100, 50, true, 0.0},
+  };
+  for (const Case& c : cases) {
+    FakeRenderDevice::Draw draw = quad(c.x, c.y, c.w, c.h);
+    draw.scissorEnabled = c.scissor;
+    draw.scissor = {0, 0, 200, 200};
+    EXPECT_NEAR(FakeRenderDevice::PixelsCovered(draw), c.want, 1e-6) << c.what;
+  }
+}
+
+// A quad that could change no pixel never reaches the device: wholly outside
+// the viewport or the scissor, without area, fully transparent over alpha
+// blending, black over additive blending.
+TEST_F(Draw2D, QuadsThatChangeNoPixelAreNotSent) {
+  struct Case {
+    const char* what;
+    float x, y, w, h;  // layout units (1280 x 720: 0.75 pixels a unit)
+    bool scissor;      // the left half of the screen only
+    int blend;
+    uint32_t colour;
+    bool sent;
+  } cases[] = {
+      {"inside", 100, 100, 400, 200, false, kBlendAlpha, 0xFFFFFFFFu, true},
+      {"half off the left edge", -200, 100, 400, 200, false, kBlendAlpha, 0xFFFFFFFFu, true},
+      {"wholly below the screen", 100, 1000, 400, 200, false, kBlendAlpha, 0xFFFFFFFFu, false},
+      {"touching the right edge from outside", 1707, 100, 10, 10, false, kBlendAlpha, 0xFFFFFFFFu, false},
+      {"across the scissor's edge", 753.5f, 100, 400, 200, true, kBlendAlpha, 0xFFFFFFFFu, true},
+      {"beyond the scissor", 900, 100, 400, 200, true, kBlendAlpha, 0xFFFFFFFFu, false},
+      {"no width", 100, 100, 0, 200, false, kBlendAlpha, 0xFFFFFFFFu, false},
+      {"no height", 100, 100, 400, 0, false, kBlendAlpha, 0xFFFFFFFFu, false},
+      {"transparent", 100, 100, 400, 200, false, kBlendAlpha, 0xFFFFFF00u, false},
+      {"transparent, opaque blending", 100, 100, 400, 200, false, kBlendOpaque, 0xFFFFFF00u, true},
+      {"black, additive", 100, 100, 400, 200, false, kBlendAdditive, 0x000000FFu, false},
+      {"transparent, additive", 100, 100, 400, 200, false, kBlendAdditive, 0xFFFFFF00u, true},
+      {"black, alpha blending", 100, 100, 400, 200, false, kBlendAlpha, 0x000000FFu, true},
+  };
+  for (const Case& c : cases) {
+    if (c.scissor)
+      SetScissorNormalised(0.0f, 0.5f, 0.0f, 1.0f);
+    else
+      SetScissorNormalised(0.0f, 1.0f, 0.0f, 1.0f);
+    SetBlendMode(c.blend);
+    SetDrawColour(c.colour);
+    device_->draws.clear();
+    DrawQuad(c.x, c.y, 0.0f, c.w, c.h);
+    EXPECT_EQ(device_->draws.size(), c.sent ? 1u : 0u) << c.what;
+    if (c.sent && !device_->draws.empty()) EXPECT_GT(FakeRenderDevice::PixelsCovered(LastDraw()), 0.0) << c.what;
+    device_->draws.clear();
+    DrawBackBufferQuad(c.x * 0.75f, c.y * 0.75f, c.w * 0.75f, c.h * 0.75f, 0, 0, 1, 1);
+    EXPECT_EQ(device_->draws.size(), c.sent ? 1u : 0u) << c.what << " (on back-buffer pixels)";
+  }
+  SetScissorNormalised(0.0f, 1.0f, 0.0f, 1.0f);
+}
+
+TEST_F(Draw2D, TheRecordingDeviceCanKeepOnlyTheLastScene) {
+  device_->ClearRecord();
+  device_->keepLastSceneOnly = true;
+  SetClearColour(0xFF000000u);
+  for (int frame = 0; frame < 3; ++frame) {
+    BeginScene();
+    ClearScreen();
+    DrawQuad(0, 0, 0, 10, 10);
+    DrawQuad(20, 0, 0, 10, 10);
+    EndScene();
+  }
+  EXPECT_EQ(device_->draws.size(), 2u);
+  EXPECT_DOUBLE_EQ(device_->clearedPixels, 1280.0 * 720.0);
+  const std::vector<std::string> want = {"BeginScene", "Clear ff000000", "EndScene"};
   EXPECT_EQ(device_->calls, want);
 }
 

@@ -1,0 +1,114 @@
+// The song frame's fill, read from what the rig's recording device drew: a
+// versus song sung by autoplay draws no quad that changes no pixel (wholly off
+// the screen or outside its scissor, without area, fully transparent) and
+// covers the screen once (the video), not under the menu background's tiles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/content_database.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/game/lyrvan_game_screen.h"
+#include "platform/fake/fake_movie.h"
+#include "platform/fake/fake_render.h"
+#include "render/renderer2d.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using Frontend::LyrvanGameScreen;
+using platform::fake::FakeRenderDevice;
+using testing_support::FrontendRig;
+
+constexpr int kRate = 30;                 // frames a second, the rig's and the movie's
+constexpr int kMovieFrames = 60 * kRate;  // longer than the demo song
+
+// Versus, both players autoplayed, on the first song with a solo part and a movie.
+bool WriteVersus(GameSetup& setup) {
+  const ContentDatabase* content = GetContentDatabase();
+  for (int i = 0; content && i < content->GetSongCount(); ++i) {
+    const Song& song = *content->GetSong(i);
+    if (!song.av || !song.parts[kSongPartSolo]) continue;
+    setup = GameSetup();
+    setup.playerCount = 2;
+    setup.gameMode = static_cast<int>(GameMode::kVersus);
+    setup.autoplay = 1;
+    setup.songId = song.id;
+    setup.videoFile = song.av->video_filename;
+    for (int p = 0; p < 2; ++p) setup.trackFile[p] = song.parts[kSongPartSolo]->GetFilename();
+    setup.difficulty[0] = 0;
+    setup.difficulty[1] = 2;
+    return true;
+  }
+  return false;
+}
+
+// Whether one quad of a batch (six vertices from `first`) can change a pixel:
+// alpha blending needs some alpha, additive blending some colour.
+bool ChangesAPixel(const FakeRenderDevice::Draw& draw, size_t first) {
+  const platform::BlendFactors f = platform::BlendFactorsForMode(draw.blendMode);
+  for (size_t v = first; v < first + 6; ++v) {
+    const platform::RenderVertex& c = draw.vertices[v];
+    if (!f.enabled) return true;
+    if (f.source == platform::kBlendOne && f.destination == platform::kBlendOne) {
+      if (c.r || c.g || c.b) return true;
+    } else if (f.source == platform::kBlendSrcAlpha) {
+      if (c.a) return true;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+class SongFrame : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WriteVersus(rig.Manager().GetGameRecord().setup));
+    rig.SetFrameSeconds(1.0f / kRate);
+    rig.Movies().defaults.frameCount = kMovieFrames;
+    rig.Movies().defaults.rate = kRate;
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+    ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
+    for (int i = 0; i < 120 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) rig.Frame();
+    ASSERT_EQ(Game()->GetSongState(), Frontend::kSongPlaying);
+  }
+  LyrvanGameScreen* Game() {
+    return dynamic_cast<LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen("LyrvanGame"));
+  }
+
+  FrontendRig rig{LYRVAN_STAGE_DIR};
+};
+
+TEST_F(SongFrame, EveryQuadOfASongFrameChangesPixelsAndTheScreenIsCoveredOnce) {
+  const double screen = 1280.0 * 720.0;
+  int frames = 0, quads = 0;
+  // The whole song: lead-in bars, pages, hit bars, sparkles, rating pop-ups.
+  for (int i = 0; i < kMovieFrames && Game()->GetSongState() == Frontend::kSongPlaying; ++i) {
+    rig.Device().ClearRecord();
+    rig.Frame();
+    if (Game()->GetSongState() != Frontend::kSongPlaying) break;
+    ++frames;
+    int wholeScreen = 0;
+    double beneath = 0.0;  // pixels drawn before the video
+    for (const FakeRenderDevice::Draw& draw : rig.Device().draws) {
+      for (size_t q = 0; q + 6 <= draw.vertices.size(); q += 6) {
+        ++quads;
+        const double pixels = FakeRenderDevice::TrianglePixels(draw, q) + FakeRenderDevice::TrianglePixels(draw, q + 3);
+        if (wholeScreen == 0 && !draw.yuv && !(pixels >= screen - 1.0)) beneath += pixels;
+        ASSERT_GT(pixels, 0.0) << "frame " << i << ": a quad of texture " << draw.texture
+                               << " is off the screen, outside its scissor or without area";
+        ASSERT_TRUE(ChangesAPixel(draw, q)) << "frame " << i << ": a quad of texture " << draw.texture
+                                            << " is fully transparent (blend mode " << draw.blendMode << ")";
+        if (pixels >= screen - 1.0) ++wholeScreen;
+      }
+    }
+    ASSERT_EQ(wholeScreen, 1) << "frame " << i << ": the video alone covers the whole screen";
+    ASSERT_EQ(beneath, 0.0) << "frame " << i << ": drawn under the video, where nobody sees it";
+  }
+  EXPECT_GT(frames, 20 * kRate) << "most of the song was looked at";
+  EXPECT_GT(quads, frames * 100) << "the HUD was drawn";
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// A steady song-select frame asks the heap for nothing: the screen looked its
+// scene nodes up by names made afresh as strings every frame (23 allocations a
+// frame), which a long stay on the screen paid for in the allocator's locks and
+// in scattered memory. Counted on the main thread over frames where nothing
+// changes but the pulses, the microphone meters and the preview's pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/input.h"
+#include "frontend/flow/song_preview.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/screen_manager.h"
+#include "platform/fake/fake_movie.h"
+#include "platform/fake/fake_render.h"
+#include "support/allocation_count.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using platform::InputKey;
+using testing_support::AllocationsOnThisThread;
+using testing_support::FrontendRig;
+
+constexpr int kRollFrames = 15;     // the roll-out and roll-in scripts run 0.3 s
+constexpr int kSettleFrames = 60;   // a first pass of every pulse and meter
+constexpr int kCountedFrames = 90;  // three seconds at the rig's 30 a second
+
+TEST(SongSelectFrame, ASteadyFrameAllocatesNothingInEachView) {
+  const struct {
+    const char* what;
+    const char* screen;
+    int accepts;  // Return presses after entering: into the song, its columns, the start button
+  } cases[] = {
+      {"browsing the wheel, the preview playing", "SongSelectSolo", 0},
+      {"the part column", "SongSelectSolo", 1},
+      {"the difficulty column", "SongSelectSolo", 2},
+      {"the start button", "SongSelectSolo", 3},
+      {"two singers' columns", "SongSelectVersus", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontendRig rig{LYRVAN_STAGE_DIR};
+    // Previews long enough not to loop while counted (a loop reopens its movie).
+    rig.Movies().defaults.frameCount = 100000;
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("QuickPlay"));
+    ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+    rig.Manager().SetReturnScreen("QuickPlay");
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(c.screen));
+    ASSERT_TRUE(rig.RunUntilScreen(c.screen));
+    Frontend::SongPreview* preview = Frontend::GetSongPreview();
+    ASSERT_NE(preview, nullptr);
+    for (int i = 0; i < 120 && preview->GetState() != Frontend::SongPreview::State::kShowing; ++i) rig.Frame();
+    ASSERT_EQ(preview->GetState(), Frontend::SongPreview::State::kShowing);
+    for (int i = 0; i < c.accepts; ++i) {
+      rig.Press(InputKey::Return);
+      rig.Frames(kRollFrames);
+    }
+    rig.Frames(kSettleFrames);
+    ASSERT_EQ(rig.CurrentScreen(), c.screen);
+
+    // The recording device keeps nothing and the fake movie's record of its
+    // volumes has room, so what is counted is the game's.
+    rig.Device().record = false;
+    for (const auto& movie : rig.Movies().Sources()) movie->volumes.reserve(movie->volumes.size() + 4 * kCountedFrames);
+    const uint64_t before = AllocationsOnThisThread();
+    rig.Frames(kCountedFrames);
+    const uint64_t allocations = AllocationsOnThisThread() - before;
+    rig.Device().record = true;
+    EXPECT_EQ(allocations, 0u) << static_cast<double>(allocations) / kCountedFrames << " a frame";
+    EXPECT_EQ(preview->GetState(), Frontend::SongPreview::State::kShowing) << "the frames counted were the steady ones";
+  }
+}
+
+}  // namespace
