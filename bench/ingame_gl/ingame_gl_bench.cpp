@@ -425,7 +425,7 @@ void BM_InGameFrameGl(benchmark::State& state) {
       GameSetup& s = rig.Manager().GetGameRecord().setup;
       s = GameSetup();
       s.playerCount = 2;
-      s.gameMode = static_cast<int>(GameMode::kVersus);
+      s.gameMode = GameMode::kVersus;
       s.autoplay = 1;
       s.songId = song->id;
       s.videoFile = clip;
