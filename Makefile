@@ -2,6 +2,7 @@
 #   make run    install what is missing, build, and start the game on the bundled data
 #   make test   the same set-up, then every test headless (sanitizer build)
 # Also: make build, make bench, make tsan (threaded suites under ThreadSanitizer), make clean,
+#   make format-check (the C++ lines changed since the merge base with main, against .clang-format),
 #   make fuzz [FUZZ_SECONDS=60] [FUZZ_JOBS=1] [FUZZ_TARGETS="texture video"]   (see tests/fuzz/README.md)
 
 JOBS        ?= $(shell nproc)
@@ -10,7 +11,7 @@ TEST_DIR    := build/test
 BENCH_DIR   := build/bench
 CMAKE_GEN   := -G Ninja
 
-.PHONY: deps build run test tsan bench fuzz clean
+.PHONY: deps build run test tsan bench fuzz format-check clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -61,6 +62,11 @@ fuzz: deps
 		-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_BUILD_TESTS=OFF -DLYRVAN_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets lyrvan_stage lyrvan-archive lyrvan_demosongs
 	bash tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+
+# The lines a change touches (since the merge base with main, or FORMAT_BASE)
+# laid out as .clang-format says; untouched lines are left as written.
+format-check: deps
+	@bash tools/format-check.sh
 
 clean:
 	rm -rf build

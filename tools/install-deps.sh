@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core fonts-inter
   xvfb xauth libgl1-mesa-dri xdotool imagemagick ffmpeg sox
+  clang-format-14
 )
 
 # `install-deps.sh fuzz`: what the fuzz build needs on top (clang and its libFuzzer).

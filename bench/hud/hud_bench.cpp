@@ -132,7 +132,7 @@ void BM_HudFrame(benchmark::State& state) {
   world.makeTrail = [](const char*) { return std::unique_ptr<Frontend::CaretTrail>(); };
   Frontend::InGameHud hud(world);
   GameSetup setup;
-  setup.gameMode = static_cast<int>(GameMode::kDuet);
+  setup.gameMode = GameMode::kDuet;
   hud.Build(BenchLayout(), setup, &session);
   const float dt = 1.0f / 60.0f;
   uint32_t micros = 0;

@@ -554,7 +554,7 @@ void RunGl(benchmark::State& state, Drawn drawn) {
       GameSetup& s = rig.Manager().GetGameRecord().setup;
       s = GameSetup();
       s.playerCount = 2;
-      s.gameMode = static_cast<int>(GameMode::kVersus);
+      s.gameMode = GameMode::kVersus;
       s.autoplay = 1;
       s.songId = song->id;
       s.videoFile = clip;

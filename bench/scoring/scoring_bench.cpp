@@ -66,7 +66,7 @@ void BM_ScoreFourMinuteSongTwoPlayers(benchmark::State& state) {
   FixedSettings settings;
   RecordedSongConfig config;
   config.setup.playerCount = 2;
-  config.setup.gameMode = 2;
+  config.setup.gameMode = GameMode::kDuet;
   config.setup.trackFile[0] = "0";
   config.setup.trackFile[1] = "1";
   config.settings = &settings;

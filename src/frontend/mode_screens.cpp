@@ -2,21 +2,21 @@
 
 namespace Frontend {
 
-std::string SongSelectForMode(int gameMode, bool gig, bool challenge) {
-  switch (gameMode) {
-    case 0:  // solo
+std::string SongSelectForMode(GameMode mode, bool gig, bool challenge) {
+  switch (mode) {
+    case GameMode::kSolo:
       return gig ? "GigModeSingle" : challenge ? "SongSelectChallengeOnYourOwn" : "SongSelectSolo";
-    case 1:  // versus
+    case GameMode::kVersus:
       return "SongSelectVersus";
-    case 2:  // duet
+    case GameMode::kDuet:
       return gig ? "GigModeMulti" : "SongSelectDuet";
-    case 3:  // academy lesson
+    case GameMode::kAcademyLesson:
       return "AcademyMenu";
-    case 4:  // duet on one microphone
+    case GameMode::kDuetOneMicrophone:
       return "SongSelectDuet";
-    case 5:  // team versus
+    case GameMode::kTeamVersus:
       return "TeamSongSelectVersus";
-    case 6:  // team duet
+    case GameMode::kTeamDuet:
       return "TeamSongSelectDuet";
     default:
       return "SongSelectSolo";

@@ -45,7 +45,7 @@ void PadRemovedScreen::Check(float) {
     HandleInput();
   }
   if (checkEnabled_ && Watching()) {
-    const int mode = check_.gameMode ? check_.gameMode() : 0;
+    const GameMode mode = check_.gameMode ? check_.gameMode() : GameMode::kSolo;
     missing1_ = !MicConnected(0);
     missing2_ = ::GameModeNeedsTwoMicrophones(mode) && !MicConnected(1);
     if ((missing1_ || missing2_) && check_.inGameScreenCurrent && check_.inGameScreenCurrent() && check_.pauseGame)
@@ -66,7 +66,7 @@ void PadRemovedScreen::OnReply(int answer) {
     if (check_.startMonitoring) check_.startMonitoring();
     bool stillMissing = false;
     if (Watching()) {
-      const int mode = check_.gameMode ? check_.gameMode() : 0;
+      const GameMode mode = check_.gameMode ? check_.gameMode() : GameMode::kSolo;
       const int connected = Connected();
       if (!::GameModeNeedsTwoMicrophones(mode) && (connected == 0 || !MicConnected(0))) {
         missing1_ = true;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frontend/message_box.h"
+#include "game/game_setup.h"
 
 namespace Frontend {
 
@@ -30,7 +31,7 @@ struct PadRemovedWorld {
   std::function<bool()> playing;                      // a song or a video plays (the frontend's flag)
   std::function<bool()> attractGame;                  // the game playing is the attract replay
   std::function<bool()> videoScreenCurrent;           // the current screen is a video screen
-  std::function<int()> gameMode;                      // of the current game set-up
+  std::function<GameMode()> gameMode;                 // of the current game set-up
   std::function<bool()> inGameScreenCurrent;          // the current screen is an in-game screen
   std::function<void()> pauseGame;                    // pauses the current in-game screen
   std::function<void()> quitSong;                     // the playing song quits to the main menu

@@ -150,7 +150,7 @@ void GameScoring::UpdatePlayers(float frameDelta) {
     // good: keep time from the frames instead.
     clock_ += frameDelta;
   }
-  const bool academy = Setup().gameMode == static_cast<int>(GameMode::kAcademyLesson);
+  const bool academy = Setup().gameMode == GameMode::kAcademyLesson;
   for (size_t i = 0; i < players_.size(); ++i) {
     if (playerDone_[i]) continue;
     if (!academy) UpdateMultiplier(*players_[i]);
@@ -190,7 +190,7 @@ void GameScoring::UpdatePlayer(int i) {
       if (noteIndex + 1 == page->notes.size() && canEnd) EndPage(i);
     }
   }
-  if (Setup().gameMode == static_cast<int>(GameMode::kDuetOneMicrophone)) UpdateAlternation();
+  if (Setup().gameMode == GameMode::kDuetOneMicrophone) UpdateAlternation();
 }
 
 void GameScoring::EndPage(int i) {

@@ -1,7 +1,7 @@
 #include "game/game_setup.h"
 
-ScoringMode ScoringModeForGameMode(int gameMode) {
-  switch (static_cast<GameMode>(gameMode)) {
+ScoringMode ScoringModeForGameMode(GameMode mode) {
+  switch (mode) {
     case GameMode::kDuet:
     case GameMode::kTeamDuet:
       return ScoringMode::kSharedTotal;
@@ -12,8 +12,14 @@ ScoringMode ScoringModeForGameMode(int gameMode) {
   }
 }
 
-bool GameModeNeedsTwoMicrophones(int gameMode) {
-  return gameMode == 1 || gameMode == 2 || gameMode == 5 || gameMode == 6;
+bool IsTeamMode(GameMode mode) { return mode == GameMode::kTeamVersus || mode == GameMode::kTeamDuet; }
+
+bool IsDuetMode(GameMode mode) {
+  return mode == GameMode::kDuet || mode == GameMode::kDuetOneMicrophone || mode == GameMode::kTeamDuet;
+}
+
+bool GameModeNeedsTwoMicrophones(GameMode mode) {
+  return mode == GameMode::kVersus || mode == GameMode::kDuet || IsTeamMode(mode);
 }
 
 GameSetup& GameSetup::operator=(const GameSetup& other) {

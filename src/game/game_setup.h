@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <string>
 
-// The rules of a session as the screens choose them.
+// The rules of a session as the screens choose them: the song select, team
+// play, gig mode and the academy write it into the set-up; the song screen,
+// the HUD, the scoring and the score screens read it. Ask the questions below
+// of it rather than listing modes; the song select a mode returns to is the
+// frontend's SongSelectForMode (frontend/mode_screens.h), as it names screens.
 enum class GameMode : int {
   kSolo = 0,
   kVersus = 1,
@@ -30,9 +34,15 @@ enum class ScoringMode : int {
   kSharedTotal = 2,       // each duet part earns from half the score total
 };
 
-ScoringMode ScoringModeForGameMode(int gameMode);
-// Modes whose two singers each need their own microphone.
-bool GameModeNeedsTwoMicrophones(int gameMode);
+ScoringMode ScoringModeForGameMode(GameMode mode);
+// Team versus and team duet: two teams' singers take the microphones in turn.
+bool IsTeamMode(GameMode mode);
+// The two parts of one song sung together: the duet, the duet on one
+// microphone and the team duet.
+bool IsDuetMode(GameMode mode);
+// Modes whose two singers each need their own microphone, and so each have a
+// score of their own: versus, duet, team versus and team duet.
+bool GameModeNeedsTwoMicrophones(GameMode mode);
 
 struct GameSetup {
   GameSetup() = default;
@@ -56,7 +66,7 @@ struct GameSetup {
   int teamSize[2] = {0, 0};
   int academyTitleStringId = 0;
   int academyPartStringId = 0;
-  int gameMode = 0;
+  GameMode gameMode = GameMode::kSolo;
   int difficulty[2] = {0, 0};  // 0 easy, 1 medium, 2 hard
 };
 

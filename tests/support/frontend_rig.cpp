@@ -366,7 +366,7 @@ void FrontendRig::SetUpSoloSong(const Song& song, int difficulty) {
   GameSetup& setup = manager_->GetGameRecord().setup;
   setup = GameSetup();
   setup.playerCount = 1;
-  setup.gameMode = 0;
+  setup.gameMode = GameMode::kSolo;
   setup.difficulty[0] = difficulty;
   setup.songId = song.id;
   setup.videoFile = song.av ? song.av->video_filename : std::string();

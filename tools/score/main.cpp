@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
 
   RecordedSongConfig config;
   config.setup.playerCount = players;
-  config.setup.gameMode = static_cast<int>(mode);
+  config.setup.gameMode = static_cast<GameMode>(static_cast<int>(mode));
   config.setup.autoplay = autoplay ? 1 : 0;
   config.fps = fps;
   config.videoFps = videoFps;

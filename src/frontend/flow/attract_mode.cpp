@@ -55,7 +55,7 @@ bool WriteAttractSetup(const ContentDatabase& content, int index, GameSetup* set
   setup->attract = 1;
   setup->autoplay = 1;
   setup->challenge = 0;
-  setup->gameMode = 0;
+  setup->gameMode = GameMode::kSolo;
   setup->playerCount = 1;
   setup->difficulty[0] = 0;
   setup->songId = song->id;

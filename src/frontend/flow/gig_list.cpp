@@ -22,7 +22,7 @@ bool GigSongList::AddSong(const Song* song) {
   }
   GameSetup setup;
   setup.playerCount = singers_;
-  setup.gameMode = singers_ == 2 ? kGigGameModeDuet : kGigGameModeSingle;
+  setup.gameMode = singers_ == 2 ? GameMode::kDuet : GameMode::kSolo;
   setup.autoplay = 0;
   setup.songId = song->id;
   setup.videoFile = song->av->video_filename;

@@ -1,8 +1,8 @@
 // GigSongList: the songs of a gig as the gig song selects ("GigModeSingle",
 // "GigModeMulti") collect them, up to five stored game set-ups sung one
 // after another. Each set-up is built for the list's singer count: one
-// singer sings the solo part in game mode 0, two sing parts 1 and 2 as a
-// duet (mode 2). The song select may then overwrite each stored set-up's
+// singer sings the solo part in GameMode::kSolo, two sing parts 1 and 2 in
+// GameMode::kDuet. The song select may then overwrite each stored set-up's
 // difficulties and note-track files with the singers' own choices.
 //
 // A song is refused, and the list left as it was, when the list is full,
@@ -23,8 +23,6 @@ struct Song;
 namespace Frontend {
 
 inline constexpr int kGigListSize = 5;
-inline constexpr int kGigGameModeSingle = 0;
-inline constexpr int kGigGameModeDuet = 2;
 
 class GigSongList {
  public:

@@ -8,17 +8,20 @@ namespace Frontend {
 namespace {
 
 constexpr SongSelectMode kModes[] = {
-    {kSongSelectSolo, "SongSelectSolo", "SONGSELECT_TitleSolo", 1, PartLayout::kFree, 0, false, false},
-    {kSongSelectDuet, "SongSelectDuet", "SONGSELECT_TitleDuet", 2, PartLayout::kDuet, 2, false, false},
-    {kSongSelectVersus, "SongSelectVersus", "SONGSELECT_TitleVersus", 2, PartLayout::kSingle, 1, false, false},
-    {kSongSelectChallenge, "SongSelectChallengeOnYourOwn", "SONGSELECT_TitleOwn", 1, PartLayout::kFree, 0, true,
+    {kSongSelectSolo, "SongSelectSolo", "SONGSELECT_TitleSolo", 1, PartLayout::kFree, GameMode::kSolo, false, false},
+    {kSongSelectDuet, "SongSelectDuet", "SONGSELECT_TitleDuet", 2, PartLayout::kDuet, GameMode::kDuet, false, false},
+    {kSongSelectVersus, "SongSelectVersus", "SONGSELECT_TitleVersus", 2, PartLayout::kSingle, GameMode::kVersus, false,
      false},
-    {kSongSelectSingleMicDuet, "", "SONGSELECT_TitleSingleMicDuet", 1, PartLayout::kSingle, 4, false, false},
-    {kSongSelectGigSingle, "GigModeSingle", "SONGSELECT_TitleGig", 1, PartLayout::kFree, -1, false, true},
-    {kSongSelectGigMulti, "GigModeMulti", "SONGSELECT_TitleGig", 2, PartLayout::kDuet, -1, false, true},
-    {kSongSelectTeamDuet, "TeamSongSelectDuet", "SONGSELECT_TitleTeamDuet", 2, PartLayout::kDuet, 6, false, false},
-    {kSongSelectTeamVersus, "TeamSongSelectVersus", "SONGSELECT_TitleTeamVersus", 2, PartLayout::kSingle, 5, false,
-     false},
+    {kSongSelectChallenge, "SongSelectChallengeOnYourOwn", "SONGSELECT_TitleOwn", 1, PartLayout::kFree, GameMode::kSolo,
+     true, false},
+    {kSongSelectSingleMicDuet, "", "SONGSELECT_TitleSingleMicDuet", 1, PartLayout::kSingle,
+     GameMode::kDuetOneMicrophone, false, false},
+    {kSongSelectGigSingle, "GigModeSingle", "SONGSELECT_TitleGig", 1, PartLayout::kFree, GameMode::kSolo, false, true},
+    {kSongSelectGigMulti, "GigModeMulti", "SONGSELECT_TitleGig", 2, PartLayout::kDuet, GameMode::kDuet, false, true},
+    {kSongSelectTeamDuet, "TeamSongSelectDuet", "SONGSELECT_TitleTeamDuet", 2, PartLayout::kDuet, GameMode::kTeamDuet,
+     false, false},
+    {kSongSelectTeamVersus, "TeamSongSelectVersus", "SONGSELECT_TitleTeamVersus", 2, PartLayout::kSingle,
+     GameMode::kTeamVersus, false, false},
 };
 
 // Info-bar string ids.

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game_setup.h"
+
 class ContentDatabase;
-struct GameSetup;
 struct Song;
 
 namespace Frontend {
@@ -30,7 +31,7 @@ struct SongSelectMode {
   const char* titleKey;
   int singers;
   PartLayout layout;
-  int gameMode;  // -1 in the gig modes: each gig song carries its own
+  GameMode gameMode;  // unused in the gig modes: each gig song carries its own
   bool challenge;
   bool gig;
 };

@@ -13,9 +13,6 @@ namespace Frontend {
 
 namespace {
 
-constexpr int kAcademyMode = static_cast<int>(GameMode::kAcademyLesson);
-constexpr int kOneMicDuetMode = static_cast<int>(GameMode::kDuetOneMicrophone);
-
 bool IsFileName(const std::string& file) { return !file.empty() && file.back() != '/'; }
 
 uint32_t WhiteAlpha(uint8_t alpha) { return 0xFFFFFF00u | alpha; }
@@ -53,7 +50,7 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
   session_ = session;
   setup_ = setup;
   challenge_ = setup.challenge != 0;
-  oneMicDuet_ = setup.gameMode == kOneMicDuetMode;
+  oneMicDuet_ = setup.gameMode == GameMode::kDuetOneMicrophone;
   playerCount_ = std::clamp(session->PlayerCount(), 0, 2);
   laneCount_ = oneMicDuet_ ? kMaxHudLanes : playerCount_;
   lastFlashed_[0] = lastFlashed_[1] = -1;
@@ -159,7 +156,7 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
   progressBar_ = Texture(layout.progressBar.barTexture);
   letterboxTop_ = Texture(layout.letterboxTop);
   letterboxBottom_ = Texture(layout.letterboxBottom);
-  if (setup.gameMode == kAcademyMode) {
+  if (setup.gameMode == GameMode::kAcademyLesson) {
     academyTitle_ = StringById(setup.academyTitleStringId);
     demonstration_ = StringById(kDemonstrationStringId);
   }
@@ -444,7 +441,7 @@ void InGameHud::DrawDuetIndicators() {
 }
 
 void InGameHud::DrawScores() {
-  if (setup_.gameMode == kAcademyMode) {
+  if (setup_.gameMode == GameMode::kAcademyLesson) {
     SetDrawColour(0xFFFFFFFFu);
     TextStyle title(const_cast<Font*>(world_.font ? world_.font : GetDefaultFont()), kAcademyTitleSize);
     title.colour = 0xFFFFFFFFu;
@@ -473,7 +470,7 @@ void InGameHud::DrawSong() {
   if (!ready_ || challenge_) return;
   SetBlendMode(kBlendAlpha);
   // The song's progress, from player 1's second page on.
-  if (setup_.gameMode != kAcademyMode && session_->PageIndex(0) >= 1) {
+  if (setup_.gameMode != GameMode::kAcademyLesson && session_->PageIndex(0) >= 1) {
     const auto& pages = session_->Track(0).pages;
     const float end = pages.empty() ? 0.0f : pages.back().GetEndTime();
     SetDrawColour(0xFFFFFFFFu);

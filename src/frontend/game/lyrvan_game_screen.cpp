@@ -13,6 +13,7 @@
 #include "frontend/game/retry_game_screen.h"
 #include "frontend/game/video_song_clock.h"
 #include "frontend/message_box.h"
+#include "frontend/mode_screens.h"
 #include "frontend/screen_manager.h"
 #include "game/game_scoring.h"
 #include "game/player_scorer.h"
@@ -30,10 +31,6 @@ namespace {
 
 constexpr float kPulseStepSeconds = 1.0f / 30.0f;
 constexpr float kAverageForAward = 75.0f;  // percent of a page, over the song
-
-// The game modes the Part's tables name.
-constexpr int kModeSolo = 0, kModeVersus = 1, kModeDuet = 2, kModeAcademy = 3, kModeOneMicDuet = 4,
-              kModeTeamVersus = 5, kModeTeamDuet = 6;
 
 GameSetup& FallbackSetup() {
   static GameSetup setup;
@@ -53,27 +50,6 @@ void ShowCursorIfAny(bool on) {
 }
 
 }  // namespace
-
-std::string QuitTargetForMode(int gameMode, bool gig, bool challenge) {
-  switch (gameMode) {
-    case kModeSolo:
-      return gig ? "GigModeSingle" : challenge ? "SongSelectChallengeOnYourOwn" : "SongSelectSolo";
-    case kModeVersus:
-      return "SongSelectVersus";
-    case kModeDuet:
-      return gig ? "GigModeMulti" : "SongSelectDuet";
-    case kModeAcademy:
-      return "AcademyMenu";
-    case kModeOneMicDuet:
-      return "SongSelectDuet";
-    case kModeTeamVersus:
-      return "TeamSongSelectVersus";
-    case kModeTeamDuet:
-      return "TeamSongSelectDuet";
-    default:
-      return "SongSelectSolo";
-  }
-}
 
 LyrvanGameScreen::LyrvanGameScreen(std::string name, std::string scriptName, ScreenWorld world, GameScreenWorld game)
     : Screen(std::move(name), std::move(scriptName), std::move(world)),
@@ -273,9 +249,9 @@ void LyrvanGameScreen::StartSong() {
 void LyrvanGameScreen::ChangeAtEnd() {
   const GameSetup& setup = Setup();
   std::string target = nextScreen_;
-  if (setup.gameMode == kModeTeamVersus || setup.gameMode == kModeTeamDuet) {
+  if (IsTeamMode(setup.gameMode)) {
     target = teamNextScreen_;
-  } else if (setup.gameMode == kModeAcademy && scoring_ &&
+  } else if (setup.gameMode == GameMode::kAcademyLesson && scoring_ &&
              passScore_ > static_cast<uint32_t>(scoring_->GetTotalScore(0))) {
     target = failScreen_;
   }
@@ -330,13 +306,13 @@ void LyrvanGameScreen::UpdateProfile() {
   if (first && first->GetAccumulator().GetAverage() > kAverageForAward && setup.challenge) profile.SetAwardBit4();
   const int table = PlayerProfile::GetSongTableIndex(results.player[0].GetSongId());
   if (results.player[0].GetParts()[3] + results.player[1].GetParts()[3] > 0.0f) profile.SetAwardBit8();
-  const int mode = setup.gameMode;
-  if (mode == kModeSolo) profile.FlagSongSungSolo(table);
-  if (mode == kModeTeamDuet || mode == kModeDuet || mode == kModeOneMicDuet) profile.FlagSongSungTogether(table);
+  const GameMode mode = setup.gameMode;
+  if (mode == GameMode::kSolo) profile.FlagSongSungSolo(table);
+  if (IsDuetMode(mode)) profile.FlagSongSungTogether(table);
   if (setup.challenge) profile.SetAwardBit11();
-  if (mode == kModeTeamVersus || mode == kModeTeamDuet) profile.SetAwardBit10();
-  if (mode == kModeTeamDuet || mode == kModeDuet || mode == kModeOneMicDuet) profile.SetAwardBit12();
-  if (mode == kModeTeamVersus || mode == kModeVersus) profile.SetAwardBit9();
+  if (IsTeamMode(mode)) profile.SetAwardBit10();
+  if (IsDuetMode(mode)) profile.SetAwardBit12();
+  if (mode == GameMode::kTeamVersus || mode == GameMode::kVersus) profile.SetAwardBit9();
 }
 
 void LyrvanGameScreen::FadeAttractOff() {
@@ -626,8 +602,8 @@ void LyrvanGameScreen::LeaveWithoutVideo() {
 void LyrvanGameScreen::QuitToSongSelect() {
   const GameSetup& setup = Setup();
   quitToSongSelect_ = true;
-  const std::string target = QuitTargetForMode(setup.gameMode, setup.gig != 0, setup.challenge != 0);
-  if (setup.gameMode == kModeAcademy) quitToSongSelect_ = false;
+  const std::string target = SongSelectForMode(setup.gameMode, setup.gig != 0, setup.challenge != 0);
+  if (setup.gameMode == GameMode::kAcademyLesson) quitToSongSelect_ = false;
   ChangeScreen(target);
   // The song-select screens read their returned-from-song byte when they are
   // built; until then the flag stays with this screen.

@@ -72,10 +72,6 @@ inline constexpr int kConfirmYesLabel = 229;  // answer 1
 // Song states.
 enum SongState : int { kSongLeadIn = 0, kSongPlaying = 1, kSongFinished = 2 };
 
-// The quit target of a game mode (gig and challenge flags as the set-up holds
-// them).
-std::string QuitTargetForMode(int gameMode, bool gig, bool challenge);
-
 // The screen's outside world beyond the base's; every entry has a default.
 struct GameScreenWorld {
   std::function<GameScoring*()> scoring;                     // null: GameScoring::Get()

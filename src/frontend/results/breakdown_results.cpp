@@ -5,19 +5,12 @@
 
 namespace Frontend {
 
-namespace {
-constexpr int kModeVersus = 1;
-constexpr int kModeDuet = 2;
-constexpr int kModeTeamA = 5;
-constexpr int kModeTeamB = 6;
-bool IsTeamGame(int mode) { return mode == kModeTeamA || mode == kModeTeamB; }
-}  // namespace
-
-bool BreakdownShowsTwoPlayers(int mode) { return mode == kModeVersus || mode == kModeDuet || IsTeamGame(mode); }
+// Each singer had a microphone, and so a score, of their own.
+bool BreakdownShowsTwoPlayers(GameMode mode) { return GameModeNeedsTwoMicrophones(mode); }
 
 BreakdownHandOver HandOverResults(PlayerProfile& profile, const GameRecord& record, int table, bool newResults,
                                   HighScoreRanking& ranking) {
-  const int mode = record.setup.gameMode;
+  const GameMode mode = record.setup.gameMode;
   const bool two = BreakdownShowsTwoPlayers(mode);
   const float total1 = record.results.player[0].GetTotal();
   const float total2 = two ? record.results.player[1].GetTotal() : 0.0f;
@@ -27,7 +20,7 @@ BreakdownHandOver HandOverResults(PlayerProfile& profile, const GameRecord& reco
   profile.SetCurrentTable(table);
   profile.CountSongPlay(table);
   GiveFinalScoreAwards(profile, mode, int(total1), int(total2));
-  if (IsTeamGame(mode) || !newResults) return out;
+  if (IsTeamMode(mode) || !newResults) return out;
   ranking.Clear();
   ranking.SetPending(0, out.entries[0]);
   if (two) ranking.SetPending(1, out.entries[1]);

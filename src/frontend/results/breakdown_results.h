@@ -9,13 +9,12 @@
 
 #include "content/player_profile.h"
 #include "frontend/results/high_score_ranking.h"
-
-struct GameRecord;
+#include "game/game_setup.h"
 
 namespace Frontend {
 
 // True in the game modes whose breakdown shows two players.
-bool BreakdownShowsTwoPlayers(int gameMode);
+bool BreakdownShowsTwoPlayers(GameMode mode);
 
 struct BreakdownHandOver {
   HighScoreEntry entries[kRankingPlayers];

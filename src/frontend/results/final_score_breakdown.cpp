@@ -19,9 +19,6 @@ namespace Frontend {
 
 namespace {
 
-constexpr int kModeDuet = 2;
-constexpr int kModeTeamA = 5;
-constexpr int kModeTeamB = 6;
 constexpr uint32_t kCrownHidden = 0xFFFFFF00u;
 constexpr uint32_t kCrownShown = 0xFFFFFFFFu;
 
@@ -29,8 +26,6 @@ constexpr uint32_t kCrownShown = 0xFFFFFFFFu;
 constexpr const char* kPlayerPrefix[kTallyPlayers] = {"FINALSCOREP1_", "FINALSCOREP2_"};
 constexpr const char* kLabelSuffix[kTallyStages] = {"", "multiplyerinfo2xG", "multiplyerinfo3xG", "multiplyerinfo4xG"};
 constexpr const char* kSongTextSuffixes[] = {"songtitle", "artist", "totalscoreStatic", "totalscore"};
-
-bool IsTeamGame(int mode) { return mode == kModeTeamA || mode == kModeTeamB; }
 
 std::string Key(const char* key) {
   FrontendManager* frontend = GetFrontendManager();
@@ -68,7 +63,7 @@ void FinalScoreBreakdown::SetText(glScene::Node* node, const std::string& text) 
   if (auto* t = dynamic_cast<glScene::Text*>(node)) t->SetText(text);
 }
 
-void FinalScoreBreakdown::Layout(int mode) {
+void FinalScoreBreakdown::Layout(GameMode mode) {
   auto show = [](glScene::Node* node, bool on) {
     if (node) node->SetVisible(on);
   };
@@ -87,7 +82,7 @@ void FinalScoreBreakdown::Layout(int mode) {
     show(Find("FINALSCOREP1_VERSUSscorebg"), false);
     show(Find("FINALSCOREP1_scorebg"), true);
   }
-  const bool duet = mode == kModeDuet;
+  const bool duet = mode == GameMode::kDuet;
   show(Find("FINALSCORE_duetBGcomponents"), duet);
   show(Find("FINALSCOREP1_bgcomponents"), !duet);
   show(Find("FINALSCOREP2_bgcomponents"), !duet);
@@ -98,7 +93,7 @@ void FinalScoreBreakdown::Layout(int mode) {
   const GameSetup* setup = GetFrontendManager() ? &GetFrontendManager()->GetGameRecord().setup : nullptr;
   for (int p = 0; p < kTallyPlayers; ++p) {
     const std::string name =
-        IsTeamGame(mode) && setup ? setup->teamNames[p] : ById(p == 0 ? kPlayerLabel1Id : kPlayerLabel2Id);
+        IsTeamMode(mode) && setup ? setup->teamNames[p] : ById(p == 0 ? kPlayerLabel1Id : kPlayerLabel2Id);
     SetText(FindPlayer(p, "name"), name);
   }
 }
@@ -110,7 +105,7 @@ void FinalScoreBreakdown::OnEnterBegin() {
   GameRecord& record = frontend ? frontend->GetGameRecord() : empty;
   gameMode_ = record.setup.gameMode;
   twoPlayers_ = BreakdownShowsTwoPlayers(gameMode_);
-  duet_ = gameMode_ == kModeDuet;
+  duet_ = gameMode_ == GameMode::kDuet;
   // Team play compares these once the round is over.
   WriteRoundScores(gameMode_, record.results.player[0], record.results.player[1]);
   tally_.Start(MakeTallyScore(record.results.player[0]), MakeTallyScore(record.results.player[1]), twoPlayers_);

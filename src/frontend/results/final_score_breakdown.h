@@ -82,7 +82,7 @@ class FinalScoreBreakdown final : public Screen {
   glScene::Node* Find(const char* name);
   glScene::Node* FindPlayer(int player, const char* suffix);
   void SetText(glScene::Node* node, const std::string& text);
-  void Layout(int gameMode);
+  void Layout(GameMode mode);
   void ShowScores(const int shown[2]);
   void ShowLabels();
   void UpdateRanking(float dt);
@@ -92,7 +92,7 @@ class FinalScoreBreakdown final : public Screen {
   std::string nextScreen_ = kHighScoresName;
   bool newResults_ = true;
   int state_ = kTallying;
-  int gameMode_ = 0;
+  GameMode gameMode_ = GameMode::kSolo;
   bool twoPlayers_ = false;
   bool duet_ = false;
   int category_[kTallyPlayers] = {1, 1};

@@ -124,8 +124,9 @@ void GigModeScoreBreakdown::OnEnterBegin() {
     totalText_[p] = Find<glScene::Text>(scene, kTotalText[p]);
   }
 
-  const int gameMode = frontend ? frontend->GetGameRecord().setup.gameMode : 0;
-  if (gameMode == kGigTwoPlayerMode) {
+  // A two-player gig sings its songs as duets.
+  const GameMode gameMode = frontend ? frontend->GetGameRecord().setup.gameMode : GameMode::kSolo;
+  if (gameMode == GameMode::kDuet) {
     Profile().SetAwardBit0();
     LayOutTwoPlayers();
   } else {

@@ -40,7 +40,6 @@ inline constexpr const char* kGigScoreRowCommand = "Score%dIn";
 inline constexpr int kGigPlayer1NameId = 280;
 inline constexpr int kGigPlayer2NameId = 281;
 inline constexpr uint32_t kGigArtistColour = 0xFFEA00FFu;
-inline constexpr int kGigTwoPlayerMode = 2;  // the duet game mode a two-player gig sings
 
 struct GigBreakdownWorld {
   GigScoreTracker* tracker = nullptr;                          // null: GigScoreTracker::Get()

@@ -9,11 +9,6 @@
 namespace Frontend {
 
 namespace {
-constexpr int kModeVersus = 1;
-constexpr int kModeDuet = 2;
-constexpr int kModeDuetAlt = 4;
-constexpr int kModeTeamA = 5;
-constexpr int kModeTeamB = 6;
 constexpr float kDuetThresholdScale = 0.5f;
 
 int Channel(uint32_t c, int shift) { return int((c >> shift) & 0xFFu); }
@@ -129,8 +124,8 @@ uint32_t BlendColor(uint32_t c1, uint32_t c2, float t, float d) {
   return out;
 }
 
-int ScoreCategory(int total, int gameMode) {
-  const float scale = gameMode == kModeDuet ? kDuetThresholdScale : 1.0f;
+int ScoreCategory(int total, GameMode mode) {
+  const float scale = mode == GameMode::kDuet ? kDuetThresholdScale : 1.0f;
   int category = 1;
   for (int threshold : kCategoryThresholds) {
     if (float(threshold) * scale > float(total)) break;
@@ -148,24 +143,22 @@ bool IsCrownShown(int crown, int category, float rankingTime) {
 
 bool AreRankingTextsShown(float rankingTime) { return rankingTime > kCrownDelay + 7.0f * kCrownStep; }
 
-void GiveFinalScoreAwards(PlayerProfile& profile, int gameMode, int total1, int total2) {
+void GiveFinalScoreAwards(PlayerProfile& profile, GameMode mode, int total1, int total2) {
   const long long sum = (long long)total1 + total2;
-  if (gameMode == 0) {
+  if (mode == GameMode::kSolo) {
     if (total1 > 750000) profile.SetAward(kAwardFinalScore13);
     if (total1 > 1000000) profile.SetAward(kAwardFinalScore14);
-  } else if (gameMode == kModeDuet || gameMode == kModeDuetAlt) {
+  } else if (mode == GameMode::kDuet || mode == GameMode::kDuetOneMicrophone) {
     if (sum > 1000000) profile.SetAward(kAwardFinalScore5);
     if (sum > 750000) profile.SetAward(kAwardFinalScore6);
-  } else if (gameMode == kModeVersus) {
+  } else if (mode == GameMode::kVersus) {
     if (sum > 750000) profile.SetAward(kAwardFinalScore7);
   }
 }
 
-void WriteRoundScores(int gameMode, ScoreRecord& p1, ScoreRecord& p2) {
+void WriteRoundScores(GameMode mode, ScoreRecord& p1, ScoreRecord& p2) {
   p1.SetRoundScore(int(p1.GetTotal()));
-  const bool second = gameMode == kModeVersus || gameMode == kModeDuet || gameMode == kModeTeamA ||
-                      gameMode == kModeTeamB;
-  p2.SetRoundScore(second ? int(p2.GetTotal()) : 0);
+  p2.SetRoundScore(GameModeNeedsTwoMicrophones(mode) ? int(p2.GetTotal()) : 0);
 }
 
 }  // namespace Frontend

@@ -10,8 +10,9 @@
 
 #include <cstdint>
 
+#include "game/game_setup.h"
+
 class PlayerProfile;
-class ScoreRecord;
 
 namespace Frontend {
 
@@ -86,8 +87,8 @@ class ScoreTally {
 uint32_t BlendColor(uint32_t c1, uint32_t c2, float t, float d);
 
 // 1..6: one more than the thresholds reached, from the lowest up; a duet
-// (game mode 2) counts each player's total against half thresholds.
-int ScoreCategory(int total, int gameMode);
+// (GameMode::kDuet alone) counts each player's total against half thresholds.
+int ScoreCategory(int total, GameMode mode);
 // The number formatted into "SCORE_ScoreCategory%d": 1 for the best.
 int CategoryTextNumber(int category);
 // Crown k (1..6) shows once the ranking has run longer than its delay and the
@@ -96,9 +97,10 @@ bool IsCrownShown(int crown, int category, float rankingTime);
 bool AreRankingTextsShown(float rankingTime);
 
 // Sets the award bits the final totals earn in this game mode.
-void GiveFinalScoreAwards(PlayerProfile& profile, int gameMode, int total1, int total2);
+void GiveFinalScoreAwards(PlayerProfile& profile, GameMode mode, int total1, int total2);
 // Writes both records' round score: the truncated total; player 2's only in
-// the modes where a second player sings against or with the first.
-void WriteRoundScores(int gameMode, ScoreRecord& p1, ScoreRecord& p2);
+// the modes where a second player sings against or with the first into a
+// microphone of their own.
+void WriteRoundScores(GameMode mode, ScoreRecord& p1, ScoreRecord& p2);
 
 }  // namespace Frontend

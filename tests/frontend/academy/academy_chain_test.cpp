@@ -313,7 +313,7 @@ TEST_F(AcademyChain, APassOnTheFirstAttemptSkipsTheSecondAndFailingBothOfPartTwo
   EXPECT_EQ(Awards(), 1u << (kAwardAcademyWarmUps + 1));
   // The academy's games sang in mode 3 with the lesson's strings.
   const GameSetup& setup = rig.Manager().GetGameRecord().setup;
-  EXPECT_EQ(setup.gameMode, 3);
+  EXPECT_EQ(setup.gameMode, GameMode::kAcademyLesson);
   EXPECT_EQ(setup.songId, "1003");
   EXPECT_EQ(setup.academyTitleStringId, 92);
   EXPECT_EQ(setup.academyPartStringId, 89);

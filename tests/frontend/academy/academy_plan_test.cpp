@@ -154,7 +154,7 @@ TEST(SetupGameAction, WritesTheStepsGameAndKeepsTheGigFlagAndTheTeamBlock) {
     Academy::SetupGameAction action(made);
     action.Perform();
     const GameSetup& now = current.setup;
-    EXPECT_EQ(now.gameMode, 3);
+    EXPECT_EQ(now.gameMode, GameMode::kAcademyLesson);
     EXPECT_EQ(now.playerCount, 1);
     EXPECT_EQ(now.autoplay, c.autoplay ? 1 : 0);
     EXPECT_EQ(now.songId, c.song);

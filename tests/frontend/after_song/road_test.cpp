@@ -30,7 +30,7 @@ constexpr int kSongFrames = 60 * 30;  // a demo song and its lead-in at 30 frame
 
 struct RoadCase {
   const char* name;
-  int gameMode;
+  GameMode gameMode;
   int players;
   std::vector<std::string> names;  // typed per ranking player
   const char* songSelect;
@@ -42,13 +42,13 @@ struct RoadCase {
 constexpr int kRollFrames = 15;  // the song select's roll-out runs 0.3 s
 
 // A song of the staged game with the parts the mode sings.
-bool WriteSong(GameSetup& setup, int gameMode, int players) {
+bool WriteSong(GameSetup& setup, GameMode gameMode, int players) {
   const ContentDatabase* content = GetContentDatabase();
   if (!content) return false;
   for (int i = 0; i < content->GetSongCount(); ++i) {
     const Song& song = *content->GetSong(i);
     if (!song.av || !IsStandardSong(song)) continue;
-    const bool duet = gameMode == 2;
+    const bool duet = gameMode == GameMode::kDuet;
     const SongData* first = duet ? song.parts[kSongPartOne] : song.parts[kSongPartSolo];
     const SongData* second = duet ? song.parts[kSongPartTwo] : song.parts[kSongPartSolo];
     if (!first || (players == 2 && !second)) continue;
@@ -196,12 +196,16 @@ TEST_P(AfterSongRoad, SongBreakdownNamesSaveAndBackToTheSongSelect) {
   EXPECT_EQ(loaded.PlayerName1(), c.names[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AfterSongRoad,
-                         testing::Values(RoadCase{"solo", 0, 1, {"Вика"}, "SongSelectSolo",
-                                                  {InputKey::Return, InputKey::Down, InputKey::Return, InputKey::Up,
-                                                   InputKey::Return}},
-                                         RoadCase{"versus", 1, 2, {"Ana", "Бо"}, "SongSelectVersus", {}},
-                                         RoadCase{"duet", 2, 2, {"Lea", "Ян"}, "SongSelectDuet", {}}),
-                         [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AfterSongRoad,
+    testing::Values(RoadCase{"solo",
+                             GameMode::kSolo,
+                             1,
+                             {"Вика"},
+                             "SongSelectSolo",
+                             {InputKey::Return, InputKey::Down, InputKey::Return, InputKey::Up, InputKey::Return}},
+                    RoadCase{"versus", GameMode::kVersus, 2, {"Ana", "Бо"}, "SongSelectVersus", {}},
+                    RoadCase{"duet", GameMode::kDuet, 2, {"Lea", "Ян"}, "SongSelectDuet", {}}),
+    [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

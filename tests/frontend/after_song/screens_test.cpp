@@ -43,11 +43,11 @@ class ScoreScreens : public testing::Test {
   }
 
   // A finished song's records: the first standard song, the totals split
-  // over the four parts as given.
+  // over the four parts as given. gameMode is GameMode's number.
   void Results(int gameMode, float total1, float total2, const float parts1[4] = nullptr) {
     GameRecord& record = rig.Manager().GetGameRecord();
     record.setup = GameSetup();
-    record.setup.gameMode = gameMode;
+    record.setup.gameMode = static_cast<GameMode>(gameMode);
     record.setup.playerCount = total2 > 0.0f ? 2 : 1;
     record.setup.difficulty[0] = 1;
     record.setup.teamNames[0] = "Reds";

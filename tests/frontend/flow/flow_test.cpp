@@ -296,7 +296,7 @@ TEST(AttractMode, TwentyReplaysNeverRepeatASongAndEachReturnsToTheTitle) {
     EXPECT_EQ(setup.attract, 1);
     EXPECT_EQ(setup.autoplay, 1);
     EXPECT_EQ(setup.challenge, 0);
-    EXPECT_EQ(setup.gameMode, 0);
+    EXPECT_EQ(setup.gameMode, GameMode::kSolo);
     EXPECT_EQ(setup.playerCount, 1);
     EXPECT_EQ(setup.difficulty[0], 0);
     const Song* song = content.FindSong(setup.songId);

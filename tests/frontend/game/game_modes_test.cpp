@@ -31,7 +31,7 @@ constexpr float kTotal = GameScoring::kDefaultScoreTotal;
 
 struct ModeRow {
   const char* name;
-  int gameMode;
+  GameMode gameMode;
   int players;  // as the song select writes them
   bool challenge;
   SongPart parts[2];  // the tracks written (kSongPartCount: none)
@@ -159,7 +159,7 @@ TEST_P(SongModes, AutoplayedToTheEndWithTheirRecordsAndProfile) {
     // One singer (the one-microphone duet too): the second record stays zero.
     EXPECT_GT(first, 0.95f * kTotal);
     EXPECT_EQ(results.player[1].GetTotal(), 0.0f);
-  } else if (row.gameMode == static_cast<int>(GameMode::kDuet)) {
+  } else if (row.gameMode == GameMode::kDuet) {
     EXPECT_GT(first, 0.45f * kTotal);
     EXPECT_LE(first, 0.5f * kTotal);
     EXPECT_NEAR(first, second, 0.01f * kTotal);
@@ -194,10 +194,28 @@ INSTANTIATE_TEST_SUITE_P(
     Game, SongModes,
     testing::Values(
         // Award 8: a fourth multiplier reached (not at the hard difficulty).
-        ModeRow{"VersusEasyAgainstHard", 1, 2, false, {kSolo, kSolo}, {0, 2}, false, false, {8, 9}, {4, 10, 11, 12}},
-        ModeRow{"Duet", 2, 2, false, {kOne, kTwo}, {1, 0}, false, true, {8, 12}, {4, 9, 10, 11}},
-        ModeRow{"OneMicrophoneDuet", 4, 1, false, {kOne, kTwo}, {1, 1}, false, true, {8, 12}, {4, 9, 10, 11}},
-        ModeRow{"Challenge", 0, 1, true, {kSolo, kNone}, {2, 0}, true, false, {4, 11}, {8, 9, 10, 12}}),
+        ModeRow{"VersusEasyAgainstHard",
+                GameMode::kVersus,
+                2,
+                false,
+                {kSolo, kSolo},
+                {0, 2},
+                false,
+                false,
+                {8, 9},
+                {4, 10, 11, 12}},
+        ModeRow{"Duet", GameMode::kDuet, 2, false, {kOne, kTwo}, {1, 0}, false, true, {8, 12}, {4, 9, 10, 11}},
+        ModeRow{"OneMicrophoneDuet",
+                GameMode::kDuetOneMicrophone,
+                1,
+                false,
+                {kOne, kTwo},
+                {1, 1},
+                false,
+                true,
+                {8, 12},
+                {4, 9, 10, 11}},
+        ModeRow{"Challenge", GameMode::kSolo, 1, true, {kSolo, kNone}, {2, 0}, true, false, {4, 11}, {8, 9, 10, 12}}),
     [](const testing::TestParamInfo<ModeRow>& info) { return info.param.name; });
 
 // Pause, then retry or quit: the screen trace, and nothing of the song left
@@ -212,7 +230,7 @@ class SongLeave : public SongRig, public testing::WithParamInterface<LeaveRow> {
 
 TEST_P(SongLeave, LeavesNoSoundRunning) {
   const LeaveRow& row = GetParam();
-  UseSong(ModeRow{"Versus", 1, 2, false, {kSolo, kSolo}, {0, 2}, false, false, {}, {}});
+  UseSong(ModeRow{"Versus", GameMode::kVersus, 2, false, {kSolo, kSolo}, {0, 2}, false, false, {}, {}});
   StartSong();
   rig.Frames(60);
   ASSERT_EQ(OpenSongMovies(), 1);

@@ -33,7 +33,7 @@ using testing_support::FrontendRig;
 constexpr int kSongFrames = 60 * 30;  // a demo song and its lead-in at 30 frames a second
 
 // A song of the staged game with a solo part, written into the set-up.
-bool WriteSong(GameSetup& setup, int gameMode = 0, uint8_t autoplay = 1) {
+bool WriteSong(GameSetup& setup, GameMode gameMode = GameMode::kSolo, uint8_t autoplay = 1) {
   const ContentDatabase* content = GetContentDatabase();
   if (!content) return false;
   for (int i = 0; i < content->GetSongCount(); ++i) {
@@ -326,24 +326,6 @@ INSTANTIATE_TEST_SUITE_P(Pause, GameScreenLeave,
                                          LeaveRow{"QuitConfirmed", 2, 1, "SongSelectSolo"},
                                          LeaveRow{"QuitDeclined", 2, 0, "LyrvanGame"}),
                          [](const testing::TestParamInfo<LeaveRow>& info) { return info.param.name; });
-
-TEST(GameScreenQuit, EachGameModeQuitsToItsSongSelect) {
-  struct Row {
-    int mode;
-    bool gig, challenge;
-    const char* target;
-  };
-  const Row rows[] = {
-      {0, false, false, "SongSelectSolo"},     {0, true, false, "GigModeSingle"},
-      {0, false, true, "SongSelectChallengeOnYourOwn"}, {1, false, false, "SongSelectVersus"},
-      {2, false, false, "SongSelectDuet"},     {2, true, false, "GigModeMulti"},
-      {3, false, false, "AcademyMenu"},        {4, false, false, "SongSelectDuet"},
-      {5, false, false, "TeamSongSelectVersus"}, {6, false, false, "TeamSongSelectDuet"},
-      {9, false, false, "SongSelectSolo"},
-  };
-  for (const Row& row : rows)
-    EXPECT_EQ(Frontend::QuitTargetForMode(row.mode, row.gig, row.challenge), row.target) << row.mode;
-}
 
 TEST_F(GameScreen, AnUnknownSongStillEntersAndCanBeLeft) {
   GameSetup& setup = rig.Manager().GetGameRecord().setup;

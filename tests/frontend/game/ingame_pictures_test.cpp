@@ -140,7 +140,7 @@ class InGamePictures : public testing::Test {
 // made hidden by its script and was never shown, in any kind of song.
 struct PauseRow {
   const char* name;
-  int gameMode;
+  GameMode gameMode;
   int players;
   bool challenge;
   SongPart parts[2];
@@ -177,11 +177,11 @@ TEST_P(PauseMenuPicture, DrawnAfterStartAndGoneAfterContinue) {
 constexpr SongPart kSolo = kSongPartSolo, kOne = kSongPartOne, kTwo = kSongPartTwo;
 
 INSTANTIATE_TEST_SUITE_P(Modes, PauseMenuPicture,
-                         testing::Values(PauseRow{"Solo", 0, 1, false, {kSolo, kSolo}},
-                                         PauseRow{"Versus", 1, 2, false, {kSolo, kSolo}},
-                                         PauseRow{"Duet", 2, 2, false, {kOne, kTwo}},
-                                         PauseRow{"Challenge", 0, 1, true, {kSolo, kSolo}},
-                                         PauseRow{"AcademyLesson", 3, 1, false, {kSolo, kSolo}}),
+                         testing::Values(PauseRow{"Solo", GameMode::kSolo, 1, false, {kSolo, kSolo}},
+                                         PauseRow{"Versus", GameMode::kVersus, 2, false, {kSolo, kSolo}},
+                                         PauseRow{"Duet", GameMode::kDuet, 2, false, {kOne, kTwo}},
+                                         PauseRow{"Challenge", GameMode::kSolo, 1, true, {kSolo, kSolo}},
+                                         PauseRow{"AcademyLesson", GameMode::kAcademyLesson, 1, false, {kSolo, kSolo}}),
                          [](const testing::TestParamInfo<PauseRow>& info) { return info.param.name; });
 
 // --- The lyrics ------------------------------------------------------------------------

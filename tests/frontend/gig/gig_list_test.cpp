@@ -46,10 +46,11 @@ TEST(GigSongList, AddBuildsTheSetUpForTheSingers) {
   const Catalogue c;
   struct Case {
     int singers;
-    int gameMode;
+    GameMode gameMode;
     std::string track0, track1;
   };
-  for (const Case& k : {Case{1, 0, "tracks/solo.trk", ""}, Case{2, 2, "tracks/p1.trk", "tracks/p2.trk"}}) {
+  for (const Case& k :
+       {Case{1, GameMode::kSolo, "tracks/solo.trk", ""}, Case{2, GameMode::kDuet, "tracks/p1.trk", "tracks/p2.trk"}}) {
     SCOPED_TRACE(k.singers);
     GigSongList list;
     list.SetSingers(k.singers);

@@ -441,7 +441,7 @@ TEST_F(Gig, TheBreakdownCounterFinishesForSmallLargeAndZeroTotals) {
       GigScoreTracker::Get().Append(0, record);
       GigScoreTracker::Get().Append(1, ScoreRecord());
     }
-    rig.Manager().GetGameRecord().setup.gameMode = 0;
+    rig.Manager().GetGameRecord().setup.gameMode = GameMode::kSolo;
     const SongRecord* played =
         PlayerProfile::Get().GetTableRecord(PlayerProfile::GetSongTableIndex(GetContentDatabase()->GetSong(0)->id));
     ASSERT_NE(played, nullptr);

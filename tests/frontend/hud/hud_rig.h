@@ -180,7 +180,7 @@ class HudRig : public ::testing::Test {
     SetRenderDevice(nullptr);
   }
 
-  void Build(int gameMode = 0) {
+  void Build(GameMode gameMode = GameMode::kSolo) {
     setup.gameMode = gameMode;
     hud->Build(layout, setup, &session);
     device->ClearRecord();

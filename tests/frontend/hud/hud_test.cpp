@@ -580,7 +580,7 @@ TEST(ScoreRatingPopupAlone, OpensOnEveryFifthPageOnceHoldsAndCloses) {
 TEST_F(SongHud, PopupEveryFifthPageOverTheHudWithItsText) {
   session.players = 2;
   session.track[1] = session.track[0];
-  Build(static_cast<int>(GameMode::kDuet));
+  Build(GameMode::kDuet);
   for (int page = 1; page <= 12; ++page) {
     session.pageIndex[0] = page;
     session.pageIndex[1] = page;
@@ -613,7 +613,7 @@ TEST_F(SongHud, PopupEveryFifthPageOverTheHudWithItsText) {
 
 TEST_F(SongHud, OneMicrophoneDuetLanesAllFollowPlayerOne) {
   session.track[0].pages[1].microphone = 2;
-  Build(static_cast<int>(GameMode::kDuetOneMicrophone));
+  Build(GameMode::kDuetOneMicrophone);
   EXPECT_EQ(hud->LaneCount(), 3);
   session.pageIndex[0] = 5;
   session.windowAverage[0] = 60.0f;
@@ -792,12 +792,12 @@ class ModeHud : public HudRig {
 
 TEST_F(ModeHud, AcademyShowsItsTitleInsteadOfTheScores) {
   struct Case {
-    int mode;
+    GameMode mode;
     uint8_t autoplay;
     size_t scorePlates;
-  } cases[] = {{0, 0, 1}, {3, 0, 0}, {3, 1, 0}};
+  } cases[] = {{GameMode::kSolo, 0, 1}, {GameMode::kAcademyLesson, 0, 0}, {GameMode::kAcademyLesson, 1, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode * 10 + c.autoplay);
+    SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.autoplay);
     setup.autoplay = c.autoplay;
     setup.academyTitleStringId = 92;
     Build(c.mode);
@@ -815,15 +815,15 @@ TEST_F(ModeHud, AcademyShowsItsTitleInsteadOfTheScores) {
       titleGlyphs += y >= 30.0f && y < 130.0f;
       demonstrationGlyphs += y >= 480.0f && y < 580.0f;
     }
-    EXPECT_EQ(titleGlyphs > 0, c.mode == 3);
-    if (c.mode == 3) {
+    EXPECT_EQ(titleGlyphs > 0, c.mode == GameMode::kAcademyLesson);
+    if (c.mode == GameMode::kAcademyLesson) {
       EXPECT_EQ(demonstrationGlyphs > 0, c.autoplay == 1);
     }
   }
 }
 
 TEST_F(ModeHud, OneMicrophoneDuetShowsWhoSingsNowNextAndTheRunsProgress) {
-  Build(static_cast<int>(GameMode::kDuetOneMicrophone));
+  Build(GameMode::kDuetOneMicrophone);
   OpenPlates();
   session.pageIndex[0] = 2;  // both sing; player 2's page is close behind
   session.time = 14.0f;

@@ -24,7 +24,7 @@ struct Game {
   bool attract = false;
   bool video = false;
   bool inGame = true;
-  int mode = 0;
+  GameMode mode = GameMode::kSolo;
   std::vector<std::string> calls;
 };
 
@@ -79,21 +79,21 @@ class PadRemovedTest : public ::testing::Test {
 TEST_F(PadRemovedTest, TheMicrophonesAGameNeedsDecideWhetherItStops) {
   struct Case {
     const char* what;
-    int mode;
+    GameMode mode;
     bool mic0, mic1;
     bool playing, attract, video;
     bool prompt;
   } cases[] = {
-      {"solo, none", 0, false, false, true, false, false, true},
-      {"solo, the first", 0, true, false, true, false, false, false},
-      {"solo, only the second", 0, false, true, true, false, false, true},
-      {"duet, one left", 2, true, false, true, false, false, true},
-      {"versus, both", 1, true, true, true, false, false, false},
-      {"team duet, one left", 6, true, false, true, false, false, true},
-      {"duet on one microphone, one", 4, true, false, true, false, false, false},
-      {"nothing plays", 0, false, false, false, false, false, false},
-      {"attract replay", 0, false, false, true, true, false, false},
-      {"video screen", 0, false, false, true, false, true, false},
+      {"solo, none", GameMode::kSolo, false, false, true, false, false, true},
+      {"solo, the first", GameMode::kSolo, true, false, true, false, false, false},
+      {"solo, only the second", GameMode::kSolo, false, true, true, false, false, true},
+      {"duet, one left", GameMode::kDuet, true, false, true, false, false, true},
+      {"versus, both", GameMode::kVersus, true, true, true, false, false, false},
+      {"team duet, one left", GameMode::kTeamDuet, true, false, true, false, false, true},
+      {"duet on one microphone, one", GameMode::kDuetOneMicrophone, true, false, true, false, false, false},
+      {"nothing plays", GameMode::kSolo, false, false, false, false, false, false},
+      {"attract replay", GameMode::kSolo, false, false, true, true, false, false},
+      {"video screen", GameMode::kSolo, false, false, true, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,7 +138,7 @@ TEST_F(PadRemovedTest, ConfirmedWhileStillUnpluggedTheBoxComesBack) {
 }
 
 TEST_F(PadRemovedTest, PluggingBackInWithoutAnsweringClosesTheBoxByItself) {
-  game.mode = 1;
+  game.mode = GameMode::kVersus;
   game.mic[1] = false;
   Frame();
   ASSERT_TRUE(prompt->IsShowing());
@@ -152,8 +152,8 @@ TEST_F(PadRemovedTest, PluggingBackInWithoutAnsweringClosesTheBoxByItself) {
 
 TEST_F(PadRemovedTest, LeavingTheSongLeavesEveryKindOfSongAndTheCheckStops) {
   // An academy lesson once kept asking for ever: its song was never left.
-  for (int mode : {0, 2, 3}) {
-    SCOPED_TRACE(mode);
+  for (GameMode mode : {GameMode::kSolo, GameMode::kDuet, GameMode::kAcademyLesson}) {
+    SCOPED_TRACE(static_cast<int>(mode));
     TearDown();
     SetUp();
     game = Game{};

@@ -103,23 +103,36 @@ TEST_F(Barrel, TopFiveIsBuiltFromTheSongsThereAre) {
   }
 }
 
+// The song screen's quit and the song-completed menu's "another song" both
+// lead back this way.
 TEST(SongSelectForMode, EachModeGoesBackToItsOwnSongSelect) {
   struct Row {
-    int mode;
+    GameMode mode;
     bool gig, challenge;
     const char* target;
   };
   const Row rows[] = {
-      {0, false, false, "SongSelectSolo"},       {0, true, false, "GigModeSingle"},
-      {0, false, true, "SongSelectChallengeOnYourOwn"}, {0, true, true, "GigModeSingle"},
-      {1, false, false, "SongSelectVersus"},     {1, true, false, "SongSelectVersus"},
-      {2, false, false, "SongSelectDuet"},       {2, true, false, "GigModeMulti"},
-      {3, false, false, "AcademyMenu"},          {4, false, false, "SongSelectDuet"},
-      {5, false, false, "TeamSongSelectVersus"}, {6, false, false, "TeamSongSelectDuet"},
-      {7, false, false, "SongSelectSolo"},       {-1, false, false, "SongSelectSolo"},
+      {GameMode::kSolo, false, false, "SongSelectSolo"},
+      {GameMode::kSolo, true, false, "GigModeSingle"},
+      {GameMode::kSolo, false, true, "SongSelectChallengeOnYourOwn"},
+      {GameMode::kSolo, true, true, "GigModeSingle"},
+      {GameMode::kVersus, false, false, "SongSelectVersus"},
+      {GameMode::kVersus, true, false, "SongSelectVersus"},
+      {GameMode::kDuet, false, false, "SongSelectDuet"},
+      {GameMode::kDuet, true, false, "GigModeMulti"},
+      {GameMode::kAcademyLesson, false, false, "AcademyMenu"},
+      {GameMode::kDuetOneMicrophone, false, false, "SongSelectDuet"},
+      {GameMode::kTeamVersus, false, false, "TeamSongSelectVersus"},
+      {GameMode::kTeamDuet, false, false, "TeamSongSelectDuet"},
+      // A number no mode has (a damaged record) goes to the solo select.
+      {static_cast<GameMode>(7), false, false, "SongSelectSolo"},
+      {static_cast<GameMode>(9), false, false, "SongSelectSolo"},
+      {static_cast<GameMode>(-1), false, false, "SongSelectSolo"},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(SongSelectForMode(r.mode, r.gig, r.challenge), r.target) << r.mode << r.gig << r.challenge;
+  for (const Row& r : rows) {
+    EXPECT_EQ(SongSelectForMode(r.mode, r.gig, r.challenge), r.target)
+        << static_cast<int>(r.mode) << r.gig << r.challenge;
+  }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(HandOver, EntriesPendingByModeAndNewResults) {
     profile_.SetPlayerName1("Ana");
     profile_.SetPlayerName2("Bo");
     GameRecord record;
-    record.setup.gameMode = c.mode;
+    record.setup.gameMode = static_cast<GameMode>(c.mode);
     record.setup.difficulty[0] = 2;
     record.setup.difficulty[1] = 1;
     record.results.player[0].SetTotal(90000.7f);
@@ -60,7 +60,8 @@ TEST_F(HandOver, EntriesPendingByModeAndNewResults) {
     EXPECT_EQ(out.entries[0].difficulty, 2);
     EXPECT_STREQ(out.entries[0].name, "Ana");
     EXPECT_STREQ(out.entries[1].name, "Bo");
-    EXPECT_EQ(out.entries[1].score, BreakdownShowsTwoPlayers(c.mode) ? 80000 : 0) << "mode " << c.mode;
+    EXPECT_EQ(out.entries[1].score, BreakdownShowsTwoPlayers(static_cast<GameMode>(c.mode)) ? 80000 : 0)
+        << "mode " << c.mode;
     EXPECT_EQ(profile_.GetCurrentTable(), kTable);
     EXPECT_EQ(profile_.GetTableRecord(kTable)->playCount, 1);
     EXPECT_EQ(profile_.GetTableRecord(0)->playCount, 1);
@@ -69,7 +70,7 @@ TEST_F(HandOver, EntriesPendingByModeAndNewResults) {
 
 TEST_F(HandOver, AwardsFromTheTruncatedTotals) {
   GameRecord record;
-  record.setup.gameMode = 0;
+  record.setup.gameMode = GameMode::kSolo;
   record.results.player[0].SetTotal(1000000.5f);
   record.results.player[1].SetTotal(900000.0f);  // nobody sang it: not counted
   HighScoreRanking ranking;

@@ -186,8 +186,9 @@ TEST(ScoreCategory, ThresholdsAtBothScales) {
       {600000, 1, 3, 4},   {250000, 4, 2, 5},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ScoreCategory(c.total, c.mode), c.category) << c.total << " mode " << c.mode;
-    EXPECT_EQ(CategoryTextNumber(ScoreCategory(c.total, c.mode)), c.textNumber);
+    const GameMode mode = static_cast<GameMode>(c.mode);
+    EXPECT_EQ(ScoreCategory(c.total, mode), c.category) << c.total << " mode " << c.mode;
+    EXPECT_EQ(CategoryTextNumber(ScoreCategory(c.total, mode)), c.textNumber);
   }
 }
 
@@ -239,7 +240,7 @@ TEST(FinalScoreAwards, BitsByModeAndTotals) {
   for (const Case& c : cases) {
     PlayerProfile profile;
     const uint32_t before = profile.GetAwardBits();
-    GiveFinalScoreAwards(profile, c.mode, c.total1, c.total2);
+    GiveFinalScoreAwards(profile, static_cast<GameMode>(c.mode), c.total1, c.total2);
     EXPECT_EQ(profile.GetAwardBits() & ~before, c.bits) << "mode " << c.mode << " " << c.total1 << "+" << c.total2;
   }
 }
@@ -257,7 +258,7 @@ TEST(RoundScores, WrittenForTheSecondPlayerOnlyWhenTwoSang) {
     p1.SetTotal(1234.9f);
     p2.SetTotal(5432.7f);
     p2.SetRoundScore(77);
-    WriteRoundScores(c.mode, p1, p2);
+    WriteRoundScores(static_cast<GameMode>(c.mode), p1, p2);
     EXPECT_EQ(p1.GetRoundScore(), 1234) << c.mode;
     EXPECT_EQ(p2.GetRoundScore(), c.expected2) << c.mode;
   }

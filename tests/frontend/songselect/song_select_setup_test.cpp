@@ -114,7 +114,7 @@ TEST(SongSelectSetUp, ModePartsDifficultiesAndMicrophonesGiveTheGameSetUp) {
     EXPECT_EQ(setup.challenge, t.challenge ? 1 : 0);
     EXPECT_EQ(setup.gig, result == StartResult::kGig ? 1 : 0);
     if (result == StartResult::kGig) continue;
-    EXPECT_EQ(setup.gameMode, t.gameMode);
+    EXPECT_EQ(static_cast<int>(setup.gameMode), t.gameMode);
     EXPECT_EQ(setup.trackFile[0], t.track0);
     EXPECT_EQ(setup.trackFile[1], t.track1);
     EXPECT_EQ(setup.difficulty[0], t.written0);

@@ -174,7 +174,7 @@ TEST(SongSelectSetUp, EachModeWritesItsGameSetUpAndStartsTheSong) {
     EXPECT_EQ(fresh.Trace()[from - 1], c.screen);
     const GameSetup& setup = fresh.Manager().GetGameRecord().setup;
     EXPECT_EQ(setup.playerCount, c.playerCount);
-    EXPECT_EQ(setup.gameMode, c.gameMode);
+    EXPECT_EQ(static_cast<int>(setup.gameMode), c.gameMode);
     EXPECT_EQ(setup.challenge, c.challenge);
     EXPECT_EQ(setup.gig, 0);
     EXPECT_EQ(setup.autoplay, 0);
@@ -774,7 +774,7 @@ TEST(SongSelectDuet, TheDuetIsDecidedOnEntryAndTheColumnsAndTheGameAgree) {
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame")) << "on " << rig.CurrentScreen();
     const GameSetup& setup = rig.Manager().GetGameRecord().setup;
     EXPECT_EQ(setup.playerCount, c.playerCount);
-    EXPECT_EQ(setup.gameMode, c.gameMode);
+    EXPECT_EQ(static_cast<int>(setup.gameMode), c.gameMode);
     for (int singer = 0; singer < 2; ++singer)
       EXPECT_EQ(setup.trackFile[singer], song->parts[c.part[singer]]->GetFilename()) << "singer " << singer;
   }

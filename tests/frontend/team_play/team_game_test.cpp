@@ -27,7 +27,6 @@ using platform::InputKey;
 using testing_support::FrontendRig;
 
 constexpr int kSongFrames = 60 * 30;  // a demo song and its lead-in at 30 frames a second
-constexpr int kTeamVersusMode = 5, kTeamDuetMode = 6;
 
 class TeamGameThroughTheFrontend : public testing::Test {
  protected:
@@ -83,7 +82,7 @@ class TeamGameThroughTheFrontend : public testing::Test {
         setup.autoplay = 1;
     }
     if (rig.CurrentScreen() == "LyrvanGame") setup.autoplay = 1;
-    EXPECT_EQ(setup.gameMode, duet ? kTeamDuetMode : kTeamVersusMode);
+    EXPECT_EQ(setup.gameMode, duet ? GameMode::kTeamDuet : GameMode::kTeamVersus);
     EXPECT_EQ(setup.playerCount, 2);
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
     for (int i = 0; i < kSongFrames + 120 && Game()->GetSongState() != Frontend::kSongFinished; ++i) rig.Frame();

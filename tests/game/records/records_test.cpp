@@ -55,8 +55,8 @@ const SetupField kSetupFields[] = {
      [](const GameSetup& s) { return std::to_string(s.academyTitleStringId); }, true},
     {"academyPartStringId", [](GameSetup& s) { s.academyPartStringId = 89; },
      [](const GameSetup& s) { return std::to_string(s.academyPartStringId); }, true},
-    {"gameMode", [](GameSetup& s) { s.gameMode = 4; },
-     [](const GameSetup& s) { return std::to_string(s.gameMode); }, true},
+    {"gameMode", [](GameSetup& s) { s.gameMode = GameMode::kDuetOneMicrophone; },
+     [](const GameSetup& s) { return std::to_string(static_cast<int>(s.gameMode)); }, true},
     {"difficulty", [](GameSetup& s) { s.difficulty[0] = 2; s.difficulty[1] = 1; },
      [](const GameSetup& s) { return std::to_string(s.difficulty[0]) + std::to_string(s.difficulty[1]); }, true},
 };
@@ -90,7 +90,7 @@ TEST(GameSetupTest, CopyConstructionCarriesEveryFieldAndAssignmentOnlyItsOwn) {
 TEST(GameSetupTest, ConstructionStartsEveryFieldBlank) {
   GameSetup setup;
   EXPECT_EQ(setup.playerCount, 0);
-  EXPECT_EQ(setup.gameMode, 0);
+  EXPECT_EQ(setup.gameMode, GameMode::kSolo);
   EXPECT_EQ(setup.gig, 0);
   EXPECT_EQ(setup.autoplay, 0);
   EXPECT_EQ(setup.currentSinger[0] + setup.currentSinger[1] + setup.teamSize[0] + setup.teamSize[1], 0);
@@ -139,15 +139,28 @@ TEST(ScoreRecordTest, IsLessOrdersByTotalAndEqualTotalsAreNeitherLess) {
   EXPECT_FALSE(b.IsLess(a));
 }
 
-TEST(GameModeTest, MapsToScoringMode) {
-  const ScoringMode expected[] = {ScoringMode::kNormal,       ScoringMode::kNormal,
-                                  ScoringMode::kSharedTotal,  ScoringMode::kNormal,
-                                  ScoringMode::kAlternatingPages, ScoringMode::kNormal,
-                                  ScoringMode::kSharedTotal};
-  for (int mode = 0; mode < 7; ++mode) {
-    SCOPED_TRACE(mode);
-    EXPECT_EQ(ScoringModeForGameMode(mode), expected[mode]);
-    EXPECT_EQ(GameModeNeedsTwoMicrophones(mode), mode == 1 || mode == 2 || mode == 5 || mode == 6);
+TEST(GameModeTest, EachModeAnswersTheQuestionsTheScreensAsk) {
+  struct Row {
+    GameMode mode;
+    ScoringMode scoring;
+    bool team, duet, twoMicrophones;
+  };
+  const Row rows[] = {
+      {GameMode::kSolo, ScoringMode::kNormal, false, false, false},
+      {GameMode::kVersus, ScoringMode::kNormal, false, false, true},
+      {GameMode::kDuet, ScoringMode::kSharedTotal, false, true, true},
+      {GameMode::kAcademyLesson, ScoringMode::kNormal, false, false, false},
+      {GameMode::kDuetOneMicrophone, ScoringMode::kAlternatingPages, false, true, false},
+      {GameMode::kTeamVersus, ScoringMode::kNormal, true, false, true},
+      {GameMode::kTeamDuet, ScoringMode::kSharedTotal, true, true, true},
+      {static_cast<GameMode>(9), ScoringMode::kNormal, false, false, false},  // a number no mode has
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.mode));
+    EXPECT_EQ(ScoringModeForGameMode(row.mode), row.scoring);
+    EXPECT_EQ(IsTeamMode(row.mode), row.team);
+    EXPECT_EQ(IsDuetMode(row.mode), row.duet);
+    EXPECT_EQ(GameModeNeedsTwoMicrophones(row.mode), row.twoMicrophones);
   }
 }
 

@@ -220,7 +220,7 @@ TEST_F(SessionTest, APageEndingBetweenThresholdsBreaksTheRunButKeepsTheLevel) {
 TEST_F(SessionTest, AcademyLessonsStayAtOneTimes) {
   UseMultiplier(0, 0, 0, 0);  // every page would count at once
   tracks["p1.xml"] = EvenPages(5);
-  setup.gameMode = static_cast<int>(GameMode::kAcademyLesson);
+  setup.gameMode = GameMode::kAcademyLesson;
   Init(1);
   SingTheNotes();
   Run(60.0, [&](int) { ASSERT_EQ(session.GetMultiplierLevel(0), 1); });
@@ -550,7 +550,7 @@ TEST_F(SessionTest, OneMicrophoneDuetTracksWhoSingsNext) {
                                 MakePage({MakeNote(60, 3.0f, 4.0f)}, 1),
                                 MakePage({MakeNote(60, 5.0f, 6.0f)}, 2),
                                 MakePage({MakeNote(60, 7.0f, 8.0f)}, 3)});
-  setup.gameMode = static_cast<int>(GameMode::kDuetOneMicrophone);
+  setup.gameMode = GameMode::kDuetOneMicrophone;
   Init(1, ScoringMode::kAlternatingPages);
   float start = 0, next = 0;
   int singer = 0;

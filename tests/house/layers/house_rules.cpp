@@ -1,6 +1,7 @@
 #include "house_rules.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace house {
@@ -119,6 +120,16 @@ std::vector<std::string> QuotedIncludes(const std::string& text) {
     if (close != std::string::npos) includes.push_back(line.substr(open + 1, close - open - 1));
   }
   return includes;
+}
+
+std::string ResolveInclude(const std::string& file, const std::string& header,
+                           const std::function<bool(const std::string&)>& exists) {
+  namespace fs = std::filesystem;
+  const std::string beside = (fs::path(file).parent_path() / header).lexically_normal().generic_string();
+  if (exists(beside)) return beside;
+  const std::string below = fs::path(header).lexically_normal().generic_string();
+  if (exists(below)) return below;
+  return "";
 }
 
 }  // namespace house

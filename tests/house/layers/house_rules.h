@@ -2,6 +2,7 @@
 // what that library links, and the directions no include may take.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ std::vector<Library> ParseLibraries(const std::string& text);
 std::vector<Direction> ParseDirections(const std::string& text);
 // The quoted includes of a source file's text, in order.
 std::vector<std::string> QuotedIncludes(const std::string& text);
+// Where a quoted include lands, looked up as the compiler does: beside the
+// including file first, then below src/. Paths are below src/ ("../" where one
+// leaves it); exists says whether such a path is a file. "" when found nowhere
+// (a generated header).
+std::string ResolveInclude(const std::string& file, const std::string& header,
+                           const std::function<bool(const std::string&)>& exists);
 // path is folder itself or lies below it.
 bool IsUnder(const std::string& path, const std::string& folder);
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "house_rules.h"
@@ -25,8 +26,8 @@ house::HouseRules TheHouse() {
 }
 
 // A small made-up house: the checker itself, on the faults it is there to catch.
-TEST(HouseRules, CatchesMissingLinksAndForbiddenDirections) {
-  const house::HouseRules rules(
+house::HouseRules MadeUpHouse() {
+  return house::HouseRules(
       {
           {"lyrvan_platform", "platform", {}},
           {"lyrvan_app", "app", {"lyrvan_platform"}},
@@ -40,6 +41,10 @@ TEST(HouseRules, CatchesMissingLinksAndForbiddenDirections) {
       },
       house::ParseDirections("# comment\n\nfrontend/flow frontend/results\nfrontend/results frontend/flow\n"
                              "game render\ndata app/main_loop.h\nrender frontend\n"));
+}
+
+TEST(HouseRules, CatchesMissingLinksAndForbiddenDirections) {
+  const house::HouseRules rules = MadeUpHouse();
   struct Row {
     const char* file;
     const char* header;
@@ -67,6 +72,52 @@ TEST(HouseRules, CatchesMissingLinksAndForbiddenDirections) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.file) + " -> " + row.header);
     const std::string reason = rules.Check(row.file, row.header);
+    if (*row.fault == '\0') {
+      EXPECT_EQ(reason, "");
+    } else {
+      EXPECT_NE(reason.find(row.fault), std::string::npos) << reason;
+    }
+  }
+}
+
+// A quoted include lands beside the including file before it is looked for
+// below src/, so "../results/credits.h" written in a flow file is the results
+// room's header, and the rules judge it there.
+TEST(HouseRules, AnIncludeIsJudgedWhereTheCompilerFindsIt) {
+  const std::set<std::string> files = {
+      "frontend/menu.h", "frontend/flow/title.h", "frontend/results/credits.h", "frontend/flow/render/glow.h",
+      "render/glow.h",   "app/clock.h",           "../tests/fixture.h",
+  };
+  const auto exists = [&](const std::string& path) { return files.count(path) > 0; };
+  struct Row {
+    const char* file;
+    const char* include;
+    const char* lands;  // "" when found nowhere
+    const char* fault;  // a part of the reason; "" when allowed
+  };
+  const Row rows[] = {
+      {"frontend/flow/song.cpp", "frontend/menu.h", "frontend/menu.h", ""},
+      {"frontend/flow/song.cpp", "title.h", "frontend/flow/title.h", ""},
+      {"frontend/flow/song.cpp", "./title.h", "frontend/flow/title.h", ""},
+      {"frontend/flow/song.cpp", "../menu.h", "frontend/menu.h", ""},
+      {"frontend/flow/song.cpp", "../results/credits.h", "frontend/results/credits.h",
+       "direction \"frontend/flow frontend/results\""},
+      {"frontend/flow/academy/chain.cpp", "../../results/credits.h", "frontend/results/credits.h", "direction"},
+      {"frontend/results/credits.cpp", "../flow/../flow/title.h", "frontend/flow/title.h",
+       "direction \"frontend/results frontend/flow\""},
+      {"frontend/flow/song.cpp", "render/glow.h", "frontend/flow/render/glow.h", ""},  // beside wins
+      {"frontend/results/credits.cpp", "render/glow.h", "render/glow.h", ""},
+      {"data/files.cpp", "../app/clock.h", "app/clock.h", ""},
+      {"app/clock.cpp", "../../tests/fixture.h", "../tests/fixture.h", "includes a file of no library"},
+      {"app/clock.cpp", "version.h", "", ""},
+  };
+  const house::HouseRules rules = MadeUpHouse();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + " includes " + row.include);
+    const std::string header = house::ResolveInclude(row.file, row.include, exists);
+    EXPECT_EQ(header, row.lands);
+    if (header.empty()) continue;
+    const std::string reason = rules.Check(row.file, header);
     if (*row.fault == '\0') {
       EXPECT_EQ(reason, "");
     } else {
@@ -112,15 +163,17 @@ TEST(House, EveryIncludeInTheTreeKeepsTheHouseRules) {
   const house::HouseRules rules = TheHouse();
   ASSERT_NE(rules.OwnerOf("platform/shell.h"), nullptr) << "no libraries recorded in " LYRVAN_LIBRARIES_FILE;
   const fs::path src = fs::path(LYRVAN_SOURCE_DIR) / "src";
+  const auto in_tree = [&](const std::string& path) { return fs::is_regular_file(src / path); };
   std::string faults;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(src)) {
     const std::string extension = entry.path().extension().string();
     if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
     const std::string file = entry.path().lexically_relative(src).generic_string();
-    for (const std::string& header : house::QuotedIncludes(ReadText(entry.path()))) {
-      if (!fs::exists(src / header)) continue;  // generated, or not part of the tree
+    for (const std::string& include : house::QuotedIncludes(ReadText(entry.path()))) {
+      const std::string header = house::ResolveInclude(file, include, in_tree);
+      if (header.empty()) continue;  // generated, or not part of the tree
       const std::string reason = rules.Check(file, header);
-      if (!reason.empty()) faults += file + " includes " + header + ": " + reason + "\n";
+      if (!reason.empty()) faults += file + " includes " + include + ": " + reason + "\n";
     }
   }
   EXPECT_EQ(faults, "");

@@ -56,7 +56,7 @@ class GameMicrophonePrompt : public ::testing::Test {
     check.playing = [] { return true; };
     check.attractGame = [] { return false; };
     check.videoScreenCurrent = [] { return false; };
-    check.gameMode = [] { return 0; };
+    check.gameMode = [] { return GameMode::kSolo; };
     check.inGameScreenCurrent = [] { return true; };
     check.pauseGame = [] {};
     check.quitSong = [this] { ++quits_; };

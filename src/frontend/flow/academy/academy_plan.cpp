@@ -146,7 +146,7 @@ bool MakeGameSetup(const ContentDatabase& content, const GameStep& step, GameSet
     return false;
   }
   GameSetup made;
-  made.gameMode = kAcademyGameMode;
+  made.gameMode = GameMode::kAcademyLesson;
   made.playerCount = 1;
   made.autoplay = step.autoplay ? 1 : 0;
   made.songId = song->id;

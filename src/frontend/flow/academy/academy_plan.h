@@ -35,7 +35,6 @@ inline constexpr const char* kSettingsFile = "academy/settings.lua";
 inline constexpr const char* kSuccessScoreField = "successScore";
 inline constexpr const char* kSetupSuffix = "Setup";
 inline constexpr const char* kIngameSuffix = "Ingame";
-inline constexpr int kAcademyGameMode = static_cast<int>(GameMode::kAcademyLesson);
 // Strings: the warm-ups' title (exercise N is kWarmUpTitleString + N), a
 // lesson's two parts, and the lessons' titles from kFirstLessonTitleString.
 inline constexpr int kWarmUpTitleString = 87;
@@ -90,11 +89,11 @@ std::vector<Chain> BuildAcademyPlan(uint32_t successScore);
 // Every screen name a chain registers, in registration order.
 std::vector<std::string> ChainScreenNames(const Chain& chain);
 
-// The set-up of a game step: mode 3, one player, the step's autoplay flag,
-// the song's id, its music video and, as player 1's note track, the SongData
-// whose id is the song's id; the step's two strings. False, with `missing`
-// naming what the catalogue lacks, when the song, its video or that SongData
-// is not there.
+// The set-up of a game step: GameMode::kAcademyLesson, one player, the step's
+// autoplay flag, the song's id, its music video and, as player 1's note
+// track, the SongData whose id is the song's id; the step's two strings.
+// False, with `missing` naming what the catalogue lacks, when the song, its
+// video or that SongData is not there.
 bool MakeGameSetup(const ContentDatabase& content, const GameStep& step, GameSetup* setup, std::string* missing);
 
 // "successScore" of "academy/settings.lua" read through the file layer; false
