@@ -32,7 +32,7 @@ bool WriteVersus(GameSetup& setup) {
     if (!song.av || !song.parts[kSongPartSolo]) continue;
     setup = GameSetup();
     setup.playerCount = 2;
-    setup.gameMode = static_cast<int>(GameMode::kVersus);
+    setup.gameMode = GameMode::kVersus;
     setup.autoplay = 1;
     setup.songId = song.id;
     setup.videoFile = song.av->video_filename;
