@@ -35,7 +35,7 @@ bool g_initialised = false;
 void LoadLanguageStrings(const std::string& languageName, int slot) {
   if (slot < 0 || slot >= kLanguageCount) return;
   LanguageSlot& s = g_slots[static_cast<size_t>(slot)];
-  jynDisk::ReadWholeFile(kLangFolder + languageName + kLangSuffix, s.blob);
+  jynDisk::ReadWholeFile(kLangFolder + languageName + kLangSuffix, s.blob, jynDisk::kStringTableFile);
   s.size = static_cast<uint32_t>(s.blob.size() - 1);
 }
 

@@ -13,7 +13,7 @@ Texture::~Texture() { Unload(); }
 
 int Texture::Load(LoadRequestList* requests) {
   if (fileName_.empty() || handle_) return 0;
-  requests->push_back(LoadRequest{fileName_, &Texture::Complete, this});
+  requests->push_back(LoadRequest{fileName_, &Texture::Complete, this, jynDisk::kTextureFile});
   return 1;
 }
 
@@ -45,8 +45,8 @@ std::string Font::PageFileName(const std::string& descriptorFileName) {
 }
 
 int Font::Load(LoadRequestList* requests) {
-  requests->push_back(LoadRequest{PageFileName(fileName_), &Font::CompletePage, this});
-  requests->push_back(LoadRequest{fileName_, &Font::CompleteDescriptor, this});
+  requests->push_back(LoadRequest{PageFileName(fileName_), &Font::CompletePage, this, jynDisk::kTextureFile});
+  requests->push_back(LoadRequest{fileName_, &Font::CompleteDescriptor, this, jynDisk::kFontFile});
   return 2;
 }
 
@@ -91,7 +91,7 @@ void Font::BuildWhenComplete() {
 
 int UserDataResource::Load(LoadRequestList* requests) {
   if (fileName_.empty()) return 0;
-  if (!held_) requests->push_back(LoadRequest{fileName_, &UserDataResource::Complete, this});
+  if (!held_) requests->push_back(LoadRequest{fileName_, &UserDataResource::Complete, this, jynDisk::kScriptFile});
   return 1;
 }
 

@@ -29,7 +29,7 @@ bool SoundEventResource::Load() {
   if (IsLoaded()) Unload();
   const std::string path = system.GetMediaPath() + GetFileName();
   std::vector<char> text;
-  if (!jynDisk::ReadWholeFile(path, text)) {
+  if (!jynDisk::ReadWholeFile(path, text, jynDisk::kScriptFile)) {
     std::printf("sound project %s could not be read\n", path.c_str());
     return false;
   }
