@@ -109,6 +109,20 @@ const char* GetLanguageCode(int language) {
 
 const char* GetLanguageCode() { return GetLanguageCode(g_language); }
 
+size_t LocalisedTextSize(const std::string& text, const std::vector<std::string>& keys) {
+  if (keys.empty()) {
+    uint32_t id = GetStringId(text);
+    return id == kNoStringId ? text.size() : std::strlen(GetString(id));
+  }
+  size_t size = text.size();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    uint32_t id = GetStringId(keys[i]);
+    size += id == kNoStringId ? keys[i].size() : std::strlen(GetString(id));
+    if (i + 1 < keys.size()) ++size;
+  }
+  return size;
+}
+
 std::string LocaliseTextKeys(const std::string& text, const std::vector<std::string>& keys) {
   if (keys.empty()) {
     uint32_t id = GetStringId(text);
