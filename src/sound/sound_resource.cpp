@@ -35,7 +35,8 @@ bool SoundEventResource::Load() {
   }
   platform::EventProjectDesc desc;
   std::string error;
-  if (!ReadEventProject(text.data(), text.size() - 1, name_, desc, error)) {
+  // Checked against the pool's room as it is read, before the tables are built.
+  if (!ReadEventProject(text.data(), text.size() - 1, name_, system.GetPoolLeft(), desc, error)) {
     std::printf("sound project %s not loaded: %s\n", path.c_str(), error.c_str());
     return false;
   }
