@@ -477,6 +477,12 @@ TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size) {
                 image.height, l.maxTextureWidth, l.maxTextureHeight);
     return nullptr;
   }
+  // However large the device's limit, no texture of this game has more pixels.
+  if (static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) > platform::kMaxImagePixels) {
+    std::printf("texture refused: %d x %d is more pixels than the game draws (4096 x 4096)\n", image.width,
+                image.height);
+    return nullptr;
+  }
 
   auto* info = new TextureImageInfo;
   info->width = static_cast<uint32_t>(image.width);
