@@ -133,6 +133,10 @@ class MovieSource {
 
   // The file could not be read further (not its normal end).
   virtual bool ReadError() const = 0;
+  // True when the last Open failed and already said why on stdout (a file
+  // refused for its container, codecs or picture size), so the caller need
+  // not say it failed again.
+  virtual bool OpenFailureReported() const { return false; }
   // The movie's clock in seconds from the start of the movie.
   virtual double ClockSeconds() const = 0;
 };

@@ -87,6 +87,7 @@ class FfmpegMovieSource final : public MovieSource {
   void NextFrame() override;
   const MoviePicture& Picture() const override { return picture_; }
   bool ReadError() const override { return readError_.load(); }
+  bool OpenFailureReported() const override { return openReported_; }
   double ClockSeconds() const override;
 
  private:
@@ -167,6 +168,7 @@ class FfmpegMovieSource final : public MovieSource {
   std::atomic<bool> audioEnded_{false};
 
   // The caller's own.
+  bool openReported_ = false;  // the last failed Open printed its reason
   uint32_t current_ = 1;
   bool endReached_ = false;
   MoviePicture picture_;
@@ -174,6 +176,7 @@ class FfmpegMovieSource final : public MovieSource {
 
 bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   Close();
+  openReported_ = false;
   AVFormatContext* format = nullptr;
   // Only the container and codecs of the game's own videos are opened, so a
   // hostile file reaches as little of FFmpeg as possible: no probing of other
@@ -187,7 +190,10 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   const int opened = container ? avformat_open_input(&format, path.c_str(), container, &options) : -1;
   av_dict_free(&options);
   if (opened < 0) {
-    if (MovieFileExists(path)) printf("video %s refused: not a Matroska movie as the game's videos are\n", path.c_str());
+    if (MovieFileExists(path)) {
+      printf("video %s refused: not a Matroska movie as the game's videos are\n", path.c_str());
+      openReported_ = true;
+    }
     return false;
   }
   format_ = format;
@@ -199,7 +205,8 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   // decoded: first the size the container declares, then (the probe decodes a
   // little) what the decoders found, and the decoders themselves never make a
   // larger picture than kMaxMoviePixels.
-  auto tooLarge = [&path](int width, int height) {
+  auto tooLarge = [this, &path](int width, int height) {
+    openReported_ = true;
     printf("video %s refused: its pictures are %d x %d, larger than the game draws (%d x %d, %lld pixels at most)\n",
            path.c_str(), width, height, kMaxMovieSide, kMaxMovieSide, static_cast<long long>(kMaxMoviePixels));
   };
@@ -235,6 +242,7 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   AVStream* vs = format_->streams[videoIndex_];
   if (!IsGameVideoCodec(vs->codecpar->codec_id)) {
     printf("video %s refused: its pictures are not MPEG-4 or FFV1 as the game's videos are\n", path.c_str());
+    openReported_ = true;
     return fail();
   }
   const AVCodec* videoCodec = avcodec_find_decoder(vs->codecpar->codec_id);
@@ -324,6 +332,7 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   StartThread();
   if (!WaitForFirstPicture()) {
     printf("video %s: no picture could be decoded\n", path.c_str());
+    openReported_ = true;
     return fail();
   }
   return true;
