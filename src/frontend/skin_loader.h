@@ -27,12 +27,12 @@ namespace Frontend {
 
 // What loading one skin folder may take: the resources its script makes are
 // served at most this many file reads and bytes, and may hold at most this
-// many texels. The game's largest skin (the shared one) makes 68 reads of a
-// folder of 875,671 bytes and holds 4,063,408 texels; the limits are about
+// many texels. The game's largest skin (the shared one) makes 70 reads of a
+// folder of 878,677 bytes and holds 4,125,676 texels; the limits are about
 // 8x those.
-inline constexpr uint64_t kMaxSkinFileReads = 544;
+inline constexpr uint64_t kMaxSkinFileReads = 576;
 inline constexpr uint64_t kMaxSkinFileBytes = 7u * 1024 * 1024;       // bytes
-inline constexpr uint64_t kMaxSkinTexturePixels = 33u * 1000 * 1000;  // texels, 132 MB as RGBA
+inline constexpr uint64_t kMaxSkinTexturePixels = 34u * 1000 * 1000;  // texels, 136 MB as RGBA
 
 // The folder of the skin every frontend skin builds on.
 inline constexpr const char* kSharedSkinFolder = "frontend/skins/shared";

@@ -94,7 +94,7 @@ TEST_F(SkinFolderTest, ASkinPastItsBudgetGetsNoMoreFilesOrTexels) {
   const auto png = render_testing::SolidPng(2048, 2048, 0x336699FFu);
   ASSERT_TRUE(dir.Write("skins/big/big.tex", std::string(png.begin(), png.end())));
   ASSERT_TRUE(dir.Write("skins/big/a.lua", "A"));
-  // Nine textures of 4 M texels each: the ninth would pass 34 M.
+  // Nine textures of 4.2 M texels each: the ninth would pass 34 M.
   ASSERT_TRUE(
       dir.Write("skins/big/world.lua", "for i = 1, 9 do CreateTexture{ name = 't' .. i, filename = 'big.tex' } end\n"));
   // 300 scripts and 160 fonts (two files each) ask for 620 reads.
@@ -107,20 +107,19 @@ TEST_F(SkinFolderTest, ASkinPastItsBudgetGetsNoMoreFilesOrTexels) {
   ASSERT_TRUE(dir.Write("skins/many/f_00.tex", std::string(tiny.begin(), tiny.end())));
   jynDisk::InitFileSystemAt(dir.path());
 
-  // Nine textures of 4.2 M texels each: the eighth would pass 33 M.
   glScene::Scene big;
   testing::internal::CaptureStdout();
   Frontend::LoadSkinFolder(&big, "skins/big");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "skins/big refused: it makes more than 33000000 texture pixels\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "skins/big refused: it makes more than 34000000 texture pixels\n");
   int loaded = 0;
   for (int i = 1; i <= 9; ++i) loaded += big.FindComponentAs<glScene::Texture>("t" + std::to_string(i))->IsLoaded();
-  EXPECT_EQ(loaded, 7);
+  EXPECT_EQ(loaded, 8);
 
   glScene::Scene many;
   testing::internal::CaptureStdout();
   Frontend::LoadSkinFolder(&many, "skins/many");
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("skins/many refused: it makes more than 544 file reads\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("skins/many refused: it makes more than 576 file reads\n"), std::string::npos) << out;
   int served = 0;
   for (int i = 1; i <= 300; ++i)
     served += Bytes(many.FindComponentAs<glScene::UserDataResource>("u" + std::to_string(i))) == "A";
@@ -130,7 +129,7 @@ TEST_F(SkinFolderTest, ASkinPastItsBudgetGetsNoMoreFilesOrTexels) {
     const ::Font* chain = many.FindComponentAs<glScene::Font>("f" + std::to_string(i))->GetChain();
     paged += chain && chain->page && chain->page->texture != 0;
   }
-  EXPECT_EQ(paged, 84) << "244 reads were left: the 160 descriptors sort before the pages";
+  EXPECT_EQ(paged, 116) << "276 reads were left: the 160 descriptors sort before the pages";
 }
 
 // The game's own skins load whole, their reads and texels eight times inside
