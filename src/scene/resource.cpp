@@ -26,7 +26,7 @@ void Texture::Complete(const uint8_t* bytes, size_t size, Resource* resource) {
   auto* texture = static_cast<Texture*>(resource);
   // A second delivery replaces the first rather than leaking it.
   texture->Unload();
-  texture->handle_ = bytes && size ? CreateTextureFromMemoryCopy(bytes, size) : nullptr;
+  texture->handle_ = bytes && size ? CreateTextureFromMemoryCopy(bytes, size, texture->fileName_.c_str()) : nullptr;
 }
 
 bool Texture::IsLoaded() const { return handle_ != nullptr && handle_->texture != 0; }
@@ -76,7 +76,7 @@ void Font::BuildWhenComplete() {
   if (!pageHeld_ || !descriptorHeld_) return;
   ReleaseFontChain(&chain_);
   ::Font* font = nullptr;
-  CreateFontPage(&font, descriptor_.data(), page_.data(), page_.size());
+  CreateFontPage(&font, descriptor_.data(), page_.data(), page_.size(), PageFileName(fileName_).c_str());
   if (font) {
     font->scaleX = fontSize_;
     font->scaleY = fontSize_;

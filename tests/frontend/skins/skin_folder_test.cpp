@@ -85,6 +85,32 @@ TEST_F(SkinFolderTest, AScriptErrorKeepsWhatWasMadeBeforeItAndSaysWhere) {
   EXPECT_NE(out.find("skins/bad"), std::string::npos) << out;
 }
 
+// A damaged texture or font page in a skin was refused with "texture refused:
+// damaged PNG header" and no word of which file it was; the line now names
+// the file as the skin's script does.
+TEST_F(SkinFolderTest, ARefusedTextureOrFontPageIsNamedInItsMessage) {
+  // A 1 x 1 PNG whose text chunk declares 2 GB in a 41-byte file.
+  const std::string declares2Gb(
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+      "\x7f\xff\xff\xfftEXt",
+      41);
+  ASSERT_TRUE(dir.Write("skins/bad/textures/swollen.tex", declares2Gb));
+  ASSERT_TRUE(dir.Write("skins/bad/fonts/f.fnt", "info face=x size=32\ncommon lineHeight=32\n"));
+  ASSERT_TRUE(dir.Write("skins/bad/fonts/f_00.tex", "not a picture"));
+  ASSERT_TRUE(dir.Write("skins/bad/world.lua",
+                        "CreateTexture{ name = 't', filename = 'textures/swollen.tex' }\n"
+                        "CreateFont{ name = 'f', filename = 'fonts/f.fnt' }\n"));
+  testing_support::FakeRender2D layer({1280, 720, 4096, false});
+  jynDisk::InitFileSystemAt(dir.path());
+  glScene::Scene scene;
+  testing::internal::CaptureStdout();
+  Frontend::LoadSkinFolder(&scene, "skins/bad");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "texture fonts/f_00.tex refused: not a PNG image (textures are PNG files)\n"
+            "texture textures/swollen.tex refused: damaged PNG header\n");
+  EXPECT_FALSE(scene.FindComponentAs<glScene::Texture>("t")->IsLoaded());
+}
+
 // A skin's script names its files, so a small script could have the loader
 // read and decode one file over and over. Loading a skin folder has a budget
 // of file reads, bytes and held texels; past it files are served as none and
