@@ -62,13 +62,16 @@ Fixture& TheFixture() {
   return fixture;
 }
 
+// The bench's files are read whole whatever their size.
+constexpr jynDisk::FileKind kAnyFile{"bench file", 0xFFFFFFFFu};
+
 void ReadEverything(benchmark::State& state, const std::string& folder) {
   Fixture& fixture = TheFixture();
   jynDisk::InitFileSystemAt(fixture.root + folder);
   std::vector<char> bytes;
   for (auto _ : state) {
     for (const std::string& name : fixture.names) {
-      if (!jynDisk::ReadWholeFile(name, bytes)) state.SkipWithError("read failed");
+      if (!jynDisk::ReadWholeFile(name, bytes, kAnyFile)) state.SkipWithError("read failed");
       benchmark::DoNotOptimize(bytes.data());
     }
   }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "data/input_source.h"
+#include "data/printable_text.h"
 #include "data/strings.h"
 #include "data/xml_document.h"
 
@@ -13,6 +15,16 @@ namespace {
 const char* Attr(const XmlElement* element, const char* name) {
   const char* value = element->Attribute(name);
   return value ? value : "";
+}
+
+// A file or folder name the movie reader opens itself, past the file layer:
+// one that would leave the game's folder is refused here (empty: no video).
+std::string DataName(const XmlElement* element, const char* name) {
+  const std::string value = Attr(element, name);
+  if (jynDisk::IsGameDataName(value)) return value;
+  std::printf("content.xml: %s \"%s\" refused: a data file's name must stay inside the game's folder\n", name,
+              jynDisk::PrintableText(value).c_str());
+  return {};
 }
 
 // Calls visit for every child element of table named record, in order.
@@ -121,7 +133,7 @@ void ContentDatabase::LoadSongData(const XmlElement* table) {
 
 void ContentDatabase::LoadAVs(const XmlElement* table) {
   ForEachRecord(table, "AV", [this](const XmlElement* e) {
-    avs_.push_back({Attr(e, "id"), Attr(e, "video_filename"), Attr(e, "thumb_filename")});
+    avs_.push_back({Attr(e, "id"), DataName(e, "video_filename"), Attr(e, "thumb_filename")});
     IndexLast(avIndex_, avs_.back().id, avs_.size());
   });
 }
@@ -159,8 +171,10 @@ void ContentDatabase::LoadGroups(const XmlElement* table) {
 
 void ContentDatabase::LoadFrontendSkins(const XmlElement* table) {
   ForEachRecord(table, "Skin", [this](const XmlElement* e) {
-    frontendSkins_.push_back(
-        {Attr(e, "id"), Attr(e, "root"), Attr(e, "name"), Attr(e, "icon"), Attr(e, "banner")});
+    // A skin whose folder would leave the game's folder is not listed.
+    std::string root = DataName(e, "root");
+    if (root.empty() && *Attr(e, "root") != '\0') return;
+    frontendSkins_.push_back({Attr(e, "id"), std::move(root), Attr(e, "name"), Attr(e, "icon"), Attr(e, "banner")});
     IndexLast(skinIndex_, frontendSkins_.back().id, frontendSkins_.size());
   });
 }

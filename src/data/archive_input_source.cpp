@@ -111,6 +111,12 @@ void ArchiveInputSource::Mount(const std::string& name, bool trace) {
   Unmount();
   trace_ = trace;
   if (!inner_->Open(name + kIndexSuffix)) return;
+  if (inner_->Size() > kMaxIndexBytes) {
+    printf("Archive index %s%s refused: %u bytes, more than an index of %u entries holds (%u); reading loose files\n",
+           name.c_str(), kIndexSuffix, inner_->Size(), kMaxEntries, kMaxIndexBytes);
+    inner_->Close();
+    return;
+  }
   std::vector<uint8_t> index(inner_->Size());
   uint32_t got = 0;
   while (got < index.size()) {
@@ -160,6 +166,7 @@ int32_t ArchiveInputSource::Lookup(const std::string& path) const {
 }
 
 bool ArchiveInputSource::Exists(const std::string& path) {
+  if (!IsGameDataName(path)) return false;
   // The index is consulted whenever one is mounted, also while the data file
   // is closed after a loose-file read.
   if (mounted_ && Lookup(path) >= 0) return true;
@@ -168,6 +175,8 @@ bool ArchiveInputSource::Exists(const std::string& path) {
 
 bool ArchiveInputSource::Open(const std::string& path) {
   if (entryOpen_ || diskOpen_) Close();
+  // Neither an entry nor a loose file: names stay inside the game's folder.
+  if (!IsGameDataName(path)) return false;
   if (!mounted_) {
     diskOpen_ = inner_->Open(path);
     return diskOpen_;

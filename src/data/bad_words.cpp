@@ -81,7 +81,7 @@ void LoadBadWordsFromBytes(BadWords& map, const char* text, size_t size) {
 
 void LoadBadWords(BadWords& map) {
   std::vector<char> bytes;
-  jynDisk::ReadWholeFile(kBadWordsPath, bytes);
+  jynDisk::ReadWholeFile(kBadWordsPath, bytes, jynDisk::kWordListFile);
   LoadBadWordsFromBytes(map, bytes.data(), bytes.size() - 1);
 }
 

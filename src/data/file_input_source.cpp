@@ -35,6 +35,8 @@ FileInputSource::FileInputSource(std::string root) : root_(std::move(root)) {
 FileInputSource::~FileInputSource() { Close(); }
 
 std::string FileInputSource::Resolve(const std::string& path) const {
+  // Only names inside the root: no "..", no absolute path, no NUL.
+  if (!IsGameDataName(path)) return "";
   std::string relative = path;
   for (char& c : relative) {
     if (c == '\\') c = '/';
@@ -53,7 +55,7 @@ std::string FileInputSource::Resolve(const std::string& path) const {
     start = end + 1;
     if (part.empty() || part == ".") continue;
     std::string candidate = current + "/" + part;
-    if (part == ".." || PathExists(candidate)) {
+    if (PathExists(candidate)) {
       current = candidate;
       continue;
     }

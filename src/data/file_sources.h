@@ -17,10 +17,12 @@ namespace jynDisk {
 //
 // A path not found with its exact case is looked up one folder level at a
 // time ignoring case, as the game's data was authored on a case-insensitive
-// file system; "\" is taken as a separator too.
+// file system; "\" is taken as a separator too. A name that would leave the
+// root (IsGameDataName) is neither found nor opened.
 class FileInputSource : public InputSource {
  public:
-  // Files larger than this cannot be described by the 32-bit Size.
+  // Files larger than this cannot be described by the 32-bit Size. Readers
+  // bound each kind of file far lower (FileKind, data/input_source.h).
   static constexpr uint64_t kMaxFileSize = 0xFFFFFFFFu;  // bytes
 
   explicit FileInputSource(std::string root);
@@ -98,6 +100,10 @@ class ArchiveInputSource : public InputSource {
   static constexpr uint8_t kScrambleByte = 0x5D;
   static constexpr uint32_t kMaxEntries = 8192;
   static constexpr uint32_t kHeaderSize = 4;  // bytes before entry 0
+  // The largest index read: kMaxEntries pairs of a name (a path of up to 260
+  // characters) and a size line take some 2.3 MB; a larger index is refused
+  // unread and the archive left unmounted.
+  static constexpr uint32_t kMaxIndexBytes = 4u * 1024 * 1024;
 
   // inner is not owned and must outlive this source.
   explicit ArchiveInputSource(InputSource* inner);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "data/file_sources.h"
+#include "data/printable_text.h"
 
 namespace jynDisk {
 namespace {
@@ -105,10 +106,28 @@ InputSource* CreateInputSource(const std::string& path) {
   return source ? source : &Absent();
 }
 
+bool IsGameDataName(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return false;
+  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 InputSource* OpenInputSource(const std::string& path) {
-  InputSource* source = CreateInputSource(path);
   size_t bar = path.find('|');
   std::string file = bar == std::string::npos ? path : path.substr(bar + 1);
+  if (!IsGameDataName(file)) {
+    printf("file name refused: %s (a data file's name must stay inside the game's folder)\n",
+           PrintableText(path).c_str());
+    return &Absent();
+  }
+  InputSource* source = CreateInputSource(path);
   if (!source->Open(file)) {
     printf("failed to find %s\n", path.c_str());
     // The handle must read as empty even if the source kept an earlier file.
@@ -136,10 +155,17 @@ void CloseInputSource(InputSource* handle) { handle->Close(); }
 
 bool FileExists(const std::string& path) { return g_installed && g_installed->Exists(path); }
 
-bool ReadWholeFile(const std::string& path, std::vector<char>& out) {
+bool ReadWholeFile(const std::string& path, std::vector<char>& out, const FileKind& kind) {
   InputSource* source = OpenInputSource(path);
   bool opened = source != &Absent();
   uint32_t size = source->Size();
+  if (size > kind.maxBytes) {
+    printf("%s refused: %u bytes, more than a %s may hold (%u)\n", PrintableText(path).c_str(), size, kind.name,
+           kind.maxBytes);
+    CloseInputSource(source);
+    out.assign(1, 0);
+    return false;
+  }
   out.assign(static_cast<size_t>(size) + 1, 0);
   uint32_t got = ReadFully(source, out.data(), size);
   CloseInputSource(source);

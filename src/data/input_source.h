@@ -81,8 +81,48 @@ void SetLoadTickHook(LoadTickHook hook);
 using LoadStepCallback = void (*)();
 void SetLoadStepCallback(LoadStepCallback callback);
 
+// True when a data file's name stays inside the game's folder: no NUL byte,
+// not absolute (no leading "/" or "\"), and no ".." among its parts ("/"
+// and "\" both separate). Names come from the game's own data (scripts,
+// catalogues, layouts), so every source refuses any other name: a skin or a
+// catalogue cannot reach a file elsewhere on the machine. The game's per-user
+// files (saves, settings) are not data files and never come through here.
+bool IsGameDataName(const std::string& name);
+
+// What one file of a kind may hold at most; a larger file is refused before
+// anything is allocated for it. Each limit is picked from the largest file of
+// its kind the game ships, with a wide margin (figures beside each).
+struct FileKind {
+  const char* name;   // for messages: "texture"
+  uint32_t maxBytes;  // bytes
+};
+// Lua scripts of every kind (screens, skins, layouts, particles, sound
+// projects, settings, the string keys): the largest shipped, a screen script
+// (songSel.lua), is 14,033 bytes; 128 KB is 9x that.
+inline constexpr FileKind kScriptFile{"script", 128u * 1024};
+// The catalogue and the note tracks: content.xml is 10,704 bytes for 31 songs
+// (about 350 bytes a song), a track 9,498 bytes. The catalogue grows with every
+// song added, so 1 MB (about 3,000 songs; a note track of a long song is some
+// 50 KB) keeps a wide margin for both.
+inline constexpr FileKind kXmlFile{"XML file", 1024u * 1024};
+// PNG textures: the largest shipped (a font page) is 301,949 bytes; 2.5 MB is 8.7x.
+inline constexpr FileKind kTextureFile{"texture", 2560u * 1024};
+// Bitmap-font descriptors: the largest shipped is 35,761 bytes; 288 KB is 8.2x.
+inline constexpr FileKind kFontFile{"font descriptor", 288u * 1024};
+// Sound-event samples: the largest shipped is 149,984 bytes. No sample can
+// decode into more than the 2 MB sound pool, and a WAV file holds its samples
+// as they are, so the pool's size bounds the file: 2 MB (14x).
+inline constexpr FileKind kSoundSampleFile{"sound sample", 2048u * 1024};
+// The string table of one language: Russian_Strings.bin is 10,717 bytes;
+// 128 KB is 12x, room for a language that takes more bytes per letter.
+inline constexpr FileKind kStringTableFile{"string table", 128u * 1024};
+// The word list player names are checked against: the shipped list is a stub
+// of 87 bytes; 64 KB holds some thousands of words.
+inline constexpr FileKind kWordListFile{"word list", 64u * 1024};
+
 // Never null. On failure prints "failed to find %s\n" and returns a handle
-// whose Size is 0.
+// whose Size is 0; a name IsGameDataName refuses is reported as refused
+// instead and never reaches a source.
 InputSource* OpenInputSource(const std::string& path);
 // Reads until n bytes are in or the source yields nothing more; returns the
 // count read. A short read is reported on stdout and the rest of the buffer is
@@ -94,7 +134,9 @@ bool FileExists(const std::string& path);
 // The whole reading pattern for one file: out receives its bytes followed by
 // one NUL, so out.size() - 1 bytes were read and out.data() is a C string.
 // False when the file is missing or reading stopped early; out then holds what
-// was read.
-bool ReadWholeFile(const std::string& path, std::vector<char>& out);
+// was read. A file larger than its kind's maxBytes is refused unread with one
+// message ("<path> refused: <n> bytes, more than a <kind> may hold (<max>)");
+// out is then empty (just the NUL), as for a missing file.
+bool ReadWholeFile(const std::string& path, std::vector<char>& out, const FileKind& kind);
 
 }  // namespace jynDisk

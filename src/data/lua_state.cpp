@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <iterator>
 
 extern "C" {
 #include <lauxlib.h>
@@ -52,28 +52,30 @@ const char* const kBaseKept[] = {"assert",   "error",        "ipairs",       "ne
 const char* const kStringKept[] = {"byte", "char", "format", "len", "lower", "upper", "rep", "reverse", "sub"};
 const char* const kMathDropped[] = {"random", "randomseed"};
 
-bool Contains(const std::vector<const char*>& names, const char* name) {
-  for (const char* kept : names) {
-    if (std::strcmp(kept, name) == 0) return true;
+// The globals a state keeps: the base library's kept names, "string" and "math".
+constexpr size_t kMaxKeptGlobals = std::size(kBaseKept) + 2;
+
+bool Contains(const char* const* names, size_t count, const char* name) {
+  for (size_t i = 0; i < count; ++i) {
+    if (std::strcmp(names[i], name) == 0) return true;
   }
   return false;
 }
 
-// Removes every string key of the table at `index` that `kept` does not name.
-// Runs inside a protected call.
-void KeepOnly(lua_State* state, int index, const std::vector<const char*>& kept) {
-  std::vector<const char*> doomed;  // names stay alive: the table still holds them
+// Removes every string key of the table at `index` (absolute or a pseudo
+// index) that the `count` names of `kept` do not name. Runs inside a
+// protected call, where any Lua call may raise (a full memory budget, a
+// passed deadline): so it holds nothing with a destructor, and clears the
+// keys as it walks (Lua allows clearing fields during lua_next).
+void KeepOnly(lua_State* state, int index, const char* const* kept, size_t count) {
   lua_pushnil(state);
   while (lua_next(state, index) != 0) {
     lua_pop(state, 1);
-    if (lua_type(state, -1) == LUA_TSTRING && !Contains(kept, lua_tostring(state, -1))) {
-      doomed.push_back(lua_tostring(state, -1));
+    if (lua_type(state, -1) == LUA_TSTRING && !Contains(kept, count, lua_tostring(state, -1))) {
+      lua_pushvalue(state, -1);
+      lua_pushnil(state);
+      lua_rawset(state, index);
     }
-  }
-  for (const char* name : doomed) {
-    lua_pushstring(state, name);
-    lua_pushnil(state);
-    lua_rawset(state, index);
   }
 }
 
@@ -103,7 +105,8 @@ void OpenLibrary(lua_State* state, lua_CFunction open) {
   lua_call(state, 0, 0);
 }
 
-// Runs in lua_cpcall while the state is opened.
+// Runs in lua_cpcall while the state is opened. Opening a library can raise
+// (memory, deadline), so nothing here has a destructor.
 int OpenState(lua_State* state) {
   uint32_t libraries = *static_cast<uint32_t*>(lua_touserdata(state, 1));
   lua_settop(state, 0);
@@ -115,23 +118,24 @@ int OpenState(lua_State* state) {
   });
   lua_rawset(state, LUA_REGISTRYINDEX);
 
-  std::vector<const char*> globals;
+  const char* globals[kMaxKeptGlobals];
+  size_t globalCount = 0;
   if (libraries & kLuaBase) {
     OpenLibrary(state, luaopen_base);
-    globals.assign(std::begin(kBaseKept), std::end(kBaseKept));
+    for (const char* name : kBaseKept) globals[globalCount++] = name;
   }
   if (libraries & kLuaString) {
     OpenLibrary(state, luaopen_string);
-    globals.push_back("string");
+    globals[globalCount++] = "string";
     lua_getfield(state, LUA_GLOBALSINDEX, "string");
-    KeepOnly(state, lua_gettop(state), std::vector<const char*>(std::begin(kStringKept), std::end(kStringKept)));
+    KeepOnly(state, lua_gettop(state), kStringKept, std::size(kStringKept));
     lua_pushcfunction(state, BoundedRep);
     lua_setfield(state, -2, "rep");
     lua_pop(state, 1);
   }
   if (libraries & kLuaMath) {
     OpenLibrary(state, luaopen_math);
-    globals.push_back("math");
+    globals[globalCount++] = "math";
     lua_getfield(state, LUA_GLOBALSINDEX, "math");
     for (const char* name : kMathDropped) {
       lua_pushnil(state);
@@ -139,7 +143,7 @@ int OpenState(lua_State* state) {
     }
     lua_pop(state, 1);
   }
-  KeepOnly(state, LUA_GLOBALSINDEX, globals);
+  KeepOnly(state, LUA_GLOBALSINDEX, globals, globalCount);
   lua_settop(state, 0);
   return 0;
 }

@@ -260,6 +260,6 @@ bool LuaTableReader::PushIndexTable(int index) {
 
 bool LoadLuaFile(LuaTableReader& reader, const std::string& path) {
   std::vector<char> text;
-  jynDisk::ReadWholeFile(path, text);
+  jynDisk::ReadWholeFile(path, text, jynDisk::kScriptFile);
   return reader.RunBuffer(text.data(), text.size() - 1, path.c_str());
 }

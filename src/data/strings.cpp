@@ -35,7 +35,7 @@ bool g_initialised = false;
 void LoadLanguageStrings(const std::string& languageName, int slot) {
   if (slot < 0 || slot >= kLanguageCount) return;
   LanguageSlot& s = g_slots[static_cast<size_t>(slot)];
-  jynDisk::ReadWholeFile(kLangFolder + languageName + kLangSuffix, s.blob);
+  jynDisk::ReadWholeFile(kLangFolder + languageName + kLangSuffix, s.blob, jynDisk::kStringTableFile);
   s.size = static_cast<uint32_t>(s.blob.size() - 1);
 }
 
@@ -108,6 +108,20 @@ const char* GetLanguageCode(int language) {
 }
 
 const char* GetLanguageCode() { return GetLanguageCode(g_language); }
+
+size_t LocalisedTextSize(const std::string& text, const std::vector<std::string>& keys) {
+  if (keys.empty()) {
+    uint32_t id = GetStringId(text);
+    return id == kNoStringId ? text.size() : std::strlen(GetString(id));
+  }
+  size_t size = text.size();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    uint32_t id = GetStringId(keys[i]);
+    size += id == kNoStringId ? keys[i].size() : std::strlen(GetString(id));
+    if (i + 1 < keys.size()) ++size;
+  }
+  return size;
+}
 
 std::string LocaliseTextKeys(const std::string& text, const std::vector<std::string>& keys) {
   if (keys.empty()) {

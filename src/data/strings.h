@@ -40,3 +40,5 @@ bool AreStringsInitialised();
 // string when the key is known, else text unchanged. With keys, each key's
 // string (an unknown key stands for itself) appended to text, blank-separated.
 std::string LocaliseTextKeys(const std::string& text, const std::vector<std::string>& keys);
+// The bytes LocaliseTextKeys would return, without building the text.
+size_t LocalisedTextSize(const std::string& text, const std::vector<std::string>& keys);

@@ -19,7 +19,7 @@ bool ParseXmlDocument(const char* text, size_t size, const std::string& name, Xm
 
 bool LoadXmlDocument(const std::string& path, XmlDocument& document) {
   std::vector<char> text;
-  const bool read = jynDisk::ReadWholeFile(path, text);
+  const bool read = jynDisk::ReadWholeFile(path, text, jynDisk::kXmlFile);
   // text ends with the NUL ReadWholeFile appends; it is not part of the file.
   const bool parsed = ParseXmlDocument(text.data(), text.size() - 1, path, document);
   return read && parsed;

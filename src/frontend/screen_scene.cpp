@@ -45,7 +45,7 @@ void SkinScreenScene::Load() {
   }
   scene->StartScript(kCommandBackground);
   scene->StartScript(kCommandOnEnter);
-  if (sources_.localise) glScene::LocaliseTextNodes(*scene);
+  if (sources_.localise) glScene::LocaliseTextNodes(*scene, scriptName_.empty() ? kSharedScreenScript : scriptName_);
   scene_ = std::move(scene);
 }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "data/input_source.h"
 #include "data/lua_table_reader.h"
+#include "data/read_budget.h"
 
 namespace Frontend {
 
@@ -35,13 +37,18 @@ uint32_t TextFillColourFromScript(double value) {
 
 namespace {
 
-// Reads the fields of the table on top of the reader's stack.
+// Reads the fields of the table on top of the reader's stack. Every texture
+// name is counted against the budget before it is copied; once refused,
+// nothing more is copied.
 class LayoutReader {
  public:
-  LayoutReader(LuaTableReader& lua, std::string folder) : lua_(lua), folder_(std::move(folder)) {}
+  LayoutReader(LuaTableReader& lua, std::string folder, ReadBudget& budget)
+      : lua_(lua), folder_(std::move(folder)), budget_(budget) {}
 
   void Texture(const char* key, std::string& out) {
     const char* value = lua_.GetFieldString(key);
+    const size_t length = value ? std::strlen(value) : 0;
+    if (!budget_.Spend(0, folder_.size() + length)) return;
     out = folder_ + (value ? value : "");
   }
   void Number(const char* key, float& out) { out = lua_.GetFieldFloat(key); }
@@ -171,6 +178,7 @@ class LayoutReader {
  private:
   LuaTableReader& lua_;
   std::string folder_;
+  ReadBudget& budget_;
 };
 
 std::string FolderOf(const std::string& path) {
@@ -178,11 +186,19 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash) + "/";
 }
 
+// A refused layout leaves `layout` as it was, as a script without "Skin" does.
 bool ReadLayout(SkinLayout& layout, LuaTableReader& lua, const std::string& path) {
   if (!lua.GlobalExists("Skin")) return true;
+  ReadBudget budget(path, {{"bytes of texture names", kMaxSkinLayoutTextureBytes}});
+  SkinLayout read = layout;
   lua.PushGlobal("Skin");
-  LayoutReader(lua, FolderOf(path)).Skin(layout);
+  LayoutReader(lua, FolderOf(path), budget).Skin(read);
   lua.Pop();
+  if (budget.IsRefused()) {
+    budget.Report();
+    return false;
+  }
+  layout = std::move(read);
   return true;
 }
 
@@ -191,15 +207,13 @@ bool ReadLayout(SkinLayout& layout, LuaTableReader& lua, const std::string& path
 bool LoadSkinLayoutFromText(SkinLayout& layout, const std::string& path, const std::string& text) {
   LuaTableReader lua;
   const bool ran = lua.RunBuffer(text.data(), text.size(), path.c_str());
-  ReadLayout(layout, lua, path);
-  return ran;
+  return ReadLayout(layout, lua, path) && ran;
 }
 
 bool LoadSkinLayout(SkinLayout& layout, const std::string& path) {
   LuaTableReader lua;
   const bool ran = LoadLuaFile(lua, path);
-  ReadLayout(layout, lua, path);
-  return ran;
+  return ReadLayout(layout, lua, path) && ran;
 }
 
 }  // namespace Frontend

@@ -135,10 +135,17 @@ inline constexpr const char* kBugTextureKey = "texture";
 // low 24 bits; NaN gives 0.
 uint32_t TextFillColourFromScript(double value);
 
+// The bytes the layout's texture names may take together (the skin folder
+// prefixed to each): the game's layout.lua needs 7,137; 56 KB is 8x that.
+inline constexpr uint64_t kMaxSkinLayoutTextureBytes = 56 * 1024;
+
 // Reads the layout script at path (through the file layer) into layout. The
 // skin folder (path up to its last "/") prefixes every texture name. A script
 // without "Skin" leaves the layout as it was; so does a missing sub-table for
-// its fields. False when the script did not run.
+// its fields. A layout whose texture names would take more than
+// kMaxSkinLayoutTextureBytes is refused whole with one message, and the
+// layout is left as it was too. False when the script did not run or was
+// refused.
 bool LoadSkinLayout(SkinLayout& layout, const std::string& path);
 // The same for a script held in memory; path names the folder and the chunk.
 bool LoadSkinLayoutFromText(SkinLayout& layout, const std::string& path, const std::string& text);

@@ -16,11 +16,23 @@
 #include <string>
 #include <vector>
 
+#include "data/input_source.h"
+#include "data/read_budget.h"
+
 namespace glScene {
 class Scene;
 }
 
 namespace Frontend {
+
+// What loading one skin folder may take: the resources its script makes are
+// served at most this many file reads and bytes, and may hold at most this
+// many texels. The game's largest skin (the shared one) makes 70 reads of a
+// folder of 878,677 bytes and holds 4,125,676 texels; the limits are about
+// 8x those.
+inline constexpr uint64_t kMaxSkinFileReads = 576;
+inline constexpr uint64_t kMaxSkinFileBytes = 7u * 1024 * 1024;       // bytes
+inline constexpr uint64_t kMaxSkinTexturePixels = 34u * 1000 * 1000;  // texels, 136 MB as RGBA
 
 // The folder of the skin every frontend skin builds on.
 inline constexpr const char* kSharedSkinFolder = "frontend/skins/shared";
@@ -32,12 +44,20 @@ struct SkinFileRequest {
   std::string fileName;  // relative to the skin folder
   // Receives the file's bytes, valid only during the call (the receiver copies).
   std::function<void(const uint8_t* bytes, uint32_t count)> complete;
+  // A file larger than its kind holds is served as zero bytes.
+  jynDisk::FileKind kind = jynDisk::kScriptFile;
 };
 
 // Serves requests in ascending byte-wise order of their file names; requests
 // for the same file keep the order they were made in. Each file is read whole
-// and freed right after its receiver returns.
-void ServeSkinFileRequests(const std::string& folder, std::vector<SkinFileRequest> requests);
+// and freed right after its receiver returns. With a budget, each read spends
+// one of item `kSkinFileReadItem` before the file is opened and its bytes
+// from item `kSkinFileBytesItem`; once the budget is refused, every further
+// request is served as zero bytes without reading.
+inline constexpr size_t kSkinFileReadItem = 0;
+inline constexpr size_t kSkinFileBytesItem = 1;
+void ServeSkinFileRequests(const std::string& folder, std::vector<SkinFileRequest> requests,
+                           ReadBudget* budget = nullptr);
 
 // The text of folder + "/world.lua", NUL-terminated; empty (just the NUL) when
 // the folder has none, which makes an empty script.
@@ -47,7 +67,10 @@ std::vector<char> ReadSkinScript(const std::string& folder);
 // components. Returns the script's error message, empty when it ran.
 std::string RunSkinScript(const std::string& folder, glScene::Scene* scene);
 // RunSkinScript, then every resource of the scene, in creation order, asks for
-// its files, and each file is served to it (ServeSkinFileRequests).
+// its files, and each file is served to it (ServeSkinFileRequests). Past the
+// skin's budget (kMaxSkinFileReads, kMaxSkinFileBytes) further files are
+// served as none, and a resource that would pass kMaxSkinTexturePixels is
+// unloaded again; one message names the skin and what it exceeded.
 void LoadSkinFolder(glScene::Scene* scene, const std::string& folder);
 
 }  // namespace Frontend

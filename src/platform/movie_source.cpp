@@ -14,6 +14,11 @@ bool SaneRate(int64_t numerator, int64_t divisor) {
 
 }  // namespace
 
+bool IsDrawableMovieSize(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxMovieSide && height <= kMaxMovieSide &&
+         width * height <= kMaxMoviePixels;
+}
+
 MovieFrameRate ChooseMovieFrameRate(int64_t numerator, int64_t divisor, int64_t otherNumerator,
                                     int64_t otherDivisor) {
   if (SaneRate(numerator, divisor)) return {static_cast<uint32_t>(numerator), static_cast<uint32_t>(divisor)};

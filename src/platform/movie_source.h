@@ -53,6 +53,15 @@ uint32_t MovieFramesAt(double seconds, double fps, FrameRounding rounding);
 constexpr char kMovieContainer[] = "matroska";
 constexpr char kMovieCodecs[] = "mpeg4,ffv1,vorbis,pcm_s16le";
 
+// The largest picture the game draws: no side past 4096 pixels and no more
+// pixels than a 4K frame (the game's own videos are 640 x 360). A movie whose
+// pictures are larger is refused before any of them is decoded, and the
+// decoder itself refuses to make a larger picture later on.
+constexpr int kMaxMovieSide = 4096;                        // pixels
+constexpr int64_t kMaxMoviePixels = int64_t{3840} * 2160;  // pixels
+// True for a picture size the game draws (sizes not above 0 are not).
+bool IsDrawableMovieSize(int64_t width, int64_t height);
+
 enum class PictureFormat {
   Rgba,    // `rgba`: RGBA8, rows top first, tightly packed
   Yuv420,  // `planes`: Y at full size, U and V at half size (rounded up), each tightly packed
@@ -129,6 +138,10 @@ class MovieSource {
   // that stops while frames are due means the decoder is stuck inside a step:
   // a slow decoder still counts on, only more slowly.
   virtual uint64_t DecoderSteps() const = 0;
+  // True when the last Open failed and already said why on stdout (a file
+  // refused for its container, codecs or picture size), so the caller need
+  // not say it failed again.
+  virtual bool OpenFailureReported() const { return false; }
   // The movie's clock in seconds from the start of the movie.
   virtual double ClockSeconds() const = 0;
   // Whether that clock is its sound track's as played (it runs on evenly); a

@@ -140,11 +140,18 @@ struct ImageInfo {
 };
 constexpr size_t kPngSignatureSize = 8;   // bytes
 constexpr uint32_t kMaxImageSide = 65535;  // pixels; larger images are refused as damaged
+// The most pixels an image may have to be decoded: the game's largest texture
+// (a font page, 1024 x 2048) has 2 M; 4096 x 4096 is 8x that and 64 MB decoded.
+constexpr uint64_t kMaxImagePixels = uint64_t{4096} * 4096;
 // True when the bytes start with the PNG signature.
 bool IsPngImage(const uint8_t* bytes, size_t size);
-// Reads only the header: false when the bytes are no PNG or its header is damaged.
+// Reads only the header: false when the bytes are no PNG, its header is
+// damaged, or a chunk before the image data declares more bytes than the file
+// holds after it.
 bool ReadImageInfo(const uint8_t* bytes, size_t size, ImageInfo* info);
-// Decodes to RGBA8 rows top first; false on any damage (truncation included).
+// Decodes to RGBA8 rows top first; false on any damage (truncation included,
+// and any chunk longer than the file) and for an image of more than
+// kMaxImagePixels.
 bool DecodeImageRgba(const uint8_t* bytes, size_t size, ImageInfo* info, std::vector<uint8_t>* rgba);
 // Box-filtered resize of RGBA8 pixels (a texture made smaller than its image).
 void ResizeRgba(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination,

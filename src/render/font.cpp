@@ -29,9 +29,9 @@ constexpr float kButtonFontScaleY = 2.0f;
 
 // Reads a file whole through the file layer, which ends it with a NUL, so the
 // descriptor parser never runs past its end; a missing file gives an empty text.
-std::vector<char> ReadFontFile(const std::string& name) {
+std::vector<char> ReadFontFile(const std::string& name, const jynDisk::FileKind& kind) {
   std::vector<char> bytes;
-  if (!jynDisk::ReadWholeFile(name, bytes)) bytes.clear();
+  if (!jynDisk::ReadWholeFile(name, bytes, kind)) bytes.clear();
   if (bytes.empty()) bytes.push_back(0);
   return bytes;
 }
@@ -108,9 +108,10 @@ void ReleaseFontChain(Font** holder) {
   }
 }
 
-void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageBytes, size_t pageSize) {
+void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageBytes, size_t pageSize,
+                    const char* pageName) {
   auto* font = new Font;
-  font->page = CreateTextureFromMemoryCopy(pageBytes, pageSize);
+  font->page = CreateTextureFromMemoryCopy(pageBytes, pageSize, pageName);
   const char* cursor = descriptorText ? descriptorText : "";
   // The size and line height the metrics are given at come with the glyphs:
   // a font without them would lay every line of a text on the first.
@@ -128,8 +129,8 @@ Font* LoadFontFromMemory(const char* descriptorText, const uint8_t* pageBytes, s
 }
 
 Font* LoadFont(const char* name) {
-  const std::vector<char> page = ReadFontFile(std::string(name) + ".tex");
-  const std::vector<char> descriptor = ReadFontFile(std::string(name) + ".fnt");
+  const std::vector<char> page = ReadFontFile(std::string(name) + ".tex", jynDisk::kTextureFile);
+  const std::vector<char> descriptor = ReadFontFile(std::string(name) + ".fnt", jynDisk::kFontFile);
   // The page's size leaves out the closing NUL.
   return LoadFontFromMemory(descriptor.data(), reinterpret_cast<const uint8_t*>(page.data()), page.size() - 1);
 }

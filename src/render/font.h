@@ -58,8 +58,10 @@ void ReleaseFontChain(Font** holder);
 // descriptor text (info lines, then glyphs) gives the font its size, line
 // height and glyphs, and must end with a NUL. Null out-font on no memory
 // only: a page that cannot become a texture gives a font without a page, a
-// descriptor without glyphs a font without glyphs.
-void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageBytes, size_t pageSize);
+// descriptor without glyphs a font without glyphs. `pageName`, the page's
+// file, is named when the page is refused.
+void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageBytes, size_t pageSize,
+                    const char* pageName = nullptr);
 // A new chain holding the one font.
 Font* LoadFontFromMemory(const char* descriptorText, const uint8_t* pageBytes, size_t pageSize);
 // "<name>.tex" and "<name>.fnt" through the file layer; a missing file gives

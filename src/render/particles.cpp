@@ -1,12 +1,15 @@
 #include "render/particles.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "app/clock.h"
 #include "app/game_rand.h"
 #include "data/lua_table_reader.h"
+#include "data/read_budget.h"
 
 namespace {
 
@@ -155,15 +158,16 @@ float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 float Field(LuaTableReader& reader, const char* key) { return Finite(reader.GetFieldFloat(key)); }
 
-// A truncated count, 0 unless positive, cut to `most`.
-int Count(LuaTableReader& reader, const char* key, int most, const std::string& name) {
+enum ParticleBudgetItem : size_t { kParticleItem, kEmitterItem, kTextureNameItem };
+
+// A truncated count, 0 unless positive, spent from the budget's item (which
+// refuses a count past its limit: 0 then).
+int Count(LuaTableReader& reader, const char* key, ReadBudget& budget, size_t item) {
   const float value = Finite(reader.GetGlobalFloat(key));
   if (!(value >= 1.0f)) return 0;
-  if (value > static_cast<float>(most)) {
-    std::printf("Particle script %s: %s cut to %d\n", name.c_str(), key, most);
-    return most;
-  }
-  return static_cast<int>(value);
+  const uint64_t asked = value >= 1.0e18f ? UINT64_MAX : static_cast<uint64_t>(value);
+  if (!budget.Spend(item, asked)) return 0;
+  return static_cast<int>(asked);
 }
 
 // Reads "x" and "y" of a table field; false (both left as they are) when the
@@ -179,19 +183,28 @@ bool ReadPair(LuaTableReader& reader, const char* key, float& x, float& y) {
 }  // namespace
 
 std::unique_ptr<ParticleSystem> ReadParticleSystem(LuaTableReader& reader, const std::string& name) {
-  const int particleCount = Count(reader, "num_particles", kMaxParticles, name);
-  const int emitterCount = Count(reader, "num_emitters", kMaxParticleEmitters, name);
+  ReadBudget budget(name, {{"particles", kMaxParticles},
+                           {"emitters", kMaxParticleEmitters},
+                           {"bytes of texture name", kMaxParticleTextureName}});
+  const int particleCount = Count(reader, "num_particles", budget, kParticleItem);
+  const int emitterCount = Count(reader, "num_emitters", budget, kEmitterItem);
+  reader.PushGlobal("particle_type");
+  const char* textureName = reader.GetFieldString("texture_name");
+  budget.Spend(kTextureNameItem, textureName ? std::strlen(textureName) : 0);
+  if (budget.IsRefused()) {
+    reader.Pop();
+    budget.Report();
+    return std::make_unique<ParticleSystem>(0, 0);
+  }
   auto system = std::make_unique<ParticleSystem>(particleCount, emitterCount);
 
   ParticleType& type = system->Pool().Type();
-  reader.PushGlobal("particle_type");
   type.minAge = Field(reader, "min_age");
   type.maxAge = Field(reader, "max_age");
   type.minStartSize = Field(reader, "min_start_size");
   type.maxStartSize = Field(reader, "max_start_size");
   type.minEndSize = Field(reader, "min_end_size");
   type.maxEndSize = Field(reader, "max_end_size");
-  const char* textureName = reader.GetFieldString("texture_name");
   if (textureName) {
     const std::string texture = textureName;  // the text belongs to the Lua state
     type.texture.reset(LoadTexture(texture.c_str()));

@@ -12,8 +12,11 @@
 // A script never makes a system that hangs or crashes: a pool size that is not
 // a positive number gives an empty pool, an emission rate that is not positive
 // never emits, a missing texture draws nothing, numbers that are not finite
-// read as 0, and counts beyond kMaxParticles / kMaxParticleEmitters are cut
-// to them. One update emits at most as many particles as the pool has free.
+// read as 0. One update emits at most as many particles as the pool has free.
+// A script asking for more than kMaxParticles particles or
+// kMaxParticleEmitters emitters, or naming a texture longer than
+// kMaxParticleTextureName, is refused whole with one message: it gives an
+// empty system, as a script that does not run does.
 //
 // Ownership: a system owns its emitters and its pool; the pool owns its
 // particles and its texture (released with the system). Main thread only (the
@@ -29,10 +32,12 @@
 
 class LuaTableReader;
 
-// Upper bounds on what a script may ask for; the game's trails use a few
-// hundred particles and a handful of emitters.
-constexpr int kMaxParticles = 16384;
-constexpr int kMaxParticleEmitters = 256;
+// What one script may ask for: the game's trails (game/skins/Lyrvan/particle)
+// use 192 particles, 4 emitters and a texture name of 46 bytes; the limits
+// are 8x those.
+constexpr int kMaxParticles = 1536;
+constexpr int kMaxParticleEmitters = 32;
+constexpr size_t kMaxParticleTextureName = 384;  // bytes
 
 // The pool's parameters (seconds and layout units).
 struct ParticleType {

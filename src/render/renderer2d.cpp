@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/heap_stack.h"
+#include "data/printable_text.h"
 #include "render/matrix_stack.h"
 #include "render/texture_file.h"
 
@@ -291,6 +293,13 @@ int ScissorPixels(float fraction, float size) {
   return static_cast<int>(pixels);
 }
 
+// The start of a texture's refusal: "texture <name> refused", or without a
+// name when the bytes came from no file.
+std::string RefusedTexture(const char* name) {
+  if (!name || !*name) return "texture refused";
+  return "texture " + jynDisk::PrintableText(name) + " refused";
+}
+
 }  // namespace
 
 void SetScissorNormalised(float left, float right, float top, float bottom) {
@@ -520,16 +529,17 @@ void RequestedTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* w
   *height = h;
 }
 
-TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size) {
+TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const char* name) {
   Layer& l = L();
   platform::ImageInfo image;
   if (!bytes || size == 0) return nullptr;
+  const std::string refused = RefusedTexture(name);
   if (!platform::IsPngImage(bytes, size)) {
-    std::printf("texture refused: not a PNG image (textures are PNG files)\n");
+    std::printf("%s: not a PNG image (textures are PNG files)\n", refused.c_str());
     return nullptr;
   }
   if (!platform::ReadImageInfo(bytes, size, &image)) {
-    std::printf("texture refused: damaged PNG header\n");
+    std::printf("%s: damaged PNG header\n", refused.c_str());
     return nullptr;
   }
   // A larger image is made smaller to fit the device, but one beyond twice its
@@ -537,8 +547,14 @@ TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size) {
   const uint64_t widthLimit = uint64_t{2} * l.maxTextureWidth;
   const uint64_t heightLimit = uint64_t{2} * l.maxTextureHeight;
   if (static_cast<uint64_t>(image.width) > widthLimit || static_cast<uint64_t>(image.height) > heightLimit) {
-    std::printf("texture refused: %d x %d pixels is beyond twice the device's limit of %u x %u\n", image.width,
+    std::printf("%s: %d x %d pixels is beyond twice the device's limit of %u x %u\n", refused.c_str(), image.width,
                 image.height, l.maxTextureWidth, l.maxTextureHeight);
+    return nullptr;
+  }
+  // However large the device's limit, no texture of this game has more pixels.
+  if (static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) > platform::kMaxImagePixels) {
+    std::printf("%s: %d x %d is more pixels than the game draws (4096 x 4096)\n", refused.c_str(), image.width,
+                image.height);
     return nullptr;
   }
 
@@ -579,17 +595,17 @@ TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size) {
   return handle;
 }
 
-TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size) {
+TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size, const char* name) {
   if (!bytes || size == 0) return nullptr;
   Layer& l = L();
   void* copy = l.imageAlloc(size);
   if (!copy) {
     // No heap to copy into (none made yet): a copy of our own serves as well.
     std::vector<uint8_t> own(bytes, bytes + size);
-    return CreateTextureFromMemory(own.data(), own.size());
+    return CreateTextureFromMemory(own.data(), own.size(), name);
   }
   std::memcpy(copy, bytes, size);
-  TextureHandle* handle = CreateTextureFromMemory(static_cast<const uint8_t*>(copy), size);
+  TextureHandle* handle = CreateTextureFromMemory(static_cast<const uint8_t*>(copy), size, name);
   // The pixels are decoded already; the copy is not needed past this point.
   l.imageFree(copy);
   return handle;
@@ -598,7 +614,7 @@ TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size) {
 TextureHandle* LoadTexture(const char* fileName) {
   std::vector<uint8_t> bytes;
   if (!fileName || !ReadTextureFile(fileName, &bytes)) return nullptr;
-  return CreateTextureFromMemory(bytes.data(), bytes.size());
+  return CreateTextureFromMemory(bytes.data(), bytes.size(), fileName);
 }
 
 // Releasing the bound texture forgets the bind: a new handle allocated at the

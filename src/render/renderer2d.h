@@ -164,9 +164,11 @@ void DrawBackBufferQuad(float x, float y, float width, float height, float ua, f
 // Null, with one line on stdout, when the bytes are no PNG, its header is
 // damaged, or it declares a side beyond twice the device's texture limit (such
 // an image is never decoded). A PNG up to twice the limit is made smaller to
-// fit. The bytes are decoded at once; the caller keeps its buffer.
-TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size);
-TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size);
+// fit. The bytes are decoded at once; the caller keeps its buffer. `name`, the
+// file the bytes came from, is named in the line ("texture <name> refused:
+// ..."); without one the line says "texture refused: ...".
+TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const char* name = nullptr);
+TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size, const char* name = nullptr);
 // Through the file layer (archive, then loose files). Null when missing or unreadable.
 TextureHandle* LoadTexture(const char* fileName);
 // Frees the handle with its info and texture; null does nothing.

@@ -81,7 +81,8 @@ bool VideoFixedFunc::OpenMovie() {
   // will not open on the next try either.
   while (!source->Open(path, soundTrack_)) {
     if (system->Hooks().fileExists(path)) {
-      printf("failed to open video %s\n", path.c_str());
+      // A movie the source refused has said why already: one message.
+      if (!source->OpenFailureReported()) printf("failed to open video %s\n", path.c_str());
       return false;
     }
     if (noWait_ || IsQuitRequested()) return false;

@@ -95,7 +95,22 @@ bool IsCentre(const char* s) {
 
 const char* OrEmpty(const char* s) { return s ? s : ""; }
 
+// The bytes a C++ copy of the text keeps (up to its first NUL, as the copy).
+uint64_t Length(const char* s) { return s ? strlen(s) : 0; }
+
 }  // namespace
+
+ReadBudget SceneScriptBudget(std::string scriptName) {
+  return ReadBudget(std::move(scriptName), {
+                                               {"nodes", kSceneMaxNodes},
+                                               {"node groups", kSceneMaxGroups},
+                                               {"text nodes", kSceneMaxTexts},
+                                               {"lines of text", kSceneMaxTextLines},
+                                               {"resources", kSceneMaxResources},
+                                               {"commands", kSceneMaxCommands},
+                                               {"bytes of text", kSceneMaxTextBytes},
+                                           });
+}
 
 uint32_t PackedColorFromNumber(double value) {
   if (value > 4294967295.0) return 0xFFFFFFFFu;
@@ -109,6 +124,47 @@ uint32_t PackedColorFromNumber(double value) {
 struct FactoryBindings {
   static Factory* Of(lua_State* L) { return static_cast<Factory*>(lua_touserdata(L, lua_upvalueindex(1))); }
   static bool HasTable(lua_State* L) { return lua_type(L, kArgument) == LUA_TTABLE; }
+
+  // --- The script's budget. Every creating function asks before it makes
+  // anything; a refusal stops the script (Refuse raises, so the caller holds
+  // nothing with a destructor when it calls it).
+  static bool Afford(Factory* f, size_t item, uint64_t bytes) {
+    return f->budget_.SpendEntry(item, kSceneTextBytes, bytes);
+  }
+  // A command: its name is kept.
+  static bool AffordCommand(lua_State* L) {
+    return Afford(Of(L), kSceneCommands, Length(FieldString(L, kArgument, "name")));
+  }
+  // A resource: its name and file name are kept.
+  static bool AffordResource(lua_State* L) {
+    return Afford(Of(L), kSceneResources,
+                  Length(FieldString(L, kArgument, "name")) + Length(FieldString(L, kArgument, "filename")));
+  }
+  static int Refuse(lua_State* L) { return luaL_error(L, "refused: it makes %s", Of(L)->budget_.Reason().c_str()); }
+  // The lines "text" gives (a string, or the strings t[1], t[2], ... up to the
+  // first entry that is not one) and their bytes.
+  static void CountLines(lua_State* L, uint64_t* lines, uint64_t* bytes) {
+    *lines = 0;
+    *bytes = 0;
+    const int kind = PushField(L, kArgument, "text");
+    if (kind == LUA_TSTRING) {
+      *lines = 1;
+      *bytes = Length(lua_tostring(L, -1));
+    } else if (kind == LUA_TTABLE) {
+      const int table = lua_gettop(L);
+      for (int i = 1;; ++i) {
+        lua_rawgeti(L, table, i);
+        const bool isString = lua_type(L, -1) == LUA_TSTRING;
+        if (isString) {
+          ++*lines;
+          *bytes += Length(lua_tostring(L, -1));
+        }
+        lua_pop(L, 1);
+        if (!isString) break;
+      }
+    }
+    lua_pop(L, 1);
+  }
 
   // C++ only from here to the bindings: no Lua calls.
   template <typename T>
@@ -190,6 +246,7 @@ struct FactoryBindings {
 
   static int CreateTexture(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordResource(L)) return Refuse(L);
     Texture* texture = AddComponent<Texture>(Of(L), FieldString(L, kArgument, "name"));
     texture->SetFileName(OrEmpty(FieldString(L, kArgument, "filename")));
     return 0;
@@ -197,6 +254,7 @@ struct FactoryBindings {
 
   static int CreateFont(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordResource(L)) return Refuse(L);
     Font* font = AddComponent<Font>(Of(L), FieldString(L, kArgument, "name"));
     font->SetFileName(OrEmpty(FieldString(L, kArgument, "filename")));
     return 0;
@@ -204,6 +262,7 @@ struct FactoryBindings {
 
   static int CreateUserData(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordResource(L)) return Refuse(L);
     UserDataResource* data = AddComponent<UserDataResource>(Of(L), FieldString(L, kArgument, "name"));
     data->SetFileName(OrEmpty(FieldString(L, kArgument, "filename")));
     return 0;
@@ -212,6 +271,7 @@ struct FactoryBindings {
   static int CreateSprite(lua_State* L) {
     if (!HasTable(L)) return 0;
     Factory* f = Of(L);
+    if (!Afford(f, kSceneNodes, Length(FieldString(L, kArgument, "name")))) return Refuse(L);
     Sprite* sprite = AddComponent<Sprite>(f, FieldString(L, kArgument, "name"));
     ReadNodeKeys(L, sprite);
     const char* texture = FieldString(L, kArgument, "texture");
@@ -225,6 +285,9 @@ struct FactoryBindings {
 
   static int CreateNodeGroup(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!Afford(Of(L), kSceneNodes, Length(FieldString(L, kArgument, "name"))) ||
+        !Of(L)->budget_.Spend(kSceneGroups, 1))
+      return Refuse(L);
     NodeGroup* group = AddComponent<NodeGroup>(Of(L), FieldString(L, kArgument, "name"));
     ReadNodeKeys(L, group);
     return 0;
@@ -240,6 +303,7 @@ struct FactoryBindings {
 
   static int SetNodeCommand(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordCommand(L)) return Refuse(L);
     Factory* f = Of(L);
     SetNode* command = AddCommand<SetNode>(f, OrEmpty(FieldString(L, kArgument, "name")));
     command->SetNodeTarget(Find<Node>(f, FieldString(L, kArgument, "node")));
@@ -255,6 +319,11 @@ struct FactoryBindings {
   static int CreateText(lua_State* L) {
     if (!HasTable(L)) return 0;
     Factory* f = Of(L);
+    uint64_t lineCount = 0, lineBytes = 0;
+    CountLines(L, &lineCount, &lineBytes);
+    if (!Afford(f, kSceneNodes, Length(FieldString(L, kArgument, "name")) + lineBytes) ||
+        !f->budget_.Spend(kSceneTexts, 1) || !f->budget_.Spend(kSceneTextLines, lineCount))
+      return Refuse(L);
     Text* text = AddComponent<Text>(f, FieldString(L, kArgument, "name"));
     ReadNodeKeys(L, text);
     const int kind = PushField(L, kArgument, "text");
@@ -309,6 +378,7 @@ struct FactoryBindings {
 
   static int StartScript(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordCommand(L)) return Refuse(L);
     Factory* f = Of(L);
     const char* name = FieldString(L, kArgument, "name");
     Script* script = BeginScript(f, name);
@@ -333,6 +403,7 @@ struct FactoryBindings {
 
   static int Move(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordCommand(L)) return Refuse(L);
     Translation* move = AddDurationCommand<Translation>(L);
     Vector3 offset = move->GetOffset();
     if (FieldVector(L, kArgument, "translation", &offset)) move->SetOffset(offset);
@@ -341,6 +412,7 @@ struct FactoryBindings {
 
   static int Rotate(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordCommand(L)) return Refuse(L);
     RotateCommand* rotate = AddDurationCommand<RotateCommand>(L);
     float angle = 0.0f;
     if (FieldFloat(L, kArgument, "rotation", &angle)) rotate->SetAngle(angle);
@@ -349,6 +421,7 @@ struct FactoryBindings {
 
   static int Scale(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordCommand(L)) return Refuse(L);
     ScaleCommand* scale = AddDurationCommand<ScaleCommand>(L);
     Vector3 change = scale->GetChange();
     if (FieldVector(L, kArgument, "scale", &change)) scale->SetChange(change);
@@ -357,6 +430,7 @@ struct FactoryBindings {
 
   static int Visibility(lua_State* L, bool visible) {
     if (!HasTable(L)) return 0;
+    if (!AffordCommand(L)) return Refuse(L);
     Factory* f = Of(L);
     SetVisibility* command = AddCommand<SetVisibility>(f, OrEmpty(FieldString(L, kArgument, "name")), visible);
     command->SetNode(Find<Node>(f, FieldString(L, kArgument, "node")));
@@ -367,6 +441,7 @@ struct FactoryBindings {
 
   static int SleepCommand(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordCommand(L)) return Refuse(L);
     Sleep* sleep = AddCommand<Sleep>(Of(L), OrEmpty(FieldString(L, kArgument, "name")));
     float duration = 0.0f;
     if (FieldFloat(L, kArgument, "duration", &duration)) sleep->SetDuration(duration);
@@ -375,6 +450,7 @@ struct FactoryBindings {
 
   static int WaitCommand(lua_State* L) {
     if (!HasTable(L)) return 0;
+    if (!AffordCommand(L)) return Refuse(L);
     Factory* f = Of(L);
     Wait* wait = AddCommand<Wait>(f, OrEmpty(FieldString(L, kArgument, "name")));
     wait->SetCommand(f->FindScript(OrEmpty(FieldString(L, kArgument, "command"))));
@@ -383,6 +459,7 @@ struct FactoryBindings {
 
   static int FadeTo(lua_State* L, bool fixed, float alpha) {
     if (!HasTable(L)) return 0;
+    if (!AffordCommand(L)) return Refuse(L);
     Fade* fade = AddDurationCommand<Fade>(L);
     if (!fixed) FieldFloat(L, kArgument, "alpha", &alpha);
     fade->SetTargetAlpha(alpha);
@@ -425,7 +502,8 @@ struct FactoryBindings {
 
 // --- Factory ---------------------------------------------------------------------
 
-Factory::Factory(Scene* scene) : scene_(scene), lua_(std::make_unique<LuaState>(0, LuaLimits{})) {
+Factory::Factory(Scene* scene)
+    : scene_(scene), budget_(SceneScriptBudget(kChunkName)), lua_(std::make_unique<LuaState>(0, LuaLimits{})) {
   searchList_.push_back(scene);
   if (!lua_->IsOpen() || !lua_->Call(&FactoryBindings::Register, this)) {
     printf("Scene scripts cannot run: %s\n", lua_->LastError().c_str());
@@ -464,6 +542,7 @@ void Factory::SetCurrentScript(Script* script) {
 }
 
 std::string Factory::RunString(const std::string& text, const char* chunkName) {
+  budget_.Reset(chunkName ? chunkName : kChunkName);
   if (lua_->RunChunk(text.data(), text.size(), chunkName ? chunkName : kChunkName)) return {};
   return lua_->LastError();
 }

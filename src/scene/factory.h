@@ -22,6 +22,13 @@
 // A factory lives only while its scripts run. It borrows its scene and the
 // appended scenes, which must outlive whatever they are searched for.
 //
+// Each script run (RunString, RunBuffer) has a budget (kSceneScriptBudget):
+// the nodes, texts, groups, resources and commands it creates and the bytes
+// of text they keep. A call that would pass it creates nothing and stops the
+// script with the error "refused: it makes more than <limit> <what>", which
+// names the script and line like any other error; what the script made before
+// stays, as after any error.
+//
 // Main thread only.
 #pragma once
 
@@ -30,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "data/read_budget.h"
 #include "scene/scene.h"
 
 class LuaState;
@@ -39,6 +47,27 @@ namespace glScene {
 
 // How deep StartScript may nest scripts inside one another.
 constexpr int kMaxScriptNesting = 64;  // levels
+
+// What one scene script may build, item by item (the ReadBudget indices).
+// The largest needs among the game's own scripts (every skin's "world.lua"
+// and every screen script, each counted on its own) are beside each limit;
+// the limits are about 8x those.
+enum SceneBudgetItem : size_t {
+  kSceneNodes,      // sprites, texts and node groups
+  kSceneGroups,     // node groups
+  kSceneTexts,      // text nodes
+  kSceneTextLines,  // lines of text nodes
+  kSceneResources,  // textures, fonts and user data
+  kSceneCommands,   // commands, scripts included
+  kSceneTextBytes,  // bytes of every name, file name and text line kept
+};
+constexpr uint64_t kSceneMaxNodes = 640;            // the game's scripts need 80 at most
+constexpr uint64_t kSceneMaxGroups = 208;           // 26
+constexpr uint64_t kSceneMaxTexts = 224;            // 28
+constexpr uint64_t kSceneMaxTextLines = 96;         // 12
+constexpr uint64_t kSceneMaxResources = 520;        // 65
+constexpr uint64_t kSceneMaxCommands = 552;         // 69
+constexpr uint64_t kSceneMaxTextBytes = 28 * 1024;  // bytes; 3,547
 
 class Factory {
  public:
@@ -74,6 +103,8 @@ class Factory {
 
   // Null when the state could not be opened.
   lua_State* State() const;
+  // The budget of the script running now, or of the last one run.
+  const ReadBudget& GetBudget() const { return budget_; }
 
  private:
   friend struct FactoryBindings;
@@ -82,8 +113,12 @@ class Factory {
   std::vector<Scene*> searchList_;  // not owned; scene_ first
   Script* currentScript_ = nullptr;
   int scriptDepth_ = 0;  // scripts open around the current one, itself included
+  ReadBudget budget_;    // of the script running now
   std::unique_ptr<LuaState> lua_;  // no standard library
 };
+
+// A fresh budget of one scene script.
+ReadBudget SceneScriptBudget(std::string scriptName);
 
 // A "color" number as a packed 0xRRGGBBAA word: above 4294967295 (and +inf)
 // is 0xFFFFFFFF; NaN, -inf and anything below -2^63 is 0; everything else is

@@ -13,7 +13,7 @@ Texture::~Texture() { Unload(); }
 
 int Texture::Load(LoadRequestList* requests) {
   if (fileName_.empty() || handle_) return 0;
-  requests->push_back(LoadRequest{fileName_, &Texture::Complete, this});
+  requests->push_back(LoadRequest{fileName_, &Texture::Complete, this, jynDisk::kTextureFile});
   return 1;
 }
 
@@ -26,7 +26,7 @@ void Texture::Complete(const uint8_t* bytes, size_t size, Resource* resource) {
   auto* texture = static_cast<Texture*>(resource);
   // A second delivery replaces the first rather than leaking it.
   texture->Unload();
-  texture->handle_ = bytes && size ? CreateTextureFromMemoryCopy(bytes, size) : nullptr;
+  texture->handle_ = bytes && size ? CreateTextureFromMemoryCopy(bytes, size, texture->fileName_.c_str()) : nullptr;
 }
 
 bool Texture::IsLoaded() const { return handle_ != nullptr && handle_->texture != 0; }
@@ -45,8 +45,8 @@ std::string Font::PageFileName(const std::string& descriptorFileName) {
 }
 
 int Font::Load(LoadRequestList* requests) {
-  requests->push_back(LoadRequest{PageFileName(fileName_), &Font::CompletePage, this});
-  requests->push_back(LoadRequest{fileName_, &Font::CompleteDescriptor, this});
+  requests->push_back(LoadRequest{PageFileName(fileName_), &Font::CompletePage, this, jynDisk::kTextureFile});
+  requests->push_back(LoadRequest{fileName_, &Font::CompleteDescriptor, this, jynDisk::kFontFile});
   return 2;
 }
 
@@ -76,7 +76,7 @@ void Font::BuildWhenComplete() {
   if (!pageHeld_ || !descriptorHeld_) return;
   ReleaseFontChain(&chain_);
   ::Font* font = nullptr;
-  CreateFontPage(&font, descriptor_.data(), page_.data(), page_.size());
+  CreateFontPage(&font, descriptor_.data(), page_.data(), page_.size(), PageFileName(fileName_).c_str());
   if (font) {
     font->scaleX = fontSize_;
     font->scaleY = fontSize_;
@@ -91,7 +91,7 @@ void Font::BuildWhenComplete() {
 
 int UserDataResource::Load(LoadRequestList* requests) {
   if (fileName_.empty()) return 0;
-  if (!held_) requests->push_back(LoadRequest{fileName_, &UserDataResource::Complete, this});
+  if (!held_) requests->push_back(LoadRequest{fileName_, &UserDataResource::Complete, this, jynDisk::kScriptFile});
   return 1;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/input_source.h"
 #include "scene/component.h"
 
 struct Font;           // a bitmap font chain of the 2D layer (render/font.h)
@@ -33,6 +34,8 @@ struct LoadRequest {
   std::string fileName;  // relative to the folder being loaded
   LoadCompletion complete = nullptr;
   Resource* resource = nullptr;  // not owned
+  // What the file is, so the loader refuses one larger than its kind holds.
+  jynDisk::FileKind kind = jynDisk::kScriptFile;
 };
 using LoadRequestList = std::vector<LoadRequest>;
 

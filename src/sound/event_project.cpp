@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "data/lua_table_reader.h"
+#include "data/read_budget.h"
 
 namespace JynSound {
 
@@ -11,16 +13,19 @@ namespace {
 
 constexpr const char* kProjectTable = "EventProject";
 
-std::string StringField(LuaTableReader& lua, const char* key) {
-  const char* text = lua.GetFieldString(key);
-  return text ? text : "";
-}
+enum ProjectBudgetItem : size_t { kEntries, kBytes };
 
-// Reads the event at the top of the stack.
-bool ReadEvent(LuaTableReader& lua, platform::EventDesc& event) {
-  event.name = StringField(lua, "name");
-  if (event.name.empty()) return false;
-  event.file = StringField(lua, "file");
+uint64_t Length(const char* text) { return text ? std::strlen(text) : 0; }
+
+// Reads the event at the top of the stack; false when it has no name or the
+// budget refuses it (nothing is copied then).
+bool ReadEvent(LuaTableReader& lua, platform::EventDesc& event, ReadBudget& budget) {
+  const char* name = lua.GetFieldString("name");
+  if (Length(name) == 0) return false;
+  const char* file = lua.GetFieldString("file");
+  if (!budget.SpendEntry(kEntries, kBytes, sizeof(platform::EventDesc) + Length(name) + Length(file))) return false;
+  event.name = name;
+  event.file = file ? file : "";
   if (lua.FieldExists("volume")) {
     const float v = lua.GetFieldFloat("volume");
     event.volume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
@@ -39,33 +44,60 @@ bool ReadEvent(LuaTableReader& lua, platform::EventDesc& event) {
   return true;
 }
 
-// Reads the group at the top of the stack.
-void ReadGroup(LuaTableReader& lua, platform::EventGroupDesc& group, int depth) {
-  group.name = StringField(lua, "name");
+// Reads the group at the top of the stack; false when the budget refused it
+// or anything in it (the reading stops there).
+bool ReadGroup(LuaTableReader& lua, platform::EventGroupDesc& group, int depth, ReadBudget& budget) {
+  const char* name = lua.GetFieldString("name");
+  if (!budget.SpendEntry(kEntries, kBytes, sizeof(platform::EventGroupDesc) + Length(name))) return false;
+  group.name = name ? name : "";
   if (lua.PushFieldTable("events")) {
-    for (int i = 0; lua.PushIndexTable(i); ++i) {
+    for (int i = 0; !budget.IsRefused() && lua.PushIndexTable(i); ++i) {
       platform::EventDesc event;
-      if (ReadEvent(lua, event)) group.events.push_back(std::move(event));
+      if (ReadEvent(lua, event, budget)) group.events.push_back(std::move(event));
       lua.Pop();
     }
     lua.Pop();
   }
   if (depth + 1 < kMaxGroupDepth && lua.PushFieldTable("groups")) {
-    for (int i = 0; lua.PushIndexTable(i); ++i) {
+    for (int i = 0; !budget.IsRefused() && lua.PushIndexTable(i); ++i) {
       group.groups.emplace_back();
-      ReadGroup(lua, group.groups.back(), depth + 1);
+      ReadGroup(lua, group.groups.back(), depth + 1, budget);
       lua.Pop();
     }
     lua.Pop();
   }
+  return !budget.IsRefused();
 }
 
 }  // namespace
 
-bool ReadEventProject(const char* text, size_t size, const std::string& name, platform::EventProjectDesc& out,
-                      std::string& error) {
+uint64_t EventGroupBytes(const platform::EventGroupDesc& group) {
+  uint64_t bytes = sizeof(platform::EventGroupDesc) + group.name.size();
+  for (const platform::EventDesc& e : group.events)
+    bytes += sizeof(platform::EventDesc) + e.name.size() + e.file.size();
+  for (const platform::EventGroupDesc& sub : group.groups) bytes += EventGroupBytes(sub);
+  return bytes;
+}
+
+uint64_t EventProjectBytes(const platform::EventProjectDesc& project) {
+  uint64_t bytes = sizeof(platform::EventProjectDesc) + project.name.size();
+  for (const platform::EventGroupDesc& group : project.groups) bytes += EventGroupBytes(group);
+  return bytes;
+}
+
+bool ReadEventProject(const char* text, size_t size, const std::string& name, uint64_t poolBytesLeft,
+                      platform::EventProjectDesc& out, std::string& error) {
   out = platform::EventProjectDesc{};
   out.name = name;
+  // The pool's own room, when it is the tighter bound, is what the message names.
+  const bool poolBound = poolBytesLeft < kMaxEventProjectBytes;
+  ReadBudget budget(name, {{"events and groups", kMaxEventProjectEntries},
+                           {poolBound ? "bytes, the room left in the sound pool" : "bytes of tables",
+                            poolBound ? poolBytesLeft : kMaxEventProjectBytes}});
+  if (!budget.Spend(kBytes, sizeof(platform::EventProjectDesc) + name.size())) {
+    error = "refused: it makes " + budget.Reason();
+    return false;
+  }
   LuaTableReader lua;
   if (!lua.RunBuffer(text, size, name.c_str())) {
     error = "the script does not run";
@@ -77,14 +109,19 @@ bool ReadEventProject(const char* text, size_t size, const std::string& name, pl
     return false;
   }
   if (lua.PushFieldTable("groups")) {
-    for (int i = 0; lua.PushIndexTable(i); ++i) {
+    for (int i = 0; !budget.IsRefused() && lua.PushIndexTable(i); ++i) {
       out.groups.emplace_back();
-      ReadGroup(lua, out.groups.back(), 0);
+      ReadGroup(lua, out.groups.back(), 0, budget);
       lua.Pop();
     }
     lua.Pop();
   }
   lua.Pop();
+  if (budget.IsRefused()) {
+    out.groups.clear();
+    error = "refused: it makes " + budget.Reason();
+    return false;
+  }
   return true;
 }
 

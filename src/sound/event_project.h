@@ -15,6 +15,11 @@
 // Sample files are relative to the media folder. Missing keys take the
 // defaults of platform::EventDesc; an event without a name is skipped; out of
 // range numbers are brought into range. Groups nest at most kMaxGroupDepth deep.
+//
+// A project is read within a budget: its entries (events and groups) and the
+// bytes its tables take (each record plus its names, as the sound pool counts
+// them), checked before each entry is copied. A project past either is refused
+// whole.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +33,20 @@ constexpr int kMaxGroupDepth = 8;
 constexpr float kMaxEventFadeout = 60.0f;  // seconds
 constexpr uint32_t kMaxEventPlaybacks = 32;
 
-// Parses a project script. False, with a reason, when the script does not run
-// or defines no EventProject table.
-bool ReadEventProject(const char* text, size_t size, const std::string& name, platform::EventProjectDesc& out,
-                      std::string& error);
+// The game's projects (default.fev, ember.fev) have 38 entries each (37 events
+// in one group) whose tables take 4,232 bytes; the limits are 8x those.
+constexpr uint64_t kMaxEventProjectEntries = 320;      // events and groups
+constexpr uint64_t kMaxEventProjectBytes = 36 * 1024;  // bytes of records and names
+
+// The bytes a project's tables take in the sound pool: each record and its names.
+uint64_t EventGroupBytes(const platform::EventGroupDesc& group);
+uint64_t EventProjectBytes(const platform::EventProjectDesc& project);
+
+// Parses a project script. False, with a reason, when the script does not run,
+// defines no EventProject table, or is refused: more entries than
+// kMaxEventProjectEntries, or tables of more bytes than
+// min(kMaxEventProjectBytes, poolBytesLeft). `out` holds nothing on a refusal.
+bool ReadEventProject(const char* text, size_t size, const std::string& name, uint64_t poolBytesLeft,
+                      platform::EventProjectDesc& out, std::string& error);
 
 }  // namespace JynSound

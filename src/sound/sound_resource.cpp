@@ -29,13 +29,14 @@ bool SoundEventResource::Load() {
   if (IsLoaded()) Unload();
   const std::string path = system.GetMediaPath() + GetFileName();
   std::vector<char> text;
-  if (!jynDisk::ReadWholeFile(path, text)) {
+  if (!jynDisk::ReadWholeFile(path, text, jynDisk::kScriptFile)) {
     std::printf("sound project %s could not be read\n", path.c_str());
     return false;
   }
   platform::EventProjectDesc desc;
   std::string error;
-  if (!ReadEventProject(text.data(), text.size() - 1, name_, desc, error)) {
+  // Checked against the pool's room as it is read, before the tables are built.
+  if (!ReadEventProject(text.data(), text.size() - 1, name_, system.GetPoolLeft(), desc, error)) {
     std::printf("sound project %s not loaded: %s\n", path.c_str(), error.c_str());
     return false;
   }

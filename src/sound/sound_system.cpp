@@ -41,7 +41,7 @@ bool JynSoundSystemMaster::InitWithPool(FileSystemResource* resource, uint32_t p
   mediaPath_ = resource ? resource->GetMediaPath() : kMediaPath;
   // Samples come through the game's file layer too, so they may live in the archive.
   backend_->SetFileReader([media = mediaPath_](const std::string& path, std::vector<char>& bytes) {
-    const bool ok = jynDisk::ReadWholeFile(media + path, bytes);
+    const bool ok = jynDisk::ReadWholeFile(media + path, bytes, jynDisk::kSoundSampleFile);
     if (!bytes.empty()) bytes.pop_back();  // the terminating NUL
     return ok;
   });
@@ -69,6 +69,11 @@ void JynSoundSystemMaster::StopAll() { CueTable::Get().StopAll(); }
 
 uint32_t JynSoundSystemMaster::GetMemoryCurrent() const {
   return initialised_ ? backend_->GetMemoryStats().current : 0;
+}
+
+uint32_t JynSoundSystemMaster::GetPoolLeft() const {
+  const uint32_t used = GetMemoryCurrent();
+  return initialised_ && used < poolSize_ ? poolSize_ - used : 0;
 }
 
 uint32_t JynSoundSystemMaster::GetMemoryMax() const { return initialised_ ? backend_->GetMemoryStats().max : 0; }

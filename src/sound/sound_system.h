@@ -59,6 +59,8 @@ class JynSoundSystemMaster : public SoundSystem {
   uint32_t GetMemoryCurrent() const override;
   uint32_t GetMemoryMax() const override;
   void SetMasterVolume(int decibels) override;
+  // Bytes of the pool not in use; 0 while not initialised.
+  uint32_t GetPoolLeft() const;
 
   // The backend while initialised, else null.
   platform::EventBackend* GetEventSystem() const { return initialised_ ? backend_.get() : nullptr; }

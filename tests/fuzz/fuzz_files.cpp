@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace fuzz {
 namespace {
@@ -28,14 +32,23 @@ void MemoryFiles::Add(const std::string& path, const uint8_t* data, size_t size)
 
 void MemoryFiles::Add(const std::string& path, const std::string& text) { files_[path] = text; }
 
-bool MemoryFiles::Exists(const std::string& path) { return files_.count(path) != 0; }
+void MemoryFiles::AddStageFile(const std::string& path) { files_[path] = StageFile(path); }
+
+void MemoryFiles::ServeOthers(std::vector<std::string> parts) { others_ = std::move(parts); }
+
+const std::string* MemoryFiles::Find(const std::string& path) const {
+  auto it = files_.find(path);
+  if (it != files_.end()) return &it->second;
+  if (others_.empty() || !jynDisk::IsGameDataName(path)) return nullptr;
+  return &others_[std::hash<std::string>()(path) % others_.size()];
+}
+
+bool MemoryFiles::Exists(const std::string& path) { return Find(path) != nullptr; }
 
 bool MemoryFiles::Open(const std::string& path) {
-  auto it = files_.find(path);
-  if (it == files_.end()) return false;
-  current_ = &it->second;
+  current_ = Find(path);
   position_ = 0;
-  return true;
+  return current_ != nullptr;
 }
 
 void MemoryFiles::Close() { current_ = nullptr; }
@@ -56,6 +69,27 @@ void MemoryFiles::Skip(int32_t n) {
   if (!current_) return;
   const int64_t target = static_cast<int64_t>(position_) + n;
   position_ = static_cast<uint32_t>(std::clamp<int64_t>(target, 0, static_cast<int64_t>(current_->size())));
+}
+
+const std::string& StageFile(const std::string& path) {
+  static std::map<std::string, std::string> cache;
+  auto it = cache.find(path);
+  if (it != cache.end()) return it->second;
+  std::ifstream in(std::string(LYRVAN_STAGE_DIR) + "/" + path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return cache.emplace(path, std::move(bytes)).first->second;
+}
+
+std::vector<std::string> StageFilesBelow(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path stage(LYRVAN_STAGE_DIR);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(stage / folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file()) names.push_back(fs::relative(it->path(), stage).generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t maxParts) {

@@ -23,6 +23,12 @@ class MemoryFiles : public jynDisk::InputSource {
 
   void Add(const std::string& path, const uint8_t* data, size_t size);
   void Add(const std::string& path, const std::string& text);
+  // Adds the game's own file (from the staged game folder) under its name.
+  void AddStageFile(const std::string& path);
+  // Every other name then opens too, as one of `parts` chosen by the name (the
+  // same name always gets the same part), so a reader that names its files
+  // itself is served the fuzzed bytes. Names the file layer refuses are not.
+  void ServeOthers(std::vector<std::string> parts);
 
   bool Exists(const std::string& path) override;
   bool Open(const std::string& path) override;
@@ -33,10 +39,20 @@ class MemoryFiles : public jynDisk::InputSource {
   void Skip(int32_t n) override;
 
  private:
+  const std::string* Find(const std::string& path) const;
+
   std::map<std::string, std::string> files_;
+  std::vector<std::string> others_;
   const std::string* current_ = nullptr;
   uint32_t position_ = 0;
 };
+
+// The bytes of a file of the staged game folder (read once, then kept), or
+// empty when it is missing.
+const std::string& StageFile(const std::string& path);
+// The names of the regular files below a folder of the staged game, relative
+// to the game folder, sorted.
+std::vector<std::string> StageFilesBelow(const std::string& folder);
 
 // Splits an input into parts at each line "--8<--" (the separator and the
 // line feed after it are dropped). At most maxParts parts; the last takes the

@@ -53,6 +53,21 @@ for target in "$here"/seeds/*/; do
   seed "$(basename "$target")" "$target"*
 done
 
+seed screen_script "$stage"/frontend/skins/shared/scripts/*.lua
+seed frontend_sound_project "$stage"/sound/banks/*.fev
+seed academy_settings "$stage/academy/settings.lua"
+mkdir -p "$out/skin_folder" "$out/skin_layout_hud" "$out/frontend_sound_samples"
+for skin in default ember; do
+  joined "$out/skin_folder/$skin" "$stage/frontend/skins/$skin/world.lua" \
+    "$stage/frontend/skins/$skin/textures/cursors/cursor1.tex" "$stage/frontend/skins/$skin/textures/menus/bk1.tex"
+done
+for trail in easy med hard; do
+  joined "$out/skin_layout_hud/$trail" "$stage/game/skins/Lyrvan/layout.lua" \
+    "$stage/game/skins/Lyrvan/particle/trl-$trail.lua"
+done
+joined "$out/frontend_sound_samples/default" "$stage/sound/banks/default/navigate.wav" \
+  "$stage/sound/banks/default/swoosh_up.wav" "$stage/sound/banks/default/score_tick.wav"
+
 seed sound_sample "$stage"/sound/banks/default/navigate.wav "$stage"/sound/banks/default/swoosh_up.wav \
   "$stage"/sound/banks/default/score_tick.wav
 mkdir -p "$out/sound_project"

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   const std::string script = text.str();
   platform::EventProjectDesc project;
   std::string error;
-  if (!JynSound::ReadEventProject(script.data(), script.size(), argv[1], project, error)) {
+  if (!JynSound::ReadEventProject(script.data(), script.size(), argv[1], JynSound::kMaxEventProjectBytes, project,
+                                  error)) {
     std::printf("%s: %s\n", argv[1], error.c_str());
     return 1;
   }

@@ -20,6 +20,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -87,6 +88,7 @@ class FfmpegMovieSource final : public MovieSource {
   const MoviePicture& Picture() const override { return picture_; }
   bool ReadError() const override { return readError_.load(); }
   uint64_t DecoderSteps() const override { return steps_.load(std::memory_order_relaxed); }
+  bool OpenFailureReported() const override { return openReported_; }
   double ClockSeconds() const override;
   bool ClockFollowsSound() const override {
     std::lock_guard<std::mutex> lock(clockMutex_);
@@ -172,6 +174,7 @@ class FfmpegMovieSource final : public MovieSource {
   std::atomic<bool> audioEnded_{false};
 
   // The caller's own.
+  bool openReported_ = false;  // the last failed Open printed its reason
   uint32_t current_ = 1;
   bool endReached_ = false;
   MoviePicture picture_;
@@ -179,6 +182,7 @@ class FfmpegMovieSource final : public MovieSource {
 
 bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   Close();
+  openReported_ = false;
   AVFormatContext* format = nullptr;
   // Only the container and codecs of the game's own videos are opened, so a
   // hostile file reaches as little of FFmpeg as possible: no probing of other
@@ -192,7 +196,10 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   const int opened = container ? avformat_open_input(&format, path.c_str(), container, &options) : -1;
   av_dict_free(&options);
   if (opened < 0) {
-    if (MovieFileExists(path)) printf("video %s refused: not a Matroska movie as the game's videos are\n", path.c_str());
+    if (MovieFileExists(path)) {
+      printf("video %s refused: not a Matroska movie as the game's videos are\n", path.c_str());
+      openReported_ = true;
+    }
     return false;
   }
   format_ = format;
@@ -200,7 +207,28 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
     Close();
     return false;
   };
-  if (avformat_find_stream_info(format_, nullptr) < 0) return fail();
+  // A picture larger than the game draws is refused before anything is
+  // decoded: first the size the container declares, then (the probe decodes a
+  // little) what the decoders found, and the decoders themselves never make a
+  // larger picture than kMaxMoviePixels.
+  auto tooLarge = [this, &path](int width, int height) {
+    openReported_ = true;
+    printf("video %s refused: its pictures are %d x %d, larger than the game draws (%d x %d, %lld pixels at most)\n",
+           path.c_str(), width, height, kMaxMovieSide, kMaxMovieSide, static_cast<long long>(kMaxMoviePixels));
+  };
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    const AVCodecParameters* par = format_->streams[i]->codecpar;
+    if (par->codec_type == AVMEDIA_TYPE_VIDEO && (par->width != 0 || par->height != 0) &&
+        !IsDrawableMovieSize(par->width, par->height)) {
+      tooLarge(par->width, par->height);
+      return fail();
+    }
+  }
+  std::vector<AVDictionary*> probeOptions(format_->nb_streams, nullptr);
+  for (AVDictionary*& o : probeOptions) av_dict_set_int(&o, "max_pixels", kMaxMoviePixels, 0);
+  const int probed = avformat_find_stream_info(format_, probeOptions.data());
+  for (AVDictionary*& o : probeOptions) av_dict_free(&o);
+  if (probed < 0) return fail();
   videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (videoIndex_ < 0) return fail();
   uint32_t audioSeen = 0;
@@ -220,6 +248,7 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   AVStream* vs = format_->streams[videoIndex_];
   if (!IsGameVideoCodec(vs->codecpar->codec_id)) {
     printf("video %s refused: its pictures are not MPEG-4 or FFV1 as the game's videos are\n", path.c_str());
+    openReported_ = true;
     return fail();
   }
   const AVCodec* videoCodec = avcodec_find_decoder(vs->codecpar->codec_id);
@@ -227,10 +256,23 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   video_ = avcodec_alloc_context3(videoCodec);
   if (!video_ || avcodec_parameters_to_context(video_, vs->codecpar) < 0) return fail();
   video_->thread_count = 2;
-  if (avcodec_open2(video_, videoCodec, nullptr) < 0) return fail();
+  if (!IsDrawableMovieSize(vs->codecpar->width, vs->codecpar->height) && vs->codecpar->width > 0 &&
+      vs->codecpar->height > 0) {
+    tooLarge(vs->codecpar->width, vs->codecpar->height);
+    return fail();
+  }
+  AVDictionary* decoderOptions = nullptr;
+  av_dict_set_int(&decoderOptions, "max_pixels", kMaxMoviePixels, 0);
+  const int decoderOpened = avcodec_open2(video_, videoCodec, &decoderOptions);
+  av_dict_free(&decoderOptions);
+  if (decoderOpened < 0) return fail();
   width_ = video_->width;
   height_ = video_->height;
   if (width_ <= 0 || height_ <= 0) return fail();
+  if (!IsDrawableMovieSize(width_, height_)) {
+    tooLarge(width_, height_);
+    return fail();
+  }
 
   // A rate out of the sane range is unknown: the other rate field, else 25.
   const MovieFrameRate rate =
@@ -296,6 +338,7 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   StartThread();
   if (!WaitForFirstPicture()) {
     printf("video %s: no picture could be decoded\n", path.c_str());
+    openReported_ = true;
     return fail();
   }
   return true;
@@ -611,6 +654,12 @@ void FfmpegMovieSource::DecodeVideoPacket(AVPacket* packet) {
 
 void FfmpegMovieSource::ReceiveVideoFrames() {
   while (avcodec_receive_frame(video_, frame_) >= 0) {
+    // A picture that changed size mid-stream to one the game does not draw
+    // is not converted (the decoder already kept it within kMaxMoviePixels).
+    if (!IsDrawableMovieSize(frame_->width, frame_->height)) {
+      av_frame_unref(frame_);
+      continue;
+    }
     int64_t pts = frame_->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) pts = frame_->pts;
     double seconds = pts == AV_NOPTS_VALUE ? 0.0 : pts * av_q2d(videoTimeBase_) - videoStartSeconds_;

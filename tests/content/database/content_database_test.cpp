@@ -215,4 +215,29 @@ TEST(ContentBroken, BadDocumentsGiveAnEmptyDatabase) {
   }
 }
 
+// The movie reader opens a video or a skin's menu video itself, past the file
+// layer: a catalogue name that would leave the game's folder is refused when
+// the catalogue is read (the song keeps no video, the skin is not listed).
+TEST(ContentNames, VideoAndSkinFoldersOutsideTheGameFolderAreRefused) {
+  const std::string xml =
+      "<r><AV_table><AV id=\"up\" video_filename=\"../../home/secret.vid\" thumb_filename=\"t.tex\"/>"
+      "<AV id=\"abs\" video_filename=\"/tmp/x.vid\"/><AV id=\"ok\" video_filename=\"songs/a/a.vid\"/></AV_table>"
+      "<Frontend_skins><Skin id=\"bad\" root=\"frontend/../../elsewhere\" name=\"Bad\"/>"
+      "<Skin id=\"good\" root=\"frontend/skins/default\" name=\"Good\"/></Frontend_skins></r>";
+  ContentDatabase db;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(db.LoadFromText(xml));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("video_filename \"../../home/secret.vid\" refused"), std::string::npos) << out;
+  EXPECT_NE(out.find("video_filename \"/tmp/x.vid\" refused"), std::string::npos) << out;
+  EXPECT_NE(out.find("root \"frontend/../../elsewhere\" refused"), std::string::npos) << out;
+  ASSERT_NE(db.FindAV("up"), nullptr);
+  EXPECT_EQ(db.FindAV("up")->video_filename, "");
+  EXPECT_EQ(db.FindAV("up")->thumb_filename, "t.tex");
+  EXPECT_EQ(db.FindAV("abs")->video_filename, "");
+  EXPECT_EQ(db.FindAV("ok")->video_filename, "songs/a/a.vid");
+  ASSERT_EQ(db.GetFrontendSkins().size(), 1u);
+  EXPECT_EQ(db.GetFrontendSkins()[0].id, "good");
+}
+
 }  // namespace

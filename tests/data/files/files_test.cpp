@@ -37,10 +37,13 @@ std::string Scrambled(const std::string& text) {
   return out;
 }
 
+// Files of any size these tests read whole (the kinds' own limits have their test).
+constexpr jynDisk::FileKind kAnyFile{"test file", 0xFFFFFFFFu};
+
 // Reads a file the way every caller does.
 bool ReadAll(const std::string& path, std::string& out) {
   std::vector<char> bytes;
-  bool ok = jynDisk::ReadWholeFile(path, bytes);
+  bool ok = jynDisk::ReadWholeFile(path, bytes, kAnyFile);
   out.assign(bytes.data(), bytes.size() - 1);
   return ok;
 }
@@ -312,7 +315,7 @@ TEST_F(FileStackTest, RandomIndexAndDataBytesNeverCrashOrHang) {
     jynDisk::InitFileSystemAt(root.path());
     for (const char* name : {"a", "b", "ab", "a/b", "EOF", "0", ""}) {
       std::vector<char> out;
-      jynDisk::ReadWholeFile(name, out);
+      jynDisk::ReadWholeFile(name, out, kAnyFile);
       EXPECT_LE(out.size(), data.size() + 1);
     }
     for (char ch : GetCapturedStdout())
@@ -389,7 +392,7 @@ TEST(AlignedBufferTest, AReadErrorInTheMiddleEndsTheReadShortInsteadOfSpinning) 
 
   std::vector<char> out;
   CaptureStdout();
-  EXPECT_FALSE(jynDisk::ReadWholeFile("f", out));
+  EXPECT_FALSE(jynDisk::ReadWholeFile("f", out, kAnyFile));
   EXPECT_THAT(GetCapturedStdout(), HasSubstr("read stopped after 70000 of 200000 bytes"));
   EXPECT_EQ(out.size(), 70000u + 1);
   jynDisk::InstallInputSource(nullptr);
@@ -407,7 +410,7 @@ TEST(ArchiveSourceTest, AReadErrorInsideAnEntryEndsTheRead) {
   jynDisk::SetInputSourceFactory(nullptr);
   std::vector<char> out;
   CaptureStdout();
-  EXPECT_FALSE(jynDisk::ReadWholeFile("a", out));
+  EXPECT_FALSE(jynDisk::ReadWholeFile("a", out, kAnyFile));
   EXPECT_THAT(GetCapturedStdout(), HasSubstr("read stopped after 46 of 100 bytes"));
   EXPECT_EQ(std::string(out.data()), std::string(46, 'x'));
   jynDisk::InstallInputSource(nullptr);
@@ -552,18 +555,120 @@ TEST(FactoryTest, EveryOpenRunsTheLoadTickThenTheLoadStepAndNothingIsOpenedWitho
   jynDisk::InstallInputSource(&memory);
   jynDisk::SetInputSourceFactory(jynDisk::DefaultInputSourceFactory);
   std::vector<char> out;
-  EXPECT_TRUE(jynDisk::ReadWholeFile("x", out));
-  EXPECT_FALSE(jynDisk::ReadWholeFile("y", out));
+  EXPECT_TRUE(jynDisk::ReadWholeFile("x", out, kAnyFile));
+  EXPECT_FALSE(jynDisk::ReadWholeFile("y", out, kAnyFile));
   EXPECT_EQ(calls, "tsts");
   jynDisk::SetLoadStepCallback(nullptr);
   jynDisk::SetLoadTickHook(nullptr);
 
   jynDisk::InstallInputSource(nullptr);
   CaptureStdout();
-  EXPECT_FALSE(jynDisk::ReadWholeFile("x", out));
+  EXPECT_FALSE(jynDisk::ReadWholeFile("x", out, kAnyFile));
   EXPECT_EQ(GetCapturedStdout(), "failed to find x\n");
   EXPECT_EQ(out.size(), 1u);
   EXPECT_FALSE(jynDisk::FileExists("x"));
+}
+
+// --- Names and sizes a data file may have ----------------------------------------
+
+TEST(GameDataNames, OnlyNamesInsideTheGameFolderAreDataNames) {
+  const struct {
+    std::string name;
+    bool inside;
+  } cases[] = {
+      {"content.xml", true},
+      {"songs/lantern_song/solo.xml", true},
+      {"frontend\\skins\\shared\\world.lua", true},
+      {"./scripts/title.lua", true},
+      {"a..b/..c/d..", true},
+      {"...", true},
+      {"", true},
+      {"..", false},
+      {"../secret.txt", false},
+      {"songs/../../secret.txt", false},
+      {"songs/..", false},
+      {"songs\\..\\..\\secret.txt", false},
+      {"/etc/passwd", false},
+      {"\\server\\share", false},
+      {"content.xml\0.tex"s, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(jynDisk::IsGameDataName(c.name), c.inside);
+  }
+}
+
+// The file layer opened "../" names and absolute paths, so a skin, a sound
+// project or a catalogue could read any file the player can.
+TEST_F(FileStackTest, NamesThatLeaveTheGameFolderAreRefusedWithOrWithoutTheArchive) {
+  ASSERT_TRUE(dir.Write("secret.txt", "not the game's"));
+  ASSERT_TRUE(dir.Write("game/content.xml", "<Content/>"));
+  const std::string game = dir.File("game");
+  for (bool archive : {false, true}) {
+    SCOPED_TRACE(archive ? "with the archive" : "loose files");
+    if (archive) {
+      std::string error;
+      ASSERT_TRUE(archive_tool::WriteArchive({{"../secret.txt", {'x'}}, {"a", {'A'}}}, game, "Archive", error))
+          << error;
+    }
+    jynDisk::InitFileSystemAt(game);
+    for (const std::string& name :
+         {"../secret.txt"s, dir.File("secret.txt"), "songs/../../secret.txt"s, "content.xml\0../../secret.txt"s}) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(jynDisk::FileExists(name));
+      std::vector<char> out;
+      CaptureStdout();
+      EXPECT_FALSE(jynDisk::ReadWholeFile(name, out, kAnyFile));
+      const std::string said = GetCapturedStdout();
+      EXPECT_THAT(said, HasSubstr("file name refused"));
+      EXPECT_THAT(said, testing::Not(HasSubstr("failed to find"))) << "one message";
+      EXPECT_EQ(out.size(), 1u) << "nothing read";
+      EXPECT_FALSE(jynDisk::GetInstalledSource()->Open(name)) << "the source refuses it too";
+    }
+    std::string content;
+    EXPECT_TRUE(ReadAll("content.xml", content)) << "names inside still read";
+    EXPECT_EQ(content, "<Content/>");
+    jynDisk::ShutdownFileSystem();
+  }
+  jynDisk::FileInputSource loose(dir.File("game"));
+  EXPECT_FALSE(loose.Exists("../secret.txt"));
+  EXPECT_FALSE(loose.Open("../secret.txt"));
+  EXPECT_EQ(loose.Resolve("../SECRET.TXT"), "") << "nor found ignoring case";
+}
+
+// A file is read whole into memory, so each kind of file has a size past
+// which it is refused unread rather than taking up to 4 GB.
+TEST_F(FileStackTest, AFileLargerThanItsKindHoldsIsRefusedUnread) {
+  const jynDisk::FileKind kind{"thing", 1000};
+  ASSERT_TRUE(dir.Write("fits.lua", std::string(1000, 'a')));
+  ASSERT_TRUE(dir.Write("big.lua", std::string(1001, 'b')));
+  jynDisk::InitFileSystemAt(dir.path());
+  std::vector<char> out;
+  EXPECT_TRUE(jynDisk::ReadWholeFile("fits.lua", out, kind));
+  EXPECT_EQ(out.size(), 1001u);
+  CaptureStdout();
+  EXPECT_FALSE(jynDisk::ReadWholeFile("big.lua", out, kind));
+  EXPECT_EQ(GetCapturedStdout(), "big.lua refused: 1001 bytes, more than a thing may hold (1000)\n");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], '\0') << "empty, as a missing file";
+  // The kinds stay far below the 32-bit size and above the game's own files.
+  for (const jynDisk::FileKind* k :
+       {&jynDisk::kScriptFile, &jynDisk::kXmlFile, &jynDisk::kTextureFile, &jynDisk::kFontFile,
+        &jynDisk::kSoundSampleFile, &jynDisk::kStringTableFile, &jynDisk::kWordListFile}) {
+    EXPECT_LE(k->maxBytes, 4u << 20) << k->name;
+  }
+}
+
+TEST_F(FileStackTest, AnArchiveIndexLargerThanEightThousandEntriesCanHoldIsRefused) {
+  ASSERT_TRUE(dir.Write("Archive.log", std::string(jynDisk::ArchiveInputSource::kMaxIndexBytes + 1, '\n')));
+  ASSERT_TRUE(dir.Write("Archive", "HDR!"));
+  ASSERT_TRUE(dir.Write("loose.txt", "loose"));
+  CaptureStdout();
+  jynDisk::InitFileSystemAt(dir.path());
+  EXPECT_THAT(GetCapturedStdout(), HasSubstr("Archive index Archive.log refused"));
+  std::string text;
+  EXPECT_TRUE(ReadAll("loose.txt", text)) << "loose files still read";
+  EXPECT_EQ(text, "loose");
 }
 
 }  // namespace

@@ -256,4 +256,29 @@ TEST(LuaStateTest, EveryBlockIsReturnedOnClose) {
   state.Close();
 }
 
+// Opening the libraries runs Lua code that may raise (a memory budget or a
+// deadline that runs out part-way), and a raise jumps past any C++ object in
+// between: the opening held the list of kept globals in a std::vector, which
+// such a raise leaked (found by fuzzing on a loaded machine). Every budget
+// from too small to open anything to enough for all libraries either opens
+// the state or leaves nothing behind (AddressSanitizer's leak check, at exit).
+TEST(LuaStateTest, AStateWhoseLibrariesCannotOpenLeavesNothingBehind) {
+  const uint32_t before = TheAllocator().LiveBlocks();
+  int opened = 0, refused = 0;
+  for (size_t cap = 512; cap <= 48 * 1024; cap += 64) {
+    LuaLimits limits;
+    limits.memoryBytes = cap;
+    LuaState state(kLuaBase | kLuaString | kLuaMath, limits);
+    if (state.IsOpen()) {
+      ++opened;
+      EXPECT_FALSE(HasGlobal(state, "loadstring")) << "opened whole, or not at all";
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(TheAllocator().LiveBlocks(), before);
+}
+
 }  // namespace

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "data/input_source.h"
 #include "frontend/skin_layout.h"
@@ -183,6 +187,62 @@ TEST(SkinLayoutReader, ShippedSkinNamesOnlyTexturesTheBuildMade) {
   // The lanes' colours: amber, teal and the lilac of the shared lane.
   EXPECT_EQ(layout.GetTextFillColour(0), 0xFFB34700u);
   EXPECT_EQ(layout.GetTextFillColour(1), 0x2EC4B600u);
+}
+
+// Every texture name the layout holds, the skin folder included.
+uint64_t TextureBytes(const SkinLayout& layout) {
+  uint64_t bytes = layout.letterboxTop.size() + layout.letterboxBottom.size() +
+                   layout.progressBar.backdropTexture.size() + layout.progressBar.barTexture.size() +
+                   layout.bug.texture.size();
+  for (const auto& p : layout.player) {
+    bytes += p.score.texture.size() + p.bonusScore.flashTexture.size();
+    for (const auto& row : p.bonusScore.texture)
+      for (const auto& t : row) bytes += t.size();
+    for (int i = 0; i < Frontend::kRatingCount; ++i)
+      bytes += p.feedback.body_tex[i].size() + p.feedback.end_tex[i].size();
+    for (const auto* plate : {&p.backPlate, &p.lyricBar})
+      bytes += plate->texture_body.size() + plate->texture_end.size() + plate->texture_end_bright.size();
+    bytes += p.bars.texture_body.size() + p.bars.texture_ends.size();
+    bytes += p.hitBars.noMultiplier.texture_body.size() + p.hitBars.noMultiplier.texture_ends.size();
+    for (const auto& row : p.hitBars.multiplier)
+      for (const auto& t : row) bytes += t.texture_body.size() + t.texture_ends.size();
+    bytes += p.caret.caret.size() + p.caret.sweep.size() + p.caret.ball.size() + p.leadInTexture.size();
+    bytes += p.singleMicDuet.progressBar.size() + p.singleMicDuet.icon.size();
+  }
+  return bytes;
+}
+
+// One 4 MB string in every texture field made 1.2 GB of names from a 2 KB
+// script. The names are counted before each is copied, and a layout past its
+// budget is refused whole: the layout stays as it was, with one message.
+TEST(SkinLayoutReader, ALayoutWhoseTextureNamesPassTheirBudgetIsRefusedWhole) {
+  const std::string kept = std::string(LYRVAN_SOURCE_DIR) + "/tests/fuzz/regressions/skin_layout_script/";
+  std::ifstream in(kept + "4mb_string_in_every_texture.lua", std::ios::binary);
+  const std::string swollen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(swollen.empty());
+  const std::string longName(Frontend::kMaxSkinLayoutTextureBytes, 'x');
+  const std::vector<std::string> scripts = {
+      swollen, "Skin = { Borders = { top = '" + longName + "' } }",
+      "local s = string.rep('y', 10000) Skin = { Player1 = { Caret = { caret = s, sweep = s, ball = s } }, "
+      "Player2 = { Caret = { caret = s, sweep = s, ball = s } }, Player3 = { Caret = { caret = s } } }"};
+  for (const std::string& script : scripts) {
+    SkinLayout layout;
+    layout.letterboxTop = "as it was";
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadSkinLayoutFromText(layout, kPath, script));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string(kPath) + " refused: it makes more than 57344 bytes of texture names\n");
+    EXPECT_EQ(layout.letterboxTop, "as it was");
+    EXPECT_EQ(layout.player[0].caret.caret, "");
+  }
+}
+
+TEST(SkinLayoutReader, TheShippedLayoutFitsItsBudgetEightTimesOver) {
+  jynDisk::InitFileSystemAt(LYRVAN_STAGE_DIR);
+  SkinLayout layout;
+  ASSERT_TRUE(LoadSkinLayout(layout, std::string("game/skins/Lyrvan/") + Frontend::kGameSkinLayoutScript));
+  jynDisk::ShutdownFileSystem();
+  EXPECT_LE(TextureBytes(layout) * 8, Frontend::kMaxSkinLayoutTextureBytes) << TextureBytes(layout);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "../../render/png_fixture.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "data/input_source.h"
 #include "frontend/skin_loader.h"
+#include "render/font.h"
+#include "render/renderer2d.h"
 #include "scene/resource.h"
 #include "scene/scene.h"
+#include "support/render2d_layer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -76,6 +83,112 @@ TEST_F(SkinFolderTest, AScriptErrorKeepsWhatWasMadeBeforeItAndSaysWhere) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(Bytes(scene.FindComponentAs<glScene::UserDataResource>("kept")), "K");
   EXPECT_NE(out.find("skins/bad"), std::string::npos) << out;
+}
+
+// A damaged texture or font page in a skin was refused with "texture refused:
+// damaged PNG header" and no word of which file it was; the line now names
+// the file as the skin's script does.
+TEST_F(SkinFolderTest, ARefusedTextureOrFontPageIsNamedInItsMessage) {
+  // A 1 x 1 PNG whose text chunk declares 2 GB in a 41-byte file.
+  const std::string declares2Gb(
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+      "\x7f\xff\xff\xfftEXt",
+      41);
+  ASSERT_TRUE(dir.Write("skins/bad/textures/swollen.tex", declares2Gb));
+  ASSERT_TRUE(dir.Write("skins/bad/fonts/f.fnt", "info face=x size=32\ncommon lineHeight=32\n"));
+  ASSERT_TRUE(dir.Write("skins/bad/fonts/f_00.tex", "not a picture"));
+  ASSERT_TRUE(dir.Write("skins/bad/world.lua",
+                        "CreateTexture{ name = 't', filename = 'textures/swollen.tex' }\n"
+                        "CreateFont{ name = 'f', filename = 'fonts/f.fnt' }\n"));
+  testing_support::FakeRender2D layer({1280, 720, 4096, false});
+  jynDisk::InitFileSystemAt(dir.path());
+  glScene::Scene scene;
+  testing::internal::CaptureStdout();
+  Frontend::LoadSkinFolder(&scene, "skins/bad");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "texture fonts/f_00.tex refused: not a PNG image (textures are PNG files)\n"
+            "texture textures/swollen.tex refused: damaged PNG header\n");
+  EXPECT_FALSE(scene.FindComponentAs<glScene::Texture>("t")->IsLoaded());
+}
+
+// A skin's script names its files, so a small script could have the loader
+// read and decode one file over and over. Loading a skin folder has a budget
+// of file reads, bytes and held texels; past it files are served as none and
+// a texture that would pass it is let go, with one message for the skin.
+TEST_F(SkinFolderTest, ASkinPastItsBudgetGetsNoMoreFilesOrTexels) {
+  testing_support::FakeRender2D layer({1280, 720, 4096, false});
+  const auto png = render_testing::SolidPng(2048, 2048, 0x336699FFu);
+  ASSERT_TRUE(dir.Write("skins/big/big.tex", std::string(png.begin(), png.end())));
+  ASSERT_TRUE(dir.Write("skins/big/a.lua", "A"));
+  // Nine textures of 4.2 M texels each: the ninth would pass 34 M.
+  ASSERT_TRUE(
+      dir.Write("skins/big/world.lua", "for i = 1, 9 do CreateTexture{ name = 't' .. i, filename = 'big.tex' } end\n"));
+  // 300 scripts and 160 fonts (two files each) ask for 620 reads.
+  ASSERT_TRUE(dir.Write("skins/many/world.lua",
+                        "for i = 1, 300 do CreateUserData{ name = 'u' .. i, filename = 'a.lua' } end\n"
+                        "for i = 1, 160 do CreateFont{ name = 'f' .. i, filename = 'f.fnt' } end\n"));
+  ASSERT_TRUE(dir.Write("skins/many/a.lua", "A"));
+  ASSERT_TRUE(dir.Write("skins/many/f.fnt", "info face=x size=32\ncommon lineHeight=32\n"));
+  const auto tiny = render_testing::SolidPng(2, 2, 0xFFFFFFFFu);
+  ASSERT_TRUE(dir.Write("skins/many/f_00.tex", std::string(tiny.begin(), tiny.end())));
+  jynDisk::InitFileSystemAt(dir.path());
+
+  glScene::Scene big;
+  testing::internal::CaptureStdout();
+  Frontend::LoadSkinFolder(&big, "skins/big");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "skins/big refused: it makes more than 34000000 texture pixels\n");
+  int loaded = 0;
+  for (int i = 1; i <= 9; ++i) loaded += big.FindComponentAs<glScene::Texture>("t" + std::to_string(i))->IsLoaded();
+  EXPECT_EQ(loaded, 8);
+
+  glScene::Scene many;
+  testing::internal::CaptureStdout();
+  Frontend::LoadSkinFolder(&many, "skins/many");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("skins/many refused: it makes more than 576 file reads\n"), std::string::npos) << out;
+  int served = 0;
+  for (int i = 1; i <= 300; ++i)
+    served += Bytes(many.FindComponentAs<glScene::UserDataResource>("u" + std::to_string(i))) == "A";
+  EXPECT_EQ(served, 300) << "the scripts sort first";
+  int paged = 0;
+  for (int i = 1; i <= 160; ++i) {
+    const ::Font* chain = many.FindComponentAs<glScene::Font>("f" + std::to_string(i))->GetChain();
+    paged += chain && chain->page && chain->page->texture != 0;
+  }
+  EXPECT_EQ(paged, 116) << "276 reads were left: the 160 descriptors sort before the pages";
+}
+
+// The game's own skins load whole, their reads and texels eight times inside
+// the budget.
+TEST(ShippedSkins, LoadWithinAnEighthOfTheSkinBudget) {
+  testing_support::FakeRender2D layer({1280, 720, 4096, false});
+  jynDisk::InitFileSystemAt(LYRVAN_STAGE_DIR);
+  for (const char* folder : {"frontend/skins/shared", "frontend/skins/default", "frontend/skins/ember"}) {
+    SCOPED_TRACE(folder);
+    glScene::Scene scene;
+    testing::internal::CaptureStdout();
+    Frontend::LoadSkinFolder(&scene, folder);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    uint64_t reads = 0, texels = 0;
+    glScene::LoadRequestList requests;
+    for (const auto& component : scene.GetComponents()) {
+      if (auto* texture = dynamic_cast<glScene::Texture*>(component.get())) {
+        ++reads;
+        EXPECT_TRUE(texture->IsLoaded()) << texture->GetFileName();
+        texels += uint64_t{texture->GetHandle()->textureWidth} * texture->GetHandle()->textureHeight;
+      } else if (auto* font = dynamic_cast<glScene::Font*>(component.get())) {
+        reads += 2;
+        ASSERT_TRUE(font->IsBuilt()) << font->GetFileName();
+        texels += uint64_t{font->GetChain()->page->textureWidth} * font->GetChain()->page->textureHeight;
+      } else if (dynamic_cast<glScene::UserDataResource*>(component.get())) {
+        ++reads;
+      }
+    }
+    EXPECT_LE(reads * 8, Frontend::kMaxSkinFileReads) << reads;
+    EXPECT_LE(texels * 8, Frontend::kMaxSkinTexturePixels) << texels;
+  }
+  jynDisk::ShutdownFileSystem();
 }
 
 }  // namespace

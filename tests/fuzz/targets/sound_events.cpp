@@ -43,7 +43,7 @@ LYRVAN_FUZZ_TARGET(sound_project) {
   platform::EventProjectDesc desc;
   std::string error;
   std::vector<std::string> events, files;
-  if (JynSound::ReadEventProject(script.data(), script.size(), "fuzz", desc, error)) {
+  if (JynSound::ReadEventProject(script.data(), script.size(), "fuzz", kSoundPoolBytes, desc, error)) {
     for (const auto& group : desc.groups) CollectNames(group, events, files);
   }
   fuzz::MemoryFiles memory;

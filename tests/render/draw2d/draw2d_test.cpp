@@ -456,6 +456,76 @@ TEST_F(Draw2D, DamagedImagesGiveNoHandleOrNoTexture) {
   EXPECT_EQ(CreateTextureFromMemory(png.data(), png.size()), nullptr);
 }
 
+// A PNG made by hand: signature, a header of the given size, then chunks.
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+std::string BigEndian(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+std::string Chunk(const std::string& type, const std::string& data) {
+  return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
+}
+std::vector<uint8_t> HandMadePng(uint32_t width, uint32_t height, const std::string& chunks) {
+  const std::string header = BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
+  const std::string file = "\x89PNG\r\n\x1a\n" + Chunk("IHDR", header) + chunks;
+  return std::vector<uint8_t>(file.begin(), file.end());
+}
+
+// libpng allocated and cleared a chunk's declared length before it found the
+// data missing: a 41-byte file declaring a 2 GB text chunk cost 2 GB. Every
+// chunk is now checked against the bytes left before libpng sees it.
+TEST_F(Draw2D, AChunkLongerThanTheFileIsRefusedBeforeLibpngSeesIt) {
+  const std::string declares2Gb = BigEndian(0x7FFFFFFFu) + "tEXt";
+  const auto beforeImage = HandMadePng(1, 1, declares2Gb);
+  ASSERT_EQ(beforeImage.size(), 41u);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(CreateTextureFromMemory(beforeImage.data(), beforeImage.size()), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "texture refused: damaged PNG header\n");
+
+  // After the image data: the header reads, the pixels are refused.
+  const auto solid = SolidPng(2, 2, 0xFF0000FFu);
+  std::vector<uint8_t> afterImage(solid.begin(), solid.end() - 12);  // less IEND
+  afterImage.insert(afterImage.end(), declares2Gb.begin(), declares2Gb.end());
+  TextureHandle* t = CreateTextureFromMemory(afterImage.data(), afterImage.size());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->texture, 0u) << "draws as no texture";
+  ReleaseTexture(t);
+
+  // Bytes after the end chunk are no chunk of the image.
+  std::vector<uint8_t> trailing = solid;
+  trailing.insert(trailing.end(), declares2Gb.begin(), declares2Gb.end());
+  t = CreateTextureFromMemory(trailing.data(), trailing.size());
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(t->texture, 0u);
+  ReleaseTexture(t);
+}
+
+// However large the device's limit, a picture of more pixels than 8x the
+// game's largest texture is refused from its header, before it is decoded.
+TEST_F(Draw2D, ImagesOfMorePixelsThanTheGameDrawsAreRefused) {
+  SetPow2TexturesOnly(false);
+  SetMaxTextureSize(16384, 16384);
+  const struct {
+    uint32_t width, height;
+    bool refused;
+  } cases[] = {{4096, 4097, true}, {8192, 2049, true}, {16384, 16384, true}, {23170, 23170, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const auto png = HandMadePng(c.width, c.height, Chunk("IDAT", "x") + Chunk("IEND", ""));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CreateTextureFromMemory(png.data(), png.size()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "texture refused: " + std::to_string(c.width) + " x " +
+                                                          std::to_string(c.height) +
+                                                          " is more pixels than the game draws (4096 x 4096)\n");
+  }
+}
+
 TEST_F(Draw2D, CopiedBytesMayBeFreedByTheCaller) {
   auto* bytes = new std::vector<uint8_t>(SolidPng(3, 5, 0xFFFFFFFF));
   TextureHandle* t = CreateTextureFromMemoryCopy(bytes->data(), bytes->size());

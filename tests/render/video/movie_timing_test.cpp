@@ -6,8 +6,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/movie_source.h"
+#include "platform/movie_writer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -79,6 +82,62 @@ TEST(MovieContainer, OtherContainersAreRefusedWithAMessage) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(movie->Open("no/such/movie.vid", 0));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a missing file is no refused format";
+}
+
+TEST(MovieSize, OnlyPicturesTheGameDrawsAreDrawable) {
+  const struct {
+    int64_t width, height;
+    bool drawable;
+  } cases[] = {{640, 360, true},    {3840, 2160, true}, {4096, 2025, true},
+               {4096, 2026, false}, {4097, 16, false},  {16, 4097, false},
+               {8176, 8176, false}, {0, 360, false},    {640, 0, false},
+               {-640, -360, false}, {1, 1, true},       {INT64_C(1) << 40, INT64_C(1) << 40, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    EXPECT_EQ(platform::IsDrawableMovieSize(c.width, c.height), c.drawable);
+  }
+}
+
+// A 1 MB movie of 8176 x 8176 pictures had the decoder take 0.6 to 1.8 GB: the
+// size was only checked to be above 0. A movie larger than the game draws is
+// now refused with one message before any picture is decoded, as the game's
+// own videos (640 x 360) and anything up to a 4K frame still open.
+TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded) {
+  testing_support::TempDir dir;
+  const struct {
+    int width, height;
+    bool opens;
+  } cases[] = {{4098, 16, false}, {16, 4098, false}, {4096, 2048, false}, {3840, 2160, true}, {640, 360, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const std::string path = dir.File(std::to_string(c.width) + "x" + std::to_string(c.height) + ".vid");
+    platform::MovieWriterSettings settings;
+    settings.width = c.width;
+    settings.height = c.height;
+    settings.soundTracks = 0;
+    settings.quality = 31;
+    auto writer = platform::CreateMovieWriter(path, settings);
+    ASSERT_NE(writer, nullptr);
+    const std::vector<uint8_t> black(static_cast<size_t>(c.width) * c.height * 4, 0);
+    ASSERT_TRUE(writer->WriteFrame(black.data()));
+    ASSERT_TRUE(writer->Finish());
+    writer.reset();
+
+    auto movie = platform::CreateFfmpegMovieSource(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(movie->Open(path, 0), c.opens);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.opens) {
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(movie->Width(), c.width);
+      movie->Close();
+    } else {
+      EXPECT_EQ(out, "video " + path + " refused: its pictures are " + std::to_string(c.width) + " x " +
+                         std::to_string(c.height) +
+                         ", larger than the game draws (4096 x 4096, 8294400 pixels at most)\n");
+      EXPECT_FALSE(movie->IsOpen());
+    }
+  }
 }
 
 }  // namespace

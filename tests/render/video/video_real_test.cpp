@@ -11,6 +11,7 @@
 #include "numbered_movie.h"
 #include "platform/audio_output.h"
 #include "platform/fake/fake_render.h"
+#include "platform/movie_writer.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "support/temp_dir.h"
@@ -118,6 +119,30 @@ TEST_F(RealVideo, AReadErrorThatStaysEndsTheMovieInsteadOfReopeningForever) {
   EXPECT_FALSE(video->IsPlaying());
   EXPECT_EQ(video->GetTime(), kVideoTimeAtEnd);
   EXPECT_LE(opens, 3);
+  EXPECT_FALSE(IsQuitRequested());
+}
+
+// A movie the source refuses (larger than the game draws) is given up with
+// the source's one message, not a second one; the screen goes on without it.
+TEST_F(RealVideo, ARefusedMovieGivesOneMessageAndNoVideo) {
+  platform::MovieWriterSettings settings;
+  settings.width = 4098;
+  settings.height = 16;
+  settings.soundTracks = 0;
+  auto writer = platform::CreateMovieWriter(dir.File("wide.vid"), settings);
+  ASSERT_NE(writer, nullptr);
+  const std::vector<uint8_t> black(static_cast<size_t>(settings.width) * settings.height * 4, 0);
+  ASSERT_TRUE(writer->WriteFrame(black.data()));
+  ASSERT_TRUE(writer->Finish());
+  writer.reset();
+  testing::internal::CaptureStdout();
+  Video* video = system->CreateVideo("wide.vid", kVideoFlagNoWait);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "video " + dir.File("wide.vid") +
+                     " refused: its pictures are 4098 x 16, larger than the game draws (4096 x 4096, 8294400 pixels "
+                     "at most)\n");
+  EXPECT_TRUE(video == nullptr || !static_cast<VideoFixedFunc*>(video)->IsOpen());
+  if (video) system->DestroyVideo(video);
   EXPECT_FALSE(IsQuitRequested());
 }
 

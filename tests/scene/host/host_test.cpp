@@ -3,7 +3,11 @@
 // paths of bad scripts, destruction order and the localisation pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -301,7 +305,7 @@ TEST(SceneHost, GroupsAndScriptsNestOnlyToABoundedDepth) {
   CaptureStdout();
   EXPECT_EQ(RunScene(scene,
                      "CreateNodeGroup{ name = 'g0' } ConnectChild{ parent = 'root', child = 'g0' }\n"
-                     "for i = 1, 200 do\n"
+                     "for i = 1, 70 do\n"
                      "  CreateNodeGroup{ name = 'g' .. i }\n"
                      "  ConnectChild{ parent = 'g' .. (i - 1), child = 'g' .. i }\n"
                      "end\n"
@@ -310,7 +314,7 @@ TEST(SceneHost, GroupsAndScriptsNestOnlyToABoundedDepth) {
                      "for i = 2, 40 do ConnectChild{ parent = 'h' .. (i - 1), child = 'h' .. i } end\n"
                      "ConnectChild{ parent = 'g30', child = 'h1' }\n"
                      "ConnectChild{ parent = 'g3', child = 'h1' }\n"
-                     "for i = 1, 200 do StartScript{ name = 's' .. i } end\n"
+                     "for i = 1, 70 do StartScript{ name = 's' .. i } end\n"
                      "Move{ name = 'innermost' }\n"),
             "");
   const std::string out = GetCapturedStdout();
@@ -374,6 +378,87 @@ TEST(SceneHost, BadScriptsGiveTheirErrorAndKeepWhatWasMadeBefore) {
   Scene scene;
   RunScene(scene, "StartScript{ name = 's' } __script = nil __factory = 4 Sleep{ name = 'z' }");
   EXPECT_EQ(Names(dynamic_cast<Script*>(scene.FindScript("s"))->GetCommands()), std::vector<std::string>{"z"});
+}
+
+// --- The script's budget -----------------------------------------------------------
+
+// Each script run may create only so much: a few hundred bytes of script could
+// otherwise make the scene hold gigabytes (a 16 KB string listed 60,000 times
+// as a text's lines, or groups with long names made in a loop until the
+// script's second ran out). Past a limit the call makes nothing and stops the
+// script with an error naming the script, line and what it exceeded; what it
+// made before stays, as after any error.
+TEST(SceneHost, AScriptIsStoppedAtTheFirstCallPastItsBudget) {
+  // A 32 KB string, built without the string library the factory does not open.
+  const std::string big = "local big = 'x' for i = 1, 15 do big = big .. big end\n";
+  const struct {
+    const char* what;
+    std::string script;
+    std::string reason;
+    const char* lastMade;  // the last component the script could make, or null
+    const char* refused;   // the one it could not
+  } cases[] = {
+      {"nodes", "for i = 1, 3000 do CreateSprite{ name = 's' .. i } end", "more than 640 nodes", "s640", "s641"},
+      {"node groups", "for i = 1, 600 do CreateNodeGroup{ name = 'g' .. i } end", "more than 208 node groups", "g208",
+       "g209"},
+      {"text nodes", "for i = 1, 1100 do CreateText{ name = 't' .. i } end", "more than 224 text nodes", "t224",
+       "t225"},
+      {"lines of text",
+       "CreateText{ name = 'fits', text = { 'a' } } local t = {} for i = 1, 96 do t[i] = 'a' end "
+       "CreateText{ name = 'over', text = t }",
+       "more than 96 lines of text", "fits", "over"},
+      {"resources", "for i = 1, 2100 do CreateTexture{ name = 'x' .. i, filename = 'x.tex' } end",
+       "more than 520 resources", "x520", "x521"},
+      {"bytes of text", big + "CreateNodeGroup{ name = 'short' } CreateNodeGroup{ name = big }",
+       "more than 28672 bytes of text", "short", nullptr},
+      {"one 16 KB line listed 60,000 times",
+       "local s = '0123456789abcdef' for i = 1, 10 do s = s .. s end\n"
+       "CreateText{ name = 'one', text = s } local lines = {} for i = 1, 60000 do lines[i] = s end\n"
+       "CreateText{ name = 'Swollen', text = lines }",
+       "more than 28672 bytes of text", "one", "Swollen"},
+      {"file names count too",
+       big + "CreateTexture{ name = 'a', filename = 'a.tex' } "
+             "CreateFont{ name = 'f', filename = big }",
+       "more than 28672 bytes of text", "a", "f"},
+      {"groups named 16 KB in a loop",
+       "local s = '0123456789abcdef' for i = 1, 10 do s = s .. s end\n"
+       "while true do CreateNodeGroup{ name = s } end",
+       "more than 28672 bytes of text", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    Factory factory(&scene);
+    const std::string error = factory.RunString(c.script, "skins/fuzz/world.lua");
+    EXPECT_NE(error.find("skins/fuzz/world.lua:"), std::string::npos) << error;
+    EXPECT_NE(error.find("refused: it makes " + c.reason), std::string::npos) << error;
+    if (c.lastMade) {
+      EXPECT_NE(scene.FindComponent(c.lastMade), nullptr);
+    }
+    if (c.refused) {
+      EXPECT_EQ(scene.FindComponent(c.refused), nullptr);
+    }
+    EXPECT_LE(scene.GetComponents().size(), kSceneMaxNodes + kSceneMaxResources + 4);
+    EXPECT_TRUE(factory.GetBudget().IsRefused());
+  }
+  // Commands: every kind counts.
+  Scene scene;
+  Factory factory(&scene);
+  const std::string error = factory.RunString(
+      "for i = 1, 1000 do Move{ name = 'm' } Fade{ name = 'f' } Sleep{ name = 's' } Hide{ name = 'h' } "
+      "StartScript{ name = 'p' } EndScript() end");
+  EXPECT_NE(error.find("more than 552 commands"), std::string::npos) << error;
+  EXPECT_EQ(scene.GetCommands().size(), kSceneMaxCommands);
+}
+
+TEST(SceneHost, EachScriptRunHasItsOwnBudget) {
+  Scene scene;
+  Factory factory(&scene);
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(factory.RunString("for i = 1, 640 do CreateSprite{ name = 'n' } end"), "");
+    EXPECT_EQ(factory.GetBudget().Spent(kSceneNodes), kSceneMaxNodes);
+  }
 }
 
 TEST(SceneHost, ScriptResourcesRunAsTextAndMissingOnesAreSkipped) {
@@ -462,6 +547,94 @@ TEST(SceneHost, TextNodesShowTheCurrentLanguagesStrings) {
   EXPECT_EQ(scene.FindComponentAs<Text>("none")->GetText(), "мир") << "no lines: the text is its own key";
   ShutdownStrings();
   jynDisk::ShutdownFileSystem();
+}
+
+// The localised texts of one scene are bounded too: a key whose string is
+// long, listed on many lines, would join into one huge text.
+TEST(SceneHost, LocalisedTextsPastTheirBudgetAreLeftAsTheyAreWithOneMessage) {
+  testing_support::TempDir dir;
+  jynDisk::InitFileSystemAt(dir.path());
+  string_tool::StringSource source;
+  std::string error;
+  const std::string longString(1000, 'z');
+  ASSERT_TRUE(
+      string_tool::ParseSource("id\tkey\tEnglish\tRussian\n"
+                               "0\tHELLO\thello\tпривет\n"
+                               "1\tLONG\tlong\t" +
+                                   longString + "\n",
+                               source, error))
+      << error;
+  ASSERT_TRUE(string_tool::WriteStringFiles(source, dir.path(), error)) << error;
+  InitStrings();
+
+  Scene scene;
+  // Two lines of the long key make 2,001 bytes: the first text fits, the second not.
+  EXPECT_EQ(RunScene(scene,
+                     "local t = { 'LONG', 'LONG' }\n"
+                     "CreateText{ name = 'fits', text = t }\n"
+                     "CreateText{ name = 'over', text = t }\n"
+                     "CreateText{ name = 'small', text = 'HELLO' }\n"),
+            "");
+  CaptureStdout();
+  LocaliseTextNodes(scene, "scripts/long.lua");
+  EXPECT_EQ(GetCapturedStdout(), "scripts/long.lua refused: it makes more than 2048 bytes of localised text\n");
+  EXPECT_EQ(scene.FindComponentAs<Text>("fits")->GetText().size(), 2 * 1000 + 1u);
+  EXPECT_EQ(scene.FindComponentAs<Text>("over")->GetText(), "") << "never built";
+  EXPECT_EQ(scene.FindComponentAs<Text>("small")->GetText(), "") << "after the refusal nothing more is localised";
+  ShutdownStrings();
+  jynDisk::ShutdownFileSystem();
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The game's own scene scripts, each run as the game runs it (a screen's
+// after the shared screen script), stay well inside the budget the limits
+// were picked for (about 8x their largest need).
+TEST(SceneHost, TheGamesOwnScriptsFitTheirBudgetEightTimesOver) {
+  namespace fs = std::filesystem;
+  const fs::path skins = fs::path(LYRVAN_STAGE_DIR) / "frontend" / "skins";
+  const fs::path screens = skins / "shared" / "scripts";
+  std::vector<fs::path> scripts;
+  for (const auto& entry : fs::recursive_directory_iterator(skins))
+    if (entry.is_regular_file() && entry.path().extension() == ".lua") scripts.push_back(entry.path());
+  ASSERT_GT(scripts.size(), 10u);
+  const std::string shared = FileText(screens / "shared.lua");
+  // The game's own strings, for the localised texts.
+  jynDisk::InitFileSystemAt(LYRVAN_STAGE_DIR);
+  InitStrings();
+  uint64_t mostLocalised = 0;
+  const uint64_t limits[] = {kSceneMaxNodes,     kSceneMaxGroups,   kSceneMaxTexts,    kSceneMaxTextLines,
+                             kSceneMaxResources, kSceneMaxCommands, kSceneMaxTextBytes};
+  uint64_t most[std::size(limits)] = {};
+  for (const fs::path& path : scripts) {
+    Scene scene;
+    Factory factory(&scene);
+    CaptureStdout();  // names of the skins' scenes are not found here
+    if (path.parent_path() == screens) {
+      EXPECT_EQ(factory.RunString(shared, "shared.lua"), "");
+    }
+    const std::string error = factory.RunString(FileText(path), path.filename().string().c_str());
+    GetCapturedStdout();
+    EXPECT_EQ(error, "") << path;
+    for (size_t i = 0; i < std::size(limits); ++i) most[i] = std::max(most[i], factory.GetBudget().Spent(i));
+    uint64_t localised = 0;
+    for (const auto& component : scene.GetComponents())
+      if (const auto* text = dynamic_cast<const Text*>(component.get()))
+        localised += LocalisedTextSize(text->GetText(), text->GetLines());
+    mostLocalised = std::max(mostLocalised, localised);
+  }
+  ShutdownStrings();
+  jynDisk::ShutdownFileSystem();
+  EXPECT_GT(mostLocalised, 0u);
+  EXPECT_LE(mostLocalised * 6, kSceneMaxLocalisedBytes) << "the game's own screens localise " << mostLocalised;
+  for (size_t i = 0; i < std::size(limits); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(most[i], 0u);
+    EXPECT_LE(most[i] * 6, limits[i]) << "the game's own scripts need " << most[i];
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "sound/event_project.h"
@@ -10,7 +12,7 @@ using platform::EventProjectDesc;
 
 bool Read(const std::string& text, EventProjectDesc& out, std::string* error = nullptr) {
   std::string e;
-  const bool ok = JynSound::ReadEventProject(text.data(), text.size(), "test", out, e);
+  const bool ok = JynSound::ReadEventProject(text.data(), text.size(), "test", JynSound::kMaxEventProjectBytes, out, e);
   if (error) *error = e;
   return ok;
 }
@@ -113,6 +115,59 @@ TEST(EventProjectFile, TablesThatRaiseErrorsWhenReadDoNotEscape) {
     SCOPED_TRACE(script);
     EventProjectDesc p;
     Read(script, p);
+  }
+}
+
+// A project's tables are counted as they are read, before each entry is
+// copied: a 400-byte script that listed one 1 MB name for 1,000 events built
+// 2 GB of tables before the 2 MB sound pool was asked.
+TEST(EventProjectFile, AProjectPastItsBudgetIsRefusedWholeBeforeItsTablesAreBuilt) {
+  const std::string oneMegabyte = "local s = string.rep('n', 1024 * 1024) ";
+  const struct {
+    const char* what;
+    std::string text;
+    uint64_t poolLeft;
+    const char* reason;
+  } cases[] = {
+      {"one 1 MB name listed 1,000 times",
+       oneMegabyte + "local e = {} for i = 1, 1000 do e[i] = { name = s, file = s } end "
+                     "EventProject = { groups = { { name = 'g', events = e } } }",
+       JynSound::kMaxEventProjectBytes, "more than 36864 bytes of tables"},
+      {"too many events",
+       "local e = {} for i = 1, 400 do e[i] = { name = 'E' .. i } end "
+       "EventProject = { groups = { { name = 'g', events = e } } }",
+       JynSound::kMaxEventProjectBytes, "more than 320 events and groups"},
+      {"too many groups", "local g = {} for i = 1, 400 do g[i] = { name = 'G' .. i } end EventProject = { groups = g }",
+       JynSound::kMaxEventProjectBytes, "more than 320 events and groups"},
+      {"a long group name", oneMegabyte + "EventProject = { groups = { { name = s } } }",
+       JynSound::kMaxEventProjectBytes, "more than 36864 bytes of tables"},
+      {"more than the pool has left", Project("{ name = 'A', file = 'a.wav' }, { name = 'B', file = 'b.wav' }"), 200,
+       "more than 200 bytes, the room left in the sound pool"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventProjectDesc p;
+    std::string error;
+    EXPECT_FALSE(JynSound::ReadEventProject(c.text.data(), c.text.size(), "test", c.poolLeft, p, error));
+    EXPECT_EQ(error, std::string("refused: it makes ") + c.reason);
+    EXPECT_TRUE(p.groups.empty()) << "nothing of a refused project is kept";
+  }
+}
+
+TEST(EventProjectFile, TheGamesOwnProjectsFitTheirBudgetEightTimesOver) {
+  for (const char* bank : {"default.fev", "ember.fev"}) {
+    SCOPED_TRACE(bank);
+    std::ifstream in(std::string(LYRVAN_SOURCE_DIR) + "/assets/sound/banks/" + bank, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EventProjectDesc p;
+    std::string error;
+    ASSERT_TRUE(
+        JynSound::ReadEventProject(text.data(), text.size(), "default", JynSound::kMaxEventProjectBytes, p, error))
+        << error;
+    size_t entries = p.groups.size();
+    for (const auto& g : p.groups) entries += g.events.size();
+    EXPECT_LE(entries * 8, JynSound::kMaxEventProjectEntries);
+    EXPECT_LE(JynSound::EventProjectBytes(p) * 8, JynSound::kMaxEventProjectBytes) << JynSound::EventProjectBytes(p);
   }
 }
 

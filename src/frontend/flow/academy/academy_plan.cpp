@@ -169,7 +169,7 @@ bool ReadSuccessScoreFromText(const std::string& text, const std::string& name, 
 
 bool ReadSuccessScore(uint32_t* score) {
   std::vector<char> bytes;
-  if (!jynDisk::ReadWholeFile(kSettingsFile, bytes)) {
+  if (!jynDisk::ReadWholeFile(kSettingsFile, bytes, jynDisk::kScriptFile)) {
     std::printf("%s is missing; the academy's lessons are not built\n", kSettingsFile);
     return false;
   }
