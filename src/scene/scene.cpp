@@ -5,6 +5,21 @@
 
 namespace glScene {
 
+namespace {
+
+MissedLookupWatch& LookupWatch() {
+  static MissedLookupWatch watch;
+  return watch;
+}
+
+}  // namespace
+
+void SetMissedLookupWatch(MissedLookupWatch watch) { LookupWatch() = std::move(watch); }
+
+void Scene::NoteMissedLookup(const std::string& name) const {
+  if (LookupWatch()) LookupWatch()(*this, name);
+}
+
 Scene::Scene() {
   Add(std::make_unique<NodeGroup>(kRootName));
   Add(std::make_unique<HermitCurve>(kSpeedUpCurveName));

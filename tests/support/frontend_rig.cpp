@@ -23,6 +23,7 @@
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
+#include "render/font.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "support/temp_dir.h"
@@ -76,6 +77,9 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   SetScreenSize(kScreenWidth, kScreenHeight);
   SetMaxTextureSize(4096, 4096);
   InitRenderResources();
+  // The fonts every text without a font of its own draws with, as at the
+  // game's start-up.
+  CreateDefaultFont();
   jynDisk::InitFileSystemAt(gameFolder);
   JynSound::SetEventBackendFactory([] {
     auto backend = std::make_unique<platform::fake::FakeEventBackend>();
@@ -84,6 +88,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   });
   GetSoundManager().Init();
   InitStrings();
+  LoadButtonFont();
   content_->Load();
   SetContentDatabase(content_.get());
   InitSaveSystemInFolder(saveFolder_->path() + "/");
@@ -151,6 +156,8 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
     if (result == kSaveResultOk) ++savesWritten_;
     return result == kSaveResultOk;
   };
+  // A box's countdown is shared by every box of the process: a fresh one.
+  Frontend::MessageBoxW::ResetSharedState();
   manager_ = std::make_unique<Frontend::FrontendManager>(world);
   late_ = std::move(late);
   manager_->Init([this](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& screenWorld,
@@ -180,6 +187,7 @@ FrontendRig::~FrontendRig() {
   SetContentDatabase(nullptr);
   ShutdownStrings();
   jynDisk::ShutdownFileSystem();
+  ReleaseDefaultFont();
   ReleaseWhiteTexture();
   SetRenderDevice(nullptr);
 }
