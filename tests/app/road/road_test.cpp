@@ -14,22 +14,18 @@
 // Needs Xvfb (its own display; else the display it runs under) and xdotool.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,29 +34,28 @@
 #include "app/shell.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
-#include "content/song_track.h"
 #include "data/save_file.h"
+#include "disk_singer.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
+using disk_singer::Now;
+using disk_singer::ReadSungNotes;
+using disk_singer::SpeakerWatch;
+using disk_singer::SungNote;
+using disk_singer::SyntheticSinger;
 
 const std::string kGame = std::string(LYRVAN_STAGE_DIR) + "/lyrvan";
-constexpr int kSampleRate = 44100;  // the microphones' and the speakers' rate
-constexpr int kSpeakerChannels = 2;
-constexpr double kSongStartSilence = 0.01;  // below this level (of full scale) the speakers are quiet
-constexpr double kRoadLimit = 240.0;        // seconds for the whole road
+constexpr double kRoadLimit = 240.0;  // seconds for the whole road
 const char kSingerName[] = "Road";
 // A score the singer's voice earns: far above what a silent microphone gets
 // (nothing), far below a perfect score (the voice reaches the pitch chain a
 // little late and the two clocks differ by a frame or two; runs score 60000
 // to 220000 of the 1000000 a song is worth at 1x).
 constexpr int kLeastScore = 20000;
-
-double Now() { return Seconds(Clock::now().time_since_epoch()).count(); }
 
 std::string RunQuiet(const std::string& command) {
   std::string out;
@@ -72,168 +67,6 @@ std::string RunQuiet(const std::string& command) {
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
 }
-
-// A sung note of the song, in song seconds.
-struct SungNote {
-  int midi = 0;
-  double start = 0.0, end = 0.0;
-};
-
-std::vector<SungNote> ReadSungNotes(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  SongTrack track;
-  LoadSongTrackFromText(text.str(), path, track);
-  std::vector<SungNote> notes;
-  for (const SongPage& page : track.pages)
-    for (const SongNote& note : page.notes)
-      if (note.midi_note != kMarkerNote) notes.push_back({note.midi_note, note.start, note.end});
-  return notes;
-}
-
-// The singer: writes 16-bit mono samples at 44100 Hz into a pipe, in step
-// with the wall clock (what the pipe cannot take at once is dropped, so the
-// voice never lags), silence until the song's start is known, then the song's
-// notes. The game may close and reopen its microphone (it lists them afresh
-// when a song starts): the singer then opens the pipe again.
-class SyntheticSinger {
- public:
-  SyntheticSinger(std::string pipePath, std::vector<SungNote> notes)
-      : pipePath_(std::move(pipePath)), notes_(std::move(notes)) {
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~SyntheticSinger() {
-    stop_ = true;
-    thread_.join();
-  }
-  // Song time 0 falls on this wall time (Now()).
-  void SetSongStart(double wall) { songStart_ = wall; }
-  // Notes sung so far (for the test's report).
-  int NotesSung() const { return notesSung_; }
-  bool EverOpened() const { return opened_; }
-
- private:
-  void Run() {
-    int fd = -1;
-    double phase = 0.0;
-    double next = Now();
-    int lastNote = -1;
-    constexpr int kChunk = 441;  // 10 ms
-    std::vector<int16_t> chunk(kChunk);
-    uint64_t written = 0;  // samples since the singer started (the clock of the samples)
-    const double begun = Now();
-    while (!stop_) {
-      if (fd < 0) {
-        // The reader side may not be open yet: a writer may not block here.
-        fd = open(pipePath_.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          written = static_cast<uint64_t>((Now() - begun) * kSampleRate);
-          continue;
-        }
-        opened_ = true;
-        fcntl(fd, F_SETPIPE_SZ, 4096);  // a short pipe: at most ~50 ms between voice and microphone
-      }
-      const double now = Now();
-      if (now < next) {
-        std::this_thread::sleep_for(Seconds(next - now));
-        continue;
-      }
-      next += kChunk / double(kSampleRate);
-      if (next < now - 0.1) next = now;  // the test was held up: no burst to catch up
-      const double start = songStart_.load();
-      for (int i = 0; i < kChunk; ++i) {
-        const double wall = begun + double(written + i) / kSampleRate;
-        double sample = 0.0;
-        if (start > 0.0) {
-          const SungNote* note = NoteAt(wall - start);
-          if (note) {
-            const int index = int(note - notes_.data());
-            if (index != lastNote) {
-              lastNote = index;
-              ++notesSung_;
-            }
-            const double hz = 440.0 * std::pow(2.0, (note->midi - 69) / 12.0);
-            phase += 2.0 * M_PI * hz / kSampleRate;
-            sample = 0.3 * std::sin(phase) + 0.08 * std::sin(2 * phase) + 0.04 * std::sin(3 * phase);
-          }
-        }
-        chunk[i] = static_cast<int16_t>(sample * 32767.0);
-      }
-      written += kChunk;
-      const ssize_t n = write(fd, chunk.data(), chunk.size() * sizeof(int16_t));
-      if (n < 0 && errno == EPIPE) {  // the game closed its microphone
-        close(fd);
-        fd = -1;
-      }
-      // EAGAIN: the game reads slower than the clock; the chunk is dropped.
-    }
-    if (fd >= 0) close(fd);
-  }
-
-  const SungNote* NoteAt(double songTime) const {
-    for (const SungNote& note : notes_)
-      if (songTime >= note.start && songTime < note.end) return &note;
-    return nullptr;
-  }
-
-  std::string pipePath_;
-  std::vector<SungNote> notes_;
-  std::atomic<double> songStart_{0.0};
-  std::atomic<bool> stop_{false};
-  std::atomic<int> notesSung_{0};
-  std::atomic<bool> opened_{false};
-  std::thread thread_;
-};
-
-// Watches the speakers' file: the wall time at which the sound became loud
-// and stayed so for `hold` seconds, counting only sound after `after` (wall).
-// The disk driver writes at the pace it plays, so a sample `k` samples before
-// the file's end was played about k / 44100 s ago.
-class SpeakerWatch {
- public:
-  explicit SpeakerWatch(std::string path) : path_(std::move(path)) {}
-
-  // Reads what was written since the last call; returns the wall time of the
-  // start of the first loud stretch of `hold` seconds after `after`, or 0.
-  double FindLoudStretch(double after, double hold) {
-    std::ifstream file(path_, std::ios::binary);
-    if (!file) return 0.0;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    const double readAt = Now();
-    const std::streamoff frameBytes = sizeof(int16_t) * kSpeakerChannels;
-    const int64_t frames = size / frameBytes;
-    if (frames <= read_) return 0.0;
-    file.seekg(read_ * frameBytes);
-    std::vector<int16_t> samples(size_t(frames - read_) * kSpeakerChannels);
-    file.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
-    const int64_t first = read_;
-    read_ = frames;
-    // Loudness over 10 ms windows.
-    constexpr int kWindow = kSampleRate / 100;
-    for (size_t i = 0; i + kWindow * kSpeakerChannels <= samples.size(); i += kWindow * kSpeakerChannels) {
-      const int64_t frame = first + int64_t(i / kSpeakerChannels);
-      const double wall = readAt - double(frames - frame) / kSampleRate;
-      int peak = 0;
-      for (size_t k = i; k < i + kWindow * kSpeakerChannels; ++k) peak = std::max(peak, std::abs(int(samples[k])));
-      const bool loud = peak > kSongStartSilence * 32767.0 && wall > after;
-      if (!loud) {
-        loudSince_ = 0.0;
-        continue;
-      }
-      if (loudSince_ == 0.0) loudSince_ = wall;
-      if (wall - loudSince_ >= hold) return loudSince_;
-    }
-    return 0.0;
-  }
-
- private:
-  std::string path_;
-  int64_t read_ = 0;  // frames read so far
-  double loudSince_ = 0.0;
-};
 
 // The game's screen trace: "SECONDS SCREEN" per change.
 std::vector<std::string> ReadTrace(const std::string& path) {
