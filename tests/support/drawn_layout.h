@@ -7,8 +7,11 @@
 // (its glyph quads, so the game's own font metrics and glyph images, not an
 // estimate). CheckDrawnLayout then applies the rules:
 //   - a visible text lies inside the 1707 x 960 screen;
-//   - a visible text that sits on a plate (the topmost panel quad drawn under
-//     the middle of its ink) lies inside the plate's opaque part, a margin in;
+//   - a visible text keeps to the plates drawn under it (panel quads smaller
+//     than a backdrop, where nothing opaque was drawn over them since): it
+//     lies inside a plate it reaches, a margin in from the plate's opaque
+//     edge, or clear of the plate by that margin, so it neither runs off its
+//     own plate nor straddles the edge of another;
 //   - no two visible texts overlap (a copy of the same text a little apart,
 //     such as a shadow or an outline, is one text);
 //   - every text's font can draw it: the fonts it draws from have their page,

@@ -151,6 +151,13 @@ std::string FindWindow(pid_t pid) {
   return id;
 }
 
+// Set by Ctrl+C or a kill: the road stops and cleans up after itself.
+volatile std::sig_atomic_t& Interruption() {
+  static volatile std::sig_atomic_t interrupted = 0;
+  return interrupted;
+}
+void Interrupted(int) { Interruption() = 1; }
+
 // The staged game under a name no other process has, beside it so its data
 // is found as usual: a game already running on the machine (someone playing,
 // another road) would make this copy refuse to start as a second instance.
@@ -337,13 +344,18 @@ int main(int argc, char** argv) {
   if (singer) cue = std::make_unique<SongCue>(*singer, speakers.string(), rawTrace);
   int failures = 0;
   double shift = 0.0;  // seconds the "until" steps have waited beyond their time
+  // Ctrl+C or a kill ends the road, and the game and the files made for it
+  // go as after the last step.
+  signal(SIGINT, Interrupted);
+  signal(SIGTERM, Interrupted);
   for (const Step& step : steps) {
+    if (Interruption()) break;
     const double due = step.seconds + shift;
-    const double wait = due - elapsed();
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    while (elapsed() < due && !Interruption()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (Interruption()) break;
     if (step.until) {
       const double limit = elapsed() + kUntilSeconds;
-      while (LatestScreen(rawTrace) != step.what && elapsed() < limit)
+      while (LatestScreen(rawTrace) != step.what && elapsed() < limit && !Interruption())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       if (LatestScreen(rawTrace) != step.what) {
         std::fprintf(stderr, "lyrvan-shots: %s never came (the trace ends at %s)\n", step.what.c_str(),
@@ -366,6 +378,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (Interruption()) {
+    std::fprintf(stderr, "lyrvan-shots: stopped before the end of the road\n");
+    ++failures;
+  }
   cue.reset();
   kill(pid, SIGTERM);
   int status = 0;
