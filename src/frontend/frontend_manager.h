@@ -33,6 +33,7 @@
 
 class ContentDatabase;
 class Cursor;
+class Font;
 struct Skin;
 
 namespace glScene {
@@ -100,11 +101,20 @@ inline constexpr int kSavePromptTextId = 918;
 inline constexpr int kSavePromptYesId = 382;
 inline constexpr int kSavePromptNoId = 383;
 inline constexpr float kInputPauseAfterSavePrompt = 0.4f;  // seconds
+// What a failed save tells the player (one button, label 380): the profile
+// was not written, so this progress is not kept; or only the display settings
+// or the microphone choice were not.
+inline constexpr const char* kSaveFailedKey = "MEMCARD_Save_Failed";
+inline constexpr const char* kSettingsFailedKey = "MEMCARD_Settings_Failed";
+inline constexpr int kSaveFailedOkId = 380;
 
 // The cursor images of a frontend skin: normal and alternate.
 inline constexpr const char* kCursorTextureFormat = "textures/cursors/cursor%d%s.tex";
 inline constexpr int kCursorNumber = 1;
 inline constexpr const char* kCursorAlternateSuffix = "_alt";
+// While a song or a video plays, a pointer left still this long is hidden
+// until it moves again, so it does not sit over the picture.
+inline constexpr float kCursorRestSeconds = 2.0f;
 inline constexpr const char* kMenuBackgroundPrefix = "textures/menus/bk";
 // Pad buttons that stay live while a box without buttons is current.
 inline constexpr uint32_t kButtonsLiveUnderSilentBox = 0x1000;
@@ -139,6 +149,12 @@ class FrontendManager {
   const Skin* GetRequestedSkin() const { return requestedSkin_; }
   glScene::Scene* GetSharedSkinScene() const { return sharedSkin_.get(); }
   glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
+  // A font of the skins by its name ("fonts/title.fnt"): the frontend skin's,
+  // else the shared skin's; null while neither has it built. Owned by the skin.
+  ::Font* SkinFont(const char* name) const;
+  // The text font ("fonts/text.fnt"), the one the screens' texts use; null
+  // until it is built.
+  Font* GetTextFont() const;
   // A game's heap level, and the game skin's layout read afresh.
   void BeginGame();
   void EndGame();
@@ -163,6 +179,9 @@ class FrontendManager {
 
   void ShowCursor(bool on);
   Cursor* GetCursor() const { return cursor_.get(); }
+  // The cursor is left out of the picture: shown, but resting over a song
+  // (see kCursorRestSeconds) with no box up.
+  bool IsCursorResting() const;
   void SetPadRemovedCheckEnabled(bool on);
   void SetAttractTimerEnabled(bool on);
   void SetAttractTimerHook(std::function<void(bool on)> hook) { attractTimerHook_ = std::move(hook); }
@@ -183,6 +202,14 @@ class FrontendManager {
   // them; false when the write failed or the game gave no writer.
   bool SaveDisplaySettings() const { return world_.saveDisplaySettings && world_.saveDisplaySettings(); }
   bool SaveMicrophoneChoice() const { return world_.saveMicrophoneChoice && world_.saveMicrophoneChoice(); }
+  // Both of the above, each tried even when the other fails; false when
+  // either was not written (and said so on stdout).
+  bool SaveOtherSettings() const;
+  // Tells the player in the message box that a save failed: the profile
+  // (profileWritten false: this progress is not kept) or only the other
+  // settings. Its one answer does nothing more. Nothing shows when both were
+  // written.
+  void ShowSaveFailure(bool profileWritten, bool settingsWritten);
   void SuppressInput(float seconds) const {
     if (world_.suppressInput) world_.suppressInput(seconds);
   }
@@ -215,7 +242,8 @@ class FrontendManager {
   const std::string& GetReturnScreen() const { return returnScreen_; }
   // Asks whether to save what the player changed (only while the profile may
   // be saved); the first answer saves the profile, the display settings and
-  // the microphone choice.
+  // the microphone choice, and a part that could not be written is told in a
+  // second box.
   void AskToSaveChanges();
   // The prompt's answer: 0 saves; any answer then holds pad input a moment.
   static void SaveSettingsOnExit(void* context, int button);
@@ -236,7 +264,7 @@ class FrontendManager {
   void UnmuteMonitoring() const {
     if (world_.unmuteMonitoring) world_.unmuteMonitoring();
   }
-  // Enumerates the microphones again (the song selects do on entry).
+  // Enumerates the microphones again and reopens them (the song selects do on entry).
   void RefreshMicrophones() const {
     if (world_.microphones.refreshMicrophones) world_.microphones.refreshMicrophones();
   }
@@ -265,6 +293,7 @@ class FrontendManager {
   const Skin* loadedSkin_ = nullptr;
   const Skin* requestedSkin_ = nullptr;
   std::unique_ptr<Cursor> cursor_;
+  float cursorRest_ = 0.0f;  // seconds since the pointer last moved
   bool playing_ = false;
   GameRecord gameRecord_;
   bool pausedByBox_ = false;

@@ -34,7 +34,7 @@ struct PadRemovedWorld {
   std::function<bool()> inGameScreenCurrent;          // the current screen is an in-game screen
   std::function<void()> pauseGame;                    // pauses the current in-game screen
   std::function<void()> quitSong;                     // the playing song quits to the main menu
-  std::function<void()> refreshMicrophones;           // enumerates the microphones again
+  std::function<void()> refreshMicrophones;           // enumerates the microphones again and reopens them
   std::function<void()> startMonitoring;
   std::function<void()> stopMonitoring;
   std::function<std::string(const char* key)> keyText;  // a localised string by key

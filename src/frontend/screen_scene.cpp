@@ -5,6 +5,7 @@
 
 #include "scene/factory.h"
 #include "scene/localise.h"
+#include "scene/resource.h"
 #include "scene/scene.h"
 
 namespace Frontend {
@@ -29,7 +30,17 @@ void SkinScreenScene::Load() {
     factory.RunScriptResource(kSharedScreenScript, &error);
     if (!error.empty()) std::printf("Screen script error: %s\n", error.c_str());
     error.clear();
-    if (!scriptName_.empty()) factory.RunScriptResource(scriptName_, &error);
+    if (!scriptName_.empty()) {
+      // A script the screen names but no skin holds (or whose file did not
+      // read) would leave the screen without its scene and without a word.
+      const auto* data = dynamic_cast<const glScene::UserDataResource*>(factory.FindComponent(scriptName_));
+      if (!data)
+        error = scriptName_ + " is not declared by any skin";
+      else if (!data->IsLoaded())
+        error = scriptName_ + " was not read";
+      else
+        factory.RunScriptResource(scriptName_, &error);
+    }
     if (!error.empty()) std::printf("Screen script error: %s\n", error.c_str());
   }
   scene->StartScript(kCommandBackground);

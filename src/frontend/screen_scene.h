@@ -4,8 +4,9 @@
 // anything in the frontend skin's and the shared skin's scenes, the user-data
 // script "scripts/shared.lua" and then the screen's own script; it starts
 // "background" and "OnEnter" and puts every text into the current language.
-// A script no skin holds is skipped, so a screen without one is built from
-// the shared script alone.
+// A screen without a script of its own is built from the shared script
+// alone; one that names a script no skin declares, or whose file did not
+// read, is reported as a broken script is ("Screen script error: ...").
 //
 // Main thread only. Owns its scene; borrows the skin scenes, which outlive
 // every visit.

@@ -30,6 +30,8 @@ class Cursor {
   Position GetPosition() const { return {x_, y_, 0.0f}; }
   float GetX() const { return x_; }
   float GetY() const { return y_; }
+  // The pointer moved at the last update (a forced move does not count).
+  bool HasMoved() const { return moved_; }
 
   // The layout mapping of the pointer (set with the screen projection):
   // 1707 x 960 at 0 on a wide back buffer, 1280 x 960 at 213.5 otherwise.
@@ -58,7 +60,9 @@ class Cursor {
   int32_t padIndex_ = -1;  // -1: the first connected pad
   bool enabled_ = true;
   float x_ = 0.0f, y_ = 0.0f;
+  float taken_[2] = {0.0f, 0.0f};  // the pad's pointer the position was last made from
   bool hidden_ = false;
   bool normalSelected_ = true;
   bool dirty_ = true;
+  bool moved_ = false;
 };

@@ -601,11 +601,10 @@ bool VideoSystemFixedFunc::WaitForVideoFile(VideoFixedFunc* video, const std::st
     }
     CallIf(hooks_.drawWaitPrompt);
     hooks_.frameTick();
+    // Start gives up on the file, not on the game: the video opens without a
+    // movie and its owner goes back to where it came from.
     bool active = hooks_.windowActive ? hooks_.windowActive() : true;
-    if (active && hooks_.startPressed && hooks_.startPressed()) {
-      RequestQuit();
-      break;
-    }
+    if (active && hooks_.startPressed && hooks_.startPressed()) break;
   }
   video->SetVolume(volume);
   CallIf(hooks_.restartFrameTimer);

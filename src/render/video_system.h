@@ -47,7 +47,8 @@ struct VideoHooks {
   // One tick of the main loop that runs no game frame. Default: sleep 16 ms.
   std::function<void()> frameTick;
   std::function<bool()> windowActive;
-  // Updates the inputs; true when Start was pressed on the first connected pad.
+  // Updates the inputs; true when Start was pressed on the first connected pad:
+  // the wait ends and the video opens without a movie.
   std::function<bool()> startPressed;
   std::function<void()> pauseFrontend;
   std::function<void()> resumeFrontend;
@@ -295,7 +296,8 @@ class VideoSystemFixedFunc final : public VideoSystem {
   bool DeviceChangePending();
   // Recovery, then the quit request.
   void RecoverFromFailure();
-  // Waits while `path` is missing (see VideoHooks); false when the player quit.
+  // Waits while `path` is missing (see VideoHooks); false when the player gave up
+  // (Start) or the game is quitting.
   bool WaitForVideoFile(VideoFixedFunc* video, const std::string& path);
   // A texture to free on the owner thread (videos destroyed on other threads).
   void RetireTexture(platform::RenderTextureId texture);

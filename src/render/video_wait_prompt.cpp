@@ -1,7 +1,6 @@
 #include "render/video_wait_prompt.h"
 
-#include <cstdio>
-
+#include "data/font_layout.h"
 #include "data/strings.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
@@ -14,13 +13,13 @@ void DrawVideoWaitPrompt() {
   TextStyle style;
   style.size = kVideoWaitPromptSize;
   style.colour = 0xFFFFFFFFu;
-  // Copied through "%s": the string is text to show, never a format.
-  char text[512];
-  snprintf(text, sizeof text, "%s", GetString(kVideoWaitPromptString));
-  float width = MeasureText(style, text);
-  if (width > 0.0f) {
-    DrawTextString(kVideoWaitPromptCentreX - width / 2.0f, kVideoWaitPromptTop, 0, width + 1.0f,
-                   style.GetLineHeight() * 2.0f, text, style, 0);
+  // The text is laid out in a box, so each of its lines is centred by itself
+  // (measured as one line, a two-line text ran off the left edge) and a long
+  // line breaks rather than leaving the screen.
+  const char* text = GetString(kVideoWaitPromptString);
+  if (text && *text) {
+    DrawTextString(kVideoWaitPromptMargin, kVideoWaitPromptTop, 0, kLayoutWidth - 2.0f * kVideoWaitPromptMargin,
+                   kLayoutHeight - kVideoWaitPromptTop, text, style, kTextCentreX);
   }
   SetBlendMode(previous);
   EndScene();

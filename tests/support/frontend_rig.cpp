@@ -26,6 +26,7 @@
 #include "render/font.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
+#include "render/video_wait_prompt.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -77,9 +78,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   SetScreenSize(kScreenWidth, kScreenHeight);
   SetMaxTextureSize(4096, 4096);
   InitRenderResources();
-  // The fonts every text without a font of its own draws with, as at the
-  // game's start-up.
-  CreateDefaultFont();
+  CreateDefaultFont();  // as the game's start-up: texts without a font of their own draw in it
   jynDisk::InitFileSystemAt(gameFolder);
   JynSound::SetEventBackendFactory([] {
     auto backend = std::make_unique<platform::fake::FakeEventBackend>();
@@ -107,6 +106,21 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   // The team game's winning video.
   movies_->AddFile("songs/Team/WIN.vid");
   VideoHooks videoHooks;
+  // A movie the video system waits for: the prompt is drawn as in the game,
+  // and Start goes down on the chosen prompt frame, through the real input.
+  constexpr int kPromptFramesBeforeStart = 3;
+  videoHooks.drawWaitPrompt = DrawVideoWaitPrompt;
+  videoHooks.frameTick = [this] { ++videoWaitFrames_; };
+  videoHooks.startPressed = [this] {
+    const bool start = videoWaitHook_ ? videoWaitHook_(videoWaitFrames_) : videoWaitFrames_ >= kPromptFramesBeforeStart;
+    if (start) videoWaitFrames_ = 0;
+    input_->SetKeys({});
+    UpdateInputs(frameSeconds_);  // a key held from before goes up first
+    if (start) input_->SetKeys({platform::InputKey::Escape});
+    UpdateInputs(frameSeconds_);
+    const Pad* pad = GetPad(FindConnectedPad(0));
+    return pad && pad->IsPressed(PadButton::Start);
+  };
   if (backends.movies) {
     SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(backends.movies, drawOn, "", videoHooks));
   } else {
@@ -315,6 +329,12 @@ void FrontendRig::Click() {
   input_->mouse.left = true;
   Frame();
   input_->mouse.left = false;
+  Frame();
+}
+
+void FrontendRig::TurnWheel(int notchesAway) {
+  input_->TurnWheel(notchesAway);
+  Frame();  // the read takes the turn
   Frame();
 }
 

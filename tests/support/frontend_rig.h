@@ -92,6 +92,9 @@ class FrontendRig {
   void SetPointer(int x, int y);
   // The left mouse button down for one frame, then up for one.
   void Click();
+  // The mouse wheel turned by whole notches in one frame (positive away from
+  // the player, negative towards), then a frame without.
+  void TurnWheel(int notchesAway);
 
   // Update and render only, as a frame run from inside a file load does.
   void NestedFrame();
@@ -143,7 +146,16 @@ class FrontendRig {
   // (Neither these nor the recording device is used by a rig made over other
   // backends.)
   platform::fake::FakeMovieLibrary& Movies() const { return *movies_; }
+  // A movie file that is missing makes the video system wait and draw its
+  // prompt on the rig's device, frame after frame. After each prompt frame
+  // the hook is told how many were drawn and says whether Start goes down
+  // (through the real input), which ends the wait; without a hook Start goes
+  // down after the third.
+  void SetVideoWaitHook(std::function<bool(int promptFrames)> hook) { videoWaitHook_ = std::move(hook); }
   platform::fake::FakeRenderDevice& Device() const { return *device_; }
+  // The keyboard, mouse and controller the pad reads (a controller counts only
+  // if it was present when the input layer started: InitInputAndPad again).
+  platform::fake::FakeInputDevices& Input() const { return *input_; }
 
  private:
   FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late, const Backends& backends);
@@ -164,6 +176,8 @@ class FrontendRig {
   std::function<bool()> saveDisplaySettings_;
   std::function<bool()> saveMicrophoneChoice_;
   float frameSeconds_ = kFrameSeconds;
+  int videoWaitFrames_ = 0;  // prompt frames of the current wait
+  std::function<bool(int)> videoWaitHook_;
   bool clearsFrames_ = false;  // drawing on a caller's device
   std::vector<Frontend::LateRegistrar> late_;
 };

@@ -10,8 +10,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSampleRate = 44100.0;
-constexpr double kTail = 3.0;          // seconds after the last note
-constexpr double kLaneSeconds = 4.0;   // seconds of notes visible ahead of the line
+constexpr double kTail = 3.0;  // seconds after the last note
 constexpr double kVoiceLevel = 0.22;
 constexpr double kBassLevel = 0.10;
 constexpr double kTickLevel = 0.04;
@@ -78,7 +77,7 @@ const MelodyNote* SongRenderer::NoteAt(double seconds) const {
 }
 
 void SongRenderer::DrawFrame(int frameIndex, uint8_t* rgba) const {
-  DrawScene(static_cast<double>(frameIndex) / look_.frameRate, true, rgba);
+  DrawScene(static_cast<double>(frameIndex) / look_.frameRate, rgba);
 }
 
 double SongRenderer::CoverTime() const {
@@ -90,7 +89,7 @@ double SongRenderer::CoverTime() const {
 }
 
 void SongRenderer::DrawCover(uint8_t* rgba) const {
-  DrawScene(CoverTime(), false, rgba);
+  DrawScene(CoverTime(), rgba);
   // A soft dark rim so the cover reads as a card on any background.
   const int w = look_.width, h = look_.height;
   const float rim = std::max(2.0f, h * 0.06f);
@@ -101,7 +100,7 @@ void SongRenderer::DrawCover(uint8_t* rgba) const {
     }
 }
 
-void SongRenderer::DrawScene(double t, bool withLane, uint8_t* rgba) const {
+void SongRenderer::DrawScene(double t, uint8_t* rgba) const {
   const int w = look_.width, h = look_.height;
   const float drift = static_cast<float>(t / 90.0);
   const MelodyNote* sounding = NoteAt(t);
@@ -160,34 +159,6 @@ void SongRenderer::DrawScene(double t, bool withLane, uint8_t* rgba) const {
         p[2] = Byte(shade.b);
       }
     }
-  }
-
-  if (!withLane) return;
-
-  // The note lane along the bottom: notes travel to the line at one fifth.
-  const int laneTop = h - h / 6, laneBottom = h - 8;
-  const float lineX = w * 0.2f;
-  const float pixelsPerSecond = (w - lineX) / static_cast<float>(kLaneSeconds);
-  for (int y = laneTop; y < laneBottom; ++y) {
-    for (int x = 0; x < w; ++x) Blend(rgba + (static_cast<size_t>(y) * w + x) * 4, Rgb{0, 0, 0}, 0.45f);
-  }
-  for (const MelodyNote& note : melody_.notes) {
-    float left = lineX + static_cast<float>((note.start - t) * pixelsPerSecond);
-    float right = lineX + static_cast<float>((note.end - t) * pixelsPerSecond);
-    if (right < 0 || left >= w) continue;
-    float k = static_cast<float>(note.midi - lowest_) / (highest_ - lowest_);
-    int bar = 6;
-    int y = laneBottom - bar - static_cast<int>(k * (laneBottom - laneTop - bar - 2));
-    bool now = &note == sounding;
-    Rgb colour = now ? Rgb{1.0f, 0.95f, 0.6f} : HueToRgb(hue_ + 0.5f, 0.35f, 0.95f);
-    for (int yy = y; yy < y + bar && yy < h; ++yy) {
-      for (int x = std::max(0, static_cast<int>(left)); x < std::min(w, static_cast<int>(right)); ++x) {
-        Blend(rgba + (static_cast<size_t>(yy) * w + x) * 4, colour, 0.9f);
-      }
-    }
-  }
-  for (int y = laneTop; y < laneBottom; ++y) {
-    Blend(rgba + (static_cast<size_t>(y) * w + static_cast<int>(lineX)) * 4, Rgb{1, 1, 1}, 0.8f);
   }
 }
 

@@ -1,9 +1,10 @@
 // Draws a demo song's music video and synthesises its sound track: a dusk sky
-// whose colours drift, hills sliding past, a lantern that rises with the sung
-// pitch and glows while a note sounds, and the melody's notes travelling along
-// a lane towards a line; the sound is a soft bass and a tick on every beat of
-// the track's tempo under the melody, sung as a plain guide voice. The cover
-// (the song's thumbnail) is the same scene without the lane.
+// whose colours drift, hills sliding past, and a lantern that rises with the
+// sung pitch and glows while a note sounds; the sound is a soft bass and a
+// tick on every beat of the track's tempo under the melody, sung as a plain
+// guide voice. The game draws the notes and lyrics over the picture, so the
+// video draws none of its own (a note strip of its own showed through the
+// lyric band). The cover (the song's thumbnail) is the same scene.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,8 @@ class SongRenderer {
   int FrameCount() const;
   // RGBA8 rows top first, width x height of the look.
   void DrawFrame(int frameIndex, uint8_t* rgba) const;
-  // The song's cover (its thumbnail): the scene without the note lane at the
-  // song's highest note, in a dark rim; same buffer shape as DrawFrame.
+  // The song's cover (its thumbnail): the scene at the song's highest note, in
+  // a dark rim; same buffer shape as DrawFrame.
   void DrawCover(uint8_t* rgba) const;
   // The song time the cover shows.
   double CoverTime() const;
@@ -41,7 +42,7 @@ class SongRenderer {
   const MelodyNote* NoteAt(double seconds) const;
 
  private:
-  void DrawScene(double seconds, bool withLane, uint8_t* rgba) const;
+  void DrawScene(double seconds, uint8_t* rgba) const;
 
   const Melody& melody_;
   VideoLook look_;

@@ -127,6 +127,9 @@ void AttractModeScreen::OnEnterBegin() {
     }
     replaying_ = false;  // the song went away: back to the title
   }
+  // Back from a replay (or none could start): the next game is a player's,
+  // with its pause, its monitoring and its records.
+  if (frontend) frontend->GetGameRecord().setup.attract = 0;
   ChangeScreen(kTitleScreenName);
   if (frontend) {
     frontend->SetMenuVideoEnabled(true);

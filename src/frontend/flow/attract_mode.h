@@ -4,8 +4,9 @@
 //
 // AttractModeScreen serves "AttractMode", a pass-through screen without a
 // scene: entered to start a replay it writes the game set-up and changes to
-// the replay screen; entered after one it changes back to "TitleScreen",
-// which fades in from black. Its Tick runs every frame whatever screen is
+// the replay screen; entered after one it clears the set-up's attract flag
+// (the next song is a player's) and changes back to "TitleScreen", which
+// fades in from black. Its Tick runs every frame whatever screen is
 // current (the frontend manager calls it); the title starts and stops the
 // idle countdown.
 //

@@ -95,6 +95,10 @@ class InGameHud {
   // Frees every texture, trail and display; safe at any time, twice too.
   void Release();
   bool IsReady() const { return ready_; }
+  // The lyrics' and numbers' font from the next Build on (null: the default
+  // font); not owned, it must outlive the HUD's use of it.
+  void SetFont(const Font* font) { world_.font = font; }
+  const Font* GetFont() const { return world_.font; }
 
   // --- Frame update, in the screen's order ----------------------------------
   void UpdatePulse(uint32_t programMicros) { pulse_.Update(programMicros); }

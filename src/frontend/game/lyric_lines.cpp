@@ -69,8 +69,23 @@ float LyricFillScissor(float fillX, bool wideScreen) {
 
 void DrawLyricLine(const LyricLineLayout& line, float y, float size, uint32_t colour, const Font* font) {
   if (line.IsBlank()) return;
-  DrawTextString(0.0f, y, 0, kLayoutWidth, kLineBoxHeight, line.text.c_str(), StyleFor(font, size, colour),
-                 kTextCentreX | kTextCentreY);
+  constexpr int kFlags = kTextCentreX | kTextCentreY;
+  const TextStyle style = StyleFor(font, size, colour);
+  const TextLayout layout(style, kLayoutWidth, kLineBoxHeight, line.text.c_str());
+  // The rim first: the line's alpha, a little stronger than the text's own
+  // so a faint next line still stands off a bright picture.
+  const uint32_t alpha = colour & 0xFFu;
+  const uint32_t rimAlpha = std::min<uint32_t>(0xFFu, alpha + alpha / 4u);
+  const uint32_t previous = ModulateDrawColour(kLyricOutlineColour | rimAlpha);
+  constexpr float kDiagonal = kLyricOutline * 0.7071f;
+  const float offsets[8][2] = {{-kLyricOutline, 0.0f},  {kLyricOutline, 0.0f},    {0.0f, -kLyricOutline},
+                               {0.0f, kLyricOutline},   {-kDiagonal, -kDiagonal}, {kDiagonal, -kDiagonal},
+                               {-kDiagonal, kDiagonal}, {kDiagonal, kDiagonal}};
+  for (const auto& offset : offsets) layout.Draw(offset[0], y + offset[1], kFlags);
+  SetDrawColour(previous);
+  ModulateDrawColour(colour);
+  layout.Draw(0.0f, y, kFlags);
+  SetDrawColour(previous);
 }
 
 void DrawFilledLyricLine(const LyricLineLayout& line, float y, float scissor, uint32_t fillColour, const Font* font) {

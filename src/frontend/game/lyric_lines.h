@@ -28,6 +28,10 @@ inline constexpr uint8_t kCurrentLineAlpha = 0xFF;
 inline constexpr uint8_t kNextLineAlpha = 0xAA;
 // Unsung text is white: it must read over any video, on the lyric bar's dark band.
 inline constexpr uint32_t kLyricPlainColour = 0xFFFFFF00u;
+// Every line has a dark rim (eight copies of it moved this far, under the
+// line), so it reads over a white sky as well as over the band.
+inline constexpr float kLyricOutline = 2.5f;                  // layout units
+inline constexpr uint32_t kLyricOutlineColour = 0x0C0A2200u;  // the palette's deepest base; alpha from the line
 
 // One page's line, measured at kCurrentLineSize.
 struct LyricLineLayout {
@@ -51,7 +55,7 @@ float LyricFillX(const LyricLineLayout& line, float notePosition, size_t noteCou
 // The fill's edge as a fraction of the visible width (0..1).
 float LyricFillScissor(float fillX, bool wideScreen);
 
-// Draws a line in the box 1707 x 40 at y, centred, in colour (0xRRGGBBAA).
+// Draws a line in the box 1707 x 40 at y, centred, in colour (0xRRGGBBAA), on its rim.
 void DrawLyricLine(const LyricLineLayout& line, float y, float size, uint32_t colour, const Font* font);
 // The current line: the part left of scissor in fillColour, the rest in the
 // plain colour; the scissor is reset to the whole screen afterwards.

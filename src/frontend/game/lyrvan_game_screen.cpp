@@ -21,6 +21,7 @@
 #include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "scene/component.h"
+#include "scene/resource.h"
 #include "scene/scene.h"
 
 namespace Frontend {
@@ -40,6 +41,12 @@ GameSetup& FallbackSetup() {
 }
 
 FrontendManager* Frontend() { return GetFrontendManager(); }
+
+// A font of the skins by its scene name; null when it is not built.
+const Font* SkinFont(const char* name) {
+  FrontendManager* frontend = Frontend();
+  return frontend ? frontend->SkinFont(name) : nullptr;
+}
 
 void ShowCursorIfAny(bool on) {
   if (FrontendManager* frontend = Frontend()) frontend->ShowCursor(on);
@@ -105,11 +112,11 @@ void LyrvanGameScreen::OnEnterBegin() {
   songState_ = kSongLeadIn;
   leadInTimer_ = 0.0f;
   endTimer_ = 0.0f;
-  paused_ = quitting_ = attractFaded_ = skipPauseInput_ = quitToSongSelect_ = false;
+  paused_ = quitting_ = attractFaded_ = skipPauseInput_ = quitToSongSelect_ = videoMissing_ = false;
   recorded_ = false;
   pauseState_ = kPauseHidden;
   selected_ = kPauseResume;
-  highlight_ = nullptr;
+  pauseGroup_ = highlight_ = nullptr;
   for (glScene::Node*& button : buttons_) button = nullptr;
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
   if (frontend) {
@@ -149,6 +156,7 @@ void LyrvanGameScreen::OnEnterBegin() {
     frontend->GetGameRecord().results.player[1].SetSongId(setup.songId);
   }
   session_ = std::make_unique<GameScoringHudSession>(scoring_);
+  if (!game_.hud.font) hud_->SetFont(SkinFont(kHudFont));
   static const SkinLayout kNoLayout;
   hud_->Build(frontend ? frontend->GetSkinLayout() : kNoLayout, setup, session_.get());
 
@@ -160,7 +168,18 @@ void LyrvanGameScreen::OnEnterBegin() {
   } else if (game_.openVideo) {
     video_ = game_.openVideo(setup.videoFile);
   } else if (VideoSystem* videos = GetVideoSystem()) {
-    video_ = videos->CreateVideo(setup.videoFile.c_str(), kVideoOpenFlags);
+    // Nobody waits at the attract replay: a missing movie must not hold the
+    // idle title behind a prompt, the replay just goes back.
+    const uint32_t flags = IsAttract() ? kVideoOpenFlags | kVideoFlagNoWait : kVideoOpenFlags;
+    video_ = videos->CreateVideo(setup.videoFile.c_str(), flags);
+  }
+  // A movie that did not open (its file is gone and the player stopped
+  // waiting for it, or it is damaged) leaves no picture and no music to sing
+  // to: the screen shows itself at once and leaves at its first frame.
+  videoMissing_ = video_ && !VideoSongClock::HasMovie(*video_);
+  if (videoMissing_) {
+    std::printf("The song's video %s did not open: the song is left\n", setup.videoFile.c_str());
+    SetFadeDurations(0.0f, kFadeSeconds);
   }
   CreatePauseButtons();
   const int monitored = IsAttract() ? 0 : players;
@@ -175,6 +194,8 @@ void LyrvanGameScreen::CreatePauseButtons() {
   if (IsAttract()) return;
   glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
   if (!scene) return;
+  pauseGroup_ = scene->FindComponentAs<glScene::Node>(kPauseGroupNode);
+  SetPauseGroupVisible(false);
   highlight_ = scene->FindComponentAs<glScene::Node>(kPauseHighlightNode);
   for (int i = 0; i < kPauseButtonCount; ++i) {
     char name[32];
@@ -204,6 +225,11 @@ void LyrvanGameScreen::HandleInput() {
 void LyrvanGameScreen::UpdateActive(float dt) {
   lastDt_ = dt;
   if (!hudReady_) return;
+  if (videoMissing_) {
+    videoMissing_ = false;
+    LeaveWithoutVideo();
+    return;
+  }
   if (paused_) {
     if (!quitting_) UpdatePauseMenu();
     return;
@@ -376,7 +402,7 @@ void LyrvanGameScreen::OnLeave() {
   ShowCursorIfAny(false);
   MutableSetup().autoplay = 0;
   if (frontend) frontend->EndGame();
-  highlight_ = nullptr;
+  pauseGroup_ = highlight_ = nullptr;
   for (glScene::Node*& button : buttons_) button = nullptr;
   Screen::OnLeave();
 }
@@ -427,6 +453,8 @@ void LyrvanGameScreen::ShowPauseMenu() {
     const auto& at = highlight_->GetPosition();
     highlight_->SetPosition(at.x, kPauseHighlightTop, at.z);
   }
+  // The script only fades the group in: it must be shown first.
+  SetPauseGroupVisible(true);
   if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandShowPause);
   pauseState_ = kPauseShowing;
   ShowCursorIfAny(false);
@@ -438,6 +466,10 @@ void LyrvanGameScreen::HidePauseMenu() {
   if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandHidePause);
   pauseState_ = kPauseHiding;
   ShowCursorIfAny(true);
+}
+
+void LyrvanGameScreen::SetPauseGroupVisible(bool visible) {
+  if (pauseGroup_) pauseGroup_->SetVisible(visible);
 }
 
 void LyrvanGameScreen::SelectItem(int item, bool sound) {
@@ -467,6 +499,7 @@ void LyrvanGameScreen::UpdatePauseMenu() {
     case kPauseHiding:
       if (!scene || !scene->HasScript(kCommandHidePause) || !scene->IsScriptRunning(kCommandHidePause)) {
         pauseState_ = kPauseHidden;
+        SetPauseGroupVisible(false);
         if (selected_ == kPauseResume) Resume();
       }
       return;
@@ -571,6 +604,19 @@ void LyrvanGameScreen::QuitAnswer(void* context, int answer) {
   self->quitting_ = true;
   ShowCursorIfAny(true);
   self->QuitToSongSelect();
+}
+
+void LyrvanGameScreen::LeaveWithoutVideo() {
+  // As a confirmed quit: no profile update, back where the song was chosen
+  // (the attract replay goes back to its own screen, which shows the title).
+  quitting_ = true;
+  selected_ = kPauseQuit;
+  ShowCursorIfAny(true);
+  if (IsAttract()) {
+    ChangeScreen(nextScreen_);
+    return;
+  }
+  QuitToSongSelect();
 }
 
 void LyrvanGameScreen::QuitToSongSelect() {

@@ -41,6 +41,9 @@ inline constexpr const char* kLyrvanGameName = "LyrvanGame";
 inline constexpr const char* kRetryGameName = "RetryGame";
 inline constexpr const char* kFinalScoreBreakdownName = "FinalScoreBreakdown";
 inline constexpr const char* kPauseScript = "scripts/pause.lua";
+// The HUD's lyrics and numbers: the shared skin's bold face, which reads over
+// any video (the default font when the skin has none).
+inline constexpr const char* kHudFont = "fonts/title.fnt";
 inline constexpr const char* kAttractScript = "scripts/attract.lua";
 
 // Scene commands and nodes the screen drives.
@@ -50,6 +53,7 @@ inline constexpr const char* kCommandAnimateText = "AnimateText";
 inline constexpr const char* kCommandFadeAttractOff = "FadeAttractOff";
 inline constexpr const char* kCommandShowLogo = "ShowLyrvanLogo";
 inline constexpr const char* kBuildNumberText = "build num";
+inline constexpr const char* kPauseGroupNode = "pause_Group";  // made hidden by its script
 inline constexpr const char* kPauseHighlightNode = "pause_Button_HL";
 inline constexpr const char* kPauseButtonFormat = "pause_Button%.2d";  // 1 .. 4
 
@@ -128,6 +132,8 @@ class LyrvanGameScreen : public Screen {
   void Pause();
   void Resume();
   void QuitToSongSelect();
+  // The song's movie did not open: leave as a confirmed quit does.
+  void LeaveWithoutVideo();
   static void RetryAnswer(void* context, int answer);
   static void QuitAnswer(void* context, int answer);
 
@@ -160,6 +166,8 @@ class LyrvanGameScreen : public Screen {
   void CreatePauseButtons();
   void ShowPauseMenu();
   void HidePauseMenu();
+  // The menu's group shows only while the menu is in or going out.
+  void SetPauseGroupVisible(bool visible);
   void UpdatePauseMenu();
   void SelectItem(int item, bool sound);
   // The pause button under the pointer (its item, 0 .. 3), or -1.
@@ -188,10 +196,12 @@ class LyrvanGameScreen : public Screen {
   bool skipPauseInput_ = false;
   bool quitToSongSelect_ = false;
   bool hudReady_ = false;
+  bool videoMissing_ = false;  // the song's movie did not open: leave at the first frame
   bool inGame_ = false;
   bool recorded_ = false;
   int pauseState_ = kPauseHidden;
   int selected_ = kPauseResume;
+  glScene::Node* pauseGroup_ = nullptr;
   glScene::Node* highlight_ = nullptr;
   glScene::Node* buttons_[kPauseButtonCount] = {};
   float flash_ = 0.0f;

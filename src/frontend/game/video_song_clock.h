@@ -17,19 +17,20 @@ class VideoSongClock : public SongClock {
   // trusts any other. Without a playable video the session keeps time from the
   // frames, so the song still ends when the movie was closed or abandoned.
   explicit VideoSongClock(Video* const* video, std::function<bool(Video&)> playable = {})
-      : video_(video), playable_(playable ? std::move(playable) : OpenMovie) {}
+      : video_(video), playable_(playable ? std::move(playable) : HasMovie) {}
 
   bool IsAvailable() const override {
     return video_ != nullptr && *video_ != nullptr && playable_(**video_);
   }
   double GetTime() override { return IsAvailable() ? (*video_)->GetTime() : -1.0; }
 
- private:
-  static bool OpenMovie(Video& video) {
+  // Whether a video has its movie: the game's own kind says so; any other is trusted.
+  static bool HasMovie(Video& video) {
     auto* fixed = dynamic_cast<VideoFixedFunc*>(&video);
     return !fixed || fixed->IsOpen();
   }
 
+ private:
   Video* const* video_;
   std::function<bool(Video&)> playable_;
 };

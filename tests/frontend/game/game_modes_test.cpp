@@ -133,9 +133,11 @@ TEST_P(SongModes, AutoplayedToTheEndWithTheirRecordsAndProfile) {
   }
   EXPECT_GT(frames, 35 * 30) << "sung through its frames, not a jump to the end";
   // The challenge sings over the bare video: a frame draws what the lead-in
-  // drew (the picture; no plates either).
+  // drew (the picture; no plates either) but the cursor, which the resting
+  // pointer has left off the picture since.
+  ASSERT_TRUE(rig.Manager().IsCursorResting());
   if (row.challenge)
-    EXPECT_EQ(drawsMidSong, leadInDraws);
+    EXPECT_EQ(drawsMidSong + 1, leadInDraws);
   else
     EXPECT_GT(drawsMidSong, leadInDraws + 10) << "bars, carets, lyrics and scores";
 

@@ -60,8 +60,21 @@ TEST_F(ScreenSceneTest, BuildsFromTheSharedScriptThenItsOwnAndStartsTheEnterScri
   EXPECT_FALSE(scene.IsScriptRunning("background"));
 }
 
-TEST_F(ScreenSceneTest, AScriptNoSkinHoldsIsSkippedAndNoSkinAtAllStillBuilds) {
+// A screen whose script was neither shipped nor declared showed a bare scene
+// without a word: it is reported as a broken script is, naming the script,
+// and the screen is still built from the shared script.
+TEST_F(ScreenSceneTest, AScriptNoSkinHoldsOrThatWasNotReadIsReportedAndNoSkinAtAllStillBuilds) {
   sharedSkin = SkinWith({{"scripts/shared.lua", "CreateNodeGroup{name='Shared_Group'}\n"}});
+  // Declared by the skin, but its file did not read.
+  sharedSkin->AddComponent(std::make_unique<glScene::UserDataResource>("scripts/unread.lua"));
+  for (const char* script : {"scripts/nowhere.lua", "scripts/unread.lua"}) {
+    Frontend::SkinScreenScene unread(script, Sources());
+    testing::internal::CaptureStdout();
+    unread.Load();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(std::string("Screen script error: ") + script), std::string::npos) << out;
+    EXPECT_NE(unread.GetScene()->FindComponent("Shared_Group"), nullptr);
+  }
   Frontend::SkinScreenScene scene("scripts/nowhere.lua", Sources());
   scene.Load();
   EXPECT_NE(scene.GetScene()->FindComponent("Shared_Group"), nullptr);

@@ -304,10 +304,12 @@ TEST_F(VideoLogic, WaitsForAMissingFileUntilItAppears) {
   EXPECT_FALSE(IsQuitRequested());
 }
 
-TEST_F(VideoLogic, StartQuitsTheWait) {
+// Start once quit the whole game from the prompt: it gives up on the file
+// only, and the video's owner goes back from a video without a movie.
+TEST_F(VideoLogic, StartGivesUpTheWaitNotTheGame) {
   startAfterTicks = 2;
   ExpectVideoWithoutMovie(static_cast<VideoFixedFunc*>(system->CreateVideo("never.vid", 3)), device);
-  EXPECT_TRUE(IsQuitRequested());
+  EXPECT_FALSE(IsQuitRequested());
   EXPECT_EQ(ticks, 2);
   EXPECT_EQ(frontendResumes, 1);
 }

@@ -4,6 +4,7 @@
 // tempo and the cover shows the song's highest note.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -88,6 +89,30 @@ TEST(DemoSongRender, VoiceSoundsOnlyDuringNotesAndTheVideoOutlastsTheSong) {
   std::vector<uint8_t> picture(64 * 36 * 4);
   renderer.DrawFrame(37, picture.data());
   for (size_t i = 3; i < picture.size(); i += 4) ASSERT_EQ(picture[i], 255);  // opaque everywhere
+}
+
+// The game draws the lyrics on a band across the bottom of the picture; a
+// note strip of the video's own once showed through it and crossed the second
+// line. Below the hills' highest reach every row is the front hill's one
+// colour, while notes sound and between them.
+TEST(DemoSongRender, TheBottomOfThePictureIsLeftToTheGamesLyrics) {
+  Melody melody;
+  ASSERT_TRUE(demosongs::ParseMelody(
+      R"(<T><Pages><P><Notes><N midi_note="60" start="0.5" end="1.5">la</N><N midi_note="72" start="1.5" end="3.0">la</N>)"
+      R"(<N midi_note="65" start="3.5" end="5.0">la</N></Notes></P></Pages></T>)",
+      &melody));
+  const demosongs::VideoLook look;  // 640 x 360
+  demosongs::SongRenderer renderer(melody, look);
+  std::vector<uint8_t> picture(static_cast<size_t>(look.width) * look.height * 4);
+  const int firstRow = look.height * 9 / 10;  // the front hill reaches no higher than 0.89 of the height
+  for (int frame : {30, 100, 200, 320}) {
+    renderer.DrawFrame(frame, picture.data());
+    for (int y = firstRow; y < look.height; ++y) {
+      const uint8_t* row = picture.data() + static_cast<size_t>(y) * look.width * 4;
+      for (int x = 1; x < look.width; ++x)
+        ASSERT_TRUE(std::equal(row, row + 4, row + 4 * x)) << "frame " << frame << ", row " << y << ", x " << x;
+    }
+  }
 }
 
 // The track's root may carry the accompaniment's tempo; the game reads no

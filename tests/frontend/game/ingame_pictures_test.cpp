@@ -1,0 +1,452 @@
+// The song screen as a player sees it, read from what the rig's recording
+// device drew: the pause menu after Start (and gone after Continue) in every
+// kind of song, the attract replay's scene and what follows a replay, a song
+// whose movie file is missing, and the cursor resting over a song.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "audio/mic_monitor.h"
+#include "content/content_database.h"
+#include "content/player_profile.h"
+#include "data/strings.h"
+#include "drawn_quads.h"
+#include "frontend/flow/attract_mode.h"
+#include "frontend/frontend_manager.h"
+#include "frontend/game/lyric_lines.h"
+#include "frontend/game/lyrvan_game_screen.h"
+#include "platform/fake/fake_movie.h"
+#include "platform/fake/fake_render.h"
+#include "render/cursor.h"
+#include "render/screen_entity.h"
+#include "render/video_system.h"
+#include "render/video_wait_prompt.h"
+#include "scene/component.h"
+#include "scene/resource.h"
+#include "scene/scene.h"
+#include "support/frontend_rig.h"
+
+namespace {
+
+using Frontend::LyrvanGameScreen;
+using platform::InputKey;
+using testing_support::FrontendRig;
+
+constexpr int kSongFrames = 60 * 30;  // a demo song and its lead-in at 30 frames a second
+const drawn::Rect kWholeScreen{-100.0f, -100.0f, kLayoutWidth + 100.0f, kLayoutHeight + 100.0f};
+
+class InGamePictures : public testing::Test {
+ protected:
+  void SetUp() override {
+    rig.Movies().defaults.frameCount = kSongFrames;
+    rig.Movies().defaults.rate = 30;
+  }
+  LyrvanGameScreen* Game(const char* name = "LyrvanGame") {
+    return dynamic_cast<LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen(name));
+  }
+  // The first song with every part and a movie.
+  const Song* FullSong() {
+    const ContentDatabase* content = GetContentDatabase();
+    for (int i = 0; content && i < content->GetSongCount(); ++i) {
+      const Song* song = content->GetSong(i);
+      if (song->av && song->parts[kSongPartSolo] && song->parts[kSongPartOne] && song->parts[kSongPartTwo]) return song;
+    }
+    return nullptr;
+  }
+  void StartSong() {
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+    ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
+    for (int i = 0; i < 60 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) rig.Frame();
+    ASSERT_EQ(Game()->GetSongState(), Frontend::kSongPlaying);
+  }
+  // One frame, and the quads it drew.
+  std::vector<drawn::Quad> DrawFrame() {
+    rig.Device().ClearRecord();
+    rig.Frame();
+    return drawn::Quads(rig.Device());
+  }
+  // The cursor's two images (the alternate one shows after the cursor was
+  // hidden once).
+  std::vector<platform::RenderTextureId> CursorImages() {
+    std::vector<platform::RenderTextureId> images;
+    Cursor* cursor = rig.Manager().GetCursor();
+    for (ScreenEntity* entity : {cursor ? &cursor->Normal() : nullptr, cursor ? &cursor->Alternate() : nullptr}) {
+      const auto* renderer = entity ? dynamic_cast<const TextureRenderer*>(entity->GetRenderer()) : nullptr;
+      if (renderer && renderer->GetTexture()) images.push_back(renderer->GetTexture()->texture);
+    }
+    return images;
+  }
+  template <typename T>
+  const T* Node(const char* name) {
+    return dynamic_cast<const T*>(rig.FindNode(name));
+  }
+
+  // The pause menu on screen: its panel, its title and its three labels each
+  // drawn whole inside their boxes, and the highlight over the first button.
+  void ExpectPauseMenuDrawn(const std::vector<drawn::Quad>& quads) {
+    const auto* shade = Node<glScene::Sprite>("pause_Shade");
+    ASSERT_NE(shade, nullptr);
+    EXPECT_EQ(drawn::CountInside(quads, {drawn::SpriteTexture(*shade)}, drawn::SpriteRect(*shade), 0xC0), 1)
+        << "the menu's panel";
+    const auto* highlight = Node<glScene::Sprite>(Frontend::kPauseHighlightNode);
+    const auto* first = Node<glScene::Sprite>("pause_Button01");
+    ASSERT_NE(highlight, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(drawn::CountInside(quads, {drawn::SpriteTexture(*highlight)}, drawn::SpriteRect(*first), 1) +
+                  drawn::CountInside(quads, {drawn::SpriteTexture(*highlight)}, drawn::SpriteRect(*highlight), 1),
+              1)
+        << "the highlight";
+    for (const char* name : {"pause_Title", "pause_Text01", "pause_Text02", "pause_Text03"}) {
+      const auto* text = Node<glScene::Text>(name);
+      ASSERT_NE(text, nullptr) << name;
+      ASSERT_FALSE(text->GetText().empty()) << name;
+      EXPECT_GE(drawn::CountInside(quads, drawn::FontPages(*text), drawn::TextBox(*text), 0xC0),
+                drawn::InkedCharacters(text->GetText()))
+          << name << " \"" << text->GetText() << "\"";
+    }
+  }
+  void ExpectPauseMenuGone(const std::vector<drawn::Quad>& quads) {
+    const auto* shade = Node<glScene::Sprite>("pause_Shade");
+    ASSERT_NE(shade, nullptr);
+    EXPECT_EQ(drawn::CountInside(quads, {drawn::SpriteTexture(*shade)}, drawn::SpriteRect(*shade)), 0);
+    for (const char* name : {"pause_Title", "pause_Text01", "pause_Text02", "pause_Text03"}) {
+      const auto* text = Node<glScene::Text>(name);
+      ASSERT_NE(text, nullptr) << name;
+      EXPECT_EQ(drawn::CountInside(quads, drawn::FontPages(*text), drawn::TextBox(*text)), 0) << name;
+    }
+  }
+  // Start, frames until the menu takes input.
+  void OpenPauseMenu() {
+    rig.Press(InputKey::Escape);
+    ASSERT_TRUE(Game()->IsPaused()) << "Start did not pause the song";
+    for (int i = 0; i < 120 && Game()->GetPauseMenuState() != Frontend::kPauseInput; ++i) rig.Frame();
+    ASSERT_EQ(Game()->GetPauseMenuState(), Frontend::kPauseInput);
+  }
+  // Continue (Start again), frames until the song sings on.
+  void Continue() {
+    rig.Press(InputKey::Escape);
+    for (int i = 0; i < 120 && Game()->IsPaused(); ++i) rig.Frame();
+    ASSERT_FALSE(Game()->IsPaused());
+  }
+
+  FrontendRig rig{LYRVAN_STAGE_DIR};
+};
+
+// --- The pause menu --------------------------------------------------------------
+
+// Start froze the song and the menu took its input blind: the menu's group is
+// made hidden by its script and was never shown, in any kind of song.
+struct PauseRow {
+  const char* name;
+  int gameMode;
+  int players;
+  bool challenge;
+  SongPart parts[2];
+};
+
+void PrintTo(const PauseRow& row, std::ostream* out) { *out << row.name; }
+
+class PauseMenuPicture : public InGamePictures, public testing::WithParamInterface<PauseRow> {};
+
+TEST_P(PauseMenuPicture, DrawnAfterStartAndGoneAfterContinue) {
+  const PauseRow& row = GetParam();
+  const Song* song = FullSong();
+  ASSERT_NE(song, nullptr);
+  GameSetup& setup = rig.Manager().GetGameRecord().setup;
+  rig.SetUpSoloSong(*song);
+  setup.gameMode = row.gameMode;
+  setup.playerCount = row.players;
+  setup.challenge = row.challenge ? 1 : 0;
+  for (int p = 0; p < row.players; ++p) setup.trackFile[p] = song->parts[row.parts[p]]->GetFilename();
+  StartSong();
+  rig.Frames(20);
+  OpenPauseMenu();
+  ExpectPauseMenuDrawn(DrawFrame());
+  rig.Frames(10);
+  ExpectPauseMenuDrawn(DrawFrame());  // it stays while it waits
+  Continue();
+  ExpectPauseMenuGone(DrawFrame());
+  // And it comes back the next time.
+  rig.Frames(10);
+  OpenPauseMenu();
+  ExpectPauseMenuDrawn(DrawFrame());
+}
+
+constexpr SongPart kSolo = kSongPartSolo, kOne = kSongPartOne, kTwo = kSongPartTwo;
+
+INSTANTIATE_TEST_SUITE_P(Modes, PauseMenuPicture,
+                         testing::Values(PauseRow{"Solo", 0, 1, false, {kSolo, kSolo}},
+                                         PauseRow{"Versus", 1, 2, false, {kSolo, kSolo}},
+                                         PauseRow{"Duet", 2, 2, false, {kOne, kTwo}},
+                                         PauseRow{"Challenge", 0, 1, true, {kSolo, kSolo}},
+                                         PauseRow{"AcademyLesson", 3, 1, false, {kSolo, kSolo}}),
+                         [](const testing::TestParamInfo<PauseRow>& info) { return info.param.name; });
+
+// --- The lyrics ------------------------------------------------------------------------
+
+// Lyrics were drawn in the small default face scaled up, in a regular weight
+// and with nothing around them, so a bright video washed them out: they are
+// in the shared skin's bold face, every glyph on a dark rim of eight copies.
+TEST_F(InGamePictures, TheLyricsAreInTheBoldFaceOnADarkRim) {
+  const Song* song = FullSong();
+  ASSERT_NE(song, nullptr);
+  rig.SetUpSoloSong(*song);
+  rig.Manager().GetGameRecord().setup.autoplay = 1;
+  StartSong();
+  const auto* bold = rig.Manager().GetSharedSkinScene()->FindComponentAs<glScene::Font>(Frontend::kHudFont);
+  ASSERT_NE(bold, nullptr);
+  ASSERT_TRUE(bold->IsBuilt());
+  EXPECT_EQ(Game()->GetHud().GetFont(), bold->GetChain());
+  const std::vector<platform::RenderTextureId> pages = drawn::FontPages(bold->GetChain());
+  // The lyric band of player 1: both lines' boxes and a little around them.
+  const drawn::Rect band{0.0f, Frontend::kLaneZeroCurrentLineY - 30.0f, kLayoutWidth,
+                         Frontend::kLaneZeroNextLineY + Frontend::kLineBoxHeight + 30.0f};
+  int frames = 0, letters = 0, rims = 0;
+  for (; frames < 30 * 30 && letters == 0; ++frames) {
+    for (const drawn::Quad& q : DrawFrame()) {
+      if (std::find(pages.begin(), pages.end(), q.texture) == pages.end() || !band.Contains(q.rect)) continue;
+      const bool rim = (q.colour >> 8) == (Frontend::kLyricOutlineColour >> 8);
+      rims += rim;
+      letters += !rim;
+    }
+  }
+  ASSERT_GT(letters, 5) << "no lyrics in the bold face after " << frames << " frames";
+  EXPECT_EQ(rims, 8 * letters);
+}
+
+// --- The attract replay ------------------------------------------------------------
+
+class AttractPictures : public InGamePictures {
+ protected:
+  // From the title left alone to the replay, some way into its song.
+  void RunReplay() {
+    attract = dynamic_cast<Frontend::AttractModeScreen*>(rig.Manager().GetScreenManager().FindScreen("AttractMode"));
+    ASSERT_NE(attract, nullptr);
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("TitleScreen"));
+    ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
+    attract->Tick(Frontend::AttractModeScreen::kIdleSeconds);
+    ASSERT_TRUE(rig.RunUntilScreen(Frontend::kAttractReplayName));
+    ASSERT_EQ(rig.Manager().GetGameRecord().setup.attract, 1);
+    rig.Frames(75);
+  }
+  Frontend::AttractModeScreen* attract = nullptr;
+};
+
+// The replay showed the bare song: its scene, "scripts/attract.lua", was not
+// shipped. Its badge (the game's name on a plate, what this is) and the hint
+// that a key ends it are drawn over the song; its pieces fade off at the end.
+TEST_F(AttractPictures, TheReplayShowsItsBadgeAndHintOverTheSong) {
+  RunReplay();
+  LyrvanGameScreen* replay = Game(Frontend::kAttractReplayName);
+  ASSERT_NE(replay, nullptr);
+  EXPECT_EQ(replay->GetSongState(), Frontend::kSongPlaying);
+  const std::vector<drawn::Quad> quads = DrawFrame();
+  const auto* plate = Node<glScene::Sprite>("attract_Plate");
+  ASSERT_NE(plate, nullptr) << "the replay's scene is missing";
+  EXPECT_EQ(drawn::CountInside(quads, {drawn::SpriteTexture(*plate)}, drawn::SpriteRect(*plate), 0xC0), 1);
+  for (const char* name : {"attract_Name", "attract_Demo", "attract_Hint"}) {
+    const auto* text = Node<glScene::Text>(name);
+    ASSERT_NE(text, nullptr) << name;
+    ASSERT_FALSE(text->GetText().empty()) << name;
+    const drawn::Rect box = drawn::TextBox(*text);
+    EXPECT_TRUE((drawn::Rect{0, 0, kLayoutWidth, kLayoutHeight}.Contains(box))) << name;
+    EXPECT_GE(drawn::CountInside(quads, drawn::FontPages(*text), box, 0x40), drawn::InkedCharacters(text->GetText()))
+        << name << " \"" << text->GetText() << "\"";
+  }
+  // The build number is cleared, and the badge keeps off the song's own pieces.
+  const auto* build = Node<glScene::Text>(Frontend::kBuildNumberText);
+  ASSERT_NE(build, nullptr);
+  EXPECT_EQ(build->GetText(), "");
+  const Frontend::SkinLayout& layout = rig.Manager().GetSkinLayout();
+  const Frontend::ProgressBarLayout& progress = layout.progressBar;
+  const drawn::Rect badge = drawn::SpriteRect(*plate);
+  EXPECT_FALSE(
+      badge.Overlaps({progress.bd_x, progress.bd_y, progress.bd_x + progress.bd_w, progress.bd_y + progress.bd_h}));
+  const Frontend::ScorePlateLayout& score = layout.Player(0).score;
+  EXPECT_FALSE(
+      badge.Overlaps({score.plate_x, score.plate_y, score.plate_x + score.plate_w, score.plate_y + score.plate_h}));
+
+  // Stopped by a key, the scene fades off with the song.
+  rig.Press(InputKey::Return);
+  rig.Frames(20);
+  const std::vector<drawn::Quad> after = DrawFrame();
+  EXPECT_EQ(drawn::CountInside(after, {drawn::SpriteTexture(*plate)}, drawn::SpriteRect(*plate), 0x10), 0);
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
+}
+
+// After the replay had run once, every song started from a song select ran as
+// the replay: the attract flag was never cleared. Start did nothing, nothing
+// was monitored, and no result reached the profile.
+TEST_F(AttractPictures, AfterAReplayASongFromTheSongSelectPausesAndRecordsItsResults) {
+  PlayerProfile::Get().Reset();
+  RunReplay();
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
+  EXPECT_EQ(rig.Manager().GetGameRecord().setup.attract, 0);
+
+  // As a player goes: the main menu, quick play, the solo song select, the
+  // front song's part and difficulty, start.
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("SongSelectSolo"));
+  rig.Press(InputKey::Return);
+  rig.Frames(15);
+  for (int i = 0; i < 4; ++i) rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
+  const std::string songId = rig.Manager().GetGameRecord().setup.songId;
+  for (int i = 0; i < 60 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) rig.Frame();
+  EXPECT_EQ(Audio::GetMicMonitorCount(), 1) << "the singer's microphone is monitored";
+
+  OpenPauseMenu();
+  ExpectPauseMenuDrawn(DrawFrame());
+  Continue();
+  ASSERT_TRUE(rig.RunUntilScreen(Frontend::kFinalScoreBreakdownName, 2 * kSongFrames));
+  const SongRecord* record = PlayerProfile::Get().GetTableRecord(PlayerProfile::GetSongTableIndex(songId));
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->sungSolo) << "the song reached the profile";
+  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[0].GetSongId(), songId);
+}
+
+// --- A song whose movie file is missing --------------------------------------------
+
+// Its prompt ran off the left edge (two lines centred as one) and Start then
+// quit the whole game. Each line is centred on its own inside the screen, and
+// Start leaves the wait for the song select the song was chosen in.
+TEST_F(InGamePictures, AMissingMovieAsksForItThenStartReturnsToTheSongSelect) {
+  PlayerProfile::Get().Reset();
+  const Song* song = FullSong();
+  ASSERT_NE(song, nullptr);
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("SongSelectSolo"));
+  ASSERT_TRUE(rig.RunUntilScreen("SongSelectSolo"));
+  rig.SetUpSoloSong(*song);
+  rig.Movies().RemoveFile(song->av->video_filename);
+
+  std::vector<drawn::Quad> prompt;
+  int promptFrames = 0;
+  rig.SetVideoWaitHook([&](int frames) {
+    promptFrames = frames;
+    if (frames == 4) prompt = drawn::Quads(rig.Device());
+    rig.Device().ClearRecord();
+    return frames >= 6;
+  });
+  rig.Device().ClearRecord();
+  const size_t from = rig.Trace().size();
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+  for (int i = 0; i < 200 && !rig.Visited("LyrvanGame", from); ++i) rig.Frame();
+  ASSERT_TRUE(rig.RunUntilScreen("SongSelectSolo", 200)) << "on " << rig.CurrentScreen();
+  EXPECT_EQ(promptFrames, 6) << "the prompt waited until Start";
+  EXPECT_FALSE(IsQuitRequested()) << "Start quit the game";
+  EXPECT_EQ(std::vector<std::string>(rig.Trace().begin() + long(from) - 1, rig.Trace().end()),
+            (std::vector<std::string>{"SongSelectSolo", "LyrvanGame", "SongSelectSolo"}));
+  const SongRecord* record = PlayerProfile::Get().GetTableRecord(PlayerProfile::GetSongTableIndex(song->id));
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(record->sungSolo);
+  EXPECT_FALSE(rig.Manager().IsPlaying());
+  EXPECT_EQ(GetVideoSystem()->PauseCount(), 0u);
+
+  // The prompt: one prompt frame's glyphs, every one inside the screen, in
+  // two lines each centred by itself.
+  const std::string text = GetString(kVideoWaitPromptString);
+  const size_t lineBreak = text.find('\n');
+  ASSERT_NE(lineBreak, std::string::npos);
+  const std::vector<platform::RenderTextureId> pages = drawn::FontPages(nullptr);
+  std::vector<drawn::Rect> glyphs;
+  for (const drawn::Quad& q : prompt)
+    if (std::find(pages.begin(), pages.end(), q.texture) != pages.end()) glyphs.push_back(q.rect);
+  ASSERT_EQ(static_cast<int>(glyphs.size()), drawn::InkedCharacters(text));
+  const drawn::Rect screen{0, 0, kLayoutWidth, kLayoutHeight};
+  float firstTop = 1e9f;
+  for (const drawn::Rect& g : glyphs) {
+    EXPECT_TRUE(screen.Contains(g)) << g.left << "," << g.top << " .. " << g.right << "," << g.bottom;
+    firstTop = std::min(firstTop, g.top);
+  }
+  drawn::Rect line[2] = {{1e9f, 1e9f, -1e9f, -1e9f}, {1e9f, 1e9f, -1e9f, -1e9f}};
+  int count[2] = {0, 0};
+  const int firstLineGlyphs = drawn::InkedCharacters(text.substr(0, lineBreak));
+  for (const drawn::Rect& g : glyphs) {
+    // Glyphs of the second line start a line height further down.
+    const int l = g.top > firstTop + 40.0f ? 1 : 0;
+    ++count[l];
+    line[l] = {std::min(line[l].left, g.left), std::min(line[l].top, g.top), std::max(line[l].right, g.right),
+               std::max(line[l].bottom, g.bottom)};
+  }
+  EXPECT_EQ(count[0], firstLineGlyphs);
+  for (int l = 0; l < 2; ++l) EXPECT_NEAR(line[l].CentreX(), kLayoutWidth / 2, 20.0f) << "line " << l + 1;
+}
+
+// The replay's movie missing: an idle title is not held behind the prompt
+// (nobody is there to answer it); the replay goes straight back to the title.
+TEST_F(AttractPictures, AReplayWhoseMovieIsMissingGoesBackToTheTitleWithoutAsking) {
+  const ContentDatabase* content = GetContentDatabase();
+  for (const std::string& id : content->GetAttractSongs())
+    if (const Song* song = content->FindSong(id); song && song->av) rig.Movies().RemoveFile(song->av->video_filename);
+  int promptFrames = 0;
+  rig.SetVideoWaitHook([&](int frames) {
+    promptFrames = frames;
+    return true;
+  });
+  attract = dynamic_cast<Frontend::AttractModeScreen*>(rig.Manager().GetScreenManager().FindScreen("AttractMode"));
+  ASSERT_NE(attract, nullptr);
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("TitleScreen"));
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
+  const size_t from = rig.Trace().size();
+  attract->Tick(Frontend::AttractModeScreen::kIdleSeconds);
+  for (int i = 0; i < 200 && !rig.Visited(Frontend::kAttractReplayName, from); ++i) rig.Frame();
+  ASSERT_TRUE(rig.Visited(Frontend::kAttractReplayName, from));
+  ASSERT_TRUE(rig.RunUntilScreen("TitleScreen", 200));
+  EXPECT_EQ(promptFrames, 0);
+  EXPECT_EQ(rig.Manager().GetGameRecord().setup.attract, 0);
+  EXPECT_FALSE(IsQuitRequested());
+  EXPECT_TRUE(attract->IsEnabled()) << "the title counts down to the next replay";
+}
+
+// --- The cursor ----------------------------------------------------------------------
+
+// The game's cursor stayed over the song while the pointer rested: it is
+// hidden once the pointer has been still a while, and shows again as soon as
+// it moves. On a menu it stays.
+TEST_F(InGamePictures, TheCursorHidesWhileThePointerRestsOverASong) {
+  const std::vector<platform::RenderTextureId> images = CursorImages();
+  ASSERT_EQ(images.size(), 2u);
+  auto cursorDrawn = [&](const std::vector<drawn::Quad>& quads) {
+    return drawn::CountInside(quads, images, kWholeScreen) > 0;
+  };
+
+  rig.SetPointer(900, 300);
+  rig.Frame();
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("MainMenu"));
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  rig.Frames(90);
+  EXPECT_TRUE(cursorDrawn(DrawFrame())) << "a menu keeps its cursor";
+
+  const Song* song = FullSong();
+  ASSERT_NE(song, nullptr);
+  rig.SetUpSoloSong(*song);
+  StartSong();
+  rig.SetPointer(700, 400);  // the player moves the mouse in the song
+  EXPECT_TRUE(cursorDrawn(DrawFrame()));
+  rig.Frames(static_cast<int>(Frontend::kCursorRestSeconds / rig.GetFrameSeconds()) + 5);
+  EXPECT_FALSE(cursorDrawn(DrawFrame())) << "the resting pointer stays over the song";
+  rig.Frames(30);
+  EXPECT_FALSE(cursorDrawn(DrawFrame()));
+  rig.SetPointer(710, 405);
+  EXPECT_TRUE(cursorDrawn(DrawFrame())) << "a moved pointer shows at once";
+}
+
+TEST_F(AttractPictures, TheCursorDoesNotSitOverTheReplay) {
+  const std::vector<platform::RenderTextureId> images = CursorImages();
+  ASSERT_EQ(images.size(), 2u);
+  rig.SetPointer(640, 360);
+  RunReplay();
+  ASSERT_FALSE(rig.Manager().GetCursor()->IsHidden()) << "the replay shows the cursor";
+  EXPECT_EQ(drawn::CountInside(DrawFrame(), images, kWholeScreen), 0);
+  rig.SetPointer(600, 300);  // moved: it shows (and the next key ends the replay)
+  EXPECT_GT(drawn::CountInside(DrawFrame(), images, kWholeScreen), 0);
+}
+
+}  // namespace
