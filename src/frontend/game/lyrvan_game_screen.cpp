@@ -12,6 +12,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/game/retry_game_screen.h"
 #include "frontend/game/video_song_clock.h"
+#include "frontend/generic_menu.h"
 #include "frontend/message_box.h"
 #include "frontend/screen_manager.h"
 #include "game/game_scoring.h"
@@ -651,7 +652,8 @@ void LyrvanGameScreen::Render() {
 void LyrvanGameScreen::DrawPauseMenu(float dt) {
   Screen::Render();
   StepPulse(dt, &flash_, &flashFalling_);
-  if (highlight_) highlight_->SetColorChannel(3, flash_);
+  // Breathes as the menus' highlights do, never out of sight.
+  if (highlight_) highlight_->SetColorChannel(glScene::kChannelAlpha, static_cast<float>(PulseAlpha(flash_)) / 255.0f);
 }
 
 }  // namespace Frontend
