@@ -13,6 +13,7 @@
 #include "scene/component.h"
 #include "scene/resource.h"
 #include "scene/scene.h"
+#include "support/drawn_rects.h"
 
 namespace testing_support {
 
@@ -27,17 +28,6 @@ constexpr float kOverlapUnits = 0.5f;     // two glyphs overlap when they share 
 constexpr float kCopyShare = 0.25f;       // of the text size: a shadow or outline copy lies this close
 constexpr float kScreenTolerance = 0.5f;  // layout units
 constexpr size_t kSubjectLength = 40;     // bytes of a text quoted as a subject
-
-// A vertex in layout units, through the viewport it was drawn in.
-struct Point {
-  float x, y;
-};
-Point ToLayout(const platform::RenderVertex& v, const platform::Viewport& viewport, float backWidth, float backHeight) {
-  const float w = v.w != 0.0f ? v.w : 1.0f;
-  const float px = static_cast<float>(viewport.x) + (v.x / w + 1.0f) * 0.5f * static_cast<float>(viewport.width);
-  const float py = static_cast<float>(viewport.y) + (1.0f - v.y / w) * 0.5f * static_cast<float>(viewport.height);
-  return {px * kLayoutWidth / backWidth, py * kLayoutHeight / backHeight};
-}
 
 // The at least half-opaque texels of a texture's region, as shares of the
 // region (left, top, right, bottom in 0..1); empty when none is.
@@ -92,26 +82,23 @@ class InkCache {
 // The quad's corners as the 2D layer emits them: vertex 1 is (x, y) at
 // (ua, va), vertex 4 is (x + w, y) at (ub, va), vertex 0 is (x, y + h) at
 // (ua, vb); so a mirrored or flipped quad maps its texels the right way round.
-DrawnQuad QuadOf(const FakeRenderDevice::Draw& draw, float backWidth, float backHeight, InkCache& inks) {
+DrawnQuad QuadOf(const FakeRenderDevice& device, const FakeRenderDevice::Draw& draw, InkCache& inks) {
   DrawnQuad quad;
-  quad.texture = draw.texture;
-  quad.video = draw.yuv;
-  const auto& v = draw.vertices;
-  if (v.size() < 6) return quad;
-  const Point p1 = ToLayout(v[1], draw.viewport, backWidth, backHeight);
-  const Point p4 = ToLayout(v[4], draw.viewport, backWidth, backHeight);
-  const Point p0 = ToLayout(v[0], draw.viewport, backWidth, backHeight);
-  float minX = p1.x, maxX = p1.x, minY = p1.y, maxY = p1.y;
-  for (const auto& vertex : v) {
-    const Point p = ToLayout(vertex, draw.viewport, backWidth, backHeight);
-    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-  }
-  quad.box = {minX, minY, maxX, maxY};
-  quad.alpha = v[1].a / 255.0f;
+  const DrawnRect rect = DrawnRectOf(device, draw);
+  quad.texture = rect.texture;
+  quad.video = rect.video;
+  quad.box = {rect.left, rect.top, rect.right, rect.bottom};
+  quad.alpha = rect.Alpha() / 255.0f;
   quad.inked = quad.box;
+  const auto& v = draw.vertices;
+  if (v.size() < 6 || draw.yuv || draw.texture == 0) return quad;
+  const float backWidth = static_cast<float>(device.BackBufferWidth());
+  const float backHeight = static_cast<float>(device.BackBufferHeight());
+  const DrawnPoint p1 = DrawnPointOf(v[1], draw.viewport, backWidth, backHeight);
+  const DrawnPoint p4 = DrawnPointOf(v[4], draw.viewport, backWidth, backHeight);
+  const DrawnPoint p0 = DrawnPointOf(v[0], draw.viewport, backWidth, backHeight);
   const bool axisAligned = std::fabs(p1.y - p4.y) < 0.01f && std::fabs(p1.x - p0.x) < 0.01f;
-  if (draw.yuv || draw.texture == 0 || !axisAligned) return quad;
+  if (!axisAligned) return quad;
   const float ua = v[1].u, va = v[1].v, ub = v[4].u, vb = v[0].v;
   if (ua == ub || va == vb) return quad;
   const InkShare share =
@@ -256,8 +243,7 @@ DrawnFrame DrawnFrameRecorder::Take() const {
   const float backHeight = static_cast<float>(device_.BackBufferHeight());
   InkCache inks(device_);
   frame.quads.reserve(device_.draws.size());
-  for (const FakeRenderDevice::Draw& draw : device_.draws)
-    frame.quads.push_back(QuadOf(draw, backWidth, backHeight, inks));
+  for (const FakeRenderDevice::Draw& draw : device_.draws) frame.quads.push_back(QuadOf(device_, draw, inks));
   for (const Span& span : spans_) {
     DrawnText text;
     text.text = span.text;
@@ -362,7 +348,7 @@ std::vector<LayoutFinding> CheckDrawnLayout(const DrawnFrame& frame, const Layou
     if (!text.Visible() || text.alpha < rules.visibleAlpha) continue;
     if (Hidden(frame, text.ink, text.endQuad - 1, frame.quads.size())) continue;  // under a box, say
     shown.push_back(i);
-    if (text.builtInFont)
+    if (text.builtInFont && !rules.builtInFontExpected)
       findings.push_back({LayoutFinding::kBuiltInFont, text.Subject(), "the fallback face, not the skin's type"});
     if (!screen.Holds(text.ink))
       findings.push_back({LayoutFinding::kOffScreen, text.Subject(), "ink " + text.ink.ToString()});

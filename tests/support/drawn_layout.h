@@ -164,6 +164,9 @@ struct LayoutRules {
   float panelMarginShareY = 0.08f;
   // A text less opaque than this is not looked at (faded out).
   float visibleAlpha = 0.05f;
+  // A frame the program draws by itself in its default font (the built-in
+  // one), with no skin's type on it to mix with: the built-in font is right.
+  bool builtInFontExpected = false;
 };
 
 std::vector<LayoutFinding> CheckDrawnLayout(const DrawnFrame& frame, const LayoutRules& rules = LayoutRules());

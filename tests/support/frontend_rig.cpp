@@ -368,4 +368,41 @@ void FrontendRig::SetUpSoloSong(const Song& song, int difficulty) {
   setup.trackFile[0] = song.parts[kSongPartSolo] ? song.parts[kSongPartSolo]->GetFilename() : std::string();
 }
 
+bool FrontendRig::SetUpStandardSong(int gameMode, int players) {
+  const ContentDatabase* content = GetContentDatabase();
+  for (int i = 0; content && i < content->GetSongCount(); ++i) {
+    const Song& song = *content->GetSong(i);
+    const bool duet = gameMode == 2;
+    const SongData* first = duet ? song.parts[kSongPartOne] : song.parts[kSongPartSolo];
+    const SongData* second = duet ? song.parts[kSongPartTwo] : song.parts[kSongPartSolo];
+    if (!song.av || !IsStandardSong(song) || !first || (players == 2 && !second)) continue;
+    GameSetup& setup = manager_->GetGameRecord().setup;
+    setup = GameSetup();
+    setup.playerCount = players;
+    setup.gameMode = gameMode;
+    setup.songId = song.id;
+    setup.videoFile = song.av->video_filename;
+    setup.trackFile[0] = first->GetFilename();
+    if (players == 2) setup.trackFile[1] = second->GetFilename();
+    setup.difficulty[0] = 1;
+    setup.difficulty[1] = 2;
+    return true;
+  }
+  return false;
+}
+
+void FrontendRig::SetSongResults(float total1, const float parts1[4], float total2, const float parts2[4]) {
+  GameRecord& record = manager_->GetGameRecord();
+  const float totals[2] = {total1, total2};
+  const float* parts[2] = {parts1, parts2};
+  for (int p = 0; p < 2; ++p) {
+    ScoreRecord& result = record.results.player[p];
+    result = ScoreRecord();
+    result.SetSongId(record.setup.songId);
+    result.SetRoundScore(-1);
+    result.SetTotal(totals[p]);
+    result.SetComponents(parts[p]);
+  }
+}
+
 }  // namespace testing_support

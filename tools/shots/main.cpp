@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "disk_singer.h"
+#include "named_game.h"
 #include "tool_input.h"
 
 namespace {
@@ -158,29 +159,6 @@ volatile std::sig_atomic_t& Interruption() {
 }
 void Interrupted(int) { Interruption() = 1; }
 
-// The staged game under a name no other process has, beside it so its data
-// is found as usual: a game already running on the machine (someone playing,
-// another road) would make this copy refuse to start as a second instance.
-class UniquelyNamedGame {
- public:
-  UniquelyNamedGame() : path_(std::filesystem::path(LYRVAN_STAGE_DIR) / ("lyrvan-shots-" + std::to_string(getpid()))) {
-    const std::filesystem::path game = std::filesystem::path(LYRVAN_STAGE_DIR) / "lyrvan";
-    std::error_code error;
-    std::filesystem::remove(path_, error);
-    if (link(game.c_str(), path_.c_str()) != 0) std::filesystem::copy_file(game, path_, error);
-  }
-  ~UniquelyNamedGame() {
-    std::error_code error;
-    std::filesystem::remove(path_, error);
-  }
-  UniquelyNamedGame(const UniquelyNamedGame&) = delete;
-  UniquelyNamedGame& operator=(const UniquelyNamedGame&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Starts the singer's song each time the game enters a song (the song's
 // sound comes up on the speakers) and silences it when the song is left.
 class SongCue {
@@ -285,7 +263,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lyrvan-shots: cannot make the folder %s\n", outDir.c_str());
     return 1;
   }
-  const UniquelyNamedGame game;
+  const UniquelyNamedGame game(LYRVAN_STAGE_DIR, "lyrvan-shots-");
   const std::filesystem::path rawTrace = outDir / "trace.txt";
   std::filesystem::remove(rawTrace, error);
   // The singer's microphone and the speakers it listens to.
