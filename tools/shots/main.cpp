@@ -15,9 +15,8 @@
 // recorded voice to the microphones; with --sing, the disk-capture singer
 // (tools/common/disk_singer.h) sings the note track TRACK into the
 // microphone every time a song starts (SDL_AUDIODRIVER=disk, the speakers
-// written to OUTDIR/speakers.raw). Keys (held for a few frames, as the game
-// polls its keyboard) and shots go through xdotool and ImageMagick's import;
-// the pointer is never moved.
+// written to OUTDIR/speakers.raw). Keys (tapped) and shots go through xdotool
+// and ImageMagick's import; the pointer is never moved.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -349,10 +348,10 @@ int main(int argc, char** argv) {
         ++failures;
       }
     } else {
-      // The game polls its keyboard once a frame: hold the key long enough to
-      // be seen, through the keyboard itself (the window has the focus).
+      // A tap through the keyboard itself (the window has the focus): the game
+      // takes every press, however short, even when its frames run long.
       const std::string key = Quote(XKeyName(step.what));
-      std::system(("xdotool windowfocus " + window + " keydown " + key + " sleep 0.12 keyup " + key).c_str());
+      std::system(("xdotool windowfocus " + window + " key " + key).c_str());
     }
   }
 

@@ -191,12 +191,14 @@ class RoadGame {
     std::system(("xdotool windowfocus --sync " + window_ + " mousemove 0 0 2>/dev/null").c_str());
     return true;
   }
-  // One key held for a few frames, as the game polls its keyboard. The game
-  // puts the pointer in the middle of its window, over a menu's second item,
-  // when it shows its cursor: the pointer goes to the corner first.
+  // One key tapped, down and up at once as a quick player does it: the game
+  // hands every press to its screens however short, or however long its
+  // frames run. The game puts the pointer in the middle of its window, over a
+  // menu's second item, when it shows its cursor: the pointer goes to the
+  // corner first.
   void Press(const std::string& key) {
     Focus();
-    std::system(("xdotool mousemove 0 0 keydown " + key + " sleep 0.15 keyup " + key + " sleep 0.1").c_str());
+    std::system(("xdotool mousemove 0 0 key " + key + " sleep 0.1").c_str());
   }
   // Typed text (plain letters).
   void Type(const std::string& text) {
