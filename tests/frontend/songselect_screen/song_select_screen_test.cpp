@@ -30,6 +30,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/generic_menu.h"
 #include "frontend/message_box.h"
+#include "frontend/results/microphone_screens.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_input.h"
@@ -873,7 +874,12 @@ TEST(SongSelectMicrophones, BackFromChoosingWithoutTheMicrophoneGoesBackToTheMen
     ASSERT_TRUE(rig.AnswerBox(0));  // Retry
     ASSERT_TRUE(rig.RunUntilScreen("ChooseMicrophone"));
     if (plugged) rig.SetMicrophoneConnected(1, true);
-    rig.Frames(5);  // the chooser lists the devices before it takes input
+    // The chooser takes no input until its refresh thread has listed the
+    // devices, which takes longer on a loaded machine.
+    auto* chooser = dynamic_cast<Frontend::ChooseMicrophonesScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+    ASSERT_NE(chooser, nullptr);
+    for (int i = 0; i < 200 && !chooser->IsReady(); ++i) rig.Frame();
+    ASSERT_TRUE(chooser->IsReady());
     rig.Press(InputKey::Escape);
     if (plugged) {
       ASSERT_TRUE(rig.RunUntilScreen("SongSelectVersus"));
