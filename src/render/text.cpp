@@ -6,6 +6,12 @@ namespace {
 
 GlyphFilter g_glyphFilter = nullptr;
 
+// The watch told of each text drawn; not owned.
+TextDrawWatch*& DrawWatch() {
+  static TextDrawWatch* watch = nullptr;
+  return watch;
+}
+
 constexpr uint32_t kBlank = 32;
 constexpr uint32_t kLineFeed = 10;
 constexpr float kShadowDrop = 0.1f;  // of the line height
@@ -15,6 +21,7 @@ float FirstLineHeight(const Font* chain, float size) { return chain ? chain->Get
 }  // namespace
 
 void SetGlyphFilter(GlyphFilter filter) { g_glyphFilter = filter; }
+void SetTextDrawWatch(TextDrawWatch* watch) { DrawWatch() = watch; }
 
 // --- TextStyle --------------------------------------------------------------
 
@@ -145,8 +152,10 @@ void TextLayout::DrawGlyphs(const char* start, int count, float x, float y, int 
 
 void DrawTextString(float x, float y, uint32_t /*reserved*/, float boxWidth, float boxHeight, const char* text,
                     const TextStyle& style, int flags) {
+  if (TextDrawWatch* watch = DrawWatch()) watch->BeginText(text ? text : "", style, flags);
   const uint32_t previous = ModulateDrawColour(style.colour);
   const TextLayout layout(style, boxWidth, boxHeight, text);
   layout.Draw(x, y, flags);
   SetDrawColour(previous);
+  if (TextDrawWatch* watch = DrawWatch()) watch->EndText();
 }

@@ -77,6 +77,18 @@ class TextLayout {
   LaidOutLine lines_[kMaxTextLines];
 };
 
+// Told where each text's glyphs begin and end among the quads sent to the
+// device, so a test can check what is drawn (the layout check of the
+// screens). Main thread only.
+class TextDrawWatch {
+ public:
+  virtual ~TextDrawWatch() = default;
+  virtual void BeginText(const char* text, const TextStyle& style, int flags) = 0;
+  virtual void EndText() = 0;
+};
+// Borrows the watch until it is replaced; null watches nothing.
+void SetTextDrawWatch(TextDrawWatch* watch);
+
 // Lays the text out in the box and draws it at (x, y) in layout units, in the
 // current draw colour modulated by the style's. reserved is ignored (pass 0).
 void DrawTextString(float x, float y, uint32_t reserved, float boxWidth, float boxHeight, const char* text,

@@ -5,6 +5,22 @@
 
 namespace glScene {
 
+namespace {
+
+MissedLookupWatch& LookupWatch() {
+  static MissedLookupWatch watch;
+  return watch;
+}
+
+}  // namespace
+
+void SetMissedLookupWatch(MissedLookupWatch watch) { LookupWatch() = std::move(watch); }
+
+void Scene::NoteMissedLookup(std::string_view name) const {
+  // The name is copied only for a watch (tests), so a miss costs no allocation in the game.
+  if (LookupWatch()) LookupWatch()(*this, std::string(name));
+}
+
 Scene::Scene() {
   Add(std::make_unique<NodeGroup>(kRootName));
   Add(std::make_unique<HermitCurve>(kSpeedUpCurveName));

@@ -13,6 +13,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,10 +56,13 @@ class Scene {
   // The last component of that exact name, null when none; every match after
   // the first prints "Duplicate component name : <name>".
   Component* FindComponent(std::string_view name) const;
-  // FindComponent, then null unless the component is a T.
+  // FindComponent, then null unless the component is a T (which the missed
+  // lookup watch hears of).
   template <typename T>
   T* FindComponentAs(std::string_view name) const {
-    return dynamic_cast<T*>(FindComponent(name));
+    T* found = dynamic_cast<T*>(FindComponent(name));
+    if (!found) NoteMissedLookup(name);
+    return found;
   }
   // The first command of that name (of any class), null when none.
   Command* FindScript(std::string_view name) const;
@@ -81,10 +85,17 @@ class Scene {
 
  private:
   void RunCommands(float dt);
+  void NoteMissedLookup(std::string_view name) const;
 
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<Command>> commands_;
   std::vector<Command*> running_;  // not owned
 };
+
+// Told of every FindComponentAs that found nothing of the class asked for:
+// the names code looks up that a scene lacks (the layout check of the screens
+// lists them). Empty: nobody is told. Main thread only.
+using MissedLookupWatch = std::function<void(const Scene& scene, const std::string& name)>;
+void SetMissedLookupWatch(MissedLookupWatch watch);
 
 }  // namespace glScene

@@ -1,6 +1,8 @@
-// What the recording render device was given, as rectangles in the 1707 x 960
-// layout: one per quad (two triangles, six vertices) of every recorded draw,
-// for tests that check what a screen draws and where. Assumes the wide layout
+// What the recording render device was given, read back in the 1707 x 960
+// layout: one rectangle per draw (the 2D layer sends every quad as one draw of
+// two triangles), through the viewport it was drawn in, for tests that check
+// what a screen draws and where. This is the one reader of the device's record;
+// support/drawn_layout.h builds the layout check on it. Assumes the wide layout
 // projection over the whole back buffer (a 16:9 device, as the rig's).
 #pragma once
 
@@ -15,36 +17,64 @@ namespace testing_support {
 struct DrawnRect {
   float left = 0, top = 0, right = 0, bottom = 0;  // layout units
   uint32_t colour = 0;                             // 0xRRGGBBAA of the first vertex
-  platform::RenderTextureId texture = 0;
+  platform::RenderTextureId texture = 0;           // the Y plane for a picture in planes
+  bool video = false;                              // a picture in planes (a movie frame)
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;            // the texture region it covers, smaller to larger
 
   float CentreX() const { return (left + right) * 0.5f; }
   float CentreY() const { return (top + bottom) * 0.5f; }
+  float Width() const { return right - left; }
+  float Height() const { return bottom - top; }
+  uint8_t Alpha() const { return static_cast<uint8_t>(colour & 0xFFu); }
   bool Inside(float l, float t, float r, float b) const { return left >= l && right <= r && top >= t && bottom <= b; }
   bool Overlaps(const DrawnRect& o) const {
     return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
   }
 };
 
-inline std::vector<DrawnRect> DrawnRects(const platform::fake::FakeRenderDevice& device) {
+// A vertex's place in the layout, through the viewport it was drawn in on a
+// back buffer of this size.
+struct DrawnPoint {
+  float x = 0, y = 0;
+};
+inline DrawnPoint DrawnPointOf(const platform::RenderVertex& v, const platform::Viewport& viewport, float backWidth,
+                               float backHeight) {
   constexpr float kWidth = 1707.0f, kHeight = 960.0f;
-  std::vector<DrawnRect> rects;
-  for (const auto& draw : device.draws) {
-    for (size_t i = 0; i + 6 <= draw.vertices.size(); i += 6) {
-      DrawnRect rect{1e9f, 1e9f, -1e9f, -1e9f, 0, draw.texture};
-      for (size_t k = i; k < i + 6; ++k) {
-        const platform::RenderVertex& v = draw.vertices[k];
-        const float x = (v.x / v.w + 1.0f) * 0.5f * kWidth;
-        const float y = (1.0f - v.y / v.w) * 0.5f * kHeight;
-        rect.left = std::min(rect.left, x);
-        rect.right = std::max(rect.right, x);
-        rect.top = std::min(rect.top, y);
-        rect.bottom = std::max(rect.bottom, y);
-      }
-      const platform::RenderVertex& v = draw.vertices[i];
-      rect.colour = (uint32_t{v.r} << 24) | (uint32_t{v.g} << 16) | (uint32_t{v.b} << 8) | v.a;
-      rects.push_back(rect);
-    }
+  const float w = v.w != 0.0f ? v.w : 1.0f;
+  // Shares of the back buffer (exactly 0 and 1 for a viewport over all of it).
+  const float left = static_cast<float>(viewport.x) / backWidth, top = static_cast<float>(viewport.y) / backHeight;
+  const float across = static_cast<float>(viewport.width) / backWidth;
+  const float down = static_cast<float>(viewport.height) / backHeight;
+  return {(left + (v.x / w + 1.0f) * 0.5f * across) * kWidth, (top + (1.0f - v.y / w) * 0.5f * down) * kHeight};
+}
+
+inline DrawnRect DrawnRectOf(const platform::fake::FakeRenderDevice& device,
+                             const platform::fake::FakeRenderDevice::Draw& draw) {
+  DrawnRect rect{1e9f, 1e9f, -1e9f, -1e9f, 0, draw.texture, draw.yuv, 1e9f, 1e9f, -1e9f, -1e9f};
+  if (draw.vertices.empty()) return DrawnRect{0, 0, 0, 0, 0, draw.texture, draw.yuv};
+  const float backWidth = static_cast<float>(device.BackBufferWidth());
+  const float backHeight = static_cast<float>(device.BackBufferHeight());
+  for (const platform::RenderVertex& v : draw.vertices) {
+    const DrawnPoint p = DrawnPointOf(v, draw.viewport, backWidth, backHeight);
+    rect.left = std::min(rect.left, p.x);
+    rect.right = std::max(rect.right, p.x);
+    rect.top = std::min(rect.top, p.y);
+    rect.bottom = std::max(rect.bottom, p.y);
+    rect.u0 = std::min(rect.u0, v.u);
+    rect.u1 = std::max(rect.u1, v.u);
+    rect.v0 = std::min(rect.v0, v.v);
+    rect.v1 = std::max(rect.v1, v.v);
   }
+  const platform::RenderVertex& v = draw.vertices.front();
+  rect.colour = (uint32_t{v.r} << 24) | (uint32_t{v.g} << 16) | (uint32_t{v.b} << 8) | v.a;
+  return rect;
+}
+
+// Every draw since the device's record was cleared, in drawing order.
+inline std::vector<DrawnRect> DrawnRects(const platform::fake::FakeRenderDevice& device) {
+  std::vector<DrawnRect> rects;
+  rects.reserve(device.draws.size());
+  for (const auto& draw : device.draws) rects.push_back(DrawnRectOf(device, draw));
   return rects;
 }
 

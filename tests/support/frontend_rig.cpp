@@ -88,6 +88,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   });
   GetSoundManager().Init();
   InitStrings();
+  LoadButtonFont();
   content_->Load();
   SetContentDatabase(content_.get());
   InitSaveSystemInFolder(saveFolder_->path() + "/");
@@ -170,6 +171,8 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
     if (result == kSaveResultOk) ++savesWritten_;
     return result == kSaveResultOk;
   };
+  // A box's countdown is shared by every box of the process: a fresh one.
+  Frontend::MessageBoxW::ResetSharedState();
   manager_ = std::make_unique<Frontend::FrontendManager>(world);
   late_ = std::move(late);
   manager_->Init([this](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& screenWorld,
@@ -371,6 +374,43 @@ void FrontendRig::SetUpSoloSong(const Song& song, int difficulty) {
   setup.songId = song.id;
   setup.videoFile = song.av ? song.av->video_filename : std::string();
   setup.trackFile[0] = song.parts[kSongPartSolo] ? song.parts[kSongPartSolo]->GetFilename() : std::string();
+}
+
+bool FrontendRig::SetUpStandardSong(GameMode gameMode, int players) {
+  const ContentDatabase* content = GetContentDatabase();
+  for (int i = 0; content && i < content->GetSongCount(); ++i) {
+    const Song& song = *content->GetSong(i);
+    const bool duet = gameMode == GameMode::kDuet;
+    const SongData* first = duet ? song.parts[kSongPartOne] : song.parts[kSongPartSolo];
+    const SongData* second = duet ? song.parts[kSongPartTwo] : song.parts[kSongPartSolo];
+    if (!song.av || !IsStandardSong(song) || !first || (players == 2 && !second)) continue;
+    GameSetup& setup = manager_->GetGameRecord().setup;
+    setup = GameSetup();
+    setup.playerCount = players;
+    setup.gameMode = gameMode;
+    setup.songId = song.id;
+    setup.videoFile = song.av->video_filename;
+    setup.trackFile[0] = first->GetFilename();
+    if (players == 2) setup.trackFile[1] = second->GetFilename();
+    setup.difficulty[0] = 1;
+    setup.difficulty[1] = 2;
+    return true;
+  }
+  return false;
+}
+
+void FrontendRig::SetSongResults(float total1, const float parts1[4], float total2, const float parts2[4]) {
+  GameRecord& record = manager_->GetGameRecord();
+  const float totals[2] = {total1, total2};
+  const float* parts[2] = {parts1, parts2};
+  for (int p = 0; p < 2; ++p) {
+    ScoreRecord& result = record.results.player[p];
+    result = ScoreRecord();
+    result.SetSongId(record.setup.songId);
+    result.SetRoundScore(-1);
+    result.SetTotal(totals[p]);
+    result.SetComponents(parts[p]);
+  }
 }
 
 }  // namespace testing_support

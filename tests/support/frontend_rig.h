@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frontend/registry/screen_registry.h"
+#include "game/game_setup.h"
 #include "platform/input.h"
 #include "platform/movie_source.h"
 
@@ -145,6 +146,14 @@ class FrontendRig {
   // The game record's set-up for one player singing `song`'s solo part at
   // `difficulty`, as the solo song select writes it.
   void SetUpSoloSong(const Song& song, int difficulty = 1);
+  // The game record's set-up for the first standard song with a movie and
+  // the parts the mode sings (a duet, game mode 2: parts one and two; else
+  // the solo part, once a singer), difficulties 1 and 2, as a song select
+  // writes it. False when the staged game has none.
+  bool SetUpStandardSong(GameMode gameMode, int players);
+  // The game record's results of the set-up's song as it ends: each singer's
+  // total and its four parts (a total of 0: that singer did not sing).
+  void SetSongResults(float total1, const float parts1[4], float total2, const float parts2[4]);
   // The movies the video system plays: every skin's "menu.vid" opens.
   // (Neither these nor the recording device is used by a rig made over other
   // backends.)

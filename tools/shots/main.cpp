@@ -1,4 +1,4 @@
-// lyrvan-shots ROAD OUTDIR: looks at the screens without a display.
+// lyrvan-shots [--sing TRACK] ROAD OUTDIR: looks at the screens without a display.
 //
 // Runs the staged game (under xvfb-run when there is no display), follows the
 // road and leaves OUTDIR/NAME.png for every shot and OUTDIR/trace.txt with one
@@ -12,12 +12,17 @@
 //                       by the time waited, so a slow machine keeps the road
 // timed from start-up; blank lines and lines starting with # are skipped. The
 // audio drivers are the environment's, so SDL's disk driver can feed a
-// recorded voice to the microphones. Keys (tapped) and shots go through
-// xdotool and ImageMagick's import.
+// recorded voice to the microphones; with --sing, the disk-capture singer
+// (tools/common/disk_singer.h) sings the note track TRACK into the
+// microphone every time a song starts (SDL_AUDIODRIVER=disk, the speakers
+// written to OUTDIR/speakers.raw). Keys (tapped) and shots go through xdotool
+// and ImageMagick's import; the pointer is never moved.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -26,20 +31,40 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "disk_singer.h"
+#include "named_game.h"
+#include "tool_input.h"
+
 namespace {
 
-constexpr double kUntilSeconds = 120.0;  // the longest an "until" step waits
+constexpr double kUntilSeconds = 120.0;      // the longest an "until" step waits
+constexpr uint64_t kMaxRoadBytes = 1 << 20;  // a road is a page of text
+constexpr double kSongSoundHold = 1.0;       // seconds of loud speakers that mark a song's start
+constexpr char kSongScreen[] = "LyrvanGame";
+
+const char kUsage[] =
+    "usage: lyrvan-shots [--sing TRACK] ROAD OUTDIR\n"
+    "  runs the game along ROAD (lines \"SECONDS KEY\", \"SECONDS shot NAME\", \"SECONDS until SCREEN\")\n"
+    "  and writes OUTDIR/NAME.png per shot and OUTDIR/trace.txt of the screen changes\n"
+    "  --sing TRACK: a synthetic voice sings the note track TRACK (a file, or a path in the game's\n"
+    "                folder such as songs/lantern_song/solo.xml) into the microphone in every song\n";
+
+int Usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
 
 struct Step {
   double seconds = 0;
   bool shot = false;
   bool until = false;  // wait for a screen
-  std::string what;  // the key, or the shot's name
+  std::string what;    // the key, or the shot's name
 };
 
 // X key names for the SDL names a road uses.
@@ -50,11 +75,13 @@ std::string XKeyName(const std::string& sdlName) {
 }
 
 bool ReadRoad(const std::string& path, std::vector<Step>* steps) {
-  std::ifstream in(path);
-  if (!in) {
-    std::printf("lyrvan-shots: cannot read the road %s\n", path.c_str());
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!tool_input::ReadRegularFile(path, kMaxRoadBytes, &bytes, &error)) {
+    std::fprintf(stderr, "lyrvan-shots: the road: %s\n", error.c_str());
     return false;
   }
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -69,18 +96,23 @@ bool ReadRoad(const std::string& path, std::vector<Step>* steps) {
     words >> second >> third;
     const bool validTime = end && *end == '\0' && step.seconds >= 0;
     if (!validTime || second.empty() || ((second == "shot" || second == "until") && third.empty())) {
-      std::printf("lyrvan-shots: %s:%d: expected \"SECONDS KEY\", \"SECONDS shot NAME\" or \"SECONDS until SCREEN\"\n",
-                  path.c_str(), number);
+      std::fprintf(stderr,
+                   "lyrvan-shots: %s:%d: expected \"SECONDS KEY\", \"SECONDS shot NAME\" or \"SECONDS until SCREEN\"\n",
+                   path.c_str(), number);
       return false;
     }
     step.shot = second == "shot";
     step.until = second == "until";
     step.what = step.shot || step.until ? third : second;
     if (step.shot && step.what.find('/') != std::string::npos) {
-      std::printf("lyrvan-shots: %s:%d: a shot's name is a file name, not a path\n", path.c_str(), number);
+      std::fprintf(stderr, "lyrvan-shots: %s:%d: a shot's name is a file name, not a path\n", path.c_str(), number);
       return false;
     }
     steps->push_back(step);
+  }
+  if (steps->empty()) {
+    std::fprintf(stderr, "lyrvan-shots: the road %s has no steps\n", path.c_str());
+    return false;
   }
   return true;
 }
@@ -111,49 +143,157 @@ std::string LatestScreen(const std::filesystem::path& trace) {
   return blank == std::string::npos ? std::string() : last.substr(blank + 1);
 }
 
-std::string FindWindow() {
-  std::string id = Run("xdotool search --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
+// The game's own window (another copy may run on the same display).
+std::string FindWindow(pid_t pid) {
+  std::string id =
+      Run("xdotool search --pid " + std::to_string(pid) + " --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
   while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
   return id;
 }
 
+// Set by Ctrl+C or a kill: the road stops and cleans up after itself.
+volatile std::sig_atomic_t& Interruption() {
+  static volatile std::sig_atomic_t interrupted = 0;
+  return interrupted;
+}
+void Interrupted(int) { Interruption() = 1; }
+
+// Starts the singer's song each time the game enters a song (the song's
+// sound comes up on the speakers) and silences it when the song is left.
+class SongCue {
+ public:
+  SongCue(disk_singer::SyntheticSinger& singer, std::string speakers, std::filesystem::path trace)
+      : singer_(singer), speakers_(std::move(speakers)), trace_(std::move(trace)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~SongCue() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run() {
+    disk_singer::SpeakerWatch watch(speakers_);
+    double entered = 0.0;  // wall time the song screen came; 0 outside it
+    bool cued = false;
+    while (!stop_) {
+      const bool inSong = LatestScreen(trace_) == kSongScreen;
+      if (inSong && entered == 0.0) {
+        entered = disk_singer::Now();
+        cued = false;
+      } else if (!inSong && entered != 0.0) {
+        entered = 0.0;
+        singer_.SetSongStart(0.0);
+      }
+      // Read on outside a song too, so the watch never looks at old sound.
+      const double start = watch.FindLoudStretch(entered == 0.0 ? disk_singer::Now() : entered, kSongSoundHold);
+      if (inSong && !cued && start > 0.0) {
+        singer_.SetSongStart(start);
+        cued = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  disk_singer::SyntheticSinger& singer_;
+  std::string speakers_;
+  std::filesystem::path trace_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::printf("usage: lyrvan-shots ROAD OUTDIR\n");
-    return 2;
+  if (tool_input::WantsHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-  const std::string road = argv[1];
-  const std::filesystem::path outDir = argv[2];
+  std::vector<std::string> arguments;
+  std::string track;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--sing") == 0) {
+      if (i + 1 >= argc) return Usage();
+      track = argv[++i];
+    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      return Usage();
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+  if (arguments.size() != 2) return Usage();
+  const std::string road = arguments[0];
+  std::error_code error;
+  // Absolute, as the game runs in its own folder and writes the trace there.
+  const std::filesystem::path outDir = std::filesystem::absolute(arguments[1], error);
   std::vector<Step> steps;
   if (!ReadRoad(road, &steps)) return 2;
+  std::vector<disk_singer::SungNote> notes;
+  if (!track.empty()) {
+    std::string problem;
+    const std::string inGame = (std::filesystem::path(LYRVAN_STAGE_DIR) / track).string();
+    const std::string trackPath = std::filesystem::exists(track) ? track : inGame;
+    if (!tool_input::CheckRegularFile(trackPath, &problem)) {
+      std::fprintf(stderr, "lyrvan-shots: the note track: %s\n", problem.c_str());
+      return 2;
+    }
+    notes = disk_singer::ReadSungNotes(trackPath);
+    if (notes.empty()) {
+      std::fprintf(stderr, "lyrvan-shots: the note track %s has no notes to sing\n", trackPath.c_str());
+      return 2;
+    }
+  }
 
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     // Again, under a virtual display.
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x720x24", self.c_str(), argv[1], argv[2],
-           static_cast<char*>(nullptr));
-    std::printf("lyrvan-shots: no display, and xvfb-run could not start (%s)\n", std::strerror(errno));
+    std::vector<char*> again = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                                const_cast<char*>("-screen 0 1280x720x24"), const_cast<char*>(self.c_str())};
+    for (int i = 1; i < argc; ++i) again.push_back(argv[i]);
+    again.push_back(nullptr);
+    execvp("xvfb-run", again.data());
+    std::fprintf(stderr, "lyrvan-shots: no display, and xvfb-run could not start (%s)\n", std::strerror(errno));
     return 1;
   }
 
-  std::error_code error;
   std::filesystem::create_directories(outDir, error);
-  const std::filesystem::path game = std::filesystem::path(LYRVAN_STAGE_DIR) / "lyrvan";
+  if (!std::filesystem::is_directory(outDir)) {
+    std::fprintf(stderr, "lyrvan-shots: cannot make the folder %s\n", outDir.c_str());
+    return 1;
+  }
+  const UniquelyNamedGame game(LYRVAN_STAGE_DIR, "lyrvan-shots-");
   const std::filesystem::path rawTrace = outDir / "trace.txt";
   std::filesystem::remove(rawTrace, error);
+  // The singer's microphone and the speakers it listens to.
+  const std::filesystem::path voice = outDir / "voice.fifo";
+  const std::filesystem::path speakers = outDir / "speakers.raw";
+  std::unique_ptr<disk_singer::SyntheticSinger> singer;
+  if (!notes.empty()) {
+    std::filesystem::remove(voice, error);
+    std::filesystem::remove(speakers, error);
+    if (mkfifo(voice.c_str(), 0600) != 0) {
+      std::fprintf(stderr, "lyrvan-shots: cannot make the pipe %s (%s)\n", voice.c_str(), std::strerror(errno));
+      return 1;
+    }
+    signal(SIGPIPE, SIG_IGN);  // the game may close its microphone between songs
+    singer = std::make_unique<disk_singer::SyntheticSinger>(voice.string(), notes);
+  }
 
   const pid_t pid = fork();
   if (pid < 0) {
-    std::printf("lyrvan-shots: cannot start the game\n");
+    std::fprintf(stderr, "lyrvan-shots: cannot start the game\n");
     return 1;
   }
   if (pid == 0) {
     setenv("LYRVAN_SCREEN_TRACE", rawTrace.c_str(), 1);
+    if (singer) {
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILEIN", voice.c_str(), 1);
+      setenv("SDL_DISKAUDIOFILE", speakers.c_str(), 1);
+    }
     if (chdir(LYRVAN_STAGE_DIR) != 0) _exit(127);
-    execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
+    execl(game.path().c_str(), game.path().c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   const auto start = std::chrono::steady_clock::now();
@@ -161,35 +301,42 @@ int main(int argc, char** argv) {
 
   std::string window;
   while (window.empty() && elapsed() < 30.0) {
-    window = FindWindow();
+    window = FindWindow(pid);
     if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
-      std::printf("lyrvan-shots: the game ended before its window opened\n");
+      std::fprintf(stderr, "lyrvan-shots: the game ended before its window opened\n");
       return 1;
     }
   }
   if (window.empty()) {
-    std::printf("lyrvan-shots: the game's window never opened\n");
+    std::fprintf(stderr, "lyrvan-shots: the game's window never opened\n");
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     return 1;
   }
 
   std::system(("xdotool windowfocus --sync " + window + " 2>/dev/null").c_str());
+  std::unique_ptr<SongCue> cue;
+  if (singer) cue = std::make_unique<SongCue>(*singer, speakers.string(), rawTrace);
   int failures = 0;
   double shift = 0.0;  // seconds the "until" steps have waited beyond their time
+  // Ctrl+C or a kill ends the road, and the game and the files made for it
+  // go as after the last step.
+  signal(SIGINT, Interrupted);
+  signal(SIGTERM, Interrupted);
   for (const Step& step : steps) {
+    if (Interruption()) break;
     const double due = step.seconds + shift;
-    const double wait = due - elapsed();
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    while (elapsed() < due && !Interruption()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (Interruption()) break;
     if (step.until) {
       const double limit = elapsed() + kUntilSeconds;
-      while (LatestScreen(rawTrace) != step.what && elapsed() < limit)
+      while (LatestScreen(rawTrace) != step.what && elapsed() < limit && !Interruption())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       if (LatestScreen(rawTrace) != step.what) {
-        std::printf("lyrvan-shots: %s never came (the trace ends at %s)\n", step.what.c_str(),
-                    LatestScreen(rawTrace).c_str());
+        std::fprintf(stderr, "lyrvan-shots: %s never came (the trace ends at %s)\n", step.what.c_str(),
+                     LatestScreen(rawTrace).c_str());
         ++failures;
       }
       shift += std::max(0.0, elapsed() - due);
@@ -197,7 +344,7 @@ int main(int argc, char** argv) {
       const std::filesystem::path png = outDir / (step.what + ".png");
       const int rc = std::system(("/usr/bin/import -window " + window + " " + Quote(png.string())).c_str());
       if (rc != 0) {
-        std::printf("lyrvan-shots: shot %s failed\n", step.what.c_str());
+        std::fprintf(stderr, "lyrvan-shots: shot %s failed\n", step.what.c_str());
         ++failures;
       }
     } else {
@@ -208,11 +355,19 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (Interruption()) {
+    std::fprintf(stderr, "lyrvan-shots: stopped before the end of the road\n");
+    ++failures;
+  }
+  cue.reset();
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (singer) std::printf("lyrvan-shots: the singer sang %d notes\n", singer->NotesSung());
+  singer.reset();
+  std::filesystem::remove(voice, error);
   if (!std::filesystem::exists(rawTrace)) {
-    std::printf("lyrvan-shots: the game wrote no trace\n");
+    std::fprintf(stderr, "lyrvan-shots: the game wrote no trace\n");
     ++failures;
   }
   return failures == 0 ? 0 : 1;

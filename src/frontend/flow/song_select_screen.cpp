@@ -429,7 +429,8 @@ void SongSelectScreen::Pulse(float dt) {
     pulseFalling_ = true;
     return;
   }
-  SetAlpha(focused, static_cast<int>(255.0f * 2.0f * pulse_));
+  // Breathes as the menus' highlights do, never out of sight.
+  SetAlpha(focused, static_cast<int>(PulseAlpha(pulse_ / kPulseTop)));
 }
 
 // --- Input ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/game/retry_game_screen.h"
 #include "frontend/game/video_song_clock.h"
+#include "frontend/generic_menu.h"
 #include "frontend/message_box.h"
 #include "frontend/mode_screens.h"
 #include "frontend/screen_manager.h"
@@ -638,7 +639,8 @@ bool LyrvanGameScreen::CoversScreen() const {
 void LyrvanGameScreen::DrawPauseMenu(float dt) {
   Screen::Render();
   StepPulse(dt, &flash_, &flashFalling_);
-  if (highlight_) highlight_->SetColorChannel(3, flash_);
+  // Breathes as the menus' highlights do, never out of sight.
+  if (highlight_) highlight_->SetColorChannel(glScene::kChannelAlpha, static_cast<float>(PulseAlpha(flash_)) / 255.0f);
 }
 
 }  // namespace Frontend

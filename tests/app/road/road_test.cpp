@@ -46,6 +46,7 @@
 #include "content/player_profile.h"
 #include "content/song_track.h"
 #include "data/save_file.h"
+#include "named_game.h"
 #include "support/child_process.h"
 #include "support/song_notes.h"
 #include "support/temp_dir.h"
@@ -343,25 +344,6 @@ std::vector<std::string> ReadTrace(const std::string& path) {
   return screens;
 }
 
-// The game under a name no other process on the machine has, beside the
-// staged game so its data is found as usual (a second copy is refused).
-class UniquelyNamedGame {
- public:
-  UniquelyNamedGame() : path_(std::string(LYRVAN_STAGE_DIR) + "/lyrvan-road-" + std::to_string(getpid())) {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-    if (link(kGame.c_str(), path_.c_str()) != 0) std::filesystem::copy_file(kGame, path_, ec);
-  }
-  ~UniquelyNamedGame() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // An X server of the road's own: on the display every other test shares,
 // their windows come and go and take the keyboard from the game between two
 // of the road's key presses. Keys sent with xdotool go to this display too
@@ -422,7 +404,7 @@ class RoadGame {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%g", kHeldFrameRate);
     pid_ = testing_support::SpawnProcess(
-        {game_.path()},
+        {game_.path().string()},
         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + card.SpeakersPath(), "SDL_DISKAUDIOFILEIN=" + card.MicPath(),
          "SDL_DISKAUDIODELAY=0", "LYRVAN_FRAME_RATE=" + std::string(rate), "XDG_DATA_HOME=" + home.path(),
          "LYRVAN_SCREEN_TRACE=" + trace_, "ASAN_OPTIONS=detect_leaks=0", "LANG=en_US.UTF-8"},
@@ -541,7 +523,7 @@ class RoadGame {
   }
 
  private:
-  UniquelyNamedGame game_;
+  UniquelyNamedGame game_{LYRVAN_STAGE_DIR, "lyrvan-road-"};
   std::string trace_, out_;
   std::string window_;
   pid_t pid_ = -1;

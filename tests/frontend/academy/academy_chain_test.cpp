@@ -32,6 +32,7 @@
 #include "render/font.h"
 #include "render/renderer2d.h"
 #include "scene/component.h"
+#include "support/drawn_rects.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -403,19 +404,8 @@ struct Quad {
 // Every quad of the last frame but the clip's picture, in drawing order.
 std::vector<Quad> DrawnQuads(FrontendRig& rig) {
   std::vector<Quad> quads;
-  for (const auto& d : rig.Device().draws) {
-    if (d.yuv) continue;
-    for (size_t q = 0; q + 6 <= d.vertices.size(); q += 6) {
-      Quad quad{1e9f, 1e9f, -1e9f, -1e9f, d.texture};
-      for (size_t i = q; i < q + 6; ++i) {
-        const float x = (d.vertices[i].x / d.vertices[i].w + 1.0f) * 0.5f * 1707.0f;
-        const float y = (1.0f - d.vertices[i].y / d.vertices[i].w) * 0.5f * 960.0f;
-        quad.x0 = std::min(quad.x0, x), quad.x1 = std::max(quad.x1, x);
-        quad.y0 = std::min(quad.y0, y), quad.y1 = std::max(quad.y1, y);
-      }
-      if (d.vertices[q].a > 0) quads.push_back(quad);
-    }
-  }
+  for (const testing_support::DrawnRect& r : testing_support::DrawnRects(rig.Device()))
+    if (!r.video && r.Alpha() > 0) quads.push_back({r.left, r.top, r.right, r.bottom, r.texture});
   return quads;
 }
 

@@ -41,32 +41,6 @@ struct RoadCase {
 
 constexpr int kRollFrames = 15;  // the song select's roll-out runs 0.3 s
 
-// A song of the staged game with the parts the mode sings.
-bool WriteSong(GameSetup& setup, GameMode gameMode, int players) {
-  const ContentDatabase* content = GetContentDatabase();
-  if (!content) return false;
-  for (int i = 0; i < content->GetSongCount(); ++i) {
-    const Song& song = *content->GetSong(i);
-    if (!song.av || !IsStandardSong(song)) continue;
-    const bool duet = gameMode == GameMode::kDuet;
-    const SongData* first = duet ? song.parts[kSongPartOne] : song.parts[kSongPartSolo];
-    const SongData* second = duet ? song.parts[kSongPartTwo] : song.parts[kSongPartSolo];
-    if (!first || (players == 2 && !second)) continue;
-    setup = GameSetup();
-    setup.playerCount = players;
-    setup.gameMode = gameMode;
-    setup.autoplay = 1;
-    setup.songId = song.id;
-    setup.videoFile = song.av->video_filename;
-    setup.trackFile[0] = first->GetFilename();
-    if (players == 2) setup.trackFile[1] = second->GetFilename();
-    setup.difficulty[0] = 1;
-    setup.difficulty[1] = 2;
-    return true;
-  }
-  return false;
-}
-
 class AfterSongRoad : public testing::TestWithParam<RoadCase> {
  protected:
   void SetUp() override {
@@ -116,7 +90,8 @@ TEST_P(AfterSongRoad, SongBreakdownNamesSaveAndBackToTheSongSelect) {
   size_t from = rig.Trace().size();
   std::vector<std::string> expected;
   if (c.choose.empty()) {
-    ASSERT_TRUE(WriteSong(setup, c.gameMode, c.players));
+    ASSERT_TRUE(rig.SetUpStandardSong(c.gameMode, c.players));
+    setup.autoplay = 1;
     ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
   } else {
     // From the song select, as a player starts a song.

@@ -60,15 +60,7 @@ class ScoreScreens : public testing::Test {
       }
     const float even1[4] = {total1, 0.0f, 0.0f, 0.0f};
     const float even2[4] = {total2 * 0.4f, total2 * 0.3f, total2 * 0.2f, total2 * 0.1f};
-    for (int p = 0; p < 2; ++p) {
-      record.results.player[p] = ScoreRecord();
-      record.results.player[p].SetSongId(record.setup.songId);
-      record.results.player[p].SetRoundScore(-1);
-    }
-    record.results.player[0].SetTotal(total1);
-    record.results.player[0].SetComponents(parts1 ? parts1 : even1);
-    record.results.player[1].SetTotal(total2);
-    record.results.player[1].SetComponents(even2);
+    rig.SetSongResults(total1, parts1 ? parts1 : even1, total2, even2);
   }
 
   FinalScoreBreakdown* Enter(const std::string& name) {

@@ -14,6 +14,7 @@
 #include "render/renderer2d.h"
 #include "scene/component.h"
 #include "scene/resource.h"
+#include "support/drawn_rects.h"
 
 namespace drawn {
 
@@ -33,31 +34,11 @@ struct Quad {
   uint32_t colour = 0;  // 0xRRGGBBAA of its first corner
 };
 
-// Every quad drawn (six vertices each) since the record was cleared.
+// Every quad drawn since the record was cleared (a movie frame's with no texture).
 inline std::vector<Quad> Quads(const platform::fake::FakeRenderDevice& device) {
   std::vector<Quad> quads;
-  for (const auto& draw : device.draws) {
-    for (size_t i = 0; i + 6 <= draw.vertices.size(); i += 6) {
-      Quad q;
-      q.texture = draw.yuv ? 0 : draw.texture;
-      float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-      for (size_t k = i; k < i + 6; ++k) {
-        const auto& v = draw.vertices[k];
-        const float w = v.w != 0.0f ? v.w : 1.0f;
-        const float x = (v.x / w + 1.0f) * 0.5f * kLayoutWidth;
-        const float y = (1.0f - v.y / w) * 0.5f * kLayoutHeight;
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-      }
-      q.rect = {minX, minY, maxX, maxY};
-      const auto& first = draw.vertices[i];
-      q.alpha = first.a;
-      q.colour = (uint32_t(first.r) << 24) | (uint32_t(first.g) << 16) | (uint32_t(first.b) << 8) | first.a;
-      quads.push_back(q);
-    }
-  }
+  for (const testing_support::DrawnRect& r : testing_support::DrawnRects(device))
+    quads.push_back({r.video ? 0 : r.texture, {r.left, r.top, r.right, r.bottom}, r.Alpha(), r.colour});
   return quads;
 }
 

@@ -4,6 +4,7 @@
 // whose movie file is missing, and the cursor resting over a song.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "drawn_quads.h"
 #include "frontend/flow/attract_mode.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/generic_menu.h"
 #include "frontend/game/lyric_lines.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "platform/fake/fake_movie.h"
@@ -183,6 +185,32 @@ INSTANTIATE_TEST_SUITE_P(Modes, PauseMenuPicture,
                                          PauseRow{"Challenge", GameMode::kSolo, 1, true, {kSolo, kSolo}},
                                          PauseRow{"AcademyLesson", GameMode::kAcademyLesson, 1, false, {kSolo, kSolo}}),
                          [](const testing::TestParamInfo<PauseRow>& info) { return info.param.name; });
+
+// The pause menu's highlight flashed down to nothing once every two seconds,
+// leaving the menu for a moment with no item chosen on screen: it breathes as
+// the menus' highlights do, never below their floor.
+TEST_F(InGamePictures, ThePauseMenuHighlightPulsesWithoutFadingOutOfSight) {
+  const Song* song = FullSong();
+  ASSERT_NE(song, nullptr);
+  rig.SetUpSoloSong(*song);
+  StartSong();
+  rig.Frames(20);
+  OpenPauseMenu();
+  const auto* highlight = Node<glScene::Sprite>(Frontend::kPauseHighlightNode);
+  ASSERT_NE(highlight, nullptr);
+  const platform::RenderTextureId texture = drawn::SpriteTexture(*highlight);
+  ASSERT_NE(texture, 0u);
+  int lowest = 255, highest = 0;
+  for (int frame = 0; frame < 75; ++frame) {  // a whole flash and more at 30 frames a second
+    int alpha = 0;
+    for (const drawn::Quad& q : DrawFrame())
+      if (q.texture == texture) alpha = std::max<int>(alpha, q.alpha);
+    lowest = std::min(lowest, alpha);
+    highest = std::max(highest, alpha);
+  }
+  EXPECT_GE(lowest, static_cast<int>(Frontend::kPulseAlphaFloor * 255.0f) - 1) << "the highlight faded out of sight";
+  EXPECT_GE(highest, 250) << "it still breathes up to full";
+}
 
 // --- The lyrics ------------------------------------------------------------------------
 

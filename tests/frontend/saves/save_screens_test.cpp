@@ -22,6 +22,7 @@
 #include "frontend/results/memory_card_screen.h"
 #include "frontend/screen_manager.h"
 #include "platform/fake/fake_render.h"
+#include "support/drawn_rects.h"
 #include "support/frontend_rig.h"
 #include "support/temp_dir.h"
 
@@ -86,16 +87,8 @@ struct Quad {
 // draws 1280 x 720 pixels for the 1707 x 960 layout).
 std::vector<Quad> DrawnQuads(FrontendRig& rig) {
   std::vector<Quad> quads;
-  for (const auto& d : rig.Device().draws)
-    for (size_t q = 0; q + 6 <= d.vertices.size(); q += 6) {
-      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-      for (size_t i = q; i < q + 6; ++i) {
-        const float x = (d.vertices[i].x / d.vertices[i].w + 1.0f) * 0.5f * 1707.0f;
-        const float y = (1.0f - d.vertices[i].y / d.vertices[i].w) * 0.5f * 960.0f;
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-      }
-      quads.push_back({x0, y0, x1 - x0, y1 - y0});
-    }
+  for (const testing_support::DrawnRect& r : testing_support::DrawnRects(rig.Device()))
+    quads.push_back({r.left, r.top, r.Width(), r.Height()});
   return quads;
 }
 

@@ -28,7 +28,9 @@
 #include "frontend/flow/song_wheel.h"
 #include "frontend/flow/song_wheel_list.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/generic_menu.h"
 #include "frontend/message_box.h"
+#include "frontend/results/microphone_screens.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_input.h"
@@ -40,6 +42,7 @@
 #include "scene/component.h"
 #include "scene/resource.h"
 #include "scene/scene.h"
+#include "support/drawn_rects.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -476,43 +479,16 @@ TEST(SongSelectScene, AMissingNodeIsReportedOncePerVisitAndNeverStopsTheScreen) 
 //
 // These read the recording device: the quads a frame drew, in layout units.
 
-// One quad as the device received it.
-struct DrawnQuad {
-  float left, top, right, bottom;  // layout units (1707 x 960)
-  float u0, v0, u1, v1;
-  float CentreX() const { return (left + right) * 0.5f; }
-  float CentreY() const { return (top + bottom) * 0.5f; }
-  float Width() const { return right - left; }
-  float Height() const { return bottom - top; }
-};
+using DrawnQuad = testing_support::DrawnRect;
 
 // The quads of the last frame drawn with one of these textures, not fully
-// transparent and in the screen's own view (the wheel has a viewport of its own).
+// transparent, in the layout (the wheel's through its own viewport).
 std::vector<DrawnQuad> QuadsOf(const platform::fake::FakeRenderDevice& device,
                                const std::vector<platform::RenderTextureId>& textures) {
   std::vector<DrawnQuad> quads;
-  for (const auto& draw : device.draws) {
-    if (draw.yuv || std::find(textures.begin(), textures.end(), draw.texture) == textures.end()) continue;
-    for (size_t first = 0; first + 6 <= draw.vertices.size(); first += 6) {
-      DrawnQuad q{1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
-      bool seen = false;
-      for (size_t i = first; i < first + 6; ++i) {
-        const platform::RenderVertex& v = draw.vertices[i];
-        seen = seen || v.a > 0;
-        const float x = (v.x / v.w + 1.0f) * 0.5f * kLayoutWidth;
-        const float y = (1.0f - v.y / v.w) * 0.5f * kLayoutHeight;
-        q.left = std::min(q.left, x);
-        q.right = std::max(q.right, x);
-        q.top = std::min(q.top, y);
-        q.bottom = std::max(q.bottom, y);
-        q.u0 = std::min(q.u0, v.u);
-        q.u1 = std::max(q.u1, v.u);
-        q.v0 = std::min(q.v0, v.v);
-        q.v1 = std::max(q.v1, v.v);
-      }
-      if (seen) quads.push_back(q);
-    }
-  }
+  for (const testing_support::DrawnRect& r : testing_support::DrawnRects(device))
+    if (!r.video && r.Alpha() > 0 && std::find(textures.begin(), textures.end(), r.texture) != textures.end())
+      quads.push_back(r);
   return quads;
 }
 
@@ -708,6 +684,43 @@ TEST_F(SongSelectDrawn, TheMarkOfARowBothSingersChoseLeavesItsLabelClear) {
             << "the mark covers the label at texel " << x << ", " << y;
   }
   EXPECT_EQ(checked, GlyphsOf(dynamic_cast<glScene::Text*>(label)->GetText()));
+}
+
+// The chosen song's and the chosen row's highlights pulsed down to nothing once
+// a second, so for a moment nothing on screen said what Enter would choose:
+// the pulse breathes as the menus' does, never below their floor.
+TEST_F(SongSelectDrawn, TheHighlightPulsesWithoutFadingOutOfSight) {
+  const struct {
+    const char* what;
+    int accepts;  // after the roll-out, to reach the view; -1: the wheel turning, no roll-out
+    const char* highlight;
+  } cases[] = {
+      {"the wheel", -1, Frontend::SongSelectNode::kCarouselHighlight},
+      {"the part column", 1, Frontend::SongSelectNode::kPartHighlightP1},
+      {"the difficulty column", 2, Frontend::SongSelectNode::kDifficultyHighlightP1},
+  };
+  const int floor = static_cast<int>(Frontend::kPulseAlphaFloor * 255.0f) - 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enter("SongSelectSolo");
+    rig.Frames(kRollFrames);
+    if (c.accepts >= 0) PressAndRoll(InputKey::Return);
+    for (int i = 0; i < c.accepts; ++i) PressAndRoll(InputKey::Return);
+    const platform::RenderTextureId texture = TextureOf(Node(c.highlight));
+    ASSERT_NE(texture, 0u);
+    int lowest = 255, highest = 0;
+    for (int frame = 0; frame < 45; ++frame) {  // a whole cycle and more
+      const std::vector<DrawnQuad> drawn = testing_support::DrawnRectsOf(DrawFrame(), texture);
+      int alpha = 0;
+      for (const DrawnQuad& q : drawn) alpha = std::max<int>(alpha, q.Alpha());
+      lowest = std::min(lowest, alpha);
+      highest = std::max(highest, alpha);
+    }
+    EXPECT_GE(lowest, floor) << "the highlight faded out of sight";
+    EXPECT_GE(highest, 250) << "it still breathes up to full";
+    rig.Manager().GetScreenManager().GoToScreen("QuickPlay");
+    ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+  }
 }
 
 // A duet entered with two microphones opened as the one-microphone duet (they

@@ -19,6 +19,7 @@
 #include "scene/component.h"
 #include "scene/resource.h"
 #include "scene/time_curve.h"
+#include "support/drawn_rects.h"
 #include "support/render2d_layer.h"
 
 namespace {
@@ -121,23 +122,8 @@ class SceneDrawing : public ::testing::Test {
   };
   std::vector<Quad> Quads() const {
     std::vector<Quad> quads;
-    for (const auto& d : device_->draws) {
-      for (size_t i = 0; i + 6 <= d.vertices.size(); i += 6) {
-        Quad q{1e9f, 1e9f, -1e9f, -1e9f, 0, d.texture};
-        for (size_t k = i; k < i + 6; ++k) {
-          const RenderVertex& v = d.vertices[k];
-          const float x = (v.x / v.w + 1.0f) * 0.5f * kLayoutWidth;
-          const float y = (1.0f - v.y / v.w) * 0.5f * kLayoutHeight;
-          q.minX = std::fmin(q.minX, x);
-          q.maxX = std::fmax(q.maxX, x);
-          q.minY = std::fmin(q.minY, y);
-          q.maxY = std::fmax(q.maxY, y);
-        }
-        const RenderVertex& v = d.vertices[i];
-        q.colour = (uint32_t{v.r} << 24) | (uint32_t{v.g} << 16) | (uint32_t{v.b} << 8) | v.a;
-        quads.push_back(q);
-      }
-    }
+    for (const testing_support::DrawnRect& r : testing_support::DrawnRects(*device_))
+      quads.push_back({r.left, r.top, r.right, r.bottom, r.colour, r.texture});
     return quads;
   }
 

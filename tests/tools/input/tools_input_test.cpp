@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -83,6 +84,9 @@ std::vector<Tool> Tools() {
 #ifdef LYRVAN_FONT_TOOL
   tools.push_back({"fontbuilder", LYRVAN_FONT_TOOL});
 #endif
+#ifdef LYRVAN_SHOTS_TOOL
+  tools.push_back({"lyrvan-shots", LYRVAN_SHOTS_TOOL});
+#endif
   return tools;
 }
 
@@ -122,6 +126,13 @@ TEST(ToolInput, BadInputIsRefusedWithOneLine) {
                         "</Pages></Track>"));
   const std::string track = dir.File("track.xml");
   ASSERT_TRUE(dir.Write("frames.txt", "0.0\n0.016\nsoon\n"));
+  // Roads of lyrvan-shots: one without a step, one with a step it cannot read.
+  ASSERT_TRUE(dir.Write("empty_road.txt", "# only a comment\n\n"));
+  const std::string emptyRoad = dir.File("empty_road.txt");
+  ASSERT_TRUE(dir.Write("bad_road.txt", "2.0 shot\n"));
+  const std::string badRoad = dir.File("bad_road.txt");
+  ASSERT_TRUE(dir.Write("good_road.txt", "2.0 shot first\n"));
+  const std::string goodRoad = dir.File("good_road.txt");
   const std::string frames = dir.File("frames.txt");
   // An archive whose index is a folder, and one whose data file is.
   ASSERT_TRUE(dir.Write("a/Archive.log/x", "x"));
@@ -202,6 +213,15 @@ TEST(ToolInput, BadInputIsRefusedWithOneLine) {
        "fontbuilder", "not a regular file"},
       {"font is a folder", {"text", "--ttf", folder, "--px", "32", "--png", dir.File("f.png")}, "fontbuilder",
        "is a folder"},
+      {"road is a folder", {folder, dir.File("shots")}, "lyrvan-shots", "is a folder"},
+      {"road is empty", {emptyRoad, dir.File("shots")}, "lyrvan-shots", "has no steps"},
+      {"road is missing", {dir.File("none.txt"), dir.File("shots")}, "lyrvan-shots", "cannot open"},
+      {"road is endless", {"/dev/zero", dir.File("shots")}, "lyrvan-shots", "not a regular file"},
+      {"road is a pipe nobody writes to", {fifo, dir.File("shots")}, "lyrvan-shots", "not a regular file"},
+      {"road step without its name", {badRoad, dir.File("shots")}, "lyrvan-shots", "bad_road.txt:1: expected"},
+      {"song to sing is a folder", {"--sing", folder, goodRoad, dir.File("shots")}, "lyrvan-shots", "is a folder"},
+      {"song to sing has no notes", {"--sing", badRoad, goodRoad, dir.File("shots")}, "lyrvan-shots",
+       "no notes to sing"},
   };
   for (const BadInput& c : cases) {
     const std::string path = pathOf(c.tool);
@@ -219,5 +239,41 @@ TEST(ToolInput, BadInputIsRefusedWithOneLine) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
 }
+
+#ifdef LYRVAN_SHOTS_TOOL
+// lyrvan-shots runs the game in the game's own folder. An OUTDIR given
+// relative to where the tool was started must still get the game's trace,
+// or every "until" step waits out its 120 s and fails. The tool is run with no
+// display, so it starts an X server of its own (its window cannot be taken by
+// another test's).
+TEST(ToolInput, ShotsWithARelativeOutdirFollowsTheRoadAndWritesItsTraceThere) {
+  testing_support::TempDir dir;
+  // A fresh per-user folder: the save check asks to make a save and waits.
+  ASSERT_TRUE(dir.Write("home/.keep", ""));
+  ASSERT_TRUE(dir.Write("road.txt", "0 until MemoryCard\n0.5 shot memory_card\n"));
+  constexpr double kLimit = 100.0;  // seconds: the game's start-up in a sanitizer build, well short of an until's 120
+  const pid_t pid = testing_support::SpawnProcess(
+      {LYRVAN_SHOTS_TOOL, "road.txt", "out"},
+      {"XDG_DATA_HOME=" + dir.File("home"), "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"}, {"DISPLAY"},
+      dir.File("shots.log"), true, dir.path());
+  ASSERT_GT(pid, 0);
+  int status = -1;
+  bool ended = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLimit);
+  while (!ended && std::chrono::steady_clock::now() < end) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!ended) {
+    kill(pid, SIGTERM);  // xvfb-run and the game end with it
+    waitpid(pid, &status, 0);
+  }
+  const std::string log = dir.Read("shots.log");
+  EXPECT_TRUE(ended) << "still waiting after " << kLimit << " s\n" << log;
+  EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  EXPECT_NE(dir.Read("out/trace.txt").find("MemoryCard"), std::string::npos) << log;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out/memory_card.png"))) << log;
+}
+#endif
 
 }  // namespace

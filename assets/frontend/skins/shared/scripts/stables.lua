@@ -2,6 +2,7 @@
 -- a rank, a song and its total on two lines.
 
 local centreX = 853.5  -- layout units
+local entryWidth = 820  -- inside the 900-wide plate
 local all = "stables_all"
 local Add = AddScreenGroup(all)
 
@@ -10,8 +11,9 @@ for i = 1, 5 do
   local y = 200 + i * 118
   CreateSprite{name = "stables_plate" .. i, texture = "textures/panel.tex", size = {x = 900, y = 104},
                pos = {x = centreX, y = y}, drawOrigin = "Centre", color = 0xFFFFFFD0}
-  CreateText{name = "highscores_" .. i, font = "fonts/text.fnt", size = {x = 820, y = 100},
-             pos = {x = centreX, y = y}, xAlign = "Left", yAlign = "Centre"}
+  -- The entry's box is centred on its plate; its lines start at the box's left.
+  CreateText{name = "highscores_" .. i, font = "fonts/text.fnt", size = {x = entryWidth, y = 100},
+             pos = {x = centreX - entryWidth / 2, y = y}, xAlign = "Left", yAlign = "Centre"}
   Add("stables_plate" .. i)
   Add("highscores_" .. i)
 end
