@@ -24,7 +24,6 @@ constexpr int kScreenWidth = 1280;      // pixels
 constexpr int kScreenHeight = 720;      // pixels
 constexpr float kFrame = 1.0f / 30.0f;  // seconds
 constexpr int kFrames = 8;
-constexpr int kOneMicDuet = static_cast<int>(GameMode::kDuetOneMicrophone);  // three lanes
 const char* const kTrails[] = {"game/skins/Lyrvan/particle/trl-easy.lua", "game/skins/Lyrvan/particle/trl-med.lua",
                                "game/skins/Lyrvan/particle/trl-hard.lua"};
 
@@ -77,7 +76,7 @@ class FuzzSession final : public Frontend::HudSession {
   SongTrack track_[2];
 };
 
-void RunHud(const Frontend::SkinLayout& layout, int gameMode) {
+void RunHud(const Frontend::SkinLayout& layout, GameMode gameMode) {
   const std::string& png = fuzz::StageFile("shaders/textures/white.tex");
   Frontend::HudWorld world;
   world.loadTexture = [&png](const std::string&) {
@@ -130,8 +129,8 @@ LYRVAN_FUZZ_TARGET(skin_layout_hud) {
     files.AddStageFile("game/skins/Lyrvan/textures/Particle/part01.tex");
     Frontend::SkinLayout layout;
     Frontend::LoadSkinLayout(layout, path);
-    RunHud(layout, static_cast<int>(GameMode::kVersus));
-    RunHud(layout, kOneMicDuet);
+    RunHud(layout, GameMode::kVersus);
+    RunHud(layout, GameMode::kDuetOneMicrophone);
   }
   ReleaseDefaultFont();
   ReleaseWhiteTexture();
