@@ -12,10 +12,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 #include "app/input.h"
 #include "app/pad.h"
 #include "content/content_database.h"
+#include "data/strings.h"
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_select_screen.h"
 #include "frontend/flow/song_wheel.h"
@@ -24,6 +27,8 @@
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_movie.h"
+#include "platform/fake/fake_render.h"
+#include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "scene/scene.h"
 #include "support/frontend_rig.h"
@@ -305,6 +310,57 @@ TEST_F(SongSelect, TheGigListTakesSongsBackRemovesTheLastAndStartHandsTheListOn)
 }
 
 // --- The preview ------------------------------------------------------------------------
+
+// Covers are made as the wheel is about to show them, off the main thread:
+// until one arrives its slot shows the placeholder (a card in the plates'
+// colour inside the preview frame's outline), then the cover itself.
+TEST_F(SongSelect, AWheelSlotShowsThePlaceholderUntilItsCoverArrives) {
+  Enter("SongSelectSolo");
+  Frontend::SongWheelList* list = Frontend::GetSongWheelList();
+  ASSERT_NE(list, nullptr);
+  // The list made afresh, as after a display change: no cover is loaded.
+  list->Release();
+  list->Build(*GetContentDatabase(), GetLanguage(), &Frontend::GetSongBarrel());
+  Frontend::GetSongBarrel().Reset(IsWideScreen());
+  ASSERT_EQ(list->GetCovers().CountLoaded(), 0);
+  const int front = Frontend::GetSongBarrel().GetSlot(Frontend::GetSongBarrel().GetFrontSlot()).item;
+  ASSERT_GE(front, 0);
+
+  const platform::RenderTextureId white = GetWhiteTexture() ? GetWhiteTexture()->texture : 0;
+  auto isPlaceholder = [white](const platform::fake::FakeRenderDevice::Draw& draw) {
+    const uint32_t colour = SongSelectScreen::kCoverPlaceholderColour;
+    return draw.texture == white && !draw.vertices.empty() &&
+           draw.vertices[0].r == (colour >> 24) && draw.vertices[0].g == ((colour >> 16) & 0xFF) &&
+           draw.vertices[0].b == ((colour >> 8) & 0xFF);
+  };
+  rig.Device().ClearRecord();
+  rig.Frame();
+  int placeholders = 0;
+  for (const auto& draw : rig.Device().draws) placeholders += isPlaceholder(draw) ? 1 : 0;
+  EXPECT_GE(placeholders, 1) << "the first frame asks for the covers and shows placeholders";
+  EXPECT_GT(list->GetCovers().CountRequested(), 0);
+
+  for (int frame = 0; frame < 600 && !list->GetCovers().IsLoaded(front); ++frame) {
+    rig.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
+  }
+  ASSERT_TRUE(list->GetCovers().IsLoaded(front));
+  const TextureHandle* cover = Frontend::GetSongBarrel().GetItems()[static_cast<size_t>(front)].texture;
+  ASSERT_NE(cover, nullptr);
+  rig.Frames(30);  // every cover of the six slots arrives
+  rig.Device().ClearRecord();
+  rig.Frame();
+  bool coverDrawn = false;
+  placeholders = 0;
+  for (const auto& draw : rig.Device().draws) {
+    coverDrawn = coverDrawn || draw.texture == cover->texture;
+    placeholders += isPlaceholder(draw) ? 1 : 0;
+  }
+  EXPECT_TRUE(coverDrawn);
+  EXPECT_EQ(placeholders, 0) << "every shipped song has its cover";
+  // Only the songs in and near view were asked for.
+  EXPECT_LE(list->GetCovers().CountLoaded(), Frontend::GetSongBarrel().GetItemCount());
+}
 
 TEST_F(SongSelect, TheFrontSongPreviewsAfterTheDwellAndClosesWhenTheWheelTurns) {
   Enter("SongSelectSolo");
