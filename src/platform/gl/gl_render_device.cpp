@@ -290,6 +290,7 @@ void GlRenderDevice::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
+  if (mipmapping_ && !yuv_) MakeChain(texture_);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
   batch_.clear();
   ++drawCalls_;
@@ -420,6 +421,7 @@ void GlRenderDevice::SetYuvTextures(const YuvTextures& planes) {
 
 void GlRenderDevice::SetSamplerState(const SamplerState& state) {
   Flush();
+  mipmapping_ = state.mipmapping;
   glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, state.mipmapping ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (caps_.anisotropy) {
@@ -445,7 +447,7 @@ RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // the chain comes when a mipmapped draw needs it
   }
   glBindTexture(GL_TEXTURE_2D, GlName(texture_));
   if (glGetError() != GL_NO_ERROR) {
@@ -457,7 +459,7 @@ RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat
   slot.width = width;
   slot.height = height;
   slot.format = format;
-  slot.mipped = format == TexelFormat::Rgba8;
+  slot.wantsChain = format == TexelFormat::Rgba8;
   for (size_t i = 0; i < textures_.size(); ++i) {
     if (textures_[i].name == 0) {
       textures_[i] = slot;
@@ -466,6 +468,16 @@ RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat
   }
   textures_.push_back(slot);
   return static_cast<RenderTextureId>(textures_.size());
+}
+
+void GlRenderDevice::MakeChain(RenderTextureId texture) {
+  if (texture == 0 || texture > textures_.size()) return;
+  TextureSlot& slot = textures_[texture - 1];
+  if (!slot.name || !slot.wantsChain || slot.mipped) return;
+  // The texture is the one bound on unit 0 for this draw.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  slot.mipped = true;
 }
 
 bool GlRenderDevice::MakeSpares(TextureSlot& slot) {
@@ -516,6 +528,7 @@ void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int wi
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, texels);
   // A texture that changes every frame (video) keeps only its top level:
   // rebuilding the chain each time would cost more than the upload.
+  slot.wantsChain = false;
   if (slot.mipped) {
     GLuint copies[kStreamCopies] = {slot.name};
     std::copy(std::begin(slot.spares), std::end(slot.spares), copies + 1);

@@ -187,6 +187,29 @@ TEST_F(GlDraw, UpdatedAndMipmappedTexturesDrawTheirPixels) {
   ReleaseTexture(loaded);
 }
 
+// A picture gets its mip chain only when a mipmapped draw first needs it
+// (making every chain at creation was most of llvmpipe's start-up work): drawn
+// plainly first, then minified with mipmapping on, it still shows its pixels.
+TEST_F(GlDraw, AMipChainIsMadeWhenAMipmappedDrawFirstNeedsIt) {
+  Open(256, 256);
+  auto green = render_testing::SolidPng(64, 64, 0x00FF00FF);
+  TextureHandle* texture = CreateTextureFromMemory(green.data(), green.size());
+  ASSERT_NE(texture, nullptr);
+  SetOrthographic(0.0f, 256.0f, 256.0f, 0.0f, 1.0f, -1.0f);
+  BindTexture(texture);
+  DrawQuad(0.0f, 0.0f, 0.0f, 64.0f, 64.0f);
+  SetMipmapping(true);
+  DrawQuad(128.0f, 128.0f, 0.0f, 8.0f, 8.0f);  // minified: reads the small levels
+  SetMipmapping(false);
+  DrawQuad(200.0f, 200.0f, 0.0f, 8.0f, 8.0f);
+  EndScene();
+  ExpectPixel(32, 32, {0, 255, 0});
+  ExpectPixel(132, 132, {0, 255, 0}, 4);
+  ExpectPixel(204, 204, {0, 255, 0}, 4);
+  BindTexture(nullptr);
+  ReleaseTexture(texture);
+}
+
 TEST_F(GlDraw, ARejectedCallBeforeDoesNotFailTheNextTextureOrReadBack) {
   Open(64, 64);
   // GL refuses a viewport of negative size and keeps the error until it is read.
