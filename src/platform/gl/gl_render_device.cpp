@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace platform::gl {
 namespace {
@@ -272,8 +273,86 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
   ApplyViewport();
   scissorEnabled_ = false;
   glDisable(GL_SCISSOR_TEST);
+  if (!warmedUp_) {
+    warmedUp_ = true;
+    WarmUp();
+  }
   Clear(0xFF000000u);
   return true;
+}
+
+// A driver that compiles its own code per drawing state (Mesa's llvmpipe: the
+// blend, each texture's format and whether its sides are powers of two) made
+// it the first time a frame met a state, so the logos, the first menu video
+// and the first wide texture each stalled on a compile. The game draws with a
+// small fixed set: blend off, alpha and additive over RGBA pictures of the
+// four power-of-two shapes, and video planes opaque or faded. All of it is
+// drawn here once, a triangle over one pixel of the back buffer (cleared
+// before anything shows), and the present's copy onto the window once; the
+// driver keeps the code (llvmpipe also on disk, so this is quick after the
+// first run).
+void GlRenderDevice::WarmUp() {
+  constexpr int kBlendModes[] = {1, 0, 2};          // alpha, opaque, additive
+  constexpr int kVideoBlendModes[] = {0, 1};        // a movie opaque, and fading
+  constexpr int kShapes[4][2] = {{2, 2}, {3, 3}, {2, 3}, {3, 2}};  // texels: each power-of-two mix
+  const float x = -1.0f + 2.0f / static_cast<float>(width_);  // one pixel in, in clip units
+  const float y = -1.0f + 2.0f / static_cast<float>(height_);
+  const RenderVertex triangle[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f},
+                                    {x + x + 1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 0.0f},
+                                    {-1.0f, y + y + 1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f}};
+  const int blendBefore = blend_;
+  const std::vector<uint8_t> texels(3 * 3 * 4, 255);
+  RenderTextureId pictures[4] = {};
+  for (int i = 0; i < 4; ++i) pictures[i] = CreateTexture(kShapes[i][0], kShapes[i][1], TexelFormat::Rgba8, texels.data());
+  for (int mode : kBlendModes) {
+    SetBlendMode(mode);
+    for (RenderTextureId picture : pictures) {
+      SetTexture(picture);
+      DrawTriangles(triangle, 3);
+      Flush();
+    }
+  }
+  YuvTextures planes;
+  planes.y = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  planes.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  planes.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  SetYuvTextures(planes);
+  for (int mode : kVideoBlendModes) {
+    SetBlendMode(mode);
+    DrawTriangles(triangle, 3);
+    Flush();
+  }
+  // The song clips its lanes and its video to a rectangle: the same again
+  // with the scissor on (alpha pictures and the opaque video are what it clips).
+  SetScissor(true, ScissorRect{0, height_ - 2, 2, height_});
+  SetBlendMode(0);
+  DrawTriangles(triangle, 3);
+  Flush();
+  SetBlendMode(1);
+  for (RenderTextureId picture : pictures) {
+    SetTexture(picture);
+    DrawTriangles(triangle, 3);
+    Flush();
+  }
+  SetScissor(false, ScissorRect{});
+  SetTexture(0);
+  for (RenderTextureId texture : {planes.y, planes.u, planes.v, pictures[0], pictures[1], pictures[2], pictures[3]})
+    DestroyTexture(texture);
+  SetBlendMode(blendBefore);
+  if (window_) {
+    BlitToWindow();
+    BindTarget();
+  }
+}
+
+void GlRenderDevice::BlitToWindow() {
+  int drawableW = 0, drawableH = 0;
+  SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, drawableW, drawableH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  if (scissorEnabled_) glEnable(GL_SCISSOR_TEST);
 }
 
 void GlRenderDevice::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
@@ -307,13 +386,7 @@ void GlRenderDevice::Present() {
   Flush();
   if (!window_) return;
   if (fbo_) {
-    int drawableW = 0, drawableH = 0;
-    SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, drawableW, drawableH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    if (scissorEnabled_) glEnable(GL_SCISSOR_TEST);
+    BlitToWindow();
     BindTarget();
   }
   SDL_GL_SwapWindow(window_);

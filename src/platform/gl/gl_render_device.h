@@ -47,6 +47,12 @@ class GlRenderDevice final : public RenderDevice {
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) override;
 
  private:
+  // Draws the game's whole set of drawing states once, so the driver makes
+  // their code now, before the first frame (see the definition).
+  void WarmUp();
+  // Copies the back buffer onto the window (without showing it).
+  void BlitToWindow();
+  bool warmedUp_ = false;
   void Flush();
   // Compiles the shared vertex shader with a fragment shader; 0 on failure.
   static GLuint Link(const char* fragmentSource);
