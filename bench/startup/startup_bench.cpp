@@ -23,6 +23,9 @@
 //   bench_startup --first-frame <folder>    (internal) one game run
 //   bench_startup --logo-and-title <folder> (internal) one game run to the title
 //   bench_startup --make-save               (internal) writes a good save
+//   bench_startup --catalogue <songs>       prints a catalogue of that many
+//                                           standard songs with covers (to time
+//                                           a game folder from outside)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -487,6 +490,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return RunGame(argv[2], RunGoal::FirstFrame);
   if (argc == 3 && std::strcmp(argv[1], "--logo-and-title") == 0) return RunGame(argv[2], RunGoal::LogoAndTitle);
   if (argc == 2 && std::strcmp(argv[1], "--make-save") == 0) return MakeSave();
+  if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) {
+    std::fputs(MakeCatalogue(std::atoi(argv[2]), true).c_str(), stdout);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

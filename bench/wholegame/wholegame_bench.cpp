@@ -27,6 +27,7 @@
 // process's CPU per frame, the swap itself); the breakdown's frames; and the
 // game's peak memory (VmHWM).
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -166,18 +167,34 @@ class ScreenWatch {
   }
 
  private:
+  // When the trace was last written, on the monotonic clock (its modification
+  // time is on the wall clock): a loaded machine may wake this thread late,
+  // and the game's first frame on a screen is often only a frame away.
+  double WrittenAt() const {
+    struct stat info {};
+    if (stat(trace_.c_str(), &info) != 0) return Now();
+    timespec wall{}, mono{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    clock_gettime(CLOCK_MONOTONIC, &mono);
+    const double offset = (static_cast<double>(wall.tv_sec) - static_cast<double>(mono.tv_sec)) +
+                          (static_cast<double>(wall.tv_nsec) - static_cast<double>(mono.tv_nsec)) * 1e-9;
+    const double written = static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
+    return std::min(Now(), written - offset);
+  }
+
   void Poll() {
     size_t lines = 0;
     while (!stop_) {
       std::ifstream in(trace_);
       std::string line;
       size_t n = 0;
+      const double written = WrittenAt();
       while (std::getline(in, line)) {
         if (line.empty() || ++n <= lines) continue;
         const size_t blank = line.find(' ');
         if (blank == std::string::npos) continue;
         std::lock_guard<std::mutex> lock(mutex_);
-        seen_.emplace_back(line.substr(blank + 1), Now());
+        seen_.emplace_back(line.substr(blank + 1), written);
         lines = n;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(kTracePollMicros));
