@@ -112,6 +112,16 @@ void Pad::Update(platform::InputDevices& devices, bool controllerPresent, float 
       if (mouse.clientWidth > 0 && mouse.clientHeight > 0) {
         cursor_[0] = static_cast<float>(mouse.x) / static_cast<float>(mouse.clientWidth);
         cursor_[1] = static_cast<float>(mouse.y) / static_cast<float>(mouse.clientHeight);
+        // The pointer seen for the first time, or a window that changed size
+        // under it, gives a new cursor without the pointer having moved.
+        const bool firstSeen = previousCursor_[0] == kCursorUnset;
+        const bool resized = mouse.clientWidth != clientSize_[0] || mouse.clientHeight != clientSize_[1];
+        if (firstSeen || resized) {
+          previousCursor_[0] = cursor_[0];
+          previousCursor_[1] = cursor_[1];
+        }
+        clientSize_[0] = mouse.clientWidth;
+        clientSize_[1] = mouse.clientHeight;
       }
       wheelDelta_ = mouse.wheel;
       if (mouse.left) {

@@ -43,6 +43,10 @@ constexpr int32_t kStickButtonThreshold = 7849;
 constexpr float kStickAxisScale = -3.0518044e-5f;
 constexpr float kCursorUnset = -1000.0f;
 
+// A wheel turn as a step down a list: +1 turned towards the user, -1 away,
+// 0 still.
+inline int WheelStepTowardsUser(int32_t wheelDelta) { return wheelDelta < 0 ? 1 : (wheelDelta > 0 ? -1 : 0); }
+
 class Pad {
  public:
   explicit Pad(uint32_t userIndex) : userIndex_(userIndex) {}
@@ -67,6 +71,8 @@ class Pad {
   // first read.
   float GetCursorX() const { return cursor_[0]; }
   float GetCursorY() const { return cursor_[1]; }
+  // The pointer moved in the last update. Its first sighting and a window
+  // that changed size under a resting pointer are not moves.
   bool HasCursorMoved() const;
 
   void SetBlocked(uint32_t mask) { blocked_ = mask; }
@@ -79,6 +85,8 @@ class Pad {
   // Accept and Back came from the left and right mouse buttons in this update.
   bool IsAcceptFromMouse() const { return mouseAccept_; }
   bool IsBackFromMouse() const { return mouseBack_; }
+  // The wheel's turn in the last update, 120 a notch: positive away from the
+  // user (forward), negative towards the user.
   int32_t GetMouseWheelDelta() const { return wheelDelta_; }
 
   void SetStickMode(int stick, int32_t mode);
@@ -94,6 +102,7 @@ class Pad {
   float axes_[4] = {};  // left x, left y, right x, right y
   float cursor_[2] = {kCursorUnset, kCursorUnset};
   float previousCursor_[2] = {kCursorUnset, kCursorUnset};
+  int clientSize_[2] = {0, 0};  // pixels, of the last read that had a size
   int32_t stickModes_[2] = {StickMode::None, StickMode::None};
   bool mouseAccept_ = false;
   bool mouseBack_ = false;

@@ -127,7 +127,7 @@ void FinishPendingSave() {
   }
 }
 
-int Write() {
+int WriteBoth() {
   SaveState& s = State();
   if (!s.data) return kSaveResultWriteFailed;
   FinishPendingSave();
@@ -152,6 +152,17 @@ int Write() {
   // in its temporary file, where the next load or save finishes it.
   if (!platform::CommitTemporaryFile(sumPath)) return kSaveResultWriteFailed;
   return kSaveResultOk;
+}
+
+// A save that fails is said on stdout, whatever the screens make of it.
+int Write() {
+  const int result = WriteBoth();
+  if (result != kSaveResultOk) {
+    std::printf("The game could not be saved: %s%s and %s%s were not written\n", State().folder.c_str(), kSaveFileName,
+                State().folder.c_str(), kChecksumFileName);
+    std::fflush(stdout);
+  }
+  return result;
 }
 
 int Read() {

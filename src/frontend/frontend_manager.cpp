@@ -19,6 +19,8 @@ namespace Frontend {
 
 namespace {
 
+constexpr const char* kTextFontName = "fonts/text.fnt";  // in the shared skin
+
 FrontendManager*& Instance() {
   static FrontendManager* manager = nullptr;
   return manager;
@@ -68,6 +70,7 @@ bool FrontendManager::Init(const ScreenRegistrar& registrar) {
   box.text = world_.stringById;
   box.frameDelta = [this] { return FrameDelta(); };
   box.cursorSource = [this] { return cursor_.get(); };
+  box.font = [this] { return GetTextFont(); };
   ScreenWorld boxWorld = screenWorld_;
   boxWorld.makeScene = nullptr;  // the boxes draw themselves
   messageBox_ = std::make_unique<MessageBoxW>("MessageBox", boxWorld, box);
@@ -98,6 +101,8 @@ bool FrontendManager::Init(const ScreenRegistrar& registrar) {
   padRemoved_->CreateDeviceResources();
   return registered;
 }
+
+Font* FrontendManager::GetTextFont() const { return SkinFont(kTextFontName); }
 
 bool FrontendManager::AdoptScreen(std::unique_ptr<Screen> screen) {
   if (!screen || screens_.AddScreen(screen.get()) < 0) return false;
@@ -348,6 +353,15 @@ void FrontendManager::SetAttractTimerEnabled(bool on) {
   if (attractTimerHook_) attractTimerHook_(on);
 }
 
+::Font* FrontendManager::SkinFont(const char* name) const {
+  for (glScene::Scene* skin : {frontendSkin_.get(), sharedSkin_.get()}) {
+    if (!skin) continue;
+    if (auto* font = skin->FindComponentAs<glScene::Font>(name))
+      if (font->IsBuilt()) return font->GetChain();
+  }
+  return nullptr;
+}
+
 std::string FrontendManager::StringById(int id) const {
   return world_.stringById ? world_.stringById(id) : std::to_string(id);
 }
@@ -370,14 +384,34 @@ void FrontendManager::SaveSettingsOnExit(void* context, int button) {
   if (!manager) return;
   const FrontendWorld& world = manager->world_;
   if (button == 0) {
-    // Each part is saved even when another fails, and a failure is said.
-    if (world.saveProfile && !world.saveProfile()) std::printf("The profile could not be saved\n");
-    if (world.saveDisplaySettings && !world.saveDisplaySettings())
-      std::printf("The display settings could not be saved\n");
-    if (world.saveMicrophoneChoice && !world.saveMicrophoneChoice())
-      std::printf("The microphone choice could not be saved\n");
+    // Each part is saved even when another fails, and a failure is said, on
+    // stdout and to the player.
+    const bool profile = !world.saveProfile || world.saveProfile();
+    if (!profile) std::printf("The profile could not be saved\n");
+    const bool settings = manager->SaveOtherSettings();
+    manager->ShowSaveFailure(profile, settings);
   }
   if (world.suppressInput) world.suppressInput(kInputPauseAfterSavePrompt);
+}
+
+bool FrontendManager::SaveOtherSettings() const {
+  bool written = true;
+  if (world_.saveDisplaySettings && !world_.saveDisplaySettings()) {
+    std::printf("The display settings could not be saved\n");
+    written = false;
+  }
+  if (world_.saveMicrophoneChoice && !world_.saveMicrophoneChoice()) {
+    std::printf("The microphone choice could not be saved\n");
+    written = false;
+  }
+  return written;
+}
+
+void FrontendManager::ShowSaveFailure(bool profileWritten, bool settingsWritten) {
+  if (!messageBox_ || (profileWritten && settingsWritten)) return;
+  // Shown from inside the save prompt's answer too: the box shows again at once.
+  messageBox_->ShowOneButton(StringByKey(profileWritten ? kSettingsFailedKey : kSaveFailedKey), kSaveFailedOkId,
+                             nullptr, nullptr);
 }
 
 // --- The one instance ---------------------------------------------------------

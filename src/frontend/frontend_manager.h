@@ -33,6 +33,7 @@
 
 class ContentDatabase;
 class Cursor;
+class Font;
 struct Skin;
 
 namespace glScene {
@@ -100,6 +101,12 @@ inline constexpr int kSavePromptTextId = 918;
 inline constexpr int kSavePromptYesId = 382;
 inline constexpr int kSavePromptNoId = 383;
 inline constexpr float kInputPauseAfterSavePrompt = 0.4f;  // seconds
+// What a failed save tells the player (one button, label 380): the profile
+// was not written, so this progress is not kept; or only the display settings
+// or the microphone choice were not.
+inline constexpr const char* kSaveFailedKey = "MEMCARD_Save_Failed";
+inline constexpr const char* kSettingsFailedKey = "MEMCARD_Settings_Failed";
+inline constexpr int kSaveFailedOkId = 380;
 
 // The cursor images of a frontend skin: normal and alternate.
 inline constexpr const char* kCursorTextureFormat = "textures/cursors/cursor%d%s.tex";
@@ -142,6 +149,12 @@ class FrontendManager {
   const Skin* GetRequestedSkin() const { return requestedSkin_; }
   glScene::Scene* GetSharedSkinScene() const { return sharedSkin_.get(); }
   glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
+  // A font of the skins by its name ("fonts/title.fnt"): the frontend skin's,
+  // else the shared skin's; null while neither has it built. Owned by the skin.
+  ::Font* SkinFont(const char* name) const;
+  // The text font ("fonts/text.fnt"), the one the screens' texts use; null
+  // until it is built.
+  Font* GetTextFont() const;
   // A game's heap level, and the game skin's layout read afresh.
   void BeginGame();
   void EndGame();
@@ -189,6 +202,14 @@ class FrontendManager {
   // them; false when the write failed or the game gave no writer.
   bool SaveDisplaySettings() const { return world_.saveDisplaySettings && world_.saveDisplaySettings(); }
   bool SaveMicrophoneChoice() const { return world_.saveMicrophoneChoice && world_.saveMicrophoneChoice(); }
+  // Both of the above, each tried even when the other fails; false when
+  // either was not written (and said so on stdout).
+  bool SaveOtherSettings() const;
+  // Tells the player in the message box that a save failed: the profile
+  // (profileWritten false: this progress is not kept) or only the other
+  // settings. Its one answer does nothing more. Nothing shows when both were
+  // written.
+  void ShowSaveFailure(bool profileWritten, bool settingsWritten);
   void SuppressInput(float seconds) const {
     if (world_.suppressInput) world_.suppressInput(seconds);
   }
@@ -221,7 +242,8 @@ class FrontendManager {
   const std::string& GetReturnScreen() const { return returnScreen_; }
   // Asks whether to save what the player changed (only while the profile may
   // be saved); the first answer saves the profile, the display settings and
-  // the microphone choice.
+  // the microphone choice, and a part that could not be written is told in a
+  // second box.
   void AskToSaveChanges();
   // The prompt's answer: 0 saves; any answer then holds pad input a moment.
   static void SaveSettingsOnExit(void* context, int button);

@@ -112,6 +112,7 @@ void LyrvanGenericMenu::Reset(bool playSound) {
   backSound_ = acceptSound_ = deactivateSound_ = true;
   keepSelection_ = false;
   appear_.Reset(!playSound);
+  pointer_.Rest();
   BuildButtons();
 }
 
@@ -139,7 +140,9 @@ void LyrvanGenericMenu::RefreshHighlight() {
   }
   MoveHighlightTo(GetSelectedIndex());
   if (highlight_) highlight_->SetVisible(true);
-  IsPointerOverSelection();
+  // No pointer test here: a pointer that has not moved since the menu came
+  // in would otherwise choose the button it happens to rest on.
+  pointer_.Rest();
 }
 
 void LyrvanGenericMenu::OnDeactivate() {
@@ -163,8 +166,10 @@ void LyrvanGenericMenu::OnBack() {
 bool LyrvanGenericMenu::UpdatePointerHover() {
   Pad* pad = world_.activePad ? world_.activePad() : nullptr;
   const bool moved = pad && pad->HasCursorMoved();
-  if ((!moved && !forcePointerTest_) || GetItemCount() == 0) return false;
+  const bool live = pointer_.Update(pad);
+  const bool test = moved || forcePointerTest_;
   forcePointerTest_ = false;
+  if (!test || !live || GetItemCount() == 0) return false;
   float x = 0.0f, y = 0.0f;
   if (!world_.pointer || !world_.pointer(&x, &y)) return false;
   float sx = 1.0f, sy = 1.0f;
@@ -219,8 +224,7 @@ void LyrvanGenericMenu::HandleInput(float dt) {
 void LyrvanGenericMenu::Update(float dt) {
   if (inputEnabled_ && active_) HandleInput(dt);
   StepPulse(dt, &pulse_, &pulseFalling_);
-  if (highlight_)
-    highlight_->SetColor(active_ ? (kWhite | (static_cast<uint32_t>(pulse_ * 255.0f) & 0xFFu)) : kWhite);
+  if (highlight_) highlight_->SetColor(active_ ? (kWhite | PulseAlpha(pulse_)) : kWhite);
 }
 
 void LyrvanGenericMenu::UpdateAppear(float dt) {

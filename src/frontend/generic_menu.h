@@ -16,6 +16,7 @@
 
 #include "app/maths.h"
 #include "frontend/menu.h"
+#include "frontend/pointer_intent.h"
 
 class Pad;
 
@@ -73,6 +74,14 @@ inline void StepPulse(float dt, float* level, bool* falling) {
   }
 }
 
+// A pulsing highlight's alpha byte for a pulse level (0..1): it breathes
+// between kPulseAlphaFloor and opaque, so the choice never fades from sight.
+constexpr float kPulseAlphaFloor = 0.4f;
+inline uint32_t PulseAlpha(float level) {
+  const float clamped = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+  return static_cast<uint32_t>((kPulseAlphaFloor + (1.0f - kPulseAlphaFloor) * clamped) * 255.0f) & 0xFFu;
+}
+
 struct GenericMenuWorld {
   std::function<Pad*()> activePad;                  // null, or null returned: no input
   std::function<bool(float* x, float* y)> pointer;  // the cursor in layout units; false: none
@@ -91,9 +100,12 @@ class LyrvanGenericMenu : public Menu {
 
   void Update(float dt) override;
   void Select(int index) override;
-  // Back to the start: repeat cleared, sound flags set, buttons bound again.
+  // Back to the start: repeat cleared, sound flags set, buttons bound again,
+  // the pointer resting until it moves or clicks.
   virtual void Reset(bool playSound);
   virtual void OnBack();
+  // Hit boxes refitted and the highlight shown on the selection; the menu
+  // comes into focus, so the pointer rests until it moves or clicks.
   virtual void RefreshHighlight();
   virtual void OnDeactivate();
   virtual void SetActive(bool on) { active_ = on; }
@@ -102,7 +114,10 @@ class LyrvanGenericMenu : public Menu {
   virtual void MoveHighlightTo(int item);
 
   // Whether the pointer is over an enabled button; moves the selection there.
+  // Tests only when the pointer moved (or a test is forced), and only once
+  // the pointer moved or clicked since the menu came in.
   bool UpdatePointerHover();
+  // A click asks whether it landed on an enabled button (which it selects).
   bool IsPointerOverSelection();
   // The clicks of the buttons appearing, one every kAppearStep seconds.
   void UpdateAppear(float dt);
@@ -140,6 +155,7 @@ class LyrvanGenericMenu : public Menu {
   bool acceptSound_ = true;
   bool deactivateSound_ = true;
   bool forcePointerTest_ = false;
+  PointerIntent pointer_;
   AppearSounds appear_;
 };
 

@@ -26,7 +26,9 @@ constexpr float kTextSize = 36.0f;
 constexpr float kButtonCentreX = 855.0f, kButtonHalfWidth = 320.0f;
 constexpr float kButtonTop = 553.0f, kButtonHeight = 100.0f, kButtonStep = 85.0f;
 constexpr float kCountdownX = 800.0f, kCountdownY = 420.0f, kCountdownSize = 100.0f;
-constexpr int kAlignCentreBoth = 2 | 8;
+// Labels and the countdown stand centred across the top of their boxes: the
+// button art puts its plate under a label's line there.
+constexpr int kAlignCentreX = 2;
 constexpr int kBlendAlpha = 1;
 constexpr float kPulseOnMoveDown = 1.0f;
 constexpr float kPulseOnMoveUp = 0.75f;
@@ -74,14 +76,14 @@ void MessageBoxW::Show(const std::string& text, int label1, int label2, int labe
   closing_ = false;
   const int ids[kMaxButtons] = {label1, label2, label3};
   buttonCount_ = 0;
-  for (int i = 0; i < kMaxButtons; ++i) {
-    labels_[i].clear();
-    if (ids[i] == kNoLabel) continue;
-    labels_[i] = box_.text ? box_.text(ids[i]) : std::to_string(ids[i]);
-    buttonCount_ = i + 1;
+  for (std::string& label : labels_) label.clear();
+  for (int id : ids) {
+    if (id == kNoLabel) continue;
+    labels_[buttonCount_++] = box_.text ? box_.text(id) : std::to_string(id);
   }
   selected_ = std::max(buttonCount_ - 1, 0);
   forcePointerTest_ = true;
+  pointer_.Rest();
 }
 
 void MessageBoxW::ShowOneButton(const std::string& text, int label, Callback callback, void* context) {
@@ -128,10 +130,11 @@ bool MessageBoxW::PointerTest() {
   if (!cursor) return false;
   Pad* pad = box_.activePad ? box_.activePad() : nullptr;
   const bool moved = pad && pad->HasCursorMoved();
-  if (!moved && !forcePointerTest_) return ButtonAt(cursor->GetX(), cursor->GetY()) >= 0;
-  forcePointerTest_ = false;
+  // A pointer resting where it was when the box came in chooses nothing.
+  const bool live = pointer_.Update(pad);
   const int over = ButtonAt(cursor->GetX(), cursor->GetY());
-  if (over >= 0 && over != selected_) Select(over, kPulseOnMoveUp);
+  if (live && (moved || forcePointerTest_) && over >= 0 && over != selected_) Select(over, kPulseOnMoveUp);
+  forcePointerTest_ = false;
   return over >= 0;
 }
 
@@ -152,6 +155,8 @@ void MessageBoxW::HandleInput() {
   if (buttonCount_ >= 1 && pad) {
     const int32_t wheel = pad->GetMouseWheelDelta();
     if (pad->IsPressed(PadButton::Accept)) {
+      // A click chooses the button under it, whichever was selected.
+      if (pad->IsAcceptFromMouse()) forcePointerTest_ = true;
       const bool ignored = pad->IsAcceptFromMouse() && !PointerTest();
       if (!ignored) {
         shared.autoCloseTimer = kAutoCloseSeconds;
@@ -194,7 +199,8 @@ void MessageBoxW::Render() {
     DrawQuad(kCapLeftX, kBodyY, 0.0f, kCapWidth, kBodyHeight);
     DrawQuad(kCapRightX, kBodyY, 0.0f, -kCapWidth, kBodyHeight);
   }
-  TextStyle style;
+  Font* font = box_.font ? box_.font() : nullptr;
+  TextStyle style = font ? TextStyle(font) : TextStyle();
   style.size = kTextSize;
   DrawTextString(kTextX, kTextY, 0, kTextWidth, kTextHeight, text_.c_str(), style, 0);
 
@@ -211,17 +217,17 @@ void MessageBoxW::Render() {
       DrawQuad(left, top, 0.0f, width, kButtonHeight);
     }
     if (i == selected_ && glow_) {
-      SetDrawColour(0xFFFFFF00u | (static_cast<uint32_t>(pulse_ * 255.0f) & 0xFFu));
+      SetDrawColour(0xFFFFFF00u | PulseAlpha(pulse_));
       BindTexture(glow_);
       DrawQuad(left, top, 0.0f, width, kButtonHeight);
       SetDrawColour(0xFFFFFFFFu);
     }
-    DrawTextString(left, top, 0, width, kButtonHeight, GetButtonLabel(i).c_str(), style, kAlignCentreBoth);
+    DrawTextString(left, top, 0, width, kButtonHeight, GetButtonLabel(i).c_str(), style, kAlignCentreX);
   }
   if (Shared().autoCloseTimer < kAutoCloseSeconds) {
     char seconds[16];
     std::snprintf(seconds, sizeof seconds, "%.0f", std::ceil(kAutoCloseSeconds - Shared().autoCloseTimer));
-    DrawTextString(kCountdownX, kCountdownY, 0, kCountdownSize, kCountdownSize, seconds, style, kAlignCentreBoth);
+    DrawTextString(kCountdownX, kCountdownY, 0, kCountdownSize, kCountdownSize, seconds, style, kAlignCentreX);
   }
   if (cursor) cursor->Draw();
   PopMatrix();

@@ -16,9 +16,11 @@
 #include <functional>
 #include <string>
 
+#include "frontend/pointer_intent.h"
 #include "frontend/screen.h"
 
 class Cursor;
+struct Font;
 struct TextureHandle;
 
 namespace Frontend {
@@ -30,6 +32,9 @@ struct MessageBoxWorld {
   std::function<Cursor*()> cursorSource;      // asked when cursor is null: a cursor that comes and goes
   std::function<std::string(int id)> text;    // a localised string by id; null: the id as digits
   std::function<float()> frameDelta;          // null: the game's frame delta
+  // The font of the text, the labels and the countdown (a chain, borrowed);
+  // null, or null returned (no skin yet): the default font.
+  std::function<Font*()> font;
 };
 
 class MessageBoxW : public Screen {
@@ -44,8 +49,9 @@ class MessageBoxW : public Screen {
   MessageBoxW(std::string name, ScreenWorld world, MessageBoxWorld box);
   ~MessageBoxW() override;
 
-  // Shows text with the labels of the given string ids (kNoLabel for none);
-  // the first label is the top button and starts selected.
+  // Shows text with the labels of the given string ids (kNoLabel for none,
+  // which leaves no button: the labels given stand in their order, one
+  // button each); the first label is the top button and starts selected.
   void Show(const std::string& text, int label1, int label2, int label3, Callback callback, void* context);
   void ShowOneButton(const std::string& text, int label, Callback callback, void* context);
   void ShowTwoButtons(const std::string& text, int label1, int label2, Callback callback, void* context);
@@ -101,6 +107,7 @@ class MessageBoxW : public Screen {
   TextureHandle* cap_ = nullptr;
   TextureHandle* overlay_ = nullptr;
   bool forcePointerTest_ = false;
+  PointerIntent pointer_;  // rests from Show until the pointer moves or clicks
 };
 
 }  // namespace Frontend

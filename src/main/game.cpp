@@ -136,10 +136,11 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   world.screenChanged = ScreenTraceFromEnvironment();
   world.microphones.connectedMicrophones = ConnectedMicrophones;
   world.microphones.microphoneConnected = MicrophoneConnected;
-  // Listed again and reopened: whoever refreshes counts the microphones next
-  // (the prompt's Retry, a song select's entry), and a closed one counts as
-  // gone. Without the reopen the prompt's Retry found none, came back and
-  // stopped the monitoring that would have reopened them: it stayed for good.
+  // Listed afresh and reopened at once: whoever refreshes counts the
+  // microphones next (the prompt's Retry, a song select's entry, where the duet
+  // decides between one and two singers), and a closed device counts as gone.
+  // Without the reopen the prompt's Retry found none, came back and stopped the
+  // monitoring that would have reopened them: it stayed for good.
   world.microphones.refreshMicrophones = [] { Audio::RefreshMicrophones(Audio::GetMicFactory(), true); };
   world.microphones.startMonitoring = [] { Audio::StartMicMonitoring(ConnectedMicrophones()); };
   world.microphones.stopMonitoring = Audio::StopMicMonitoring;

@@ -66,8 +66,12 @@ struct MouseState {
   int x = 0, y = 0;
   int clientWidth = 0, clientHeight = 0;
   bool left = false, right = false;
-  int wheel = 0;  // movement since the previous read, 120 per notch
+  // Movement since the previous read, kWheelUnitsPerNotch a notch: positive
+  // when the wheel turns away from the user (forward), negative towards.
+  int wheel = 0;
 };
+
+constexpr int kWheelUnitsPerNotch = 120;
 
 class InputDevices {
  public:

@@ -15,11 +15,16 @@ void Cursor::UpdateFrom(const Pad* pad) {
   moved_ = false;
   if (!pad) return;
   moved_ = pad->HasCursorMoved();
+  // Follows every change of the pad's pointer, a move or not: the pointer
+  // first seen, or a window that changed size under it, moves the image too.
+  const bool changed = pad->GetCursorX() != taken_[0] || pad->GetCursorY() != taken_[1];
   if (dirty_) {
     dirty_ = false;
-  } else if (!moved_) {
+  } else if (!changed) {
     return;
   }
+  taken_[0] = pad->GetCursorX();
+  taken_[1] = pad->GetCursorY();
   x_ = pad->GetCursorX() * scaleX_ + offsetX_;
   y_ = pad->GetCursorY() * scaleY_;
   // The image's top-left corner sits on the pointer.

@@ -60,6 +60,7 @@ class Cursor {
   int32_t padIndex_ = -1;  // -1: the first connected pad
   bool enabled_ = true;
   float x_ = 0.0f, y_ = 0.0f;
+  float taken_[2] = {0.0f, 0.0f};  // the pad's pointer the position was last made from
   bool hidden_ = false;
   bool normalSelected_ = true;
   bool dirty_ = true;

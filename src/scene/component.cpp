@@ -182,10 +182,9 @@ float Text::BoxOriginY() const { return (alignment_ & kAlignCentreY) ? -0.5f * b
 
 void Text::Draw() {
   if (!IsVisible()) return;
-  // A font still waiting for its files draws nothing rather than flashing up
-  // in the default font for the frames of a loading screen.
-  if (font_ && !font_->IsBuilt()) return;
-  TextStyle style = font_ ? TextStyle(font_->GetChain()) : TextStyle();
+  // A font that has not built (its files missing or broken, or still on
+  // their way) leaves the text in the default font rather than unseen.
+  TextStyle style = font_ && font_->IsBuilt() ? TextStyle(font_->GetChain()) : TextStyle();
   style.size = fontSize_ > 0.0f ? fontSize_ : OwnSize(style);
   style.colour = GetColor();
   PushLocalTransform();

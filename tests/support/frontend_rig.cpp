@@ -329,6 +329,12 @@ void FrontendRig::Click() {
   Frame();
 }
 
+void FrontendRig::TurnWheel(int notchesAway) {
+  input_->TurnWheel(notchesAway);
+  Frame();  // the read takes the turn
+  Frame();
+}
+
 bool FrontendRig::Settle(int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     const Frontend::Screen* current = manager_->GetScreenManager().GetCurrentScreen();

@@ -92,6 +92,9 @@ class FrontendRig {
   void SetPointer(int x, int y);
   // The left mouse button down for one frame, then up for one.
   void Click();
+  // The mouse wheel turned by whole notches in one frame (positive away from
+  // the player, negative towards), then a frame without.
+  void TurnWheel(int notchesAway);
 
   // Update and render only, as a frame run from inside a file load does.
   void NestedFrame();
@@ -150,6 +153,9 @@ class FrontendRig {
   // down after the third.
   void SetVideoWaitHook(std::function<bool(int promptFrames)> hook) { videoWaitHook_ = std::move(hook); }
   platform::fake::FakeRenderDevice& Device() const { return *device_; }
+  // The keyboard, mouse and controller the pad reads (a controller counts only
+  // if it was present when the input layer started: InitInputAndPad again).
+  platform::fake::FakeInputDevices& Input() const { return *input_; }
 
  private:
   FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late, const Backends& backends);

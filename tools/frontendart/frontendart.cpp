@@ -77,6 +77,13 @@ class Image {
     return out;
   }
 
+  // This image at the top of a taller one, clear below.
+  Image Padded(int height) const {
+    Image out(width_, std::max(height, height_));
+    std::copy(pixels_.begin(), pixels_.end(), out.pixels_.begin());
+    return out;
+  }
+
   void ToRgba(std::vector<uint8_t>* bytes) const {
     bytes->resize(pixels_.size() * 4);
     for (size_t i = 0; i < pixels_.size(); ++i) {
@@ -481,6 +488,33 @@ Image GlowFrame(int w, int h, float radius, uint32_t colour) {
   return img;
 }
 
+// The message box's buttons. A button's box is 100 high and the box of the
+// button above starts 85 higher, so the plate fills only the top of its box,
+// where the label's line stands (labels are centred across the top of their
+// boxes); the rest of the box is clear.
+constexpr int kBoxButtonPlateHeight = 50;
+constexpr float kBoxButtonRadius = 18.0f;
+
+Image BoxButton(int w, int h) {
+  return Plate(w, kBoxButtonPlateHeight, kBoxButtonRadius, art::kBaseRim, art::kBaseLight, 0.95f).Padded(h);
+}
+
+// The chosen button: light along the plate's rim, fading inwards.
+Image BoxButtonGlow(int w, int h) {
+  Image img(w, kBoxButtonPlateHeight);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(kBoxButtonPlateHeight);
+  constexpr float kReach = 14.0f;
+  auto inner = [=](float x, float y) {
+    const float d = RoundBoxDistance(x, y, 1, 1, fw - 1, fh - 1, kBoxButtonRadius);
+    if (d > 0) return 0.0f;
+    const float t = 1.0f + d / kReach;
+    return t <= 0 ? 0.0f : t * t;
+  };
+  img.Paint(inner, Rgb(art::kHighlight, 0.7f));
+  img.Paint(RoundBoxEdge(1, 1, fw - 1, fh - 1, kBoxButtonRadius, 4.0f), Rgb(art::kHighlight, 1.0f));
+  return img.Padded(h);
+}
+
 // The message box's side piece, drawn left of the body and, mirrored, right of
 // it with a narrow gap: a rounded bar of its own, so the gap reads as a seam.
 Image BoxCap(int w, int h) {
@@ -551,10 +585,22 @@ Image Strike(int w, int h, uint32_t rgb) {
   return img;
 }
 
-// The mark two singers share: player 1's colour on the left, player 2's on the right.
-Image SharedMark(int w, int h) {
+// The mark of a row two singers both chose, as wide as the row: player 1's
+// tab at its left end and player 2's at its right, where each singer's own
+// marker stands, with nothing between them to cross the row's label.
+Image SharedMark(int w, int h, int tab) {
   Image img(w, h);
-  img.Paint(Everywhere(), [w](float x, float) { return Rgb(x < w / 2.0f ? art::kPlayer1 : art::kPlayer2); });
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h), ft = static_cast<float>(tab);
+  img.Paint(RoundBox(0, 0, ft, fh, 0), Rgb(art::kPlayer1));
+  img.Paint(RoundBox(fw - ft, 0, fw, fh, 0), Rgb(art::kPlayer2));
+  return img;
+}
+
+// A shade without edges: clear at the top, deepening to `alpha` of the colour
+// at the bottom.
+Image Shade(int w, int h, uint32_t rgb, float alpha) {
+  Image img(w, h);
+  img.Paint(Everywhere(), VerticalGradient(Rgb(rgb, 0.0f), Rgb(rgb, alpha), 0, static_cast<float>(h)));
   return img;
 }
 
@@ -707,8 +753,8 @@ int main(int argc, char** argv) {
   const std::string sysbox = "frontend/common/textures/sysbox/";
   write(BoxBody(670, 450), sysbox + "SysMain2.tex");
   write(BoxCap(30, 450), sysbox + "SysCap.tex");
-  write(Plate(640, 100, 22, art::kBaseRim, art::kBaseLight, 0.95f), sysbox + "SysLzLN.tex");
-  write(GlowFrame(640, 100, 22, art::kHighlight), sysbox + "SysLzLS1.tex");
+  write(BoxButton(640, 100), sysbox + "SysLzLN.tex");
+  write(BoxButtonGlow(640, 100), sysbox + "SysLzLS1.tex");
   write(Flat(16, 16, art::kShadow, 0.62f), sysbox + "overlay.tex");
 
   // Shared by every skin: menu button plates and the keyboard's keys.
@@ -716,6 +762,8 @@ int main(int argc, char** argv) {
   write(Plate(520, 96, 26, art::kBaseLight, art::kBase, 0.92f), shared + "menus/button.tex");
   write(GlowFrame(560, 136, 30, art::kHighlight), shared + "menus/button_hl.tex");
   write(GlowFrame(560, 136, 30, art::kDisabled), shared + "menus/button_sl.tex");
+  // Round a skin's icon on the skin select (drawn at 210 x 210 round a 160 x 160 icon).
+  write(GlowFrame(210, 210, 20, art::kHighlight), shared + "menus/icon_hl.tex");
   write(Plate(96, 96, 16, art::kBaseLight, art::kBase, 0.95f), shared + "keyboard/key.tex");
   write(GlowFrame(120, 120, 18, art::kHighlight), shared + "keyboard/key_hl.tex");
   write(Plate(256, 128, 20, art::kBase, art::kBaseDeep, 0.85f), shared + "panel.tex");
@@ -737,7 +785,7 @@ int main(int argc, char** argv) {
   write(Chevron(96, 48, 9.0f), songSelect + "SS_Arrow.tex");
   write(Microphone(48, 64), songSelect + "SS_Mic.tex");
   write(Strike(48, 64, art::kDisabled), songSelect + "SS_MicOff.tex");
-  write(SharedMark(8, 4), songSelect + "SS_Both.tex");
+  write(SharedMark(364, 50, 12), songSelect + "SS_Both.tex");  // drawn 364 x 50 over a 320-wide row
   write(GlowFrame(440, 420, 28, art::kPlayer1), songSelect + "SS_ColHL1.tex");
   write(GlowFrame(440, 420, 28, art::kPlayer2), songSelect + "SS_ColHL2.tex");
   // Team play: each team's member plate in its own colour, deep enough for
@@ -748,13 +796,15 @@ int main(int argc, char** argv) {
   // The dim over a screen behind its pause menu.
   write(Flat(16, 16, art::kShadow, 0.6f), shared + "team/dim.tex");
 
-  // The video screens' info bar: a dark band with a light rim, its two end
-  // pieces and the white strip its text sits on.
+  // The video screens' info bar: its two wide pieces shade the clip down into
+  // the dark band every screen has along the bottom, where the key hint sits;
+  // the band's middle and the strip over it stay clear, so no edge of theirs
+  // crosses the hint.
   const std::string infoBar = shared + "SA/common/";
-  write(Plate(512, 128, 0, art::kBaseDeep, art::kBase, 0.92f), infoBar + "IFB_SAUB.tex");
-  write(Plate(256, 64, 24, art::kBaseLight, art::kBase, 0.95f), infoBar + "IFB_SA01.tex");
-  write(Plate(512, 64, 24, art::kBaseLight, art::kBase, 0.95f), infoBar + "IFB_SA02.tex");
-  write(Flat(16, 16, art::kText, 0.85f), infoBar + "IFB_SAWB.tex");
+  write(Flat(16, 16, art::kBaseDeep, 0.0f), infoBar + "IFB_SAUB.tex");
+  write(Shade(64, 128, art::kBaseDeep, 0.85f), infoBar + "IFB_SA01.tex");
+  write(Shade(64, 128, art::kBaseDeep, 0.85f), infoBar + "IFB_SA02.tex");
+  write(Flat(16, 16, art::kBaseDeep, 0.0f), infoBar + "IFB_SAWB.tex");
 
   // The score screens: crowns and the arrows of the tables.
   const std::string results = shared + "results/";

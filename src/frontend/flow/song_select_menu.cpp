@@ -187,6 +187,7 @@ MenuResponse SongSelectMenu::Press(MenuPress press, const Song* front) {
       if (press == MenuPress::kUp || press == MenuPress::kDown) {
         response.sounds.push_back(kSoundNavigate);
         MoveInColumn(press == MenuPress::kUp ? -1 : +1);
+        response.choicesChanged = true;
       } else if (press == MenuPress::kRight) {
         Go(parts ? SongSelectView::kSongFocus : SongSelectView::kStartButton, &response);
       } else if (press == MenuPress::kLeft) {
@@ -242,7 +243,9 @@ MenuResponse SongSelectMenu::Pick(int index, const Song* front) {
     if (index < kEasy || index > kHard) return MenuResponse{};
     ChooseDifficulty(mode_, singer, index, &choices_);
   }
-  return Press(MenuPress::kAccept, front);
+  MenuResponse response = Press(MenuPress::kAccept, front);
+  response.choicesChanged = true;
+  return response;
 }
 
 MenuResponse SongSelectMenu::ClickStart(const Song* front) {

@@ -30,7 +30,8 @@ struct MenuResponse {
   std::vector<std::string> sounds;    // frontend sound events, in order
   std::vector<std::string> commands;  // scene script commands, in order
   MenuAction action = MenuAction::kNone;
-  bool viewChanged = false;  // rebuild the info bar
+  bool viewChanged = false;     // rebuild the info bar, the markers and the start button
+  bool choicesChanged = false;  // a singer's part or difficulty moved: the markers and the start button
 };
 
 inline constexpr int kMaxGigSongs = 5;

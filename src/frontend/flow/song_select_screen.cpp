@@ -72,13 +72,7 @@ float EaseHermite(float x) { return x * x * (3.0f - 2.0f * x); }
 // A font of the skins (the frontend skin first, then the shared one).
 ::Font* SkinFont(const char* name) {
   FrontendManager* frontend = GetFrontendManager();
-  if (!frontend) return nullptr;
-  for (glScene::Scene* skin : {frontend->GetFrontendSkinScene(), frontend->GetSharedSkinScene()}) {
-    if (!skin) continue;
-    if (auto* font = skin->FindComponentAs<glScene::Font>(name))
-      if (font->IsBuilt()) return font->GetChain();
-  }
-  return nullptr;
+  return frontend ? frontend->SkinFont(name) : nullptr;
 }
 
 TextureHandle* SkinTexture(const char* name) {
@@ -187,6 +181,8 @@ void SongSelectScreen::OnEnterBegin() {
   missing_.clear();
   skipInput_ = false;
   micBoxShown_ = false;
+  backFromChooser_ = sentToChooser_;
+  sentToChooser_ = false;
   goingBack_ = false;
   pulse_ = kPulseTop;
   pulseFalling_ = true;
@@ -228,7 +224,8 @@ void SongSelectScreen::OnExitBegin() {
 
 void SongSelectScreen::OnLeave() {
   FrontendManager* frontend = GetFrontendManager();
-  if (Pad* pad = GetActivePad()) pad->SetStickMode(0, StickMode::None);
+  // Every other screen steers with the stick as with the d-pad.
+  if (Pad* pad = GetActivePad()) pad->SetStickMode(0, StickMode::Directions);
   StopMonitoring();
   if (frontend) {
     const Screen* target = GetTarget();
@@ -298,8 +295,8 @@ void SongSelectScreen::ShowMicrophoneBox() {
   if (!box || box->IsShowing()) return;
   micBoxShown_ = true;
   StopMonitoring();
-  box->ShowTwoButtons(frontend->StringByKey(kSongSelectMicrophoneKey), kMicrophoneRetryLabel, kMicrophoneLeaveLabel,
-                      &SongSelectScreen::MicrophoneBoxAnswer, this);
+  box->ShowTwoButtons(frontend->StringByKey(MicrophonePromptKey(menu_.GetMode(), Microphones())), kMicrophoneRetryLabel,
+                      kMicrophoneLeaveLabel, &SongSelectScreen::MicrophoneBoxAnswer, this);
 }
 
 void SongSelectScreen::MicrophoneBoxAnswer(void* context, int answer) {
@@ -316,7 +313,7 @@ void SongSelectScreen::OnMicrophoneBoxAnswer(int answer) {
   StartMonitoring();
   switch (AnswerMicrophonePrompt(menu_.GetMode(), answer, Microphones())) {
     case MicrophonePromptOutcome::kChooseMicrophone:
-      ChangeScreen(kChooseMicrophoneName);
+      sentToChooser_ = ChangeScreen(kChooseMicrophoneName);
       break;
     case MicrophonePromptOutcome::kRetry:
     case MicrophonePromptOutcome::kLeave:
@@ -337,9 +334,17 @@ void SongSelectScreen::Update(float dt) {
 
 void SongSelectScreen::UpdateActive(float dt) {
   if (!MicrophonesOk()) {
-    ShowMicrophoneBox();
+    if (backFromChooser_) {
+      // Back from choosing a microphone without the one this mode needs: the
+      // player has seen the box and tried; on back to the menu they came from.
+      backFromChooser_ = false;
+      Leave();
+    } else {
+      ShowMicrophoneBox();
+    }
     return;
   }
+  backFromChooser_ = false;
   ScreenScene* scene = GetScreenScene();
   // A roll animation the script lacks counts as finished, so the menu never waits for it.
   auto finished = [scene](const char* command) {
@@ -552,6 +557,9 @@ void SongSelectScreen::Apply(const MenuResponse& response) {
   if (response.viewChanged) {
     hoverRow_ = -1;
     RefreshView();
+  } else if (response.choicesChanged) {
+    RefreshMarkers();
+    RefreshStartButton();
   }
   switch (response.action) {
     case MenuAction::kLeave:
@@ -590,7 +598,7 @@ void SongSelectScreen::SetUpGame() {
     return;
   }
   GameSetup& setup = frontend->GetGameRecord().setup;
-  switch (SetUpGameFor(registeredMode_, Microphones(), GetFrontSong(), menu_.GetChoices(), &setup)) {
+  switch (SetUpGameFor(menu_.GetMode(), Microphones(), GetFrontSong(), menu_.GetChoices(), &setup)) {
     case StartResult::kStarted:
       PlaySoundEvent(SoundEvent::LyrvanStart);
       ChangeScreen(kSongSelectGameScreen);
@@ -741,6 +749,7 @@ void SongSelectScreen::RefreshStartButton() {
   const bool listed = menu_.GetGigList().GetCount() > 0;
   SetVisible(N::kGigStartDisabled, listed);
   SetVisible(N::kGigStartEnabled, listed);
+  SetVisible(N::kGigStartText, listed);
   SetVisible(N::kGigStartDisabledText, !listed);
 }
 

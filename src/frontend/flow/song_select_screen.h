@@ -86,6 +86,7 @@ inline constexpr const char* kStartDisabledText = "SongSelect_Lyrvan_Button_Disa
 inline constexpr const char* kGigStartDisabled = "SongSelect_Lyrvan_Gig_Button_Disabled";
 inline constexpr const char* kGigStartEnabled = "SongSelect_Lyrvan_Gig_Button_Enabled";
 inline constexpr const char* kGigStartDisabledText = "SongSelect_Lyrvan_Gig_Button_Disabled_txt";
+inline constexpr const char* kGigStartText = "SongSelect_Lyrvan_Gig_Button_txt";  // in the place of the note above
 inline constexpr const char* kInfoBar = "SongSelect_InfoBarOverlay";
 inline constexpr const char* kMic1On = "mic1_on";
 inline constexpr const char* kMic2On = "mic2_on";
@@ -207,6 +208,11 @@ class SongSelectScreen : public Screen {
   std::set<std::string> missing_;                // reported in this visit
   bool skipInput_ = false;
   bool micBoxShown_ = false;
+  // The box's Retry sent the player to choose a microphone; this visit is the
+  // way back from it (a return without the microphone then goes on back to the
+  // menu instead of into the box again, so Retry never loops).
+  bool sentToChooser_ = false;
+  bool backFromChooser_ = false;
   bool goingBack_ = false;
   bool enteredThisVisit_ = false;
   float pulse_ = 0.0f;

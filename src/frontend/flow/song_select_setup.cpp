@@ -77,6 +77,11 @@ bool MicrophonesSatisfy(int mode, const MicrophoneState& microphones) {
   return true;
 }
 
+const char* MicrophonePromptKey(int mode, const MicrophoneState& microphones) {
+  const bool firstThere = microphones.connected >= 1 && microphones.first;
+  return firstThere && SingersOf(mode) == 2 ? kSongSelectSecondMicrophoneKey : kSongSelectMicrophoneKey;
+}
+
 MicrophonePromptOutcome AnswerMicrophonePrompt(int mode, int answer, const MicrophoneState& refreshed) {
   if (answer == kMicrophoneLeaveAnswer) return MicrophonePromptOutcome::kLeave;
   if (!refreshed.first || (SingersOf(mode) == 2 && !refreshed.second)) {
@@ -279,7 +284,6 @@ int PartLabelString(const std::string& partName) {
 
 StartResult SetUpGameFor(int mode, const MicrophoneState& microphones, const Song* song,
                          const SongSelectChoices& choices, GameSetup* setup) {
-  mode = ModeForMicrophones(mode, microphones.connected);
   const SongSelectMode* row = FindSongSelectMode(mode);
   if (!row) return StartResult::kNoSong;
   if (!MicrophonesSatisfy(mode, microphones)) return StartResult::kNeedMicrophones;

@@ -66,8 +66,12 @@ struct MicrophoneState {
 // shows the insert-microphone box.
 bool MicrophonesSatisfy(int mode, const MicrophoneState& microphones);
 
-// The insert-microphone box: its text key and its two answers' string ids.
+// The insert-microphone box: its text keys and its two answers' string ids.
 inline constexpr const char* kSongSelectMicrophoneKey = "FRONTEND_InsertMic_1or2";
+inline constexpr const char* kSongSelectSecondMicrophoneKey = "SONGSELECT_InsertSecondMic";
+// The box's text for what is missing: a microphone, or, when the first is
+// there and the mode needs two singers, the second one.
+const char* MicrophonePromptKey(int mode, const MicrophoneState& microphones);
 inline constexpr int kMicrophoneRetryLabel = 384;
 inline constexpr int kMicrophoneLeaveLabel = 381;
 inline constexpr int kMicrophoneLeaveAnswer = 1;  // the box's answer for the leave button
@@ -161,8 +165,10 @@ enum class StartResult {
   kPartMissing,       // the song lacks a chosen part: it cannot start
   kNeedMicrophones,   // show the insert-microphone box
 };
-// What starting the front song does in the registered mode with these
-// microphones, and the game set-up it writes (untouched unless started).
+// What starting the front song does in the mode the screen plays in (the
+// duet's choice between one and two microphones was made on entry, and the
+// columns the singers filled follow it, so it is never made again here) with
+// these microphones, and the game set-up it writes (untouched unless started).
 StartResult SetUpGameFor(int mode, const MicrophoneState& microphones, const Song* song,
                          const SongSelectChoices& choices, GameSetup* setup);
 

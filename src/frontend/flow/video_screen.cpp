@@ -20,11 +20,17 @@ constexpr float kLayoutWidth = 1707.0f;  // layout units
 constexpr float kLayoutHeight = 960.0f;  // layout units
 constexpr float kNarrowX = 213.5f, kNarrowY = 120.0f, kNarrowWidth = 1280.0f, kNarrowHeight = 720.0f;
 constexpr float kLetterboxTopEnd = 134.0f, kLetterboxBottomStart = 826.0f;  // layout units
-constexpr float kCaptionY = 30.0f, kCaptionHeight = 100.0f, kCaptionSize = 75.0f;
-constexpr float kInfoTextX = 596.0f, kInfoTextY = 816.0f, kInfoTextWidth = 600.0f, kInfoTextHeight = 100.0f;
-constexpr float kInfoTextSize = 36.0f;
+// The caption: a title as every screen's, in the skins' title font at its own
+// size (a bitmap font is never scaled up), centred at the top.
+constexpr float kCaptionY = 30.0f, kCaptionHeight = 100.0f;
+constexpr const char* kCaptionFont = "fonts/title.fnt";
+constexpr uint8_t kCaptionShadowAlpha = 0x70;
+// The key hint: where and how every screen shows its hint, on the dark band
+// along the bottom that the scene's shared part draws (from y 880).
+constexpr float kInfoTextX = 150.0f, kInfoTextY = 880.0f, kInfoTextWidth = 1400.0f, kInfoTextHeight = 80.0f;
+constexpr const char* kInfoTextFont = "fonts/small.fnt";
+constexpr uint32_t kInfoTextColour = 0xC9C2E6FFu;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-constexpr uint32_t kBlack = 0x000000FFu;
 constexpr const char* kEnglishCode = "en";
 enum InfoBarTexture { kSA01 = 0, kSA02 = 1, kSAUB = 2, kSAWB = 3 };
 
@@ -290,25 +296,30 @@ void VideoScreen::Render() {
   }
   FrontendManager* frontend = GetFrontendManager();
   if (captionId_ != 0 && frontend) {
-    TextStyle caption;
-    caption.size = kCaptionSize;
+    Font* font = frontend->SkinFont(kCaptionFont);
+    TextStyle caption = font ? TextStyle(font) : TextStyle();
+    if (font) caption.size *= font->info.size;  // its own size
+    caption.shadow = kCaptionShadowAlpha;       // a soft shadow keeps it clear of a bright clip
     DrawTextString(0.0f, kCaptionY, 0, kLayoutWidth, kCaptionHeight, frontend->StringById(captionId_).c_str(), caption,
-                   kTextCentreX | kTextCentreY);
+                   kTextCentreX | kTextCentreY | kTextShadow);
   }
+  // The info bar's pieces shade the clip down into the band the scene draws.
   if (infoBar_) {
     DrawTextured(infoBarTextures_[kSAUB], 0.0f, 829.0f, kLayoutWidth, 128.0f);
     DrawTextured(infoBarTextures_[kSA01], 1049.0f, 795.0f, 658.0f, 175.0f);
     DrawTextured(infoBarTextures_[kSA02], 0.0f, 795.0f, 1049.0f, 175.0f);
     DrawTextured(infoBarTextures_[kSAWB], 0.0f, 795.0f, kLayoutWidth, 80.0f);
-    if (frontend) {
-      TextStyle info;
-      info.size = kInfoTextSize;
-      info.colour = kBlack;
-      DrawTextString(kInfoTextX, kInfoTextY, 0, kInfoTextWidth, kInfoTextHeight,
-                     frontend->StringById(kVideoInfoBarText).c_str(), info, kTextRight | kTextCentreY);
-    }
   }
-  Screen::Render();  // the pause scene shows only while paused
+  Screen::Render();  // the band; the pause scene shows only while paused
+  // The hint goes on the band, and away while the pause menu has the keys.
+  if (infoBar_ && frontend && !paused_) {
+    Font* font = frontend->SkinFont(kInfoTextFont);
+    TextStyle info = font ? TextStyle(font) : TextStyle();
+    if (font) info.size *= font->info.size;
+    info.colour = kInfoTextColour;
+    DrawTextString(kInfoTextX, kInfoTextY, 0, kInfoTextWidth, kInfoTextHeight,
+                   frontend->StringById(kVideoInfoBarText).c_str(), info, kTextCentreY);
+  }
   DrawFadeQuad();
 }
 

@@ -42,12 +42,10 @@ GameSetup& FallbackSetup() {
 
 FrontendManager* Frontend() { return GetFrontendManager(); }
 
-// A font of the shared skin by its scene name; null when it is not built.
-const Font* SharedSkinFont(const char* name) {
+// A font of the skins by its scene name; null when it is not built.
+const Font* SkinFont(const char* name) {
   FrontendManager* frontend = Frontend();
-  glScene::Scene* shared = frontend ? frontend->GetSharedSkinScene() : nullptr;
-  const auto* font = shared ? shared->FindComponentAs<glScene::Font>(name) : nullptr;
-  return font && font->IsBuilt() ? font->GetChain() : nullptr;
+  return frontend ? frontend->SkinFont(name) : nullptr;
 }
 
 void ShowCursorIfAny(bool on) {
@@ -158,7 +156,7 @@ void LyrvanGameScreen::OnEnterBegin() {
     frontend->GetGameRecord().results.player[1].SetSongId(setup.songId);
   }
   session_ = std::make_unique<GameScoringHudSession>(scoring_);
-  if (!game_.hud.font) hud_->SetFont(SharedSkinFont(kHudFont));
+  if (!game_.hud.font) hud_->SetFont(SkinFont(kHudFont));
   static const SkinLayout kNoLayout;
   hud_->Build(frontend ? frontend->GetSkinLayout() : kNoLayout, setup, session_.get());
 

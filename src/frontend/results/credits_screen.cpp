@@ -306,8 +306,7 @@ void CreditsScreen::HandleInput() {
   CreditsInput input;
   input.up = pad->IsPressed(PadButton::Up) || pad->IsHeld(PadButton::Up);
   input.down = pad->IsPressed(PadButton::Down) || pad->IsHeld(PadButton::Down);
-  const int32_t wheel = pad->GetMouseWheelDelta();
-  input.wheel = wheel > 0 ? 1 : (wheel < 0 ? -1 : 0);
+  input.wheel = WheelStepTowardsUser(pad->GetMouseWheelDelta());
   input.axis = pad->GetStickAxis(0, 1);
   SpeedFor(input);
 }

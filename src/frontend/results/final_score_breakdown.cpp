@@ -24,7 +24,6 @@ constexpr int kModeTeamA = 5;
 constexpr int kModeTeamB = 6;
 constexpr uint32_t kCrownHidden = 0xFFFFFF00u;
 constexpr uint32_t kCrownShown = 0xFFFFFFFFu;
-constexpr uint32_t kPromptColour = 0xFFFFFFFFu;  // white on the dark band: black did not read
 
 // Per player: "FINALSCOREP1_..." and "FINALSCOREP2_...".
 constexpr const char* kPlayerPrefix[kTallyPlayers] = {"FINALSCOREP1_", "FINALSCOREP2_"};
@@ -208,11 +207,13 @@ void FinalScoreBreakdown::HandleInput() {
 void FinalScoreBreakdown::Render() {
   Screen::Render();
   if (tally_.IsDone()) {
-    TextStyle style;
-    style.size = kPromptSize;
+    FrontendManager* frontend = GetFrontendManager();
+    Font* font = frontend ? frontend->SkinFont(kPromptFont) : nullptr;
+    TextStyle style = font ? TextStyle(font) : TextStyle();
+    if (font) style.size *= font->info.size;  // its own size
     style.colour = kPromptColour;
     DrawTextString(kPromptX, kPromptY, 0, kPromptWidth, kPromptHeight, ById(kContinuePromptId).c_str(), style,
-                   kTextRight | kTextCentreY | kTextShadow);
+                   kTextCentreY);
   }
   DrawFadeQuad();
 }

@@ -43,12 +43,13 @@ class FinalScoreBreakdown final : public Screen {
  public:
   enum State : int { kTallying = 0, kRanking = 1 };
   static constexpr float kFadeSeconds = 0.3f;
-  // The prompt drawn once the tally is done: right-aligned in the band at
-  // the bottom, where the other screens give their hints (a box in the middle
-  // of the screen ran into the score panel and broke the line).
-  static constexpr float kPromptX = 557.0f, kPromptY = 880.0f;       // layout units
-  static constexpr float kPromptWidth = 1000.0f, kPromptHeight = 80.0f;
-  static constexpr float kPromptSize = 36.0f;
+  // The prompt drawn once the tally is done: on the band at the bottom, where
+  // and as every other screen gives its hint (a box in the middle of the
+  // screen ran into the score panel and broke the line).
+  static constexpr float kPromptX = 150.0f, kPromptY = 880.0f;  // layout units
+  static constexpr float kPromptWidth = 1400.0f, kPromptHeight = 80.0f;
+  static constexpr const char* kPromptFont = "fonts/small.fnt";
+  static constexpr uint32_t kPromptColour = 0xC9C2E6FFu;
   static constexpr float kTwoPlayerOffsetX = 275.0f;  // each player's group from the centre
   static constexpr float kDuetTextX = 1152.5f;        // the combined song texts and score
   static constexpr float kPlayerTextX = 877.5f;

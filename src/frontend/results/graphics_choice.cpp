@@ -1,6 +1,7 @@
 #include "frontend/results/graphics_choice.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +25,14 @@ int Find(const std::vector<T>& list, const T& value, bool last) {
       if (!last) break;
     }
   return found < 0 ? 0 : found;
+}
+
+bool IsGenericScreenName(const std::string& name) {
+  static const char kScreen[] = "screen";
+  if (name.size() != sizeof kScreen - 1) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != kScreen[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -54,13 +63,17 @@ bool IsQualityLevelSupported(int level, const platform::RenderCaps& caps) {
   return caps.maxAnisotropy >= (level == 1 ? kAnisotropyForMedium : kAnisotropyForHigh);
 }
 
-GraphicsRowText GraphicsRowTextOf(GraphicsRow row, const GraphicsValues& values, const DisplaySettings& displays) {
+GraphicsRowText GraphicsRowTextOf(GraphicsRow row, const GraphicsValues& values, const DisplaySettings& displays,
+                                  const GraphicsWords& words) {
   GraphicsRowText out;
   char buffer[64];
   switch (row) {
     case GraphicsRow::Display: {
       const DisplayAdapter* adapter = displays.Adapter(values.adapter);
       std::string name = adapter ? adapter->description : std::string();
+      // A monitor's own name stands as it is; the system's word for one it
+      // cannot name is said in the game's language.
+      if (name.empty() || IsGenericScreenName(name)) name = words.screen;
       if (name.size() > kGraphicsDisplayNameChars) {
         // Cut at a character boundary so a UTF-8 name is never left with half a character.
         size_t cut = kGraphicsDisplayNameChars;
@@ -75,11 +88,11 @@ GraphicsRowText GraphicsRowTextOf(GraphicsRow row, const GraphicsValues& values,
       out.stringId = values.fullscreen ? kGraphicsStringFullScreen : kGraphicsStringWindowed;
       break;
     case GraphicsRow::RefreshRate:
-      if (values.refreshRate == 0) {
+      if (!values.fullscreen || values.refreshRate == 0) {
         out.stringId = kGraphicsStringNoRefreshRate;
       } else {
-        std::snprintf(buffer, sizeof buffer, "%u Hz", values.refreshRate);
-        out.text = buffer;
+        std::snprintf(buffer, sizeof buffer, "%u ", values.refreshRate);
+        out.text = buffer + words.hertz;
       }
       break;
     case GraphicsRow::Resolution:
@@ -145,18 +158,19 @@ void GraphicsChoice::StepDisplay(int direction) {
   ToggleFullScreen();
 }
 
+// Only full screen changes: a window keeps the size (and the rate, unused
+// while windowed), and going back to full screen keeps them when the display
+// has that mode.
 void GraphicsChoice::ToggleFullScreen() {
   if (values_.fullscreen) {
     values_.fullscreen = false;
-    values_.refreshRate = 0;
-    values_.width = kGraphicsWindowSizes[0].first;
-    values_.height = kGraphicsWindowSizes[0].second;
     return;
   }
   std::vector<uint32_t> rates;
   // A display with no usable mode has nothing to go full screen in.
   if (displays_->ListRefreshRates(values_.adapter, &rates) == 0) return;
   values_.fullscreen = true;
+  if (displays_->HasMode(values_.adapter, values_.width, values_.height, values_.refreshRate)) return;
   values_.refreshRate = rates.front();
   displays_->GetModeSize(&values_.width, &values_.height, values_.adapter, values_.refreshRate,
                          Landscape() ? 1 : 0);

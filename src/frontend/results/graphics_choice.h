@@ -52,7 +52,17 @@ constexpr int kGraphicsStringNoRefreshRate = 130;
 constexpr int kGraphicsStringQuality[] = {126, 127, 128};
 constexpr size_t kGraphicsDisplayNameChars = 20;
 
-GraphicsRowText GraphicsRowTextOf(GraphicsRow row, const GraphicsValues& values, const DisplaySettings& displays);
+// Words of the game's language the rows' texts need; English by default.
+struct GraphicsWords {
+  std::string screen = "Screen";  // a display the system names only "screen" (as X does)
+  std::string hertz = "Hz";       // the refresh rate's unit
+};
+// The keys of those words in the string table.
+inline constexpr const char* kGraphicsScreenKey = "GRAPHICS_Screen";
+inline constexpr const char* kGraphicsHertzKey = "GRAPHICS_Hertz";
+
+GraphicsRowText GraphicsRowTextOf(GraphicsRow row, const GraphicsValues& values, const DisplaySettings& displays,
+                                  const GraphicsWords& words = {});
 
 // The focus over the five rows and Apply (5), wrapping at both ends; a held
 // Up or Down repeats every 0.2 s.

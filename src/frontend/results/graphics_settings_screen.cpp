@@ -94,7 +94,10 @@ void GraphicsSettingsScreen::OnLeave() {
 std::string GraphicsSettingsScreen::RowText(int row) const {
   const DisplaySettings* settings = Settings();
   if (!settings || row < 0 || row >= kRows) return {};
-  const GraphicsRowText text = GraphicsRowTextOf(static_cast<GraphicsRow>(row), choice_.Get(), *settings);
+  GraphicsWords words;
+  words.screen = options::TextByKey(kGraphicsScreenKey);
+  words.hertz = options::TextByKey(kGraphicsHertzKey);
+  const GraphicsRowText text = GraphicsRowTextOf(static_cast<GraphicsRow>(row), choice_.Get(), *settings, words);
   return text.stringId >= 0 ? options::TextById(text.stringId) : text.text;
 }
 
@@ -249,7 +252,7 @@ void GraphicsSettingsScreen::HandleInput() {
   }
   if (PointerInput(*pad)) return;
 
-  const int wheel = pad->GetMouseWheelDelta();
+  const int wheel = WheelStepTowardsUser(pad->GetMouseWheelDelta());
   if (pad->IsPressed(PadButton::Up) || wheel < 0) {
     PlaySoundEvent(SoundEvent::DrawNavigate);
     focus_.Press(-1);

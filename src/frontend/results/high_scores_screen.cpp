@@ -33,6 +33,7 @@ enum Bar : int { kLeftBar = 0, kRightBar = 1, kTopBar = 2, kBottomBar = 3 };
 constexpr const char* kBarNames[4] = {"scoreTable_VertBarL_S", "scoreTable_VertBarR_S", "scoreTable_HzBarT_S",
                                       "scoreTable_HzBarB_S"};
 constexpr const char* kDifficultyKeys[3] = {"SONGSELECT_Easy", "SONGSELECT_Normal", "SONGSELECT_Hard"};
+constexpr const char* kTitleJoin = ": ";  // between the player and "enter your name"
 
 // The name box's nodes.
 constexpr const char* kArrowNames[ScoreNameEntry::kArrowCount] = {
@@ -426,7 +427,8 @@ glScene::Node* HighScores::Find(const char* name) {
 void HighScores::OpenBoxFor(int player) {
   HighScoreEntry* entry = ranking_.GetEntry(player);
   box_.BindName(entry ? entry->name : nullptr);
-  box_.SetTitle(Key(player == 0 ? "FRONTEND_Player1" : "FRONTEND_Player2") + " " + Key("PERSONALIZE_EnterName"));
+  // "Игрок 1: введите своё имя": the player, a colon, what to do.
+  box_.SetTitle(Key(player == 0 ? "FRONTEND_Player1" : "FRONTEND_Player2") + kTitleJoin + Key("PERSONALIZE_EnterName"));
   box_.SelectButton(ScoreNameMessageBox::kNameButton);
   boxPlayerIsSecond_ = player == 1;
 }
@@ -442,13 +444,10 @@ bool HighScores::CommitNameEntry() {
   if (player >= 0) {
     if (!box_.IsClosed()) return true;
     ranking_.Commit(PlayerProfile::Get(), player);
+    // Player 2 is asked even when player 1's entry has since pushed theirs
+    // down or out of the table: the name they type is still theirs to keep.
     const int next = ranking_.NextPlayer();
     if (next >= 0) {
-      // Player 1's entry may have pushed player 2's out of the table.
-      if (PlayerProfile::Get().FindRank(*ranking_.GetEntry(next)) == 0) {
-        ranking_.Prepare(PlayerProfile::Get());
-        return true;
-      }
       OpenBoxFor(next);
       box_.Open(true);
     }
@@ -499,9 +498,13 @@ void HighScores::OnEnterBegin() {
     for (const char* name : {"scoreTable_VertBarL_S", "scoreTable_VertBarR_S", "scoreTable_VertBarL_N",
                              "scoreTable_VertBarR_N"})
       if (glScene::Node* bar = Find(name)) bar->SetVisible(false);
-    SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarAccept") + " " + Key("FRONTEND_InfobarBack"));
+    SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarABtn") + " " + Key("FRONTEND_InfobarAccept") +
+                                                       " " + Key("FRONTEND_InfobarBBtn") + " " +
+                                                       Key("FRONTEND_InfobarBack"));
   }
-  if (backScreen_ == kSongCompletedName) SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarAccept"));
+  // Each action with its key, as every other screen's hint.
+  if (backScreen_ == kSongCompletedName)
+    SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarABtn") + " " + Key("FRONTEND_InfobarAccept"));
   ShowRows();
 }
 

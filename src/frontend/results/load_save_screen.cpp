@@ -188,15 +188,8 @@ void LoadSaveDeleteScreen::OnRequestDone(void* context, int result, int) {
     screen->OnEnterBegin();
   } else if (screen->request_ == kSaveRequest) {
     screen->lastSaveResult_ = result;
-    if (frontend) {
-      frontend->SaveDisplaySettings();
-      frontend->SaveMicrophoneChoice();
-    }
     // A failed write must not pass for a save: say so (the old save is kept).
-    if (result != kSaveResultOk)
-      if (MessageBoxW* box = Box())
-        box->ShowOneButton(frontend ? frontend->StringByKey(kSaveFailedKey) : kSaveFailedKey, kLabelOk, nullptr,
-                           nullptr);
+    if (frontend) frontend->ShowSaveFailure(result == kSaveResultOk, frontend->SaveOtherSettings());
   }
   screen->request_ = kNoRequest;
 }

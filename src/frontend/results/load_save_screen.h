@@ -27,10 +27,8 @@ namespace Frontend {
 inline constexpr int kLoadQuestion = 703;       // labels: no, yes
 inline constexpr int kSaveOverQuestion = 918;   // a save exists; labels: yes, no
 inline constexpr int kSaveNewQuestion = 707;    // none yet
-inline constexpr const char* kSaveFailedKey = "MEMCARD_Save_Failed";  // one button: OK
 inline constexpr int kLabelYes = 382;
 inline constexpr int kLabelNo = 383;
-inline constexpr int kLabelOk = 380;
 
 class LoadSaveDeleteScreen final : public Screen {
  public:

@@ -20,6 +20,10 @@ MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
     FrontendManager* frontend = GetFrontendManager();
     return frontend ? frontend->StringById(id) : std::to_string(id);
   };
+  box.font = []() -> Font* {
+    FrontendManager* frontend = GetFrontendManager();
+    return frontend ? frontend->GetTextFont() : nullptr;
+  };
   return box;
 }
 
@@ -70,14 +74,25 @@ void MemoryCardScreen::Enter(MemoryCardState state) {
     case MemoryCardState::AskCreate:
       ShowTwoButtons(Text(kAskCreateText), kAskCreateYes, kAskCreateNo, &MemoryCardScreen::OnAnswer, this);
       break;
-    case MemoryCardState::Create:
+    case MemoryCardState::Create: {
+      createResult_ = kSaveResultWriteFailed;
       ::SaveProfile(&MemoryCardScreen::OnRequestDone, this);
       // The other settings go with the profile once its write has returned.
-      if (FrontendManager* frontend = GetFrontendManager()) {
-        frontend->SaveDisplaySettings();
-        frontend->SaveMicrophoneChoice();
+      FrontendManager* frontend = GetFrontendManager();
+      const bool settings = !frontend || frontend->SaveOtherSettings();
+      // A write that failed is told, never passed over in silence.
+      if (createResult_ == kSaveResultOk) {
+        PlayerProfile::Get().SetSavingEnabled(true);
+        if (settings)
+          Enter(MemoryCardState::Done);
+        else
+          TellFailure(frontend->StringByKey(kSettingsFailedKey), MemoryCardState::Done);
+      } else {
+        TellFailure(frontend ? frontend->StringByKey(kCreateFailedKey) : kCreateFailedKey, MemoryCardState::SavingOff);
       }
       break;
+    }
+    case MemoryCardState::TellFailure: break;
     case MemoryCardState::SavingOff:
       PlayerProfile::Get().SetSavingEnabled(false);
       Enter(MemoryCardState::Done);
@@ -114,12 +129,7 @@ void MemoryCardScreen::OnRequestDone(void* context, int result, int) {
       if (result == kSaveResultOk) screen->Enter(MemoryCardState::AskCreate);
       break;
     case MemoryCardState::Create:
-      if (result == kSaveResultOk) {
-        profile.SetSavingEnabled(true);
-        screen->Enter(MemoryCardState::Done);
-      } else {
-        screen->Enter(MemoryCardState::SavingOff);
-      }
+      screen->createResult_ = result;  // acted on once the other settings are written too
       break;
     case MemoryCardState::Load:
       profile.SetSavingEnabled(true);
@@ -138,10 +148,18 @@ void MemoryCardScreen::OnRequestDone(void* context, int result, int) {
   }
 }
 
+void MemoryCardScreen::TellFailure(const std::string& text, MemoryCardState then) {
+  afterFailure_ = then;
+  Enter(MemoryCardState::TellFailure);
+  ShowOneButton(text, kSaveFailedOkId, &MemoryCardScreen::OnAnswer, this);
+}
+
 void MemoryCardScreen::OnAnswer(void* context, int answer) {
   auto* screen = static_cast<MemoryCardScreen*>(context);
   if (!screen) return;
-  if (screen->state_ == MemoryCardState::AskCreate)
+  if (screen->state_ == MemoryCardState::TellFailure)
+    screen->Enter(screen->afterFailure_);
+  else if (screen->state_ == MemoryCardState::AskCreate)
     screen->Enter(answer == 0 ? MemoryCardState::Create : MemoryCardState::SavingOff);
   else if (screen->state_ == MemoryCardState::AskDamaged)
     screen->Enter(answer == 0 ? MemoryCardState::CheckExists : MemoryCardState::Delete);

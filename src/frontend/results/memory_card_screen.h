@@ -1,8 +1,8 @@
 // MemoryCardScreen: "MemoryCard", the start-up check of the save, entered once
 // after the logos. It loads a good save silently; with no save it asks whether
 // to create one; with a damaged save it asks whether to check again or delete
-// it; a save that cannot be written turns saving off for the run. Then it goes
-// on to "TitleScreen". No scene: it is a message box itself and asks in its
+// it; a save that cannot be written says so in a box and turns saving off for
+// the run. Then it goes on to "TitleScreen". No scene: it is a message box itself and asks in its
 // own box.
 //
 // The save requests complete inside their calls, so one input frame runs a
@@ -29,6 +29,7 @@ enum class MemoryCardState : int {
   AskCreate = 7,
   Create = 8,
   SavingOff = 9,
+  TellFailure = 10,  // a one-button box says a write failed, then the state after it
   Load = 12,
   AskDamaged = 14,
   Delete = 15,
@@ -43,6 +44,8 @@ inline constexpr int kAskCreateNo = 383;
 inline constexpr int kAskDamagedText = 441;
 inline constexpr int kAskDamagedRetry = 384;
 inline constexpr int kAskDamagedDelete = 428;
+// A save that could not be created: progress is not kept for this run.
+inline constexpr const char* kCreateFailedKey = "MEMCARD_No_Card_Startup";
 
 class MemoryCardScreen final : public MessageBoxW {
  public:
@@ -66,6 +69,8 @@ class MemoryCardScreen final : public MessageBoxW {
 
  private:
   void Enter(MemoryCardState state);
+  // Shows the text in a one-button box; its answer enters `then`.
+  void TellFailure(const std::string& text, MemoryCardState then);
   static void OnRequestDone(void* context, int result, int detail);
   static void OnAnswer(void* context, int answer);
 
@@ -73,6 +78,8 @@ class MemoryCardScreen final : public MessageBoxW {
   MemoryCardState state_ = MemoryCardState::Start;
   std::vector<MemoryCardState> trail_;
   bool profileLoaded_ = false;
+  int createResult_ = 0;  // of the last SaveProfile
+  MemoryCardState afterFailure_ = MemoryCardState::Done;
 };
 
 }  // namespace Frontend

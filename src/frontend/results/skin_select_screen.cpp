@@ -231,7 +231,7 @@ void SkinSelectScreen::HandleInput() {
     keys.right = pad->IsPressed(PadButton::Right);
     keys.up = pad->IsPressed(PadButton::Up);
     keys.down = pad->IsPressed(PadButton::Down);
-    keys.wheel = pad->GetMouseWheelDelta() > 0 ? 1 : (pad->GetMouseWheelDelta() < 0 ? -1 : 0);
+    keys.wheel = WheelStepTowardsUser(pad->GetMouseWheelDelta());
     step = grid_.Navigate(keys);
   }
   if (step.sound) PlaySoundEvent(SoundEvent::Navigate);

@@ -20,6 +20,9 @@ class FakeInputDevices final : public InputDevices {
 
   // Only the given keys down (Num Lock is left as it is).
   void SetKeys(std::initializer_list<InputKey> keys);
+  // Turns the wheel by whole notches before the next read: positive away
+  // from the user, negative towards.
+  void TurnWheel(int notchesAway) { mouse.wheel += notchesAway * kWheelUnitsPerNotch; }
 
   void Open() override { ++opens; }
   void Close() override { ++closes; }

@@ -39,6 +39,15 @@ bool Step() {
 
 std::string TemporaryOf(const std::string& path) { return path + kTemporaryFileSuffix; }
 
+// Says on stdout which step failed and why, with errno as the failing call
+// left it (a full disk, a read-only folder, a folder in the way). A step the
+// fault injection stopped says nothing: nothing runs after a kill.
+void Report(const char* step, const std::string& path, int error, const char* otherwise = "nothing was written") {
+  if (TheFaults().dead) return;
+  std::printf("%s %s failed: %s\n", step, path.c_str(), error ? std::strerror(error) : otherwise);
+  std::fflush(stdout);
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -48,6 +57,7 @@ std::string FolderOf(const std::string& path) {
 
 bool WriteAll(int fd, const char* bytes, size_t size) {
   while (size > 0) {
+    errno = 0;
     const ssize_t written = write(fd, bytes, size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
@@ -96,28 +106,45 @@ bool WriteTemporaryFile(const std::string& path, const void* data, size_t size) 
   const char* bytes = static_cast<const char*>(data);
   if (!Step()) return false;
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    Report("Creating", temporary, errno);
+    return false;
+  }
   bool ok;
   if (Step()) {
     ok = WriteAll(fd, bytes, size);
+    if (!ok) Report("Writing", temporary, errno);
   } else {
     WriteAll(fd, bytes, size / 2);  // killed part-way through the write
     ok = false;
   }
   // EINVAL: a file that cannot be synced (a pipe, a device) has nothing to lose.
-  ok = ok && Step() && (fsync(fd) == 0 || errno == EINVAL);
+  if (ok && Step() && fsync(fd) != 0 && errno != EINVAL) {
+    Report("Flushing", temporary, errno);
+    ok = false;
+  }
+  ok = ok && !TheFaults().dead;
   // The descriptor is closed even after an injected kill, as the system would.
   const bool alive = Step();
-  const bool closed = close(fd) == 0 && alive;
-  ok = ok && closed;
-  ok = ok && Step() && ReadsBackAs(temporary, bytes, size);
+  const bool closed = close(fd) == 0;
+  if (ok && alive && !closed) Report("Closing", temporary, errno);
+  ok = ok && closed && alive;
+  errno = 0;
+  if (ok && Step() && !ReadsBackAs(temporary, bytes, size)) {
+    Report("Reading back", temporary, errno, "it differs from what was written");
+    ok = false;
+  }
+  ok = ok && !TheFaults().dead;
   if (!ok) DiscardTemporaryFile(path);
   return ok;
 }
 
 bool CommitTemporaryFile(const std::string& path) {
   if (!Step()) return false;
-  if (std::rename(TemporaryOf(path).c_str(), path.c_str()) != 0) return false;
+  if (std::rename(TemporaryOf(path).c_str(), path.c_str()) != 0) {
+    Report("Renaming", TemporaryOf(path), errno);
+    return false;
+  }
   SyncFolder(path);
   return true;
 }

@@ -10,7 +10,6 @@
 namespace platform {
 namespace {
 
-constexpr int kWheelUnitsPerNotch = 120;
 static_assert(static_cast<int>(InputKey::Count) <= 32, "a tapped key is a bit of 32");
 
 SDL_Scancode ScancodeOf(InputKey key) {
@@ -146,6 +145,8 @@ class SdlInputDevices final : public InputDevices {
   static int WatchEvents(void* self, SDL_Event* event) {
     SdlInputDevices& devices = *static_cast<SdlInputDevices*>(self);
     if (event->type == SDL_MOUSEWHEEL) {
+      // SDL's y is positive for a turn away from the user, as ours is,
+      // unless the system flips it (natural scrolling).
       int notches = event->wheel.y;
       if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       devices.wheel_.fetch_add(notches * kWheelUnitsPerNotch);

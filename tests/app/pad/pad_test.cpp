@@ -259,7 +259,8 @@ TEST_F(PadTest, CursorIsNormalisedToTheClientArea) {
     bool moved;
   };
   const Step steps[] = {
-      {400, 300, true, 0.5f, 0.5f, true},  {400, 300, true, 0.5f, 0.5f, false},
+      {400, 300, true, 0.5f, 0.5f, false},  // first seen: the pointer has not moved
+      {400, 300, true, 0.5f, 0.5f, false},
       {0, -60, true, 0.0f, -0.1f, true},   {800, 600, true, 1.0f, 1.0f, true},
       {100, 100, false, 1.0f, 1.0f, true},  // unfocused: no read, nothing changes
   };
@@ -274,6 +275,36 @@ TEST_F(PadTest, CursorIsNormalisedToTheClientArea) {
   devices.mouse.clientWidth = 0;  // a minimised window: the cursor stays
   Apply({});
   EXPECT_FLOAT_EQ(pad->GetCursorX(), 1.0f);
+}
+
+// Regression: the pointer's first sighting and a window that changed size
+// under a resting pointer read as moves, so menus took the pointer as used.
+TEST_F(PadTest, OnlyThePointerItselfMovesTheCursor) {
+  struct Step {
+    const char* what;
+    int x, y, clientWidth, clientHeight;
+    float cursorX;
+    bool moved;
+  };
+  const Step steps[] = {
+      {"first seen", 200, 150, 800, 600, 0.25f, false},
+      {"resting", 200, 150, 800, 600, 0.25f, false},
+      {"the window grows under it", 200, 150, 1600, 1200, 0.125f, false},
+      {"the pointer moves", 400, 150, 1600, 1200, 0.25f, true},
+      {"resting again", 400, 150, 1600, 1200, 0.25f, false},
+      {"the window shrinks as the pointer moves", 300, 150, 800, 600, 0.375f, false},
+      {"moving in the new window", 320, 150, 800, 600, 0.4f, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    devices.mouse.x = step.x;
+    devices.mouse.y = step.y;
+    devices.mouse.clientWidth = step.clientWidth;
+    devices.mouse.clientHeight = step.clientHeight;
+    Apply({});
+    EXPECT_FLOAT_EQ(pad->GetCursorX(), step.cursorX);
+    EXPECT_EQ(pad->HasCursorMoved(), step.moved);
+  }
 }
 
 TEST_F(PadTest, MouseFlagsAndWheel) {

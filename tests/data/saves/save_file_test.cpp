@@ -432,6 +432,42 @@ TEST_F(SaveFileTest, ReadOnlyFolderReportsFiveAndKeepsOldSave) {
   EXPECT_TRUE(owner.block == good);
 }
 
+// Fault: a save that failed on a full disk said nothing at all. Every failed
+// save says on stdout that the game was not saved, and why.
+TEST_F(SaveFileTest, EveryFailedSaveSaysWhyOnStdout) {
+  TempDir other;
+  ASSERT_TRUE(other.Write("plainfile", "x"));
+  const struct {
+    const char* what;
+    std::function<void(SaveFileTest&)> breakIt;
+    const char* reason;
+  } cases[] = {
+      {"a full disk", [](SaveFileTest& t) { ASSERT_EQ(symlink("/dev/full", t.Path("file.sav.tmp").c_str()), 0); },
+       "No space left on device"},
+      {"the save folder taken by a file",
+       [&other](SaveFileTest&) { InitSaveSystemInFolder(other.path() + "/plainfile/"); }, "Not a directory"},
+      {"a folder where the save is written",
+       [](SaveFileTest& t) { ASSERT_EQ(mkdir(t.Path("file.sav.tmp").c_str(), 0755), 0); }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitSaveSystemInFolder(folder);
+    std::filesystem::remove_all(Path("file.sav.tmp"));
+    c.breakIt(*this);
+    testing::internal::CaptureStdout();
+    const int result = RunRequest(SaveProfile);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 5);
+    EXPECT_NE(said.find("The game could not be saved"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+  }
+  std::filesystem::remove_all(Path("file.sav.tmp"));
+  InitSaveSystemInFolder(folder);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunRequest(SaveProfile), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a good save says nothing";
+}
+
 TEST_F(SaveFileTest, SaveWithoutOwnerFails) {
   SetSaveBlockOwner(nullptr);
   EXPECT_EQ(RunRequest(SaveProfile), 5);

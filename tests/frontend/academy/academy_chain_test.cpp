@@ -4,6 +4,7 @@
 // progress bytes and the profile's award bits after each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,9 @@
 #include "frontend/registry/screen_table.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_movie.h"
+#include "platform/fake/fake_render.h"
+#include "render/font.h"
+#include "render/renderer2d.h"
 #include "scene/component.h"
 #include "support/frontend_rig.h"
 
@@ -386,6 +390,102 @@ TEST(AcademyData, EveryClipAndSongTheChainsNameIsShipped) {
       EXPECT_TRUE(fs::exists(game / setup.videoFile)) << setup.videoFile;
       EXPECT_TRUE(fs::exists(game / setup.trackFile[0])) << setup.trackFile[0];
     }
+  }
+}
+
+// --- The look of a lesson's clip ------------------------------------------------------
+
+struct Quad {
+  float x0, y0, x1, y1;  // layout units
+  platform::RenderTextureId texture;
+};
+
+// Every quad of the last frame but the clip's picture, in drawing order.
+std::vector<Quad> DrawnQuads(FrontendRig& rig) {
+  std::vector<Quad> quads;
+  for (const auto& d : rig.Device().draws) {
+    if (d.yuv) continue;
+    for (size_t q = 0; q + 6 <= d.vertices.size(); q += 6) {
+      Quad quad{1e9f, 1e9f, -1e9f, -1e9f, d.texture};
+      for (size_t i = q; i < q + 6; ++i) {
+        const float x = (d.vertices[i].x / d.vertices[i].w + 1.0f) * 0.5f * 1707.0f;
+        const float y = (1.0f - d.vertices[i].y / d.vertices[i].w) * 0.5f * 960.0f;
+        quad.x0 = std::min(quad.x0, x), quad.x1 = std::max(quad.x1, x);
+        quad.y0 = std::min(quad.y0, y), quad.y1 = std::max(quad.y1, y);
+      }
+      if (d.vertices[q].a > 0) quads.push_back(quad);
+    }
+  }
+  return quads;
+}
+
+int Letters(const std::string& utf8) {
+  int count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80 && c != ' ';
+  return count;
+}
+
+// The brightest a texture can make what it covers: its lightest texel's
+// colour times its opacity, 0..1.
+float Lightest(FrontendRig& rig, const TextureHandle* texture) {
+  if (!texture) return 0.0f;
+  const auto found = rig.Device().textures.find(texture->texture);
+  if (found == rig.Device().textures.end()) return 0.0f;
+  float lightest = 0.0f;
+  const std::vector<uint8_t>& t = found->second.texels;
+  for (size_t i = 0; i + 3 < t.size(); i += 4)
+    lightest = std::max(lightest, std::max({t[i], t[i + 1], t[i + 2]}) / 255.0f * (t[i + 3] / 255.0f));
+  return lightest;
+}
+
+// Fault: a lesson's clip drew its info bar as light plates with a white strip,
+// its key hint in black across the strip's edge and the band's, and its
+// caption in the built-in font, unlike every other screen. Now: the caption
+// in the title font, the hint in the hint font inside the dark band every
+// screen has, no edge across it, and nothing light in the bar.
+TEST(AcademyLook, ALessonsClipShowsItsCaptionAndHintAsEveryScreenDoes) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  PrepareMovies(rig);
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("PitchIntro"));
+  ASSERT_TRUE(rig.RunUntilScreen("PitchIntro"));
+  rig.Frames(10);  // the clip opened
+  rig.Device().ClearRecord();
+  rig.Frame();
+  Font* title = rig.Manager().SkinFont("fonts/title.fnt");
+  Font* small = rig.Manager().SkinFont("fonts/small.fnt");
+  ASSERT_TRUE(title && title->page && small && small->page);
+  const std::string caption = rig.Manager().StringById(92);
+  const std::string hint = rig.Manager().StringById(97);
+  std::vector<Quad> captionGlyphs, hintGlyphs;
+  const std::vector<Quad> quads = DrawnQuads(rig);
+  for (const Quad& q : quads) {
+    if (q.y0 >= 25.0f && q.y1 <= 200.0f && q.texture != title->page->texture && q.x1 - q.x0 < 100.0f)
+      ADD_FAILURE() << "a caption letter in another font at " << q.x0 << ", " << q.y0;
+    if (q.texture == title->page->texture && q.y0 < 200.0f) captionGlyphs.push_back(q);
+    if (q.texture == small->page->texture && q.y0 > 700.0f) hintGlyphs.push_back(q);
+  }
+  EXPECT_GE(int(captionGlyphs.size()), Letters(caption)) << caption;
+  ASSERT_GE(int(hintGlyphs.size()), Letters(hint)) << hint;
+  float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+  for (const Quad& g : hintGlyphs) {
+    top = std::min(top, g.y0), bottom = std::max(bottom, g.y1);
+    left = std::min(left, g.x0), right = std::max(right, g.x1);
+  }
+  // Inside the shared band (from y 880) and on the screen.
+  EXPECT_GE(top, 880.0f);
+  EXPECT_LE(bottom, 960.0f);
+  // No edge of anything drawn crosses the hint's letters.
+  for (const Quad& q : quads) {
+    if (q.texture == small->page->texture || q.texture == title->page->texture) continue;
+    if (q.x1 <= left || q.x0 >= right) continue;
+    for (float edge : {q.y0, q.y1})
+      EXPECT_FALSE(edge > top + 0.5f && edge < bottom - 0.5f) << "an edge at y " << edge << " across the hint";
+  }
+  // The bar's pieces are dark: nothing they draw is lighter than a dim grey.
+  for (const char* name : Frontend::kInfoBarTextures) {
+    TextureHandle* texture = LoadTexture(name);
+    EXPECT_LE(Lightest(rig, texture), 0.2f) << name;
+    ReleaseTexture(texture);
   }
 }
 

@@ -3,8 +3,11 @@
 // scores and next screen; the high-score screen's name box, word filter and
 // save prompt; the song-completed menu; the barrel wheel and browsing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/content_database.h"
@@ -16,7 +19,12 @@
 #include "frontend/results/song_completed_screens.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
+#include "platform/fake/fake_render.h"
+#include "render/font.h"
+#include "render/renderer2d.h"
+#include "render/text.h"
 #include "scene/component.h"
+#include "scene/resource.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -72,6 +80,17 @@ class ScoreScreens : public testing::Test {
     for (int i = 0; i < 600 && !breakdown->GetTally().IsDone(); ++i) rig.Frame();
     ASSERT_TRUE(breakdown->GetTally().IsDone());
   }
+  // The breakdown of the prepared results, handed over as a song hands them,
+  // tallied and left for the high-score table; true once it is current.
+  bool ThroughTheBreakdown() {
+    FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+    if (!breakdown) return false;
+    breakdown->SetHasNewResults(true);
+    Tally(breakdown);
+    rig.Press(InputKey::Return);
+    rig.Press(InputKey::Return);
+    return rig.RunUntilScreen("HighScores");
+  }
   Frontend::HighScores* HighScores() {
     return dynamic_cast<Frontend::HighScores*>(rig.Manager().GetScreenManager().FindScreen("HighScores"));
   }
@@ -108,6 +127,57 @@ TEST_F(ScoreScreens, ASmallTotalTalliesToItsEndAndAcceptGoesOn) {
   const int table = PlayerProfile::GetSongTableIndex(rig.Manager().GetGameRecord().setup.songId);
   EXPECT_EQ(PlayerProfile::Get().GetCurrentTable(), table);
   EXPECT_EQ(PlayerProfile::Get().GetTableRecord(table)->playCount, 1);
+}
+
+// Fault: the breakdown's prompt named the pad's button ("Нажмите «Выбор»")
+// in the built-in font, unlike every other screen's hint. It is the key's
+// hint, in the hint font, on the band at the bottom.
+TEST_F(ScoreScreens, TheBreakdownsPromptIsAKeyHintOnTheBand) {
+  Results(0, 7000.0f, 0.0f);
+  FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
+  Tally(breakdown);
+  EXPECT_EQ(rig.Manager().StringById(Frontend::kContinuePromptId), "[Enter] Далее");
+  Font* hintFont = rig.Manager().SkinFont("fonts/small.fnt");
+  ASSERT_TRUE(hintFont && hintFont->page);
+  rig.Device().ClearRecord();
+  rig.Frame();
+  int glyphs = 0;
+  for (const auto& d : rig.Device().draws) {
+    if (d.texture != hintFont->page->texture) continue;
+    for (size_t q = 0; q + 6 <= d.vertices.size(); q += 6) {
+      float top = 1e9f, bottom = -1e9f;
+      for (size_t i = q; i < q + 6; ++i) {
+        const float y = (1.0f - d.vertices[i].y / d.vertices[i].w) * 0.5f * 960.0f;
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+      if (top < 870.0f) continue;  // not the band's
+      ++glyphs;
+      EXPECT_GE(top, 880.0f);
+      EXPECT_LE(bottom, 960.0f);
+    }
+  }
+  EXPECT_EQ(glyphs, 12) << "\"[Enter] Далее\" in the hint font";
+}
+
+// Fault: the song, its singer and the total stood 24 units right of the
+// middle of their panel. Solo, versus and duet.
+TEST_F(ScoreScreens, TheSongAndTotalStandInTheMiddleOfTheirPanel) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    Results(mode, 7000.0f, mode == 0 ? 0.0f : 5000.0f);
+    Enter("FinalScoreBreakdown");
+    rig.Frames(2);
+    const char* panel = mode == 2 ? "FINALSCORE_duetBGcomponents" : "FINALSCOREP1_bgcomponents";
+    ASSERT_NE(rig.FindNode(panel), nullptr);
+    const float middle = rig.FindNode(panel)->GetWorldMatrix().m[3][0];
+    for (const char* part : {"songtitle", "artist", "totalscoreStatic", "totalscore"}) {
+      glScene::Node* text = rig.FindNode(std::string("FINALSCOREP1_") + part);
+      ASSERT_NE(text, nullptr) << part;
+      EXPECT_NEAR(text->GetWorldMatrix().m[3][0], middle, 1.0f) << part;
+    }
+    rig.Manager().GetScreenManager().GoToScreen("MainMenu");
+    ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  }
 }
 
 TEST_F(ScoreScreens, CrownsAndTheCategoryFollowTheTotalWithTheirSounds) {
@@ -184,8 +254,7 @@ TEST_F(ScoreScreens, ASavedNameTheWordFilterRefusesShowsAsADashAndTypingCannotMa
   ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
   ASSERT_TRUE(HighScores()->IsNameEntryActive());
   Frontend::ScoreNameMessageBox& box = HighScores()->GetNameBox();
-  EXPECT_EQ(box.GetTitle(), rig.Manager().StringByKey("FRONTEND_Player1") + " " +
-                                rig.Manager().StringByKey("PERSONALIZE_EnterName"));
+  EXPECT_EQ(box.GetTitle(), "Игрок 1: введите своё имя");
   EXPECT_EQ(box.GetEntry().GetText(), "-");
   rig.Press(InputKey::Return);  // into the field
   EXPECT_TRUE(box.GetEntry().IsEditing());
@@ -210,12 +279,174 @@ TEST_F(ScoreScreens, ASavedNameTheWordFilterRefusesShowsAsADashAndTypingCannotMa
   // The new entry leads its column.
   EXPECT_EQ(Text("playerName01"), "idio");
   EXPECT_EQ(Text("score01"), "2000000");
+  EXPECT_EQ(Text("highscores_InfoBarOverlay"), "[Enter] Выбор") << "the hint names its key";
   // After a song Back does nothing; Accept leads on.
   rig.Press(InputKey::Escape);
   rig.Frames(5);
   EXPECT_EQ(rig.CurrentScreen(), "HighScores");
   rig.Press(InputKey::Return);
   EXPECT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
+}
+
+// Fault: when player 1's entry pushed player 2's result out of the song's
+// table, player 2 was never asked for a name and kept the old stored one.
+TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirPlace) {
+  const struct {
+    const char* what;
+    float total1, total2;
+    int rank2;  // player 2's place in the song's column afterwards, 0 for none
+  } cases[] = {
+      {"player 2 moved down a place", 200000.0f, 100000.0f, 7},
+      {"player 2 pushed out", 200000.0f, 5000.0f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerProfile::Get().Reset();
+    PlayerProfile::Get().SetPlayerName2("Old");
+    Results(1, c.total1, c.total2);
+    rig.Manager().GetGameRecord().setup.difficulty[1] = 1;  // both in one column
+    ASSERT_TRUE(ThroughTheBreakdown());
+    Frontend::ScoreNameMessageBox& box = HighScores()->GetNameBox();
+    for (const char* name : {"Ann", "Bob"}) {
+      ASSERT_TRUE(HighScores()->IsNameEntryActive()) << "no box for " << name;
+      ASSERT_FALSE(box.IsClosed()) << "no box for " << name;
+      rig.Press(InputKey::Return);  // into the field
+      for (int i = 0; i < 20; ++i) {
+        rig.TypeBackspace();
+        rig.Frame();
+      }
+      for (const char* ch = name; *ch; ++ch) {
+        rig.TypeText(std::string(1, *ch));
+        rig.Frame();
+      }
+      rig.Press(InputKey::Return);  // the name stands
+      rig.Press(InputKey::Return);  // Done
+      rig.Frames(2);
+    }
+    EXPECT_EQ(PlayerProfile::Get().PlayerName1(), "Ann");
+    EXPECT_EQ(PlayerProfile::Get().PlayerName2(), "Bob");
+    ASSERT_NE(rig.ShowingBox(), nullptr) << "the save prompt follows the last name";
+    ASSERT_TRUE(rig.AnswerBox(1));
+    const int table = PlayerProfile::Get().GetCurrentTable();
+    const SongRecord* record = PlayerProfile::Get().GetTableRecord(table);
+    ASSERT_NE(record, nullptr);
+    int rank2 = 0;
+    for (size_t r = 0; r < record->rows.size(); ++r)
+      if (std::string(record->rows[r][1].name) == "Bob") rank2 = int(r) + 1;
+    EXPECT_EQ(std::string(record->rows[0][1].name), "Ann");
+    EXPECT_EQ(rank2, c.rank2);
+    rig.Frames(20);
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
+  }
+}
+
+// A save prompt whose Yes cannot write tells the player, and neither box's
+// Accept leaves the table.
+TEST_F(ScoreScreens, AFailedSaveAfterTheNamesIsToldAndTheTableStays) {
+  Results(0, 2000000.0f, 0.0f);
+  ASSERT_TRUE(ThroughTheBreakdown());
+  ASSERT_EQ(symlink("/dev/full", (rig.SaveFolder() + "/file.sav.tmp").c_str()), 0);  // a full disk
+  rig.Press(InputKey::Down);    // Done
+  rig.Press(InputKey::Return);  // the name as it stands
+  rig.Frames(2);
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  ASSERT_TRUE(rig.AnswerBox(0));  // save
+  ASSERT_NE(rig.ShowingBox(), nullptr) << "the failed save passed in silence";
+  EXPECT_EQ(rig.ShowingBox()->GetText(), rig.Manager().StringByKey("MEMCARD_Save_Failed"));
+  rig.Frames(15);
+  ASSERT_TRUE(rig.AnswerBox(0));
+  rig.Frames(20);
+  EXPECT_EQ(rig.ShowingBox(), nullptr);
+  EXPECT_EQ(rig.CurrentScreen(), "HighScores");
+  EXPECT_EQ(rig.SavesWritten(), 0);
+  unlink((rig.SaveFolder() + "/file.sav.tmp").c_str());
+  rig.Press(InputKey::Return);
+  EXPECT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
+}
+
+// The span a text node draws its text over, in layout units: its line
+// measured in its own font and size, placed by its alignment in its box.
+struct Span {
+  float left = 0.0f, right = 0.0f;
+};
+Span DrawnSpan(const glScene::Text& text) {
+  TextStyle style = text.GetFont() && text.GetFont()->GetChain() ? TextStyle(text.GetFont()->GetChain()) : TextStyle();
+  const float own = style.font && style.font->info.size > 0.0f ? style.font->info.size * style.size : style.size;
+  style.size = text.GetFontSize() > 0.0f ? text.GetFontSize() : own;
+  const float width = std::max(MeasureText(style, text.GetText().c_str()), 0.0f);
+  const float box = text.GetBoxSize().x;
+  float left = text.GetWorldMatrix().m[3][0] + text.BoxOriginX();
+  if (text.GetAlignment() & glScene::kAlignRight)
+    left += box - width;
+  else if (text.GetAlignment() & glScene::kAlignCentreX)
+    left += (box - width) * 0.5f;
+  return {left, left + width};
+}
+
+// Fault: six-digit scores touched the end of their row's plate and seven
+// (a perfect song is worth over two million) ran over it and into the
+// difficulty. Every text of a row stays inside its plate, clear of its
+// rounded ends, and clear of its neighbours.
+TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
+  // The widest name the name box takes, typed after a seven-digit song.
+  Results(0, 9999999.0f, 0.0f);
+  ASSERT_TRUE(ThroughTheBreakdown());
+  rig.Press(InputKey::Return);  // into the field
+  for (int i = 0; i < 20; ++i) {
+    rig.TypeBackspace();
+    rig.Frame();
+  }
+  for (int i = 0; i < 20; ++i) {
+    rig.TypeText("Ж");
+    rig.Frame();
+  }
+  rig.Press(InputKey::Return);
+  rig.Press(InputKey::Return);  // Done
+  rig.Frames(2);
+  ASSERT_TRUE(rig.AnswerBox(1));
+  rig.Frames(20);
+  const std::string name = PlayerProfile::Get().PlayerName1();
+  ASSERT_GE(name.size(), 2u * 8) << "the box took at least eight wide letters";
+  // Three more seven-digit rows under it.
+  HighScoreEntry entry = Frontend::MakeResultEntry(PlayerProfile::Get().GetCurrentTable(), 0.0f, 1, name.c_str());
+  for (int score : {8888888, 7777777, 1000000}) {
+    entry.score = score;
+    PlayerProfile::Get().InsertHighScore(entry);
+  }
+  rig.Frames(2);
+  constexpr float kPlateEnd = 30.0f;  // layout units at each end of a plate its rounding takes
+  constexpr float kGap = 12.0f;       // between two texts of a row
+  for (int k = 1; k <= 4; ++k) {
+    const std::string n = "0" + std::to_string(k);
+    SCOPED_TRACE("row " + n);
+    auto* plate = dynamic_cast<glScene::Sprite*>(rig.FindNode("scoreElementBut" + n));
+    ASSERT_NE(plate, nullptr);
+    const Box3 bounds = plate->GetBounds();
+    std::vector<std::pair<std::string, Span>> row;
+    for (const char* part : {"scorePosNumber", "playerName", "songName", "difficulty", "score"}) {
+      auto* text = dynamic_cast<glScene::Text*>(rig.FindNode(part + n));
+      ASSERT_NE(text, nullptr) << part;
+      ASSERT_FALSE(text->GetText().empty()) << part;
+      row.emplace_back(text->GetText(), DrawnSpan(*text));
+    }
+    EXPECT_EQ(row[1].first, name);
+    EXPECT_EQ(row[4].first.size(), 7u);
+    EXPECT_GE(row.front().second.left, bounds.minimum.x + kPlateEnd) << row.front().first;
+    EXPECT_LE(row.back().second.right, bounds.maximum.x - kPlateEnd) << row.back().first;
+    for (size_t i = 1; i < row.size(); ++i)
+      EXPECT_GE(row[i].second.left, row[i - 1].second.right + kGap) << row[i - 1].first << " | " << row[i].first;
+  }
+  // The column headings keep apart too.
+  std::vector<std::pair<std::string, Span>> headings;
+  for (int i = 1; i <= 5; ++i) {
+    auto* text = dynamic_cast<glScene::Text*>(rig.FindNode("highscores_heading" + std::to_string(i)));
+    ASSERT_NE(text, nullptr);
+    headings.emplace_back(text->GetText(), DrawnSpan(*text));
+  }
+  for (size_t i = 1; i < headings.size(); ++i)
+    EXPECT_GE(headings[i].second.left, headings[i - 1].second.right + kGap)
+        << headings[i - 1].first << " | " << headings[i].first;
 }
 
 TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {
@@ -262,6 +493,7 @@ TEST_F(ScoreScreens, TheBarrelWrapsOpensATableForBrowsingAndBackReturns) {
   EXPECT_EQ(HighScores()->GetColumn(), kColumnAny);
   EXPECT_FALSE(HighScores()->IsNameEntryActive());
   EXPECT_NE(Text("scoreSongNameAndCount").find(songs[0]->name), std::string::npos);
+  EXPECT_EQ(Text("highscores_InfoBarOverlay"), "[Enter] Выбор [Esc] Назад");
   rig.Press(InputKey::Right);  // columns wrap over the four
   EXPECT_EQ(HighScores()->GetColumn(), kColumnEasy);
   rig.Press(InputKey::Left);

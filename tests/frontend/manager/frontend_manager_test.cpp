@@ -259,6 +259,14 @@ TEST_F(FrontendManagerTest, TheSavePromptSavesEverythingOnYesAndHoldsInputEither
         if (line.rfind("save", 0) == 0 || line.rfind("input", 0) == 0) saved.push_back(line);
     }
     EXPECT_EQ(saved, c.expected);
+    // A failed save is told in a second box, one button.
+    EXPECT_EQ(manager->GetMessageBox()->IsShowing(), c.profileFails);
+    if (c.profileFails) {
+      EXPECT_EQ(manager->GetMessageBox()->GetText(), "MEMCARD_Save_Failed");
+      EXPECT_EQ(manager->GetMessageBox()->GetButtonCount(), 1);
+      manager->GetMessageBox()->Close();
+      manager->Update();
+    }
     EXPECT_FALSE(manager->GetMessageBox()->IsShowing());
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,8 @@ TEST_F(GenericMenuTest, AWheelNotchUpChoosesThePreviousButton) {
 }
 
 TEST_F(GenericMenuTest, ThePointerSelectsAButtonOnceAsItEntersIt) {
+  PointAt(100, 100);  // beside the buttons
+  Frame();
   PointAt(800, 340);  // inside button 3 (y 300..380)
   Frame();
   EXPECT_EQ(menu->GetSelectedIndex(), 2);
@@ -135,6 +138,37 @@ TEST_F(GenericMenuTest, ThePointerSelectsAButtonOnceAsItEntersIt) {
   // A disabled button under the pointer is not chosen.
   menu->GetItem(3)->SetEnabled(false);
   PointAt(800, 440);
+  Frame();
+  EXPECT_EQ(menu->GetSelectedIndex(), 2);
+}
+
+// Regression: the highlight's refresh as the menu came in tested the pointer,
+// so a pointer resting over a button (where the window or the last screen
+// left it) became the choice without being touched.
+TEST_F(GenericMenuTest, APointerRestingOverAButtonChoosesNothingUntilItMovesOrClicks) {
+  PointAt(800, 340);  // over button 3, before the menu comes in
+  Frame();
+  Frame();
+  menu->Reset(false);
+  menu->Select(0);
+  menu->RefreshHighlight();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(menu->GetSelectedIndex(), 0);
+  EXPECT_EQ(menu->GetHighlightNode()->GetPosition().y, 100.0f);
+  Frame({InputKey::Down});
+  Frame();
+  EXPECT_EQ(menu->GetSelectedIndex(), 1) << "keys move the choice under the resting pointer";
+  sounds.clear();
+  devices.mouse.left = true;
+  Frame();
+  EXPECT_EQ(menu->GetSelectedIndex(), 2) << "a click lands on the button under the pointer";
+  EXPECT_EQ(sounds, (std::vector<int>{Sound::Navigate, Sound::MenuSelect}));
+
+  menu->RefreshHighlight();  // back into focus: the pointer rests again
+  menu->Select(0);
+  Frame();
+  EXPECT_EQ(menu->GetSelectedIndex(), 0);
+  PointAt(801, 341);  // a nudge
   Frame();
   EXPECT_EQ(menu->GetSelectedIndex(), 2);
 }
@@ -161,9 +195,20 @@ TEST_F(GenericMenuTest, DisabledButtonsOfAGreyOutMenuTurnGrey) {
   EXPECT_EQ(item->GetSecondNode()->GetColor(), 0xFFFFFFFFu);
 }
 
-TEST_F(GenericMenuTest, TheHighlightPulsesWhileActiveAndVanishesWhenNot) {
+// Regression: the pulse ran the highlight's alpha down to 0 once a cycle, so
+// the choice vanished from the screen for a moment every two seconds.
+TEST_F(GenericMenuTest, TheHighlightPulsesWhileActiveNeverFadingOutAndVanishesWhenNot) {
   for (int i = 0; i < 16; ++i) Frame();  // a quarter second down from 1
-  EXPECT_EQ(menu->GetHighlightNode()->GetColor() & 0xFFu, static_cast<uint32_t>(0.75f * 255.0f));
+  EXPECT_EQ(menu->GetHighlightNode()->GetColor() & 0xFFu, Frontend::PulseAlpha(0.75f));
+  uint32_t lowest = 255, highest = 0;
+  for (int i = 0; i < 3 * 64; ++i) {  // three seconds: a whole cycle and more
+    Frame();
+    const uint32_t alpha = menu->GetHighlightNode()->GetColor() & 0xFFu;
+    lowest = std::min(lowest, alpha);
+    highest = std::max(highest, alpha);
+  }
+  EXPECT_GE(lowest, static_cast<uint32_t>(Frontend::kPulseAlphaFloor * 255.0f) - 1) << "always visible";
+  EXPECT_EQ(highest, 255u);
   menu->SetActive(false);
   Frame();
   EXPECT_EQ(menu->GetHighlightNode()->GetColor() & 0xFFu, 0u);

@@ -125,12 +125,12 @@ TEST_F(GraphicsSettingsTest, TheRowsShowTheSettingsAndStepThroughTheChoices) {
   } steps[] = {
       // Full screen on: the first rate and its mode.
       {InputKey::Down, {"Main display (1)", "Нет", "По умолчанию", "1280 x 720", "Низкое"}},
-      {InputKey::Right, {"Main display (1)", "Да", "60 Hz", "1024 x 768", "Низкое"}},
-      {InputKey::Down, {"Main display (1)", "Да", "60 Hz", "1024 x 768", "Низкое"}},
-      {InputKey::Right, {"Main display (1)", "Да", "75 Hz", "1280 x 720", "Низкое"}},
-      {InputKey::Down, {"Main display (1)", "Да", "75 Hz", "1280 x 720", "Низкое"}},
-      {InputKey::Down, {"Main display (1)", "Да", "75 Hz", "1280 x 720", "Низкое"}},
-      {InputKey::Left, {"Main display (1)", "Да", "75 Hz", "1280 x 720", "Высокое"}},
+      {InputKey::Right, {"Main display (1)", "Да", "60 Гц", "1024 x 768", "Низкое"}},
+      {InputKey::Down, {"Main display (1)", "Да", "60 Гц", "1024 x 768", "Низкое"}},
+      {InputKey::Right, {"Main display (1)", "Да", "75 Гц", "1280 x 720", "Низкое"}},
+      {InputKey::Down, {"Main display (1)", "Да", "75 Гц", "1280 x 720", "Низкое"}},
+      {InputKey::Down, {"Main display (1)", "Да", "75 Гц", "1280 x 720", "Низкое"}},
+      {InputKey::Left, {"Main display (1)", "Да", "75 Гц", "1280 x 720", "Высокое"}},
   };
   for (const auto& step : steps) {
     rig.Press(step.key);
@@ -139,6 +139,41 @@ TEST_F(GraphicsSettingsTest, TheRowsShowTheSettingsAndStepThroughTheChoices) {
   EXPECT_EQ(applies, 0) << "the rows edit a copy";
   EXPECT_FALSE(settings.fullscreen);
   ASSERT_NE(rig.FindNode("Graphics_ScrollingBar05_SelectionBox_Top_text"), nullptr);
+}
+
+// Regression: turning full screen off also put the size back to 640 x 480
+// (and the rate to none), so a player at 1920 x 1080 got a small window.
+TEST_F(GraphicsSettingsTest, FullScreenOffAndOnChangesOnlyFullScreen) {
+  Enter();
+  auto shown = [this] {
+    auto* text = dynamic_cast<glScene::Text*>(rig.FindNode("Graphics_ScrollingBar04_SelectionBox_Top_text"));
+    return text ? text->GetText() : "(none)";
+  };
+  rig.Press(InputKey::Down);   // the full screen row
+  rig.Press(InputKey::Right);  // on: the first rate and its mode
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Down);  // the resolution row
+  rig.Press(InputKey::Right);
+  rig.Press(InputKey::Right);
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"Main display (1)", "Да", "60 Hz", "1920 x 1080", "Низкое"}));
+  rig.Press(InputKey::Up);
+  rig.Press(InputKey::Up);  // the full screen row
+  const struct {
+    std::vector<std::string> rows;
+    bool fullscreen;
+  } toggles[] = {
+      {{"Main display (1)", "Нет", "По умолчанию", "1920 x 1080", "Низкое"}, false},
+      {{"Main display (1)", "Да", "60 Hz", "1920 x 1080", "Низкое"}, true},
+      {{"Main display (1)", "Нет", "По умолчанию", "1920 x 1080", "Низкое"}, false},
+  };
+  for (const auto& toggle : toggles) {
+    rig.Press(InputKey::Left);
+    EXPECT_EQ(Rows(), toggle.rows);
+    EXPECT_EQ(screen->GetChoice().fullscreen, toggle.fullscreen);
+    EXPECT_EQ(screen->GetChoice().width, 1920u);
+    EXPECT_EQ(screen->GetChoice().height, 1080u);
+    EXPECT_EQ(shown(), "1920 x 1080") << "the resolution row shows it";
+  }
 }
 
 TEST_F(GraphicsSettingsTest, ADisplayWithoutAUsableModeStaysInAWindow) {

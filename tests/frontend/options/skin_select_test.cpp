@@ -13,9 +13,12 @@
 #include "frontend/results/skin_select_screen.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_movie.h"
+#include "platform/fake/fake_render.h"
+#include "render/renderer2d.h"
 #include "scene/component.h"
 #include "scene/resource.h"
 #include "scene/scene.h"
+#include "support/drawn_rects.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -110,6 +113,35 @@ TEST_F(SkinSelectTest, TheGridAtOneFiveSixAndSixteenSkins) {
     }
     rig.Press(InputKey::Escape);
     ASSERT_TRUE(rig.RunUntilScreen("Personalise"));
+  }
+}
+
+// Regression: the highlight drew the menu buttons' wide glow (560 x 136)
+// squeezed into a square, so its rim cut across the icon's top and bottom.
+TEST_F(SkinSelectTest, TheHighlightIsDrawnUnstretchedRoundTheChosenIcon) {
+  Enter("Skin");
+  rig.Frames(10);
+  for (const char* icon : {"themeButton_11", "themeButton_21"}) {
+    SCOPED_TRACE(icon);
+    rig.Device().ClearRecord();
+    rig.Frame();
+    const auto* highlight = dynamic_cast<const glScene::Sprite*>(rig.FindNode("themeButton_hl"));
+    ASSERT_NE(highlight, nullptr);
+    ASSERT_NE(highlight->GetTexture(), nullptr);
+    const platform::RenderTextureId texture = highlight->GetTexture()->GetHandle()->texture;
+    const std::vector<testing_support::DrawnRect> drawn = testing_support::DrawnRectsOf(rig.Device(), texture);
+    ASSERT_EQ(drawn.size(), 1u);
+    const auto& image = rig.Device().textures.at(texture);
+    const float drawnAspect = (drawn[0].right - drawn[0].left) / (drawn[0].bottom - drawn[0].top);
+    EXPECT_NEAR(drawnAspect, static_cast<float>(image.width) / static_cast<float>(image.height), 0.05f)
+        << "drawn at its own shape";
+    const Box3 box = rig.FindNode(icon)->GetBounds();
+    EXPECT_NEAR(drawn[0].CentreX(), (box.minimum.x + box.maximum.x) * 0.5f, 1.0f);
+    EXPECT_NEAR(drawn[0].CentreY(), (box.minimum.y + box.maximum.y) * 0.5f, 1.0f);
+    EXPECT_TRUE(drawn[0].left < box.minimum.x && drawn[0].right > box.maximum.x && drawn[0].top < box.minimum.y &&
+                drawn[0].bottom > box.maximum.y)
+        << "round the icon";
+    rig.Press(InputKey::Right);
   }
 }
 

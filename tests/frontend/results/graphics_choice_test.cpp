@@ -90,8 +90,12 @@ TEST(GraphicsChoice, RowsStepOverTheListedModes) {
        Values(0, true, 60, 800, 600)},
       {"full screen on, portrait monitor", Values(0, false, 0, 1280, 720), true, GraphicsRow::FullScreen, +1,
        Values(0, true, 60, 1080, 1920)},
+      // Only full screen changes: the size and the rate (unused in a window) stay,
+      // and back in full screen a mode the display has is kept.
       {"full screen off", Values(0, true, 75, 1024, 768), false, GraphicsRow::FullScreen, +1,
-       Values(0, false, 0, 640, 480)},
+       Values(0, false, 75, 1024, 768)},
+      {"full screen on keeps a listed mode", Values(0, false, 75, 1024, 768), false, GraphicsRow::FullScreen, +1,
+       Values(0, true, 75, 1024, 768)},
       {"rate in a window stays none", Values(0, false, 0, 800, 600), false, GraphicsRow::RefreshRate, +1,
        Values(0, false, 0, 800, 600)},
       {"rate up takes that rate's size", Values(0, true, 60, 1280, 720), false, GraphicsRow::RefreshRate, +1,
@@ -209,6 +213,7 @@ TEST(GraphicsChoice, RowTexts) {
       {"window", "Main", GraphicsRow::FullScreen, Values(0, false, 0, 800, 600), 224, ""},
       {"rate", "Main", GraphicsRow::RefreshRate, Values(0, true, 75, 800, 600), -1, "75 Hz"},
       {"no rate", "Main", GraphicsRow::RefreshRate, Values(0, false, 0, 800, 600), 130, ""},
+      {"a window's kept rate is not shown", "Main", GraphicsRow::RefreshRate, Values(0, false, 75, 800, 600), 130, ""},
       {"size", "Main", GraphicsRow::Resolution, Values(0, false, 0, 1024, 576), -1, "1024 x 576"},
       {"quality low", "Main", GraphicsRow::Quality, Values(0, false, 0, 800, 600, 0), 126, ""},
       {"quality high", "Main", GraphicsRow::Quality, Values(0, false, 0, 800, 600, 2), 128, ""},
@@ -219,6 +224,32 @@ TEST(GraphicsChoice, RowTexts) {
     displays.adapters[0].description = c.description;
     const GraphicsRowText text = GraphicsRowTextOf(c.row, c.values, displays);
     EXPECT_EQ(text.stringId, c.stringId);
+    EXPECT_EQ(text.text, c.text);
+  }
+}
+
+// Fault: the display showed as "screen (1)" and the rate as "60 Hz" in a
+// game that speaks Russian.
+TEST(GraphicsChoice, RowTextsInTheGamesLanguage) {
+  const GraphicsWords russian{"Экран", "Гц"};
+  const struct {
+    const char* description;
+    GraphicsRow row;
+    const char* text;
+  } cases[] = {
+      {"screen", GraphicsRow::Display, "Экран (1)"},  // the X server's name for a screen it cannot name
+      {"SCREEN", GraphicsRow::Display, "Экран (1)"},  // in any case
+      {"", GraphicsRow::Display, "Экран (1)"},        // no name at all
+      {"DELL U2415", GraphicsRow::Display, "DELL U2415 (1)"},  // a monitor's own name stays
+      {"screens", GraphicsRow::Display, "screens (1)"},        // and so does any other word
+      {"screen", GraphicsRow::RefreshRate, "60 Гц"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    DisplaySettings displays = Displays();
+    displays.adapters[0].description = c.description;
+    const GraphicsRowText text = GraphicsRowTextOf(c.row, Values(0, true, 60, 800, 600), displays, russian);
+    EXPECT_EQ(text.stringId, -1);
     EXPECT_EQ(text.text, c.text);
   }
 }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,7 +21,9 @@
 #include "frontend/results/load_save_screen.h"
 #include "frontend/results/memory_card_screen.h"
 #include "frontend/screen_manager.h"
+#include "platform/fake/fake_render.h"
 #include "support/frontend_rig.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -74,6 +78,57 @@ std::vector<int> Trail(FrontendRig& rig) {
   return states;
 }
 
+struct Quad {
+  float x, y, w, h;  // layout units
+};
+
+// Every quad of the last frame in drawing order, in layout units (the rig
+// draws 1280 x 720 pixels for the 1707 x 960 layout).
+std::vector<Quad> DrawnQuads(FrontendRig& rig) {
+  std::vector<Quad> quads;
+  for (const auto& d : rig.Device().draws)
+    for (size_t q = 0; q + 6 <= d.vertices.size(); q += 6) {
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (size_t i = q; i < q + 6; ++i) {
+        const float x = (d.vertices[i].x / d.vertices[i].w + 1.0f) * 0.5f * 1707.0f;
+        const float y = (1.0f - d.vertices[i].y / d.vertices[i].w) * 0.5f * 960.0f;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+      quads.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+  return quads;
+}
+
+int NonBlankCharacters(const std::string& utf8) {
+  int count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80 && c != ' ' && c != '\n';
+  return count;
+}
+
+// The labels of the box's buttons as the last frame drew them: after each
+// button's plate (640 x 100), as many small quads as its label has letters.
+std::vector<std::vector<Quad>> ButtonLabelGlyphs(FrontendRig& rig) {
+  std::vector<std::vector<Quad>> labels;
+  const Frontend::MessageBoxW* box = rig.ShowingBox();
+  if (!box) return labels;
+  const std::vector<Quad> quads = DrawnQuads(rig);
+  size_t at = 0;
+  for (int button = 0; button < box->GetButtonCount(); ++button) {
+    while (at < quads.size() && !(std::abs(quads[at].w - 640.0f) < 2.0f && std::abs(quads[at].h - 100.0f) < 2.0f)) ++at;
+    if (at == quads.size()) break;
+    Quad plate = quads[at];
+    std::vector<Quad> glyphs;
+    const int letters = NonBlankCharacters(box->GetButtonLabel(button));
+    for (++at; at < quads.size() && int(glyphs.size()) < letters; ++at) {
+      const Quad& q = quads[at];
+      if (q.w > 0.5f && q.w < 80.0f && q.h < 80.0f) glyphs.push_back(q);
+    }
+    glyphs.insert(glyphs.begin(), plate);  // the plate first
+    labels.push_back(glyphs);
+  }
+  return labels;
+}
+
 struct CheckCase {
   const char* what;
   FileState files;
@@ -124,6 +179,8 @@ TEST(MemoryCardScreen, TheStartUpCheckOverEveryFileStateAndAnswer) {
   }
 }
 
+// Fault: the button that deletes a damaged save read "Continue without
+// saving", so a player wanting to keep their data deleted it.
 TEST(MemoryCardScreen, TheQuestionsAreAskedInTheGamesLanguage) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
   Prepare(rig.SaveFolder(), FileState::BadChecksum);
@@ -131,8 +188,25 @@ TEST(MemoryCardScreen, TheQuestionsAreAskedInTheGamesLanguage) {
   rig.Frame();
   ASSERT_NE(rig.ShowingBox(), nullptr);
   EXPECT_EQ(rig.ShowingBox()->GetText(),
-            "Сохранённые данные повреждены и не могут быть загружены. \nПовторить или продолжить без сохранения?");
-  EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"Повторить", "Продолжить без сохранения"}));
+            "Сохранённые данные повреждены и не могут быть загружены. \nПовторить или удалить их?");
+  EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"Повторить", "Удалить сохранение"}));
+  // Each label is drawn whole on its own button.
+  rig.Device().ClearRecord();
+  rig.Frame();
+  const auto labels = ButtonLabelGlyphs(rig);
+  ASSERT_EQ(labels.size(), 2u);
+  for (int button = 0; button < 2; ++button) {
+    SCOPED_TRACE(rig.ShowingBox()->GetButtonLabel(button));
+    const Quad& plate = labels[size_t(button)][0];
+    EXPECT_EQ(int(labels[size_t(button)].size()) - 1, NonBlankCharacters(rig.ShowingBox()->GetButtonLabel(button)));
+    for (size_t g = 1; g < labels[size_t(button)].size(); ++g) {
+      const Quad& q = labels[size_t(button)][g];
+      EXPECT_GE(q.x, plate.x);
+      EXPECT_LE(q.x + q.w, plate.x + plate.w);
+      EXPECT_GE(q.y, plate.y);
+      EXPECT_LE(q.y + q.h, plate.y + plate.h);
+    }
+  }
   ASSERT_TRUE(rig.AnswerBox(1));  // delete: then the no-save question
   ASSERT_NE(rig.ShowingBox(), nullptr);
   EXPECT_EQ(rig.ShowingBox()->GetText(), "Сохранённые данные не найдены. \nСоздать их сейчас?");
@@ -152,6 +226,134 @@ TEST(MemoryCardScreen, AGoodSaveGoesOnToTheTitleAtTheNextFrame) {
   EXPECT_TRUE(rig.RunUntilScreen("TitleScreen"));
   EXPECT_TRUE(MemoryCard(rig)->IsProfileLoaded());
   EXPECT_EQ(PlayerProfile::Get().GetMicVolume1(), 3) << "the saved profile was kept on leaving";
+}
+
+// --- What a failed save shows ---------------------------------------------------------
+
+// How the save can fail, each as a player meets it.
+enum class Breakage { FullDisk, FolderTakenByAFile, SettingsUnwritable };
+
+// Breaks the next save in the rig's save folder.
+void Break(FrontendRig& rig, Breakage breakage, const std::string& plainFile) {
+  switch (breakage) {
+    case Breakage::FullDisk: ASSERT_EQ(symlink("/dev/full", (rig.SaveFolder() + "/file.sav.tmp").c_str()), 0); break;
+    case Breakage::FolderTakenByAFile: InitSaveSystemInFolder(plainFile + "/"); break;
+    case Breakage::SettingsUnwritable: rig.EnableSavePrompt([] { return false; }, [] { return true; }); break;
+  }
+}
+
+// The glyphs of the box's message as the last frame drew them: the small
+// quads drawn after the box's body (670 x 450) and before its first button
+// (640 x 100).
+std::vector<Quad> BoxTextGlyphs(FrontendRig& rig) {
+  std::vector<Quad> glyphs;
+  bool afterBody = false;
+  for (const Quad& q : DrawnQuads(rig)) {
+    if (std::abs(q.w - 670.0f) < 2.0f && std::abs(q.h - 450.0f) < 2.0f) {
+      afterBody = true;
+    } else if (afterBody && std::abs(q.w - 640.0f) < 2.0f && std::abs(q.h - 100.0f) < 2.0f) {
+      break;
+    } else if (afterBody && q.w > 0.5f && q.w < 80.0f && q.h < 80.0f) {
+      glyphs.push_back(q);
+    }
+  }
+  return glyphs;
+}
+
+// The box shows the text, every letter of it drawn inside the box's body.
+void ExpectBoxDrawn(FrontendRig& rig, const std::string& text) {
+  ASSERT_NE(rig.ShowingBox(), nullptr) << "a failed save passed in silence";
+  EXPECT_EQ(rig.ShowingBox()->GetText(), text);
+  EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"ОК"}));
+  rig.Device().ClearRecord();
+  rig.Frame();
+  const std::vector<Quad> glyphs = BoxTextGlyphs(rig);
+  EXPECT_GE(int(glyphs.size()), NonBlankCharacters(text)) << "the message is not drawn";
+  for (const Quad& g : glyphs) {
+    EXPECT_GE(g.x, 520.0f);
+    EXPECT_LE(g.x + g.w, 1190.0f);
+    EXPECT_GE(g.y, 218.0f);
+    EXPECT_LE(g.y + g.h, 553.0f) << "a letter under the button";
+  }
+}
+
+const char kCreateFailed[] = "Не удалось создать сохранение. Прогресс в этой игре сохраняться не будет.";
+const char kSaveFailed[] =
+    "Не удалось сохранить игру: этот прогресс не сохранён. То, что было сохранено раньше, не изменилось.";
+const char kSettingsFailed[] = "Не удалось сохранить настройки экрана или выбор микрофонов.";
+
+// Fault: a start-up save that could not be created turned saving off without
+// a word, so the player sang on believing their progress was kept.
+TEST(FailedSave, TheStartUpSaveThatCannotBeCreatedSaysSoAndSavingStaysOff) {
+  const struct {
+    const char* what;
+    Breakage breakage;
+    const char* text;
+    std::vector<int> states;
+    bool savingEnabled;
+  } cases[] = {
+      {"a full disk", Breakage::FullDisk, kCreateFailed, {3, 4, 6, 7, 8, 10, 9, 16}, false},
+      {"the save folder taken by a file",
+       Breakage::FolderTakenByAFile,
+       kCreateFailed,
+       {3, 4, 6, 7, 8, 10, 9, 16},
+       false},
+      {"the display settings unwritable", Breakage::SettingsUnwritable, kSettingsFailed, {3, 4, 6, 7, 8, 10, 16}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    testing_support::TempDir other;
+    ASSERT_TRUE(other.Write("taken", "x"));
+    Break(rig, c.breakage, other.path() + "/taken");
+    ASSERT_TRUE(rig.RunUntilScreen("MemoryCard"));
+    rig.Frame();
+    ASSERT_TRUE(rig.AnswerBox(0));  // create the save
+    ExpectBoxDrawn(rig, c.text);
+    ASSERT_TRUE(rig.AnswerBox(0));
+    EXPECT_EQ(rig.ShowingBox(), nullptr);
+    EXPECT_EQ(Trail(rig), c.states);
+    EXPECT_TRUE(rig.RunUntilScreen("TitleScreen"));
+    EXPECT_EQ(PlayerProfile::Get().IsSavingEnabled(), c.savingEnabled);
+    unlink((rig.SaveFolder() + "/file.sav.tmp").c_str());
+  }
+}
+
+// Fault: the save prompt's Yes that could not write said so on stdout only.
+TEST(FailedSave, TheSavePromptThatCannotWriteSaysSo) {
+  const struct {
+    const char* what;
+    Breakage breakage;
+    const char* text;
+    bool profileWritten;
+  } cases[] = {
+      {"a full disk", Breakage::FullDisk, kSaveFailed, false},
+      {"the save folder taken by a file", Breakage::FolderTakenByAFile, kSaveFailed, false},
+      {"the display settings unwritable", Breakage::SettingsUnwritable, kSettingsFailed, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    testing_support::TempDir other;
+    ASSERT_TRUE(other.Write("taken", "x"));
+    PlayerProfile::Get().SetSavingEnabled(true);
+    rig.SetSavePromptEnabled(true);
+    rig.Manager().GetScreenManager().GoToScreen("Options");
+    ASSERT_TRUE(rig.RunUntilScreen("Options"));
+    Break(rig, c.breakage, other.path() + "/taken");
+    rig.Manager().AskToSaveChanges();
+    rig.Frame();
+    ASSERT_NE(rig.ShowingBox(), nullptr);
+    ASSERT_TRUE(rig.AnswerBox(0));  // yes, save
+    EXPECT_EQ(rig.SavesWritten(), c.profileWritten ? 1 : 0);
+    ExpectBoxDrawn(rig, c.text);
+    rig.Frames(15);  // the pause after the prompt
+    ASSERT_TRUE(rig.AnswerBox(0));
+    rig.Frames(2);
+    EXPECT_EQ(rig.ShowingBox(), nullptr);
+    EXPECT_EQ(rig.CurrentScreen(), "Options") << "the box's Accept did not act on the screen";
+    unlink((rig.SaveFolder() + "/file.sav.tmp").c_str());
+  }
 }
 
 // --- The load and save screen -------------------------------------------------------
@@ -249,8 +451,7 @@ TEST_F(LoadSaveScreenTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldSave) {
   Choose(Frontend::LoadSaveDeleteScreen::kSave);
   ASSERT_TRUE(rig.AnswerBox(0));
   ASSERT_NE(rig.ShowingBox(), nullptr) << "a failed save passed for a good one";
-  EXPECT_EQ(rig.ShowingBox()->GetText(), "Не удалось сохранить игру. Прежнее сохранение не изменилось.");
-  EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{"ОК"}));
+  ExpectBoxDrawn(rig, kSaveFailed);
   EXPECT_EQ(screen->GetLastSaveResult(), kSaveResultWriteFailed);
   EXPECT_EQ(ReadAll(rig.SaveFolder() + "/file.sav"), before);
   EXPECT_TRUE(ChecksumMatches(rig.SaveFolder()));

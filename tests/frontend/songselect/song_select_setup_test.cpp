@@ -65,8 +65,16 @@ TEST(SongSelectSetUp, ModePartsDifficultiesAndMicrophonesGiveTheGameSetUp) {
       {"solo, bad difficulty is easy", 2, 2, kFull, 0, 0, 7, 1, StartResult::kStarted, 1, 0, false, "full_0.xml", "", 0, 0},
       {"challenge", 5, 1, kFull, 0, 0, 1, 1, StartResult::kStarted, 1, 0, true, "full_0.xml", "", 1, 0},
       {"duet", 3, 2, kFull, 1, 2, 0, 2, StartResult::kStarted, 2, 2, false, "full_1.xml", "full_2.xml", 0, 2},
-      {"duet on one microphone", 3, 1, kFull, 0, 0, 2, 2, StartResult::kStarted, 1, 4, false, "full_0.xml",
+      {"duet on one microphone", 6, 1, kFull, 0, 0, 2, 2, StartResult::kStarted, 1, 4, false, "full_0.xml",
        "full_0.xml", 2, 2},
+      // The mode stays the one the singers chose in: a second microphone
+      // plugged in meanwhile does not make the duet on one microphone a duet
+      // of two singers on the solo track, and the duet of two that lost one
+      // asks for it.
+      {"duet on one microphone, a second now plugged in", 6, 2, kFull, 0, 0, 1, 1, StartResult::kStarted, 1, 4, false,
+       "full_0.xml", "full_0.xml", 1, 1},
+      {"duet of two, one microphone left", 3, 1, kFull, 1, 2, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "",
+       0, 0},
       {"versus", 4, 2, kFull, 0, 0, 0, 1, StartResult::kStarted, 2, 1, false, "full_0.xml", "full_0.xml", 0, 1},
       {"team duet", 9, 2, kFull, 2, 1, 1, 1, StartResult::kStarted, 2, 6, false, "full_2.xml", "full_1.xml", 1, 1},
       {"team versus", 10, 2, kFull, 0, 0, 2, 0, StartResult::kStarted, 2, 5, false, "full_0.xml", "full_0.xml", 2, 0},

@@ -4,32 +4,44 @@
 // over the video system; and the mends: a song without a part a mode needs
 // cannot start, a song without a video starts with no preview, Accept with no
 // song does nothing, and a scene without the screen's nodes is reported once
-// per visit.
+// per visit. What the screen draws is read from the recording device: the
+// choice markers following Up and Down, the gig start's label against the
+// empty list's note, the mark of a row both singers chose, and the duet's
+// columns against the game it starts; then the stick after a visit and the
+// microphone box's words and its Retry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
-#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "app/input.h"
 #include "app/pad.h"
 #include "content/content_database.h"
 #include "data/strings.h"
+#include "frontend/flow/menu_screens.h"
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_select_screen.h"
 #include "frontend/flow/song_wheel.h"
 #include "frontend/flow/song_wheel_list.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/message_box.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
+#include "platform/fake/fake_input.h"
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
+#include "render/font.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
+#include "scene/component.h"
+#include "scene/resource.h"
 #include "scene/scene.h"
 #include "support/frontend_rig.h"
 
@@ -66,8 +78,10 @@ class SongSelect : public testing::Test {
   }
   // Into a song select from the menu that leads to it.
   void Enter(const std::string& name, const std::string& from = "QuickPlay") {
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(from));
-    ASSERT_TRUE(rig.RunUntilScreen(from));
+    if (rig.CurrentScreen() != from) {
+      ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(from));
+      ASSERT_TRUE(rig.RunUntilScreen(from));
+    }
     rig.Manager().SetReturnScreen(from);
     ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(name));
     ASSERT_TRUE(rig.RunUntilScreen(name));
@@ -510,6 +524,413 @@ TEST(SongSelectScene, AMissingNodeIsReportedOncePerVisitAndNeverStopsTheScreen) 
   EXPECT_EQ(Count(out, "no node SongSelect_Carousel_Highlight\n"), 2u) << out;
   EXPECT_EQ(Count(out, "no node mic1_on\n"), 2u);
   EXPECT_EQ(Count(out, "no node title\n"), 2u);
+}
+
+// --- What the screen draws ----------------------------------------------------------
+//
+// These read the recording device: the quads a frame drew, in layout units.
+
+// One quad as the device received it.
+struct DrawnQuad {
+  float left, top, right, bottom;  // layout units (1707 x 960)
+  float u0, v0, u1, v1;
+  float CentreX() const { return (left + right) * 0.5f; }
+  float CentreY() const { return (top + bottom) * 0.5f; }
+  float Width() const { return right - left; }
+  float Height() const { return bottom - top; }
+};
+
+// The quads of the last frame drawn with one of these textures, not fully
+// transparent and in the screen's own view (the wheel has a viewport of its own).
+std::vector<DrawnQuad> QuadsOf(const platform::fake::FakeRenderDevice& device,
+                               const std::vector<platform::RenderTextureId>& textures) {
+  std::vector<DrawnQuad> quads;
+  for (const auto& draw : device.draws) {
+    if (draw.yuv || std::find(textures.begin(), textures.end(), draw.texture) == textures.end()) continue;
+    for (size_t first = 0; first + 6 <= draw.vertices.size(); first += 6) {
+      DrawnQuad q{1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
+      bool seen = false;
+      for (size_t i = first; i < first + 6; ++i) {
+        const platform::RenderVertex& v = draw.vertices[i];
+        seen = seen || v.a > 0;
+        const float x = (v.x / v.w + 1.0f) * 0.5f * kLayoutWidth;
+        const float y = (1.0f - v.y / v.w) * 0.5f * kLayoutHeight;
+        q.left = std::min(q.left, x);
+        q.right = std::max(q.right, x);
+        q.top = std::min(q.top, y);
+        q.bottom = std::max(q.bottom, y);
+        q.u0 = std::min(q.u0, v.u);
+        q.u1 = std::max(q.u1, v.u);
+        q.v0 = std::min(q.v0, v.v);
+        q.v1 = std::max(q.v1, v.v);
+      }
+      if (seen) quads.push_back(q);
+    }
+  }
+  return quads;
+}
+
+// The device texture a sprite node draws with (0 when it has none).
+platform::RenderTextureId TextureOf(const glScene::Node* node) {
+  const auto* sprite = dynamic_cast<const glScene::Sprite*>(node);
+  const glScene::Texture* texture = sprite ? sprite->GetTexture() : nullptr;
+  return texture && texture->GetHandle() ? texture->GetHandle()->texture : 0;
+}
+
+// The device textures of a text node's font pages.
+std::vector<platform::RenderTextureId> PagesOf(const glScene::Node* node) {
+  std::vector<platform::RenderTextureId> pages;
+  const auto* text = dynamic_cast<const glScene::Text*>(node);
+  const glScene::Font* font = text ? text->GetFont() : nullptr;
+  for (const ::Font* page = font ? font->GetChain() : nullptr; page; page = page->next)
+    if (page->page) pages.push_back(page->page->texture);
+  return pages;
+}
+
+// Where a text node lays its lines out (a sprite's own box otherwise).
+Box3 BoxOf(const glScene::Node* node) {
+  Box3 box = node->GetBounds();
+  const auto* text = dynamic_cast<const glScene::Text*>(node);
+  if (!text) return box;
+  box.minimum.x += text->BoxOriginX();
+  box.minimum.y += text->BoxOriginY();
+  box.maximum = {box.minimum.x + text->GetBoxSize().x, box.minimum.y + text->GetBoxSize().y, box.minimum.z};
+  return box;
+}
+
+bool Inside(const DrawnQuad& quad, const Box3& box) {
+  return quad.CentreX() >= box.minimum.x && quad.CentreX() <= box.maximum.x && quad.CentreY() >= box.minimum.y &&
+         quad.CentreY() <= box.maximum.y;
+}
+
+size_t CountInside(const std::vector<DrawnQuad>& quads, const Box3& box) {
+  size_t n = 0;
+  for (const DrawnQuad& quad : quads) n += Inside(quad, box);
+  return n;
+}
+
+// Characters a text draws a glyph for (UTF-8 code points other than blanks).
+size_t GlyphsOf(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80 && c != ' ';
+  return n;
+}
+
+class SongSelectDrawn : public SongSelect {
+ protected:
+  // One frame drawn afresh.
+  const platform::fake::FakeRenderDevice& DrawFrame() {
+    rig.Device().ClearRecord();
+    rig.Frame();
+    return rig.Device();
+  }
+  glScene::Node* Node(const std::string& name) {
+    glScene::Node* node = rig.FindNode(name);
+    EXPECT_NE(node, nullptr) << name;
+    return node;
+  }
+};
+
+// Up and Down moved the singer's choice but never its markers: the tab and the
+// row cursor stayed on the row the column opened on.
+TEST_F(SongSelectDrawn, AChoiceMarkerAndTheRowCursorMoveWithUpAndDown) {
+  const struct {
+    const char* what;
+    int accepts;  // after the roll-out, to reach the column
+    InputKey key;
+    const char* tab;
+    const char* cursor;
+    float columnX;
+    float rowsMoved;
+  } cases[] = {
+      {"the part column, Down", 1, InputKey::Down, "SongSelect_Solo_Right_Button_Selection_P1_Solo",
+       "SongSelect_Solo_Right_Button_Selection", 290.0f, +1.0f},
+      {"the difficulty column, Up", 2, InputKey::Up, "SongSelect_Solo_Left_Button_Selection_P1_Solo",
+       "SongSelect_Solo_Left_Button_Selection", 1417.0f, -1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enter("SongSelectSolo");
+    PressAndRoll(InputKey::Return);
+    for (int i = 0; i < c.accepts; ++i) rig.Press(InputKey::Return);
+    rig.Frames(kRollFrames);
+    // The column's own quads of the tab's and the cursor's textures.
+    auto inColumn = [&](const char* name, float width) {
+      std::vector<DrawnQuad> found;
+      for (const DrawnQuad& q : QuadsOf(rig.Device(), {TextureOf(Node(name))}))
+        if (std::fabs(q.CentreX() - c.columnX) < 220.0f && std::fabs(q.Width() - width) < 1.0f) found.push_back(q);
+      return found;
+    };
+    DrawFrame();
+    const std::vector<DrawnQuad> tabBefore = inColumn(c.tab, 12.0f), cursorBefore = inColumn(c.cursor, 350.0f);
+    ASSERT_EQ(tabBefore.size(), 1u);
+    ASSERT_EQ(cursorBefore.size(), 1u);
+    rig.Press(c.key);
+    DrawFrame();
+    const std::vector<DrawnQuad> tabAfter = inColumn(c.tab, 12.0f), cursorAfter = inColumn(c.cursor, 350.0f);
+    ASSERT_EQ(tabAfter.size(), 1u);
+    ASSERT_EQ(cursorAfter.size(), 1u);
+    EXPECT_NEAR(tabAfter[0].CentreY() - tabBefore[0].CentreY(), c.rowsMoved * 75.0f, 0.5f);
+    EXPECT_NEAR(cursorAfter[0].CentreY() - cursorBefore[0].CentreY(), c.rowsMoved * 75.0f, 0.5f);
+    rig.Press(InputKey::Escape);
+    rig.Press(InputKey::Escape);
+    PressAndRoll(InputKey::Escape);
+  }
+}
+
+// The empty gig list drew "Start the gig" over "Add up to five songs" in the
+// start button's place.
+TEST_F(SongSelectDrawn, TheGigStartShowsItsLabelOnlyOverAListAndItsNoteOnlyWithout) {
+  Enter("GigModeSingle", "SinglePlayer");
+  rig.Frames(kRollFrames);
+  const std::vector<platform::RenderTextureId> label = PagesOf(Node("SongSelect_Lyrvan_Gig_Button_txt"));
+  const std::vector<platform::RenderTextureId> note = PagesOf(Node("SongSelect_Lyrvan_Gig_Button_Disabled_txt"));
+  ASSERT_FALSE(label.empty());
+  ASSERT_FALSE(note.empty());
+  ASSERT_NE(label, note) << "the label and the note must be told apart by their fonts";
+  auto place = [&] { return Node("SongSelect_Lyrvan_Gig_Button_Disabled")->GetBounds(); };  // the button's plate
+  auto expectShows = [&](bool listed) {
+    const platform::fake::FakeRenderDevice& device = DrawFrame();
+    EXPECT_EQ(CountInside(QuadsOf(device, label), place()) > 0, listed);
+    EXPECT_EQ(CountInside(QuadsOf(device, note), place()) > 0, !listed);
+  };
+  {
+    SCOPED_TRACE("empty");
+    expectShows(false);
+  }
+  PressAndRoll(InputKey::Return);
+  for (int i = 0; i < 3; ++i) rig.Press(InputKey::Return);  // part, difficulty, the add button
+  rig.Press(InputKey::Return);
+  rig.Frames(kRollFrames);
+  ASSERT_EQ(Current()->GetGigList().GetCount(), 1);
+  {
+    SCOPED_TRACE("one song");
+    expectShows(true);
+  }
+  rig.Press(InputKey::Escape);  // takes the song off again
+  rig.Frames(kRollFrames);
+  ASSERT_EQ(Current()->GetGigList().GetCount(), 0);
+  {
+    SCOPED_TRACE("emptied");
+    expectShows(false);
+  }
+}
+
+// The mark of a row both singers chose was a bar across the row's middle,
+// which struck its label out.
+TEST_F(SongSelectDrawn, TheMarkOfARowBothSingersChoseLeavesItsLabelClear) {
+  Enter("SongSelectVersus", "Multiplayer");
+  PressAndRoll(InputKey::Return);
+  rig.Press(InputKey::Return);  // the difficulty column: both singers start on the middle row
+  rig.Frames(kRollFrames);
+  glScene::Node* both = Node("SongSelect_Solo_Left_Button_Selection_Both");
+  glScene::Node* row = Node("SongSelect_Solo_Left_Button_Medium");
+  glScene::Node* label = Node("SongSelect_Solo_Left_Button_Medium_Text");
+  ASSERT_TRUE(both && row && label);
+  const Box3 rowBox = row->GetBounds();
+  const platform::fake::FakeRenderDevice& device = DrawFrame();
+  std::vector<DrawnQuad> marks;  // the difficulty column's (the part column has one of its own)
+  for (const DrawnQuad& q : QuadsOf(device, {TextureOf(both)}))
+    if (std::fabs(q.CentreX() - (rowBox.minimum.x + rowBox.maximum.x) * 0.5f) < 1.0f) marks.push_back(q);
+  ASSERT_EQ(marks.size(), 1u);
+  const DrawnQuad& mark = marks[0];
+  EXPECT_NEAR(mark.CentreY(), (rowBox.minimum.y + rowBox.maximum.y) * 0.5f, 0.5f);
+  EXPECT_GE(mark.Width(), rowBox.maximum.x - rowBox.minimum.x) << "it marks the whole row";
+
+  const auto texture = device.textures.find(TextureOf(both));
+  ASSERT_NE(texture, device.textures.end());
+  const platform::fake::FakeRenderDevice::Texture& texels = texture->second;
+  const std::vector<DrawnQuad> glyphs = QuadsOf(device, PagesOf(label));
+  size_t checked = 0;
+  for (const DrawnQuad& glyph : glyphs) {
+    if (!Inside(glyph, rowBox)) continue;
+    ++checked;
+    // Every texel of the mark drawn under the glyph is clear.
+    const float top = std::max(glyph.top, mark.top), bottom = std::min(glyph.bottom, mark.bottom);
+    if (top >= bottom) continue;
+    auto texelX = [&](float x) {
+      const float u = mark.u0 + (x - mark.left) / mark.Width() * (mark.u1 - mark.u0);
+      return std::clamp(static_cast<int>(u * static_cast<float>(texels.width)), 0, texels.width - 1);
+    };
+    auto texelY = [&](float y) {
+      const float v = mark.v0 + (y - mark.top) / mark.Height() * (mark.v1 - mark.v0);
+      return std::clamp(static_cast<int>(v * static_cast<float>(texels.height)), 0, texels.height - 1);
+    };
+    for (int y = texelY(top); y <= texelY(bottom); ++y)
+      for (int x = texelX(std::max(glyph.left, mark.left)); x <= texelX(std::min(glyph.right, mark.right)); ++x)
+        ASSERT_EQ(texels.texels[(static_cast<size_t>(y) * texels.width + x) * 4 + 3], 0)
+            << "the mark covers the label at texel " << x << ", " << y;
+  }
+  EXPECT_EQ(checked, GlyphsOf(dynamic_cast<glScene::Text*>(label)->GetText()));
+}
+
+// A duet entered with two microphones opened as the one-microphone duet (they
+// were counted before they were open again), and a duet chosen on one
+// microphone started as a two-lane duet on the solo track once a second was
+// plugged in: the columns drawn and the game started must agree.
+TEST(SongSelectDuet, TheDuetIsDecidedOnEntryAndTheColumnsAndTheGameAgree) {
+  const struct {
+    const char* what;
+    bool secondAtEntry;
+    bool secondPluggedWhileChoosing;
+    const char* title;
+    bool secondSingerMarked;
+    int playerCount, gameMode;
+    int part[2];
+  } cases[] = {
+      {"two microphones: a duet of two singers", true, false, "Дуэт", true, 2, 2, {1, 2}},
+      {"one microphone: the duet on one microphone", false, false, "Дуэт на одном микрофоне", false, 1, 4, {0, 0}},
+      {"one at entry, the second plugged in while choosing", false, true, "Дуэт на одном микрофоне", false, 1, 4,
+       {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    rig.SetMicrophoneConnected(1, c.secondAtEntry);
+    auto& screens = rig.Manager().GetScreenManager();
+    ASSERT_TRUE(screens.GoToScreen("Multiplayer"));
+    ASSERT_TRUE(rig.RunUntilScreen("Multiplayer"));
+    rig.Manager().SetReturnScreen("Multiplayer");
+    ASSERT_TRUE(screens.GoToScreen("SongSelectDuet"));
+    ASSERT_TRUE(rig.RunUntilScreen("SongSelectDuet"));
+    auto* select = dynamic_cast<SongSelectScreen*>(screens.GetCurrentScreen());
+    ASSERT_NE(select, nullptr);
+    const Song* song = select->GetFrontSong();
+    ASSERT_NE(song, nullptr);
+    rig.Press(InputKey::Return);
+    rig.Frames(kRollFrames);
+    if (c.secondPluggedWhileChoosing) rig.SetMicrophoneConnected(1, true);
+    rig.Press(InputKey::Return);  // the first column
+    rig.Frames(kRollFrames);
+
+    // The title names the mode, and player 2's tabs stand in the columns only
+    // when a second singer chooses.
+    rig.Device().ClearRecord();
+    rig.Frame();
+    glScene::Node* title = rig.FindNode("title");
+    ASSERT_NE(title, nullptr);
+    const std::vector<DrawnQuad> titleGlyphs = QuadsOf(rig.Device(), PagesOf(title));
+    EXPECT_EQ(CountInside(titleGlyphs, BoxOf(title)), GlyphsOf(c.title));
+    size_t secondTabs = 0;
+    for (const char* name :
+         {"SongSelect_Solo_Right_Button_Selection_P2", "SongSelect_Solo_Left_Button_Selection_P2",
+          "SongSelect_Solo_Right_Button_Selection_Both", "SongSelect_Solo_Left_Button_Selection_Both"}) {
+      glScene::Node* tab = rig.FindNode(name);
+      ASSERT_NE(tab, nullptr) << name;
+      if (tab->IsVisible()) secondTabs += QuadsOf(rig.Device(), {TextureOf(tab)}).size();
+    }
+    EXPECT_EQ(secondTabs > 0, c.secondSingerMarked);
+
+    for (int i = 0; i < 8 && select->GetMenu().GetView() != SongSelectView::kStartButton; ++i)
+      rig.Press(InputKey::Return);
+    ASSERT_EQ(select->GetMenu().GetView(), SongSelectView::kStartButton);
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame")) << "on " << rig.CurrentScreen();
+    const GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    EXPECT_EQ(setup.playerCount, c.playerCount);
+    EXPECT_EQ(setup.gameMode, c.gameMode);
+    for (int singer = 0; singer < 2; ++singer)
+      EXPECT_EQ(setup.trackFile[singer], song->parts[c.part[singer]]->GetFilename()) << "singer " << singer;
+  }
+}
+
+// --- The stick and the microphone box -------------------------------------------------
+
+// Leaving a song select switched the stick's buttons off, so after one visit
+// the stick no longer moved any menu.
+TEST_F(SongSelect, TheStickStillSteersTheMenusAfterASongSelect) {
+  rig.Input().controllerPresent = true;
+  InitInputAndPad(rig.Input());  // the controller is read from the start, as in the game
+  auto stickDown = [&] {
+    rig.Input().controller.leftY = -20000;
+    rig.Frame();
+    rig.Input().controller.leftY = 0;
+    rig.Frame();
+  };
+  for (bool rolledOut : {false, true}) {
+    SCOPED_TRACE(rolledOut ? "left from the columns" : "left from the wheel");
+    Enter("SongSelectSolo");
+    if (rolledOut) {
+      PressAndRoll(InputKey::Return);
+      rig.Press(InputKey::Return);
+      ASSERT_EQ(Current()->GetMenu().GetView(), SongSelectView::kPartColumn);
+      const int part = Current()->GetMenu().GetChoices().part[0];
+      stickDown();  // the columns are steered with the stick as well
+      EXPECT_NE(Current()->GetMenu().GetChoices().part[0], part);
+      rig.Press(InputKey::Escape);
+      PressAndRoll(InputKey::Escape);
+    }
+    rig.Press(InputKey::Escape);
+    ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+    auto* menu = dynamic_cast<Frontend::LyrvanGenericMenuScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+    ASSERT_NE(menu, nullptr);
+    const int before = menu->GetMenu().GetSelectedIndex();
+    stickDown();
+    EXPECT_NE(menu->GetMenu().GetSelectedIndex(), before);
+  }
+}
+
+// The box said "connect a microphone" when one was connected and the mode
+// needed a second.
+TEST(SongSelectMicrophones, TheBoxSaysWhichMicrophoneIsMissing) {
+  const std::string any = "Пожалуйста, подключите микрофон.";
+  const std::string second = "Для этого режима нужны два микрофона. Подключите второй.";
+  const struct {
+    const char* screen;
+    bool mic1, mic2;
+    std::string text;
+  } cases[] = {
+      {"SongSelectSolo", false, false, any},
+      {"SongSelectVersus", false, false, any},
+      {"SongSelectVersus", true, false, second},
+      {"GigModeMulti", true, false, second},
+      {"TeamSongSelectDuet", true, false, second},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + (c.mic1 ? " with the first" : " with none"));
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    rig.SetMicrophoneConnected(0, c.mic1);
+    rig.SetMicrophoneConnected(1, c.mic2);
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(c.screen));
+    for (int i = 0; i < 60 && !rig.ShowingBox(); ++i) rig.Frame();
+    ASSERT_NE(rig.ShowingBox(), nullptr);
+    EXPECT_EQ(rig.ShowingBox()->GetText(), c.text);
+  }
+}
+
+// Retry with the second microphone still missing sent the player to choose
+// one, and coming back from there without it showed the box again, whose
+// Retry sent them there again: a loop only Leave broke.
+TEST(SongSelectMicrophones, BackFromChoosingWithoutTheMicrophoneGoesBackToTheMenu) {
+  for (bool plugged : {false, true}) {
+    SCOPED_TRACE(plugged ? "plugged in while choosing" : "still missing");
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    rig.SetMicrophoneConnected(1, false);
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("Multiplayer"));
+    ASSERT_TRUE(rig.RunUntilScreen("Multiplayer"));
+    rig.Manager().SetReturnScreen("Multiplayer");
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("SongSelectVersus"));
+    for (int i = 0; i < 60 && !rig.ShowingBox(); ++i) rig.Frame();
+    ASSERT_NE(rig.ShowingBox(), nullptr);
+    ASSERT_TRUE(rig.AnswerBox(0));  // Retry
+    ASSERT_TRUE(rig.RunUntilScreen("ChooseMicrophone"));
+    if (plugged) rig.SetMicrophoneConnected(1, true);
+    rig.Frames(5);  // the chooser lists the devices before it takes input
+    rig.Press(InputKey::Escape);
+    if (plugged) {
+      ASSERT_TRUE(rig.RunUntilScreen("SongSelectVersus"));
+      rig.Frames(30);
+      EXPECT_EQ(rig.ShowingBox(), nullptr);
+      EXPECT_EQ(rig.CurrentScreen(), "SongSelectVersus");
+      continue;
+    }
+    EXPECT_TRUE(rig.RunUntilScreen("Multiplayer")) << "on " << rig.CurrentScreen();
+    EXPECT_EQ(rig.ShowingBox(), nullptr);
+    // A later visit asks again.
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("SongSelectVersus"));
+    for (int i = 0; i < 60 && !rig.ShowingBox(); ++i) rig.Frame();
+    EXPECT_NE(rig.ShowingBox(), nullptr);
+  }
 }
 
 }  // namespace

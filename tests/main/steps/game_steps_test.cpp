@@ -4,12 +4,19 @@
 // it, a file system shut before the busy icon releases its textures) fails here.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/shell.h"
+#include "audio/capture_devices.h"
+#include "audio/mic_device.h"
+#include "audio/mic_factory.h"
+#include "audio/new_mic.h"
 #include "main/game.h"
+#include "platform/fake/fake_capture.h"
 #include "platform/fake/fake_shell.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -65,6 +72,41 @@ TEST(GameSteps, TheFrontendHearsTheControllerProbe) {
     EXPECT_EQ(FrontendWorldOfTheGame().controllerAbsentAtStart, absent);
   }
   ResetShellState();
+}
+
+// The duet song select decides between one and two singers from the
+// microphones counted right after its refresh. The refresh used to close both
+// devices and leave them for the capture thread to reopen, so two connected
+// microphones counted as none and the duet opened as the one-microphone duet.
+TEST(GameWorld, MicrophonesCountAsConnectedRightAfterTheFrontendsRefresh) {
+  testing_support::TempDir home;  // no saved choice: device i is microphone i
+  testing_support::SetEnv("XDG_DATA_HOME", home.path());
+  for (const std::vector<std::string>& devices :
+       {std::vector<std::string>{"Microphone A"}, std::vector<std::string>{"Microphone A", "Microphone B"}}) {
+    SCOPED_TRACE(devices.size());
+    platform::fake::FakeCaptureBackend backend;
+    backend.devices = devices;
+    Audio::SetCaptureBackend(&backend);
+    auto factory = std::make_unique<Audio::MicFactoryUniversal>();
+    Audio::SetMicFactory(factory.get());
+    for (int i = 0; i < 2; ++i) factory->GetMic(i)->EnsureOpen();
+    const Frontend::FrontendWorld world = FrontendWorldOfTheGame();
+    const int plugged = static_cast<int>(devices.size());
+    ASSERT_EQ(world.microphones.connectedMicrophones(), plugged);
+
+    world.microphones.refreshMicrophones();
+    EXPECT_EQ(world.microphones.connectedMicrophones(), plugged);
+    EXPECT_TRUE(world.microphones.microphoneConnected(0));
+    EXPECT_EQ(world.microphones.microphoneConnected(1), plugged == 2);
+
+    for (int i = 0; i < 2; ++i) {
+      Audio::GetMicDevice(i).Close();
+      Audio::GetMicDevice(i).SetUnassigned();
+    }
+    Audio::SetMicFactory(nullptr);
+    factory.reset();
+    Audio::SetCaptureBackend(nullptr);
+  }
 }
 
 }  // namespace

@@ -83,4 +83,28 @@ TEST_F(SdlInput, AClickBetweenTwoReadsIsDownForOneRead) {
   EXPECT_FALSE(mouse.left);
 }
 
+// The wheel reads as the pad's wheel means it: positive for a turn away from
+// the user (X's button 4, "scroll up"), 120 a notch; negative towards.
+TEST_F(SdlInput, AWheelNotchAwayReadsPositiveAndTowardsNegative) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+  ASSERT_TRUE(WaitForFocus()) << "the window never took the keyboard";
+  ASSERT_TRUE(Tap("xdotool mousemove --window $(xdotool search --name 'Brisel Lyrvan' | head -n 1) 100 100"));
+  platform::MouseState mouse;
+  ASSERT_TRUE(platform::SystemInputDevices().ReadMouse(&mouse));  // nothing turned yet
+  const struct {
+    const char* command;
+    int wheel;
+  } turns[] = {{"xdotool click 4", platform::kWheelUnitsPerNotch},
+               {"xdotool click 5", -platform::kWheelUnitsPerNotch},
+               {"xdotool click --repeat 2 4", 2 * platform::kWheelUnitsPerNotch}};
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.command);
+    ASSERT_TRUE(Tap(turn.command));
+    ASSERT_TRUE(platform::SystemInputDevices().ReadMouse(&mouse));
+    EXPECT_EQ(mouse.wheel, turn.wheel);
+  }
+  ASSERT_TRUE(platform::SystemInputDevices().ReadMouse(&mouse));
+  EXPECT_EQ(mouse.wheel, 0) << "a read takes the turn";
+}
+
 }  // namespace

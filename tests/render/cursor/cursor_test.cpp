@@ -176,6 +176,27 @@ TEST_F(CursorTest, FollowsOnlyMovesUnlessNewOrForced) {
   EXPECT_NEAR(cursor->GetX(), 20.0f, 0.01f);
 }
 
+// Regression: the image followed only the pad's moves, so a cursor updated
+// before the pointer was first seen, or over a window that changed size,
+// stayed where the pointer was not (and menus hit-tested that place).
+TEST_F(CursorTest, FollowsThePointerFirstSeenAndAWindowThatChangedSize) {
+  auto cursor = MakeCursor();
+  cursor->UpdateFrom(&pad_);  // before the pad's first read
+  MovePointer(0.5f, 0.5f);
+  ASSERT_FALSE(pad_.HasCursorMoved()) << "a pointer first seen has not moved";
+  cursor->UpdateFrom(&pad_);
+  EXPECT_NEAR(cursor->GetX(), 853.5f, 0.01f);
+  EXPECT_NEAR(cursor->GetY(), 480.0f, 0.01f);
+
+  devices_.mouse.clientWidth = 2000;  // the window doubles under the resting pointer
+  devices_.mouse.clientHeight = 1000;
+  pad_.Update(devices_, false, 0.016f);
+  ASSERT_FALSE(pad_.HasCursorMoved());
+  cursor->UpdateFrom(&pad_);
+  EXPECT_NEAR(cursor->GetX(), 853.5f * 0.5f, 0.01f);
+  EXPECT_NEAR(cursor->GetY(), 240.0f, 0.01f);
+}
+
 TEST_F(CursorTest, DrawsTheSelectedImageUnlessHidden) {
   auto cursor = MakeCursor();
   MovePointer(0.5f, 0.5f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -210,13 +211,6 @@ TEST_F(SceneDrawing, NothingDrawsFromAResourceThatHasNotArrived) {
   bare.SetSize(10, 10);
   bare.Draw();
 
-  SceneFont font("font");
-  font.SetFileName("fonts/f.fnt");
-  Text text;
-  text.SetText("A");
-  text.SetFont(&font);
-  text.SetBoxSize(100, 100);
-  text.Draw();
   EXPECT_TRUE(device_->draws.empty());
 
   const std::vector<uint8_t> junk = {1, 2, 3};
@@ -246,6 +240,52 @@ void DeliverFont(SceneFont* font, bool pageFirst) {
     EXPECT_FALSE(font->IsBuilt());
     SceneFont::CompletePage(page.data(), page.size(), font);
   }
+}
+
+// Regression: a text whose font had not built (its files missing, broken or
+// not yet arrived) drew nothing at all; it falls back to the default font.
+TEST_F(SceneDrawing, ATextWhoseFontHasNotBuiltDrawsInTheDefaultFont) {
+  CreateDefaultFont();
+  const ::Font* fallback = GetDefaultFont();
+  ASSERT_NE(fallback, nullptr);
+  ASSERT_NE(fallback->page, nullptr);
+  const std::vector<uint8_t> page = render_testing::SolidPng(64, 32, 0xFFFFFFFFu);
+  SceneFont font("font");
+  font.SetFileName("fonts/f.fnt");
+  Text text;
+  text.SetText("AB");
+  text.SetFont(&font);
+  text.SetAlignment(0);
+  text.SetBoxSize(300, 100);
+  text.SetPosition(100, 200);
+  const struct {
+    const char* what;
+    std::function<void()> deliver;  // what arrives before the draw
+  } cases[] = {
+      {"nothing yet", [] {}},
+      {"its page without its descriptor", [&] { SceneFont::CompletePage(page.data(), page.size(), &font); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.deliver();
+    ASSERT_FALSE(font.IsBuilt());
+    device_->ClearRecord();
+    text.Draw();
+    const auto quads = Quads();
+    ASSERT_EQ(quads.size(), 2u) << "both letters";
+    for (const Quad& q : quads) EXPECT_EQ(q.texture, fallback->page->texture);
+    EXPECT_GE(quads[0].minX, 100.0f);
+    EXPECT_GE(quads[0].minY, 200.0f);
+  }
+  SceneFont built("built");
+  DeliverFont(&built, true);  // a font that has built draws with its own page
+  text.SetFont(&built);
+  device_->ClearRecord();
+  text.SetText("A");
+  text.Draw();
+  const auto quads = Quads();
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_NE(quads[0].texture, fallback->page->texture);
 }
 
 TEST_F(SceneDrawing, TextBoxStartsHalfABoxBackForEachCentringFlag) {

@@ -10,6 +10,7 @@ CreateFont{name = "fonts/title.fnt", filename = "fonts/title.fnt"}
 CreateTexture{name = "textures/menus/button.tex", filename = "textures/menus/button.tex"}
 CreateTexture{name = "textures/menus/button_hl.tex", filename = "textures/menus/button_hl.tex"}
 CreateTexture{name = "textures/menus/button_sl.tex", filename = "textures/menus/button_sl.tex"}
+CreateTexture{name = "textures/menus/icon_hl.tex", filename = "textures/menus/icon_hl.tex"}
 CreateTexture{name = "textures/keyboard/key.tex", filename = "textures/keyboard/key.tex"}
 CreateTexture{name = "textures/keyboard/key_hl.tex", filename = "textures/keyboard/key_hl.tex"}
 CreateTexture{name = "textures/panel.tex", filename = "textures/panel.tex"}

@@ -69,21 +69,26 @@ local function Player(p)
              pos = {x = centreX, y = 590}, visible = false}
   Add(P .. "rankingtext")
   -- The song and the total: the screen moves player 1's (to 877.5, or for a
-  -- duet to the middle of the two groups); player 2's stand where player 1's
-  -- go, so the two groups match.
+  -- duet to 1152.5); player 2's stand where player 1's go, so the two groups
+  -- match. Their own group sits 24 to the left, so that 877.5 is the middle
+  -- of the player's panel and 1152.5 the middle of the duet's.
   local songX = 877.5
+  local songGroup = P .. "songgroup"
+  CreateNodeGroup{name = songGroup, pos = {x = centreX - songX, y = 0}}
+  Add(songGroup)
+  local function AddSong(name) ConnectChild{parent = songGroup, child = name} end
   CreateText{name = P .. "songtitle", font = "fonts/text.fnt", size = {x = 500, y = 44},
              pos = {x = songX, y = 645}}
-  Add(P .. "songtitle")
+  AddSong(P .. "songtitle")
   CreateText{name = P .. "artist", font = "fonts/small.fnt", size = {x = 500, y = 36},
              pos = {x = songX, y = 681}, color = 0xC9C2E6FF}
-  Add(P .. "artist")
+  AddSong(P .. "artist")
   CreateText{name = P .. "totalscoreStatic", text = "RESULTS_TotalScore", font = "fonts/small.fnt",
              size = {x = 500, y = 36}, pos = {x = songX, y = 722}, color = 0xC9C2E6FF}
-  Add(P .. "totalscoreStatic")
+  AddSong(P .. "totalscoreStatic")
   CreateText{name = P .. "totalscore", font = "fonts/text.fnt", size = {x = 500, y = 50},
              pos = {x = songX, y = 756}}
-  Add(P .. "totalscore")
+  AddSong(P .. "totalscore")
 end
 
 Player(1)

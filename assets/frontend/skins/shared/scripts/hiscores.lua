@@ -12,13 +12,25 @@ local Add = AddScreenGroup(all)
 
 AddScreenTitle(all, "highscores_title", "highscores_rule", "RESULTS_HighScoresTitle")
 CreateText{name = "scoreSongNameAndCount", font = "fonts/text.fnt", size = {x = 1200, y = 50},
-           pos = {x = centreX, y = 215}, color = 0xC9C2E6FF}
+           pos = {x = centreX, y = 203}, color = 0xC9C2E6FF}
 Add("scoreSongNameAndCount")
+
+-- The columns of a row, inside its plate (253.5 to 1453.5) and clear of its
+-- rounded ends: the place, the name (as wide as the name box lets a name
+-- be), the song, the difficulty and the score (room for seven digits: a
+-- perfect song is worth over two million). {x, width}; x is the centre of
+-- a centred column, the left edge of the others.
+local rankCol = {312, 60}
+local nameCol = {375, 405}
+local songCol = {792, 278}
+local difficultyCol = {1140, 130}
+local scoreCol = {1225, 180}  -- right-aligned: the digits end at 1405
 
 -- Column headings over the rows.
 local headings = {
-  {"RESULTS_Rank", 310, "Centre", 120}, {"RESULTS_Name", 380, "Left", 360}, {"RESULTS_Song", 760, "Left", 360},
-  {"RESULTS_Difficulty", 1215, "Centre", 170}, {"RESULTS_Score", 1300, "Right", 140}}
+  {"RESULTS_Rank", rankCol[1], "Centre", 100}, {"RESULTS_Name", nameCol[1], "Left", nameCol[2]},
+  {"RESULTS_Song", songCol[1], "Left", songCol[2]}, {"RESULTS_Difficulty", difficultyCol[1], "Centre", 150},
+  {"RESULTS_Score", scoreCol[1], "Right", scoreCol[2]}}
 for i = 1, #headings do
   local h = headings[i]
   CreateText{name = "highscores_heading" .. i, text = h[1], font = "fonts/small.fnt", size = {x = h[4], y = 36},
@@ -47,16 +59,16 @@ Add("scoreElementHighlight")
 for k = 1, 4 do
   local n = "0" .. k
   local y = rowY[k]
-  CreateText{name = "scorePosNumber" .. n, font = "fonts/text.fnt", size = {x = 120, y = 60},
-             pos = {x = 310, y = y}, color = 0xFFB347FF}
-  CreateText{name = "playerName" .. n, font = "fonts/text.fnt", size = {x = 360, y = 60},
-             pos = {x = 380, y = y}, xAlign = "Left", yAlign = "Centre"}
-  CreateText{name = "songName" .. n, font = "fonts/small.fnt", size = {x = 360, y = 60},
-             pos = {x = 760, y = y}, xAlign = "Left", yAlign = "Centre", color = 0xC9C2E6FF}
-  CreateText{name = "difficulty" .. n, font = "fonts/small.fnt", size = {x = 170, y = 60},
-             pos = {x = 1215, y = y}, color = 0xC9C2E6FF}
-  CreateText{name = "score" .. n, font = "fonts/text.fnt", size = {x = 150, y = 60},
-             pos = {x = 1290, y = y}, xAlign = "Right", yAlign = "Centre"}
+  CreateText{name = "scorePosNumber" .. n, font = "fonts/text.fnt", size = {x = rankCol[2], y = 60},
+             pos = {x = rankCol[1], y = y}, color = 0xFFB347FF}
+  CreateText{name = "playerName" .. n, font = "fonts/text.fnt", size = {x = nameCol[2], y = 60},
+             pos = {x = nameCol[1], y = y}, xAlign = "Left", yAlign = "Centre"}
+  CreateText{name = "songName" .. n, font = "fonts/small.fnt", size = {x = songCol[2], y = 60},
+             pos = {x = songCol[1], y = y}, xAlign = "Left", yAlign = "Centre", color = 0xC9C2E6FF}
+  CreateText{name = "difficulty" .. n, font = "fonts/small.fnt", size = {x = difficultyCol[2], y = 60},
+             pos = {x = difficultyCol[1], y = y}, color = 0xC9C2E6FF}
+  CreateText{name = "score" .. n, font = "fonts/text.fnt", size = {x = scoreCol[2], y = 60},
+             pos = {x = scoreCol[1], y = y}, xAlign = "Right", yAlign = "Centre"}
   local parts = {"scorePosNumber", "playerName", "songName", "difficulty", "score"}
   for i = 1, #parts do Add(parts[i] .. n) end
 end

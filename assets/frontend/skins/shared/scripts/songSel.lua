@@ -108,12 +108,12 @@ local function Column(group, x, heading, rows, rowNames, textNames, cursor, mark
   for i = 1, 3 do
     Text(group, textNames[i], rows[i], 0, (i - 2) * rowStep, 300, 62, "fonts/text.fnt")
   end
-  -- Markers: player 1 on the left of the row, player 2 on the right, the
-  -- shared one on both sides.
+  -- Markers: player 1's tab on the left of the row, player 2's on the right;
+  -- the shared one is both tabs at once (clear of the label between them).
   Sprite(group, markers.p1Solo, "textures/player1.tex", -176, 0, 12, 50)
   Sprite(group, markers.p1Multi, "textures/player1.tex", -176, 0, 12, 50, {visible = false})
   Sprite(group, markers.p2, "textures/player2.tex", 176, 0, 12, 50, {visible = false})
-  Sprite(group, markers.both, "textures/SS/SS_Both.tex", 0, 0, 364, 8, {visible = false})
+  Sprite(group, markers.both, "textures/SS/SS_Both.tex", 0, 0, 364, 50, {visible = false})
   Sprite(group, glows[1], "textures/SS/SS_ColHL1.tex", 0, -20, 440, 420, {color = 0xFFFFFF00})
   Sprite(group, glows[2], "textures/SS/SS_ColHL2.tex", 0, -20, 440, 420, {color = 0xFFFFFF00})
 end
@@ -171,8 +171,10 @@ Sprite("SongSelect_Gigmode_NodeGroup", "SongSelect_Lyrvan_Gig_Button_Disabled", 
        70, {visible = false})
 Sprite("SongSelect_Gigmode_NodeGroup", "SongSelect_Lyrvan_Gig_Button_Enabled", "textures/menus/button_hl.tex", 0, 630,
        370, 100, {color = 0xFFFFFF00, visible = false})
+-- The start's label and the empty list's note share the button's place: the
+-- screen shows the one or the other.
 Text("SongSelect_Gigmode_NodeGroup", "SongSelect_Lyrvan_Gig_Button_txt", "SONGSELECT_GigStart", 0, 630, 320, 70,
-     "fonts/text.fnt")
+     "fonts/text.fnt", {visible = false})
 Text("SongSelect_Gigmode_NodeGroup", "SongSelect_Lyrvan_Gig_Button_Disabled_txt", "SONGSELECT_GigEmpty", 0, 630, 360,
      70, "fonts/small.fnt", {color = grey})
 

@@ -25,7 +25,7 @@ for row = 1, 2 do
     ConnectChild{parent = group, child = name}
   end
 end
-CreateSprite{name = "themeButton_hl", texture = "textures/menus/button_hl.tex", size = {x = 210, y = 210},
+CreateSprite{name = "themeButton_hl", texture = "textures/menus/icon_hl.tex", size = {x = 210, y = 210},
              pos = {x = centreX - 2 * columnStep, y = rowY[1]}, drawOrigin = "Centre"}
 ConnectChild{parent = group, child = "themeButton_hl"}
 
