@@ -155,7 +155,7 @@ TEST_F(GraphicsSettingsTest, FullScreenOffAndOnChangesOnlyFullScreen) {
   rig.Press(InputKey::Down);  // the resolution row
   rig.Press(InputKey::Right);
   rig.Press(InputKey::Right);
-  ASSERT_EQ(Rows(), (std::vector<std::string>{"Main display (1)", "Да", "60 Hz", "1920 x 1080", "Низкое"}));
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"Main display (1)", "Да", "60 Гц", "1920 x 1080", "Низкое"}));
   rig.Press(InputKey::Up);
   rig.Press(InputKey::Up);  // the full screen row
   const struct {
@@ -163,7 +163,7 @@ TEST_F(GraphicsSettingsTest, FullScreenOffAndOnChangesOnlyFullScreen) {
     bool fullscreen;
   } toggles[] = {
       {{"Main display (1)", "Нет", "По умолчанию", "1920 x 1080", "Низкое"}, false},
-      {{"Main display (1)", "Да", "60 Hz", "1920 x 1080", "Низкое"}, true},
+      {{"Main display (1)", "Да", "60 Гц", "1920 x 1080", "Низкое"}, true},
       {{"Main display (1)", "Нет", "По умолчанию", "1920 x 1080", "Низкое"}, false},
   };
   for (const auto& toggle : toggles) {
