@@ -325,6 +325,35 @@ TEST_F(SongSelect, TheGigListTakesSongsBackRemovesTheLastAndStartHandsTheListOn)
 
 // --- The preview ------------------------------------------------------------------------
 
+// Start-up used to decode and upload every listed song's cover while it built
+// the song list (14 s and 485 MB for a thousand songs). The list is still
+// built at start-up, but no cover is read or made until a song select shows
+// the wheel, however long the menus before it run.
+TEST_F(SongSelect, StartUpAndTheMenusBeforeSongSelectMakeNoCover) {
+  auto wheelCovers = [] {
+    int textured = 0;
+    for (const auto& item : Frontend::GetSongBarrel().GetItems()) textured += item.texture ? 1 : 0;
+    return textured;
+  };
+  Frontend::SongWheelList* list = Frontend::GetSongWheelList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->IsBuilt()) << "start-up builds the song list";
+  ASSERT_GT(Frontend::GetSongBarrel().GetItemCount(), 0);
+  EXPECT_EQ(wheelCovers(), 0);
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("QuickPlay"));
+  ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+  rig.Frames(60);
+  EXPECT_EQ(wheelCovers(), 0);
+  EXPECT_EQ(list->GetCovers().CountRequested(), 0);
+
+  Enter("SongSelectSolo");
+  for (int frame = 0; frame < 600 && wheelCovers() == 0; ++frame) {
+    rig.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
+  }
+  EXPECT_GT(wheelCovers(), 0) << "the wheel in sight asks for its covers";
+}
+
 // Covers are made as the wheel is about to show them, off the main thread:
 // until one arrives its slot shows the placeholder (a card in the plates'
 // colour inside the preview frame's outline), then the cover itself.
