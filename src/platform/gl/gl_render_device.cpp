@@ -227,6 +227,10 @@ bool GlRenderDevice::Init() {
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_CLAMP);
   glDepthMask(GL_FALSE);
+  // Draws leave the target's alpha alone (only a clear writes it). Set from
+  // the start, so the code the warm-up makes is for the draws' own state: a
+  // driver that compiles per drawing state counts the write mask in it.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   blend_ = 0;
   texture_ = 0;
   return glGetError() == GL_NO_ERROR;
