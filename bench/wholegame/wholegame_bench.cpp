@@ -25,7 +25,9 @@
 // taking a key; menu to song select; song select to the song's first frame;
 // the song's frames (time between finished frames, the main thread's and the
 // process's CPU per frame, the swap itself); the breakdown's frames; and the
-// game's peak memory (VmHWM).
+// game's peak memory (VmHWM); and the shader variants the GL driver made
+// (llvmpipe: one LLVM module each, noted by the shim) before the first logo
+// frame and after it, those after it by name.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,6 +43,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -57,6 +60,7 @@ constexpr const char* kSong = "lantern_song";     // the first song of the wheel
 constexpr double kScreenWaitSeconds = 120.0;      // the longest any step waits for a screen
 constexpr double kBreakdownSeconds = 8.0;         // watched after the song
 constexpr int kEmptyWindowRuns = 3;
+constexpr int kStartAttempts = 5;
 constexpr int kTracePollMicros = 5000;
 // The title fades out this long after it takes a key; the trace names the
 // next screen only then.
@@ -156,6 +160,14 @@ class ScreenWatch {
       if (name == screen) return at;
     return -1.0;
   }
+  // The screen current at a time; "" before the first.
+  std::string ScreenAt(double at) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string screen;
+    for (const auto& [name, seen] : seen_)
+      if (seen <= at) screen = name;
+    return screen;
+  }
   bool WaitFor(const std::string& screen, double seconds = kScreenWaitSeconds) {
     const double limit = Now() + seconds;
     while (Now() < limit) {
@@ -233,6 +245,41 @@ std::vector<Swap> ReadSwaps(const std::string& path) {
   return swaps;
 }
 
+struct ShaderVariant {
+  double at;  // seconds, monotonic
+  std::string name;
+};
+
+std::vector<ShaderVariant> ReadShaderVariants(const std::string& path) {
+  std::vector<ShaderVariant> variants;
+  std::ifstream in(path);
+  long long at = 0;
+  std::string name;
+  while (in >> at >> name) variants.push_back({at * 1e-6, name});
+  return variants;
+}
+
+// The variants made before and after a time (the first logo frame's), and
+// those made between two times (the song's); each made after the logo with
+// the screen it was made on.
+void ReportShaderVariants(const std::vector<ShaderVariant>& variants, double logoShown, double songFrom, double songTo,
+                          ScreenWatch& screens) {
+  int before = 0, inSong = 0;
+  std::string after;
+  int afterCount = 0;
+  for (const ShaderVariant& variant : variants) {
+    if (variant.at <= logoShown) {
+      ++before;
+      continue;
+    }
+    ++afterCount;
+    after += " " + variant.name + " (" + screens.ScreenAt(variant.at) + ")";
+    if (variant.at >= songFrom && variant.at <= songTo) ++inSong;
+  }
+  std::printf("shader variants made by the driver: %d before the first logo frame, %d after it (%d in the song)%s%s\n",
+              before, afterCount, inSong, afterCount ? ":" : "", after.c_str());
+}
+
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -301,24 +348,52 @@ int main(int argc, char** argv) {
   const double empty = Percentile(empties, 0.5);
 
   const std::string swapLog = folder + "/swaps.txt";
+  const std::string shaderLog = folder + "/shaders.txt";
   const std::string trace = folder + "/trace.txt";
   const std::string game = folder + "/lyrvan";
-  const double started = Now();
-  const pid_t pid = testing_support::SpawnProcess(
-      {game},
-      {"LD_PRELOAD=" + std::string(LYRVAN_SWAP_SHIM), "LYRVAN_SWAP_LOG=" + swapLog, "LYRVAN_SCREEN_TRACE=" + trace,
-       "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIOFILEIN=/dev/zero",
-       "XDG_DATA_HOME=" + folder + "/home"},
-      {}, folder + "/game.out", true, folder);
-  if (pid < 0) {
-    std::printf("bench_wholegame: the game did not start\n");
-    return 1;
-  }
-  ScreenWatch screens(trace);
+  // The game refuses to run beside another of its kind anywhere on the
+  // machine (other checkouts' tests start it too): wait for none to run, and
+  // start again when one slipped in first.
+  const std::vector<std::string> environment = {
+      "LD_PRELOAD=" + std::string(LYRVAN_SWAP_SHIM), "LYRVAN_SWAP_LOG=" + swapLog, "LYRVAN_SHADER_LOG=" + shaderLog,
+      "LYRVAN_SCREEN_TRACE=" + trace, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
+      "SDL_DISKAUDIOFILEIN=/dev/zero", "XDG_DATA_HOME=" + folder + "/home"};
+  double started = 0.0;
+  pid_t pid = -1;
   std::string window;
-  while (window.empty() && Now() - started < 30.0) {
-    window = Run("xdotool search --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
-    if (window.empty()) Sleep(0.05);
+  std::unique_ptr<ScreenWatch> screens;
+  for (int attempt = 0; attempt < kStartAttempts && window.empty(); ++attempt) {
+    const double waitFrom = Now();
+    while (!Run("pgrep -x lyrvan").empty() && Now() - waitFrom < kScreenWaitSeconds) Sleep(0.5);
+    started = Now();
+    pid = testing_support::SpawnProcess({game}, environment, {}, folder + "/game.out", true, folder);
+    if (pid < 0) {
+      std::printf("bench_wholegame: the game did not start\n");
+      return 1;
+    }
+    screens = std::make_unique<ScreenWatch>(trace);
+    int status = 0;
+    bool ended = false;
+    while (window.empty() && !ended && Now() - started < 30.0) {
+      window = Run("xdotool search --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
+      ended = window.empty() && waitpid(pid, &status, WNOHANG) == pid;
+      if (window.empty()) Sleep(0.05);
+    }
+    if (ended) {
+      std::printf("bench_wholegame: the game ended before its window opened (%s)\n",
+                  Run("head -1 '" + folder + "/game.out'").c_str());
+      screens.reset();
+      std::error_code ec;
+      fs::remove(trace, ec);
+      fs::remove(swapLog, ec);
+      fs::remove(shaderLog, ec);
+    } else if (window.empty()) {
+      break;
+    }
+  }
+  if (!screens) {
+    std::printf("bench_wholegame: the game ended before its window opened %d times\n", kStartAttempts);
+    return 1;
   }
   bool ok = !window.empty();
   if (!ok) std::printf("bench_wholegame: the game's window never opened\n");
@@ -327,51 +402,51 @@ int main(int argc, char** argv) {
 
   double answered = -1.0, titleKey = -1.0, menuKey = -1.0, startKey = -1.0;
   std::vector<double> titlePresses;
-  ok = ok && screens.WaitFor("QuelvinLogo");
+  ok = ok && screens->WaitFor("QuelvinLogo");
   if (ok) {
     Sleep(1.0);  // the first logo shows a while
-    while (screens.SeenAt("MemoryCard") < 0.0 && Now() - started < kScreenWaitSeconds) {
+    while (screens->SeenAt("MemoryCard") < 0.0 && Now() - started < kScreenWaitSeconds) {
       Press(window, "Return");
       Sleep(0.5);
     }
-    ok = screens.WaitFor("MemoryCard");
+    ok = screens->WaitFor("MemoryCard");
   }
   if (ok) {
     Sleep(1.5);  // the question shows
     answered = Press(window, "Return");
-    ok = screens.WaitFor("TitleScreen");
+    ok = screens->WaitFor("TitleScreen");
   }
   if (ok) {
     // Short presses until the title takes one. The one it took is the last
     // before it began its fade-out to the menu.
-    while (screens.SeenAt("MainMenu") < 0.0 && Now() - answered < 30.0) {
+    while (screens->SeenAt("MainMenu") < 0.0 && Now() - answered < 30.0) {
       titlePresses.push_back(Press(window, "Return", 0.08));
       Sleep(0.02);
     }
-    ok = screens.WaitFor("MainMenu");
+    ok = screens->WaitFor("MainMenu");
     for (double press : titlePresses)
-      if (press <= screens.SeenAt("MainMenu") - kTitleFadeOutSeconds) titleKey = press;
+      if (press <= screens->SeenAt("MainMenu") - kTitleFadeOutSeconds) titleKey = press;
   }
   if (ok) {
     Sleep(1.5);
     Press(window, "Return");
-    ok = screens.WaitFor("QuickPlay");
+    ok = screens->WaitFor("QuickPlay");
   }
   if (ok) {
     Sleep(1.5);
     menuKey = Press(window, "Return");
-    ok = screens.WaitFor("SongSelectSolo");
+    ok = screens->WaitFor("SongSelectSolo");
   }
   if (ok) {
     Sleep(2.0);
     // Roll out, part, difficulty, start.
-    for (int i = 0; i < 5 && screens.SeenAt("LyrvanGame") < 0.0; ++i) {
+    for (int i = 0; i < 5 && screens->SeenAt("LyrvanGame") < 0.0; ++i) {
       startKey = Press(window, "Return");
       Sleep(1.0);
     }
-    ok = screens.WaitFor("LyrvanGame");
+    ok = screens->WaitFor("LyrvanGame");
   }
-  if (ok) ok = screens.WaitFor("FinalScoreBreakdown");
+  if (ok) ok = screens->WaitFor("FinalScoreBreakdown");
   if (ok) Sleep(kBreakdownSeconds);
   const double stopped = Now();
   kill(pid, SIGTERM);
@@ -388,26 +463,29 @@ int main(int argc, char** argv) {
   }
   std::printf("empty SDL+GL window, first frame: %.0f ms (median of %d)\n", 1000.0 * empty, kEmptyWindowRuns);
   std::printf("game, first frame:                %.0f ms\n", 1000.0 * (swaps.front().after - started));
-  const int logo = FirstSwapAfter(swaps, screens.SeenAt("QuelvinLogo"));
+  const int logo = FirstSwapAfter(swaps, screens->SeenAt("QuelvinLogo"));
   if (logo >= 0)
     std::printf("game, first logo frame:           %.0f ms (%.2f x the empty window)\n",
                 1000.0 * (swaps[static_cast<size_t>(logo)].after - started),
                 (swaps[static_cast<size_t>(logo)].after - started) / empty);
   if (answered >= 0.0 && titleKey >= 0.0)
     std::printf("save check answered -> title shown %.0f ms, takes a key %.0f ms (its own input pause: 200 ms)\n",
-                1000.0 * (screens.SeenAt("TitleScreen") - answered), 1000.0 * (titleKey - answered));
-  const int select = FirstSwapAfter(swaps, screens.SeenAt("SongSelectSolo"));
+                1000.0 * (screens->SeenAt("TitleScreen") - answered), 1000.0 * (titleKey - answered));
+  const int select = FirstSwapAfter(swaps, screens->SeenAt("SongSelectSolo"));
   if (menuKey >= 0.0 && select >= 0)
     std::printf("menu key -> song select's first frame: %.0f ms\n",
                 1000.0 * (swaps[static_cast<size_t>(select)].after - menuKey));
-  const double songAt = screens.SeenAt("LyrvanGame");
+  const double songAt = screens->SeenAt("LyrvanGame");
   const int songFirst = FirstSwapAfter(swaps, songAt);
   if (startKey >= 0.0 && songFirst >= 0)
     std::printf("song select's start key -> the song's first frame: %.0f ms\n",
                 1000.0 * (swaps[static_cast<size_t>(songFirst)].after - startKey));
-  const double breakdownAt = screens.SeenAt("FinalScoreBreakdown");
+  const double breakdownAt = screens->SeenAt("FinalScoreBreakdown");
   if (songAt >= 0.0 && breakdownAt >= 0.0) ReportFrames("the song (1280x720 60 fps video)", swaps, songAt, breakdownAt);
   if (breakdownAt >= 0.0) ReportFrames("the breakdown", swaps, breakdownAt, stopped);
+  if (logo >= 0)
+    ReportShaderVariants(ReadShaderVariants(shaderLog), swaps[static_cast<size_t>(logo)].after,
+                         songAt >= 0.0 ? songAt : stopped, breakdownAt >= 0.0 ? breakdownAt : stopped, *screens);
   std::printf("peak memory (VmHWM): %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
   std::error_code ec;
