@@ -225,6 +225,7 @@ class TimedMovie final : public platform::MovieSource {
   }
   const platform::MoviePicture& Picture() const override { return movie_->Picture(); }
   bool ReadError() const override { return movie_->ReadError(); }
+  uint64_t DecoderSteps() const override { return movie_->DecoderSteps(); }
   double ClockSeconds() const override { return movie_->ClockSeconds(); }
 
  private:

@@ -17,7 +17,12 @@ enum LanguageId : int {
   kLangRussian = 25,
 };
 
-enum class FatalMessage { AnotherInstance, NoSoundDevice, SoundDeviceBusy };
+enum class FatalMessage {
+  AnotherInstance,
+  NoSoundDevice,
+  SoundDeviceBusy,
+  VideoDecoderHung,  // a movie's decoder stopped making progress while it played
+};
 
 // "pl_PL.UTF-8" -> kLangPolish; anything unknown, "C" or "" -> kLangEnglish.
 int LanguageFromLocale(const std::string& locale);

@@ -134,7 +134,32 @@ void MainLoop::WaitTick() {
   sleeper_.Sleep(FrameTargetMs(GetShellProcessorCount(), client_.IsFullscreen(), client_.RefreshRate()));
 }
 
+void MainLoop::HoldFrameRate(double framesPerSecond) {
+  heldPeriodUs_ = framesPerSecond > 0.0 ? static_cast<uint32_t>(1e6 / framesPerSecond + 0.5) : 0;
+  heldScheduled_ = false;
+}
+
+void MainLoop::PaceHeld(uint32_t frameStartUs) {
+  if (!heldScheduled_) {
+    heldNextUs_ = frameStartUs;
+    heldScheduled_ = true;
+  }
+  heldNextUs_ += heldPeriodUs_;
+  const uint32_t now = clock_.GetMicroseconds();
+  // Signed: the schedule and the clock are within a few periods of each other.
+  const int32_t ahead = static_cast<int32_t>(heldNextUs_ - now);
+  if (ahead >= 1000) {
+    sleeper_.Sleep(static_cast<uint32_t>(ahead) / 1000u);
+  } else if (ahead < 0 && -static_cast<int64_t>(ahead) > static_cast<int64_t>(heldPeriodUs_)) {
+    heldNextUs_ = now;  // far behind: no run of short frames to catch up
+  }
+}
+
 void MainLoop::Pace(uint32_t frameStartUs) {
+  if (heldPeriodUs_ > 0) {
+    PaceHeld(frameStartUs);
+    return;
+  }
   uint32_t target = FrameTargetMs(GetShellProcessorCount(), client_.IsFullscreen(), client_.RefreshRate());
   // An unsigned difference of microsecond readings: the clock's wrap never makes a long sleep.
   uint32_t elapsedMs = MicrosecondsBetween(frameStartUs, clock_.GetMicroseconds()) / 1000u;

@@ -37,6 +37,12 @@ class MainLoop {
   // request is set. Returns the quit message's exit code.
   int Run();
 
+  // Holds the game at this many frames a second whatever the window mode: each
+  // frame starts one period after the one before, or at once after a frame
+  // that overran (a test's slow machine on a fast one). 0 restores the usual
+  // pacing.
+  void HoldFrameRate(double framesPerSecond);
+
   bool IsActive() const { return active_; }
   bool IsFrontendRunning() const { return frontendRunning_; }
   bool IsMinimised() const { return minimised_; }
@@ -49,6 +55,7 @@ class MainLoop {
   bool CanRunFrame() const;
   void RunFrame();
   void Pace(uint32_t frameStartUs);
+  void PaceHeld(uint32_t frameStartUs);
 
   platform::ShellPlatform& shell_;
   ShellClient& client_;
@@ -58,6 +65,9 @@ class MainLoop {
   bool frontendRunning_ = true;
   bool minimised_ = false;
   bool inFrame_ = false;
+  uint32_t heldPeriodUs_ = 0;  // 0: not held
+  bool heldScheduled_ = false;
+  uint32_t heldNextUs_ = 0;  // when the next held frame starts
 };
 
 // The loop file loads tick; null outside the program's main loop. Not owned.

@@ -76,14 +76,65 @@ uint32_t KeyboardButtons(const platform::KeyboardState& keys) {
   return mask;
 }
 
+constexpr int kKeyCount = static_cast<int>(InputKey::Count);
+static_assert(kKeyCount <= 32, "the keys down are a bit each of one word");
+
+uint32_t KeyBit(InputKey key) { return 1u << static_cast<int>(key); }
+
+// The keys of `bits` down, with the read's Num Lock.
+platform::KeyboardState KeysDown(uint32_t bits, bool numLock) {
+  platform::KeyboardState keys;
+  keys.numLock = numLock;
+  for (int key = 0; key < kKeyCount; ++key) keys.down[key] = (bits & (1u << key)) != 0;
+  return keys;
+}
+
 }  // namespace
+
+void Pad::QueueKeyPress(uint32_t buttons) {
+  if (buttons == 0 || queuedKeyCount_ >= kMaxQueuedKeyPresses) return;
+  queuedKeyPresses_[queuedKeyCount_++] = buttons;
+}
+
+uint32_t Pad::TakeKeyPress() {
+  if (queuedKeyCount_ == 0) return 0;
+  const uint32_t buttons = queuedKeyPresses_[0];
+  for (int i = 1; i < queuedKeyCount_; ++i) queuedKeyPresses_[i - 1] = queuedKeyPresses_[i];
+  --queuedKeyCount_;
+  return buttons;
+}
+
+void Pad::QueueKeyPresses(const platform::KeyboardState& keys, uint32_t buttons) {
+  uint32_t down = 0, pressedKeys = 0;
+  for (int key = 0; key < kKeyCount; ++key)
+    if (keys.down[key]) down |= 1u << key;
+  for (int i = 0; i < keys.pressCount; ++i) pressedKeys |= KeyBit(keys.presses[i]);
+  // Keys held since the last read decide what a press adds, as they would
+  // with the state alone: Right while Left is held, or numeric-pad 8 while Up
+  // is held, gives nothing; a key released and pressed again gives its press.
+  const uint32_t heldThrough = keysDown_ & down & ~pressedKeys;
+  const uint32_t heldButtons = KeyboardButtons(KeysDown(heldThrough, keys.numLock));
+  uint32_t fromPresses = 0;
+  for (int i = 0; i < keys.pressCount; ++i) {
+    const uint32_t press =
+        KeyboardButtons(KeysDown(heldThrough | KeyBit(keys.presses[i]), keys.numLock)) & ~heldButtons;
+    fromPresses |= press;
+    QueueKeyPress(press);
+  }
+  // A key seen down with no press reported for it (a keyboard that gives
+  // states only, a key held when the window took the focus) presses as the
+  // change of state shows it.
+  QueueKeyPress(buttons & ~keyboardHeld_ & ~fromPresses);
+  keysDown_ = down;
+  keyboardHeld_ = buttons;
+}
 
 void Pad::Update(platform::InputDevices& devices, bool controllerPresent, float /*frameDelta*/) {
   const uint32_t previous = held_;
   connected_ = true;
   mouseAccept_ = false;
   mouseBack_ = false;
-  uint32_t buttons = 0;
+  uint32_t buttons = 0;  // the controller's and the mouse's
 
   if (controllerPresent) {
     platform::ControllerState state;
@@ -101,9 +152,17 @@ void Pad::Update(platform::InputDevices& devices, bool controllerPresent, float 
     }
   }
 
+  uint32_t keyboard = 0;
   if (userIndex_ == 0) {
     platform::KeyboardState keys;
-    if (devices.ReadKeyboard(&keys)) buttons |= KeyboardButtons(keys);
+    if (devices.ReadKeyboard(&keys)) {
+      keyboard = KeyboardButtons(keys);
+      QueueKeyPresses(keys, keyboard);
+    } else {
+      // Keys pressed for a window that lost the focus are not its to act on.
+      queuedKeyCount_ = 0;
+      keysDown_ = keyboardHeld_ = 0;
+    }
 
     platform::MouseState mouse;
     if (devices.ReadMouse(&mouse)) {
@@ -135,9 +194,15 @@ void Pad::Update(platform::InputDevices& devices, bool controllerPresent, float 
     }
   }
 
-  pressed_ = buttons & ~previous;
-  released_ = previous & ~buttons;
-  held_ = buttons;
+  // One queued key press per update. A button the controller or mouse has
+  // held all along is not pressed again by a key, as a second source of one
+  // held button changes nothing.
+  const uint32_t keyPress = TakeKeyPress() & ~(otherHeld_ & buttons);
+  const uint32_t all = buttons | keyboard;
+  pressed_ = (all & ~previous & buttons) | keyPress;
+  released_ = previous & ~all;
+  held_ = all;
+  otherHeld_ = buttons;
 }
 
 bool Pad::IsPressed(uint32_t mask, bool exclusive) const {
@@ -155,6 +220,9 @@ void Pad::ClearPressed(uint32_t mask) { pressed_ &= ~mask; }
 
 void Pad::Clear() {
   held_ = pressed_ = released_ = blocked_ = 0;
+  // What is still held presses again once input is let through.
+  keysDown_ = keyboardHeld_ = otherHeld_ = 0;
+  queuedKeyCount_ = 0;
   axes_[0] = axes_[1] = axes_[2] = axes_[3] = 0.0f;
 }
 

@@ -4,12 +4,18 @@
 //
 // A held button gives one press; there is no auto-repeat. Screens that repeat a
 // held button time it themselves from the frame time.
+//
+// Key presses are queued: every key that went down reaches the screens as a
+// press, one press per update and in the order they were made, even when a
+// long frame saw several (Down twice, or Down then Enter) or saw a key go down
+// and up again. Controller and mouse buttons are read as states.
 #pragma once
 
 #include <cstdint>
 
 namespace platform {
 class InputDevices;
+struct KeyboardState;
 }
 
 namespace PadButton {
@@ -37,6 +43,10 @@ enum : int32_t {
 };
 }
 
+// Key presses waiting for their update; a stall long enough for more drops
+// the newest (the player has long given up on them).
+constexpr int kMaxQueuedKeyPresses = 32;
+
 // A thumb stick counts as pushed beyond this (the controller's left-stick dead zone).
 constexpr int32_t kStickButtonThreshold = 7849;
 // Thumb value to axis: pushing right or up gives a negative axis.
@@ -62,7 +72,8 @@ class Pad {
   bool IsAnyHeld() const;
   // Consumes presses: the mask's bits leave the pressed mask.
   void ClearPressed(uint32_t mask);
-  // Zeroes held, pressed, released and blocked buttons and the stick axes.
+  // Zeroes held, pressed, released and blocked buttons and the stick axes, and
+  // drops the key presses still queued.
   void Clear();
 
   // stick 0 left, 1 right; axis 0 x, 1 y.
@@ -93,6 +104,11 @@ class Pad {
   int32_t GetStickMode(int stick) const;
 
  private:
+  // Queues the presses of one keyboard read; `buttons` are its held buttons.
+  void QueueKeyPresses(const platform::KeyboardState& keys, uint32_t buttons);
+  void QueueKeyPress(uint32_t buttons);
+  uint32_t TakeKeyPress();
+
   bool connected_ = false;
   uint32_t userIndex_;
   uint32_t held_ = 0;
@@ -107,4 +123,12 @@ class Pad {
   bool mouseAccept_ = false;
   bool mouseBack_ = false;
   int32_t wheelDelta_ = 0;
+  // The last keyboard read: its keys down (a bit per platform::InputKey) and
+  // its buttons; and the buttons the controller and mouse held.
+  uint32_t keysDown_ = 0;
+  uint32_t keyboardHeld_ = 0;
+  uint32_t otherHeld_ = 0;
+  // Key presses not yet handed out, oldest first, each as its buttons.
+  uint32_t queuedKeyPresses_[kMaxQueuedKeyPresses] = {};
+  int queuedKeyCount_ = 0;
 };

@@ -96,6 +96,7 @@ int RunProgram(const ProgramEnvironment& env) {
   SetShellProcessorCount(platform::GetProcessorCount());
 
   MainLoop loop(*env.shell, *env.client, *env.clock, *env.sleeper);
+  loop.HoldFrameRate(env.heldFrameRate);
   SetCurrentMainLoop(&loop);  // file loads during start-up pump events
   StartedSteps started;
   if (StartUp(env, started)) {

@@ -25,6 +25,7 @@ struct ProgramEnvironment {
   int selfPid = 0;
   std::string programFolder;  // made the current folder when not empty
   bool runMainLoop = true;    // tests of start-up alone may stop before the loop
+  double heldFrameRate = 0.0;  // frames a second a test holds the game at; 0: the usual pacing
 };
 
 // Runs start-up, the main loop and shut-down; returns the exit code.

@@ -7,10 +7,16 @@
 //   mics.Mic(0).SetBlock(samples, 735);  // each frame: the next block
 //   analyser.UpdateWithDelta(targetHz, 1.0f / 60.0f);
 //
+// SetBlock hands over one block for the next frame (and makes it readable at
+// once); QueueBlock lines blocks up as a capture thread publishes them, so one
+// frame can bring several, or none.
+//
 // Single-threaded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "audio/new_mic.h"
@@ -19,16 +25,22 @@ namespace Audio {
 
 class BufferMic : public NewMic {
  public:
-  // The latest block becomes a copy of these samples (floats, -1..1).
+  // The only block waiting, and the block given until the next one is taken:
+  // a copy of these samples (floats, -1..1).
   void SetBlock(const float* samples, unsigned count);
   // The same from signed 16-bit samples (scaled by 1/32768 as the device does).
   void SetBlockS16(const int16_t* samples, unsigned count);
-  void ClearBlock() { block_.clear(); }
+  // An empty block: nothing heard.
+  void ClearBlock() { SetBlock(nullptr, 0); }
+  // One more block waiting behind the others.
+  void QueueBlock(const float* samples, unsigned count);
+  size_t WaitingBlocks() const { return waiting_.size(); }
   void SetOpen(bool open) { open_ = open; }
 
   void Update(float) override {}
   unsigned GetNumSamples() override { return static_cast<unsigned>(block_.size()); }
   const float* GetSamples() override { return block_.data(); }
+  bool TakeNextBlock() override;
   void SetMonitoring(bool on) override { monitoring_ = on; }
   bool IsMonitoring() override { return monitoring_; }
   int GetSampleRate() override { return 44100; }
@@ -41,6 +53,7 @@ class BufferMic : public NewMic {
 
  private:
   std::vector<float> block_;
+  std::deque<std::vector<float>> waiting_;
   bool open_ = true;
   bool monitoring_ = false;
   float volume_ = 1.0f;

@@ -121,6 +121,7 @@ bool MicDevice::Poll(int monitorCount) {
   stream_->CopyCapture(readOffset_, block_.data(), n);
   readOffset_ = (readOffset_ + n) % captureSize_;
   blockBytes_ = n;
+  ++blockSerial_;
   return true;
 }
 
@@ -223,6 +224,11 @@ uint32_t MicDevice::GetReadOffset() {
 uint32_t MicDevice::GetWriteOffset() {
   Guard lock(DeviceLock());
   return writeOffset_;
+}
+
+uint64_t MicDevice::GetBlockSerial() {
+  Guard lock(DeviceLock());
+  return blockSerial_;
 }
 
 uint32_t MicDevice::GetBlockBytes() {

@@ -44,6 +44,9 @@ class MicDevice {
   void Resync();
   // Copies the latest block out (up to maxBytes); its byte count, 0 when closed.
   uint32_t Read(uint8_t* out, uint32_t maxBytes);
+  // Counts the polls that brought a new block: a poll that found nothing new
+  // leaves the latest block (and this count) as it was.
+  uint64_t GetBlockSerial();
 
   void SetVolume(float volume);
   float GetVolume();
@@ -70,6 +73,7 @@ class MicDevice {
  private:
   std::vector<uint8_t> block_;
   uint32_t blockBytes_ = 0;
+  uint64_t blockSerial_ = 0;
   std::unique_ptr<platform::DuplexStream> stream_;
   platform::PcmFormat format_;
   uint32_t captureSize_ = kRingBytes;

@@ -55,7 +55,14 @@ void RefreshThreadEntry(void*) {
 // --- NewMicUniversal -------------------------------------------------------------
 
 NewMicUniversal::NewMicUniversal(int index)
-    : index_(index), pcm_(kCapacity, 0), samples_(kCapacity, 0.0f), snapshot_(kCapacity, 0.0f) {}
+    : index_(index),
+      pcm_(kCapacity, 0),
+      samples_(kCapacity, 0.0f),
+      queue_(kQueueSamples, kQueueBlocks),
+      taken_(kQueueSamples, 0.0f) {
+  // The device outlives microphones: only what it polls from now on is new.
+  deviceSerial_ = GetMicDevice(index_).GetBlockSerial();
+}
 
 void NewMicUniversal::Update(float dt) {
   EnsureOpen();
@@ -68,33 +75,35 @@ void NewMicUniversal::Update(float dt) {
       resyncTimer_ = 0.0f;
     }
   }
-  // The conversion and the main thread's copy take the same lock, so the copy
-  // always sees one whole block.
+  // The conversion, the queueing and the main thread's taking hold the same
+  // lock, so a block is queued and taken whole.
   LockMicDevices();
   count_ = 0;
   if (open) {
     const uint32_t bytes = device.Read(reinterpret_cast<uint8_t*>(pcm_.data()), kCapacity * 2u);
     count_ = bytes / 2u;
     for (unsigned i = 0; i < count_; ++i) samples_[i] = pcm_[i] * 3.0517578e-5f;
+    // A poll that found nothing new leaves the device's last block in place:
+    // it is the same sound, queued once.
+    const uint64_t serial = device.GetBlockSerial();
+    if (serial != deviceSerial_) queue_.Push(samples_.data(), count_);
+    deviceSerial_ = serial;
   }
-  ++published_;
   UnlockMicDevices();
 }
 
-unsigned NewMicUniversal::GetNumSamples() {
-  if (IsInCapturePass()) return count_;
-  // Another thread: take the latest whole block, once per block.
+unsigned NewMicUniversal::GetNumSamples() { return IsInCapturePass() ? count_ : takenCount_; }
+
+const float* NewMicUniversal::GetSamples() { return IsInCapturePass() ? samples_.data() : taken_.data(); }
+
+bool NewMicUniversal::TakeNextBlock() {
   LockMicDevices();
-  if (taken_ != published_) {
-    std::memcpy(snapshot_.data(), samples_.data(), count_ * sizeof(float));
-    snapshotCount_ = count_;
-    taken_ = published_;
-  }
+  uint32_t count = 0;
+  const bool taken = queue_.Pop(taken_.data(), &count);
+  if (taken) takenCount_ = count;
   UnlockMicDevices();
-  return snapshotCount_;
+  return taken;
 }
-
-const float* NewMicUniversal::GetSamples() { return IsInCapturePass() ? samples_.data() : snapshot_.data(); }
 
 void NewMicUniversal::SetMonitoring(bool on) { GetMicDevice(index_).SetMonitoring(on); }
 bool NewMicUniversal::IsMonitoring() { return GetMicDevice(index_).IsMonitoring(); }

@@ -7,23 +7,31 @@
 #include <memory>
 #include <vector>
 
+#include "audio/block_queue.h"
 #include "audio/new_mic.h"
 
 namespace Audio {
 
 // A microphone over the MicDevice of its index (the platform word of the
 // original class name dropped). The capture thread converts each polled block to
-// floats in Update; the main thread reads a snapshot of the latest whole block.
+// floats in Update and queues every new one; the main thread takes them from
+// the queue one at a time, whole.
 class NewMicUniversal : public NewMic {
  public:
   static constexpr uint32_t kCapacity = 132300;  // samples
   static constexpr float kResyncPeriod = 60.0f;  // in the capture thread's steps
+  // Blocks waiting for the main thread: a second of sound (the capture ring
+  // holds less) in at most this many blocks (about 17 ms each). A reader that
+  // stops taking (a paused song) finds the newest second when it comes back.
+  static constexpr uint32_t kQueueSamples = 44100;
+  static constexpr uint32_t kQueueBlocks = 256;
 
   explicit NewMicUniversal(int index);
 
   void Update(float dt) override;
   unsigned GetNumSamples() override;
   const float* GetSamples() override;
+  bool TakeNextBlock() override;
   void SetMonitoring(bool on) override;
   bool IsMonitoring() override;
   int GetSampleRate() override { return 44100; }
@@ -42,10 +50,10 @@ class NewMicUniversal : public NewMic {
   unsigned count_ = 0;             // samples of the latest block (capture side)
   std::vector<int16_t> pcm_;
   std::vector<float> samples_;     // capture side
-  std::vector<float> snapshot_;    // main-thread side
-  unsigned snapshotCount_ = 0;
-  uint64_t published_ = 0;         // blocks converted
-  uint64_t taken_ = 0;             // blocks copied to the snapshot
+  uint64_t deviceSerial_ = 0;      // the device's block count at the last conversion
+  BlockQueue queue_;               // new blocks for the main thread, under the device lock
+  std::vector<float> taken_;       // main-thread side: the block taken last
+  unsigned takenCount_ = 0;
   float resyncTimer_ = 0.0f;
 };
 

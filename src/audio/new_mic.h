@@ -1,6 +1,13 @@
 // The microphones as the rest of the game sees them: two microphones behind one
-// factory. The pitch chain and the monitors read a microphone's latest block of
+// factory. The pitch chain and the monitors read a microphone's blocks of
 // samples (44100 Hz floats, -1..1) through these.
+//
+// The capture thread's own readers (the monitors) see the block it is
+// converting. The main thread's reader (the player's pitch chain) hears every
+// block: TakeNextBlock moves it on to the oldest block captured since the one
+// it took last, and GetNumSamples/GetSamples give that block until the next
+// TakeNextBlock. So a frame that lasts three capture periods analyses three
+// blocks, and a frame shorter than one may find none new.
 #pragma once
 
 namespace Audio {
@@ -10,8 +17,12 @@ class NewMic {
   virtual ~NewMic() = default;
   virtual void Update(float dt) = 0;
   virtual unsigned GetNumSamples() = 0;
-  // The latest block; valid until the next GetNumSamples or Update.
+  // The block taken last (see above); valid until the next TakeNextBlock or
+  // Update.
   virtual const float* GetSamples() = 0;
+  // Makes the oldest block not yet taken the one GetNumSamples/GetSamples
+  // give; false (and the block given stays) when none waits.
+  virtual bool TakeNextBlock() = 0;
   virtual void SetMonitoring(bool on) = 0;
   virtual bool IsMonitoring() = 0;
   virtual int GetSampleRate() = 0;

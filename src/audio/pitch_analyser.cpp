@@ -34,7 +34,14 @@ void PitchAnalyser::Update(float targetHz) { UpdateWithDelta(targetHz, GetFrameD
 
 void PitchAnalyser::UpdateWithDelta(float targetHz, float dt) {
   target_ = targetHz;
-  Analyse(dt);
+  if (mic_ == nullptr) {
+    Analyse(dt);
+  } else {
+    // Each block as if it were a frame of its own length, oldest first.
+    const int rate = mic_->GetSampleRate();
+    const float secondsPerSample = 1.0f / static_cast<float>(rate > 0 ? rate : 44100);
+    while (mic_->TakeNextBlock()) Analyse(static_cast<float>(mic_->GetNumSamples()) * secondsPerSample);
+  }
   const float volume = static_cast<float>(Audio::GetProfileMicVolume(player_)) * 0.1f;
   if (mic_ && mic_->IsOpen()) mic_->SetVolume(volume);
 }
@@ -48,6 +55,7 @@ void PitchAnalyser::Analyse(float dt) {
   detector_->SetHoldPitch(target_);
   detector_->Process(dt);
   lastHz_ = detector_->GetPitch();
+  ++blocksAnalysed_;
 }
 
 float PitchAnalyser::GetMidiNote() const { return GetMidiInfo().FrequencyToNote(lastHz_); }

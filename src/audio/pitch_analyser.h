@@ -1,11 +1,17 @@
-// One singing player's pitch: each frame the player's microphone block runs
-// through decimation (to 2756.25 Hz), a 256-sample sliding window and automatic
-// gain, then the spectrum and the peak picker. Main thread, once per frame.
+// One singing player's pitch: each frame every block the player's microphone
+// captured since the last frame runs, in order, through decimation (to 2756.25
+// Hz), a 256-sample sliding window and automatic gain, then the spectrum and
+// the peak picker, each block timed by its own length. The pitch of the frame
+// is that of the newest block, and every sample is heard whatever the frame
+// rate; a frame that brings no new block keeps the pitch it had. Main thread,
+// once per frame.
 //
 // The microphone comes from GetMicFactory()->GetMic(player); with no factory, or
-// no microphone at that index, the analyser sees silence.
+// no microphone at that index, the analyser sees silence, one empty block a
+// frame timed by the frame delta.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "audio/pitch_detector.h"
@@ -27,11 +33,13 @@ class PitchAnalyser {
   PitchAnalyser& operator=(const PitchAnalyser&) = delete;
 
   // Once per frame: the target note's frequency (the hold pitch after an onset),
-  // with the program's frame delta. Then pushes the profile's microphone volume to
-  // the microphone.
+  // with the program's frame delta (used only without a microphone). Then
+  // pushes the profile's microphone volume to the microphone.
   void Update(float targetHz);
   // The same with an explicit frame delta (headless harnesses, tests).
   void UpdateWithDelta(float targetHz, float dt);
+  // Blocks analysed so far.
+  uint64_t GetBlocksAnalysed() const { return blocksAnalysed_; }
 
   // The last detected frequency as a fractional MIDI note, rounded up to a tenth.
   float GetMidiNote() const;
@@ -53,4 +61,5 @@ class PitchAnalyser {
   float lastHz_ = 0.0f;
   float target_ = 0.0f;
   int player_;
+  uint64_t blocksAnalysed_ = 0;
 };

@@ -5,8 +5,14 @@
 #include <cstdio>
 
 #include "app/clock.h"
+#include "audio/mic_factory.h"
 #include "game/analyser_pitch_source.h"
 #include "game/lua_score_settings.h"
+
+// A frame is credited no more singing than the pitch chain can have heard for
+// it: what a microphone keeps for a late frame (at 44100 samples a second).
+static_assert(GameScoring::kMaxSungTimePerFrame * 44100.0f <= Audio::NewMicUniversal::kQueueSamples,
+              "a late frame would earn singing its microphone no longer kept");
 
 namespace {
 
@@ -122,10 +128,16 @@ void GameScoring::End() {
 
 void GameScoring::Update() {
   const float frameDelta = ReadFrameDelta();
+  const float previousClock = clock_;
   UpdatePlayers(frameDelta);
+  // A hit earns the song time since the last frame, as the music played it,
+  // whatever the frame rate: the pitch chain heard all of it. (The frame
+  // delta is cut at 1/30 s, which would cost a slow machine part of every
+  // frame.)
+  const float sungSeconds = std::clamp(clock_ - previousClock, 0.0f, kMaxSungTimePerFrame);
   for (auto& player : players_) {
     player->FeedPitch(GetActiveNoteMidi(*player));
-    TestPitchHit(*player, frameDelta);
+    TestPitchHit(*player, sungSeconds);
   }
 }
 
@@ -239,7 +251,7 @@ void GameScoring::UpdateMultiplier(PlayerScorer& scorer) {
   }
 }
 
-void GameScoring::TestPitchHit(PlayerScorer& scorer, float frameDelta) {
+void GameScoring::TestPitchHit(PlayerScorer& scorer, float sungSeconds) {
   const SongNote* note = GetActiveNote(scorer);
   if (note == nullptr) {
     scorer.GetHitTracker().RecordHit(clock_, false, nullptr, nullptr);
@@ -247,7 +259,7 @@ void GameScoring::TestPitchHit(PlayerScorer& scorer, float frameDelta) {
   }
   const bool hit = IsPitchHit(scorer.GetSungPitch(), note->midi_note, scorer.GetLenienceValue(),
                               Setup().autoplay != 0);
-  if (hit) scorer.GetAccumulator().AddPoints(frameDelta);
+  if (hit) scorer.GetAccumulator().AddPoints(sungSeconds);
   const SongPage* page = scorer.GetCurrentPage();
   const int difficulty = Setup().difficulty[scorer.GetPlayerIndex() & 1];
   const NoteBarRect rect = ComputeNoteBarGeometry(

@@ -38,6 +38,11 @@ class GameScoring {
   static constexpr float kDefaultDamping = 1.0f;
   static constexpr float kMaxPageEndDelay = 1.0f;  // seconds after a page's last note
   static constexpr double kVideoEndedTime = 1000000.0;
+  // Seconds of singing one frame can earn at most. A frame earns the song
+  // time it covered, hitches of a busy machine included (the microphones keep
+  // the newest second of sound for the pitch chain); one that stalled longer
+  // (the game froze, the window was dragged) earns no more for the freeze.
+  static constexpr float kMaxSungTimePerFrame = 1.0f;
   static constexpr int kMaxPlayers = 2;
 
   struct AlternationState {
@@ -93,7 +98,7 @@ class GameScoring {
   void UpdatePlayer(int i);
   void EndPage(int i);
   void UpdateMultiplier(PlayerScorer& scorer);
-  void TestPitchHit(PlayerScorer& scorer, float frameDelta);
+  void TestPitchHit(PlayerScorer& scorer, float sungSeconds);
   void UpdateAlternation();
   const GameSetup& Setup() const;
   float ReadFrameDelta();

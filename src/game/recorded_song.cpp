@@ -5,6 +5,8 @@
 
 #include "app/clock.h"
 #include "audio/buffer_mic.h"
+#include "audio/capture_thread.h"
+#include "audio/mic_factory.h"
 #include "audio/new_mic.h"
 
 namespace {
@@ -26,13 +28,51 @@ class SteppedFrameTimer : public FrameTimer {
 // The movie shows picture k + 1 from k / rate seconds on; a music time that
 // is a whole number of pictures up to rounding is taken as that picture.
 constexpr double kPictureEpsilon = 1e-6;  // pictures
-constexpr int64_t kMaxListedBlock = kRecordingRate;  // samples a late frame hears at most
+constexpr double kCapturePassSeconds = Audio::kCapturePeriodMicros * 1e-6;
+// What a microphone keeps for a frame that comes late: its newest second.
+constexpr double kQueuedSeconds = static_cast<double>(Audio::NewMicUniversal::kQueueSamples) / kRecordingRate;
 
 double MusicTimeOfFrame(const std::vector<double>& times, uint64_t frame, double fps) {
   if (frame < times.size()) return times[frame];
   if (times.empty()) return static_cast<double>(frame) / fps;
   return times.back() + static_cast<double>(frame - times.size() + 1) / fps;
 }
+
+// The capture thread over a recording: pass k, at k capture periods of music,
+// publishes the samples since pass k - 1 (silence before the recording and
+// after it).
+class CapturePasses {
+ public:
+  explicit CapturePasses(double firstFrameTime)
+      : next_(static_cast<int64_t>(std::floor(firstFrameTime / kCapturePassSeconds)) + 1) {}
+
+  // Queues on each player's microphone every block published after the last
+  // call up to music time `seconds`.
+  void PublishUntil(double seconds, Audio::BufferMicFactory& mics, const std::vector<float>* voices, int players) {
+    for (; PassTime(next_) <= seconds; ++next_) {
+      // A late frame finds only the newest second waiting, as in the game.
+      if (PassTime(next_) < seconds - kQueuedSeconds) continue;
+      const int64_t begin = SampleAt(PassTime(next_ - 1));
+      const int64_t end = SampleAt(PassTime(next_));
+      block_.resize(static_cast<size_t>(end - begin));
+      for (int p = 0; p < players; ++p) {
+        const std::vector<float>& voice = voices[p];
+        for (size_t i = 0; i < block_.size(); ++i) {
+          const int64_t at = begin + static_cast<int64_t>(i);
+          block_[i] = (at >= 0 && at < static_cast<int64_t>(voice.size())) ? voice[static_cast<size_t>(at)] : 0.0f;
+        }
+        mics.Mic(p).QueueBlock(block_.data(), static_cast<unsigned>(block_.size()));
+      }
+    }
+  }
+
+ private:
+  static double PassTime(int64_t pass) { return static_cast<double>(pass) * kCapturePassSeconds; }
+  static int64_t SampleAt(double seconds) { return std::llround(seconds * kRecordingRate); }
+
+  int64_t next_;  // the first pass not yet published
+  std::vector<float> block_;
+};
 
 }  // namespace
 
@@ -44,8 +84,6 @@ double RecordedSongClock(double seconds, double videoFps) {
 RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongConfig& config) {
   RecordedSongResult result;
   const double fps = config.fps > 0.0 ? config.fps : 60.0;
-  const double samplesPerFrame = kRecordingRate / fps;
-  const unsigned blockLength = static_cast<unsigned>(std::lround(samplesPerFrame));
 
   Audio::BufferMicFactory mics;
   Audio::NewMicFactory* previousMics = Audio::GetMicFactory();
@@ -65,38 +103,18 @@ RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongCon
   session.Init(players, config.setup.trackFile, &clock,
                ScoringModeForGameMode(config.setup.gameMode));
 
-  std::vector<float> block(blockLength, 0.0f);
   const uint64_t maxFrames =
       std::max<uint64_t>(static_cast<uint64_t>(config.maxSeconds * fps), config.frameTimes.size());
-  const bool listed = !config.frameTimes.empty();
   double previousTime = MusicTimeOfFrame(config.frameTimes, 0, fps) - 1.0 / fps;
+  CapturePasses capture(previousTime + 1.0 / fps);
   uint64_t frame = 0;
   while (!session.IsFinished() && frame <= maxFrames) {
     const double musicTime = MusicTimeOfFrame(config.frameTimes, frame, fps);
-    // Steady frames hear the newest 1/fps s of each recording ending at the
-    // music time. Listed frames are told their own length as the game's frame
-    // timer tells it (never more than 1/30 s) and hear what came since the
-    // frame before (nothing for a frame the music did not move, a long block
-    // after a late one), as a microphone read whole would give; music never
-    // runs backwards. Silence before a recording and after it.
-    const int64_t end = std::llround(musicTime * kRecordingRate);
-    int64_t begin = end - blockLength;
-    if (listed) {
-      const int64_t previousEnd = std::llround(previousTime * kRecordingRate);
-      begin = std::clamp(previousEnd, end - kMaxListedBlock, end);
-      timer.delta = std::min(static_cast<float>(std::max(0.0, musicTime - previousTime)), ProgramClock::kMaxFrameDelta);
-    }
-    previousTime = musicTime;
-    const unsigned length = static_cast<unsigned>(end - begin);
-    block.resize(length);
-    for (int p = 0; p < players; ++p) {
-      const std::vector<float>& voice = config.voice[p];
-      for (unsigned i = 0; i < length; ++i) {
-        const int64_t at = begin + i;
-        block[i] = (at >= 0 && at < static_cast<int64_t>(voice.size())) ? voice[at] : 0.0f;
-      }
-      mics.Mic(p).SetBlock(block.data(), length);
-    }
+    // Each frame is told its own length as the game's frame timer tells it
+    // (never more than 1/30 s); it scores the song time it covered.
+    timer.delta = std::min(static_cast<float>(std::max(0.0, musicTime - previousTime)), ProgramClock::kMaxFrameDelta);
+    previousTime = std::max(previousTime, musicTime);
+    capture.PublishUntil(musicTime, mics, config.voice, players);
     clock.time = RecordedSongClock(musicTime, config.videoFps);
     session.Update();
     ++frame;

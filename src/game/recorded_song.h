@@ -1,10 +1,13 @@
-// Scores whole songs from recordings with no device and no real time passing:
-// at frame f the music is at a = f / fps seconds, each player's microphone holds
-// the newest 1/fps s of that player's recording ending at a, and the song clock
-// is the video's play position for that frame: a - 0.075 s, or, given the
-// video's frame rate, the start of the picture shown at a less 0.075 s (the
-// game's movie clock steps from picture to picture). Given the music time of
-// each frame of a run of the game, it scores those frames instead.
+// Scores whole songs from recordings with no device and no real time passing,
+// as the running game hears and scores them: at frame f the music is at
+// a = f / fps seconds; the capture thread has published, every 17 ms of music,
+// the recording since its previous pass, and the frame's pitch chain takes
+// every block published since the frame before (none when no pass fell in
+// between, several after a long frame); the song clock is the video's play
+// position for that frame: a - 0.075 s, or, given the video's frame rate, the
+// start of the picture shown at a less 0.075 s (the game's movie clock steps
+// from picture to picture). Given the music time of each frame of a run of the
+// game, it scores those frames instead.
 //
 // Used by the scoring tool and the end-to-end tests.
 #pragma once
@@ -28,7 +31,8 @@ struct RecordedSongConfig {
   double videoFps = 0.0;
   // The music time of each frame in seconds, as a run of the game met its
   // frames (late ones, early ones, each with its own delta); empty puts frame
-  // f at f / fps. Frames past the list follow at fps.
+  // f at f / fps. Frames past the list follow at fps. Music never runs
+  // backwards: a frame listed before the one before it hears nothing new.
   std::vector<double> frameTimes;
   // Mono 44100 Hz samples (-1..1) per player; an empty recording is silence.
   std::vector<float> voice[2];

@@ -1,4 +1,7 @@
 // Entry point: the program takes no command line.
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/clock.h"
 #include "app/main_loop.h"
 #include "app/program.h"
@@ -12,6 +15,25 @@
 #include "platform/system.h"
 #include "render/load_save_icon.h"
 #include "render/video_device.h"
+
+namespace {
+
+// LYRVAN_FRAME_RATE holds the game at that many frames a second: a test's slow
+// machine on a fast one (scores must not hang on the frame rate). Not for
+// players; an unreadable value is said and ignored.
+double HeldFrameRateFromEnvironment() {
+  const char* text = std::getenv("LYRVAN_FRAME_RATE");
+  if (!text || !*text) return 0.0;
+  char* end = nullptr;
+  const double rate = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(rate >= 1.0 && rate <= 1000.0)) {
+    std::printf("LYRVAN_FRAME_RATE=%s is not a frame rate from 1 to 1000; ignored\n", text);
+    return 0.0;
+  }
+  return rate;
+}
+
+}  // namespace
 
 int main() {
   ProgramClock& clock = TheProgramClock();
@@ -36,5 +58,6 @@ int main() {
   env.sleeper = &platform::SystemSleeper();
   env.selfPid = platform::GetCurrentProcessId();
   env.programFolder = ProgramFolderOf(platform::GetExecutablePath());
+  env.heldFrameRate = HeldFrameRateFromEnvironment();
   return RunProgram(env);
 }

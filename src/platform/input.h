@@ -27,11 +27,26 @@ enum class InputKey : int {
   Count
 };
 
+// Key presses kept between two reads; a frame that runs longer than it takes
+// to press this many keys loses the rest.
+constexpr int kMaxKeyPresses = 32;
+
 struct KeyboardState {
+  // Down now, or went down and up again since the previous read (a tap shorter
+  // than a frame is down for one read).
   bool down[static_cast<int>(InputKey::Count)] = {};
   bool numLock = false;
+  // Every key that went down since the previous read, oldest first; the
+  // system's repeat of a held key is no press. A key pressed twice between two
+  // reads is here twice, though `down` can show it only once.
+  InputKey presses[kMaxKeyPresses] = {};
+  int pressCount = 0;
 
   bool IsDown(InputKey key) const { return down[static_cast<int>(key)]; }
+  // Adds a press (dropped when the list is full).
+  void AddPress(InputKey key) {
+    if (pressCount < kMaxKeyPresses) presses[pressCount++] = key;
+  }
 };
 
 // Controller button bits, as XInput numbers them.

@@ -124,6 +124,11 @@ class MovieSource {
 
   // The file could not be read further (not its normal end).
   virtual bool ReadError() const = 0;
+  // Rises each time the decoder finishes a step of its work (a packet read or
+  // decoded, or a look for work while it has none); any thread may ask. A count
+  // that stops while frames are due means the decoder is stuck inside a step:
+  // a slow decoder still counts on, only more slowly.
+  virtual uint64_t DecoderSteps() const = 0;
   // The movie's clock in seconds from the start of the movie.
   virtual double ClockSeconds() const = 0;
 };

@@ -289,7 +289,7 @@ void VideoFixedFunc::Service() {
   if (!source_) return;
   auto* system = Fixed(system_);
   if (system->DeviceChangePending()) {
-    system->RecoverFromFailure();
+    system->RecoverFromFailure(FatalMessage::NoSoundDevice);
     return;
   }
   if (reopenPending_) Reopen(playing_);
@@ -319,19 +319,27 @@ void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
       NoteReadError();
       return;
     }
-    // A frame is due and the decoder has not delivered it: a decoder that stays
-    // stuck while the movie plays is a hang.
+    // A frame is due and the decoder has not delivered it. Only a decoder
+    // that makes no progress at all, for long and over many draws, is hung:
+    // one that is slow (a loaded machine) counts on, and the wall time of a
+    // frame that ran long says nothing about the decoder.
     if (!playing_) return;
-    uint64_t now = system->NowUs();
-    if (dueSinceUs_ == 0) {
+    const uint64_t now = system->NowUs();
+    const uint64_t steps = source_->DecoderSteps();
+    if (dueSinceUs_ == 0 || steps != stallSteps_) {
       dueSinceUs_ = now == 0 ? 1 : now;
-    } else if (now - dueSinceUs_ >= kVideoHangTimeoutUs) {
+      stallSteps_ = steps;
+      stallLooks_ = 0;
+      return;
+    }
+    if (stallLooks_ < kVideoHangMinLooks) ++stallLooks_;
+    if (now - dueSinceUs_ >= kVideoHangTimeoutUs && stallLooks_ >= kVideoHangMinLooks) {
       printf("video decoder hung: %s\n", name_.c_str());
       dueSinceUs_ = 0;
-      RaiseEndpointNotPresentCount();
+      // The sound device is fine: the player is told the video hung.
       if (system->AnyPlaying()) {
         SetVideoThreadHung();
-        system->RecoverFromFailure();
+        system->RecoverFromFailure(FatalMessage::VideoDecoderHung);
       }
       // The stuck decoder may still use its movie: let go without freeing it.
       if (source_->Abandon()) source_.reset();
@@ -483,7 +491,7 @@ VideoSystemFixedFunc::VideoSystemFixedFunc(platform::MovieSourceFactory factory,
   if (!hooks_.fileExists) hooks_.fileExists = platform::MovieFileExists;
   if (!hooks_.frameTick) hooks_.frameTick = [] { platform::SleepMilliseconds(16); };
   if (!hooks_.failureRecovery) {
-    hooks_.failureRecovery = [] { ShowFatalErrorMessage(FatalText(FatalMessage::NoSoundDevice, UserLanguage())); };
+    hooks_.failureRecovery = [](FatalMessage message) { ShowFatalErrorMessage(FatalText(message, UserLanguage())); };
   }
   if (!hooks_.showSystemCursor) hooks_.showSystemCursor = [] {};
   if (!hooks_.nowMicroseconds) {
@@ -576,11 +584,11 @@ bool VideoSystemFixedFunc::DeviceChangePending() {
   return EndpointNotPresentCount() > 0 || EndpointUnpluggedCount() > 0;
 }
 
-void VideoSystemFixedFunc::RecoverFromFailure() {
+void VideoSystemFixedFunc::RecoverFromFailure(FatalMessage message) {
   static std::mutex once;
   std::lock_guard<std::mutex> lock(once);
   if (IsQuitRequested()) return;  // one message box is enough
-  hooks_.failureRecovery();
+  hooks_.failureRecovery(message);
   RequestQuit();
 }
 
@@ -794,7 +802,7 @@ VideoSystem* GetVideoSystem() { return g_videoSystem; }
 
 void SetVideoHooks(VideoHooks hooks) { g_hooks = std::move(hooks); }
 
-void RecoverFromVideoFailure(const std::function<void()>& showSystemCursor) {
+void RecoverFromVideoFailure(FatalMessage message, const std::function<void()>& showSystemCursor) {
   DisplaySettings* settings = GetDisplaySettings();
   if (settings && settings->fullscreen) {
     settings->fullscreen = false;
@@ -805,7 +813,7 @@ void RecoverFromVideoFailure(const std::function<void()>& showSystemCursor) {
     ApplyDisplaySettings();
   }
   if (showSystemCursor) showSystemCursor();
-  ShowFatalErrorMessage(FatalText(FatalMessage::NoSoundDevice, UserLanguage()));
+  ShowFatalErrorMessage(FatalText(message, UserLanguage()));
 }
 
 std::unique_ptr<VideoSystem> CreateVideoSystem(platform::MovieSourceFactory movies) {
@@ -813,7 +821,7 @@ std::unique_ptr<VideoSystem> CreateVideoSystem(platform::MovieSourceFactory movi
   if (!hooks.drawWaitPrompt) hooks.drawWaitPrompt = DrawVideoWaitPrompt;
   if (!hooks.failureRecovery) {
     std::function<void()> cursor = hooks.showSystemCursor;
-    hooks.failureRecovery = [cursor] { RecoverFromVideoFailure(cursor); };
+    hooks.failureRecovery = [cursor](FatalMessage message) { RecoverFromVideoFailure(message, cursor); };
   }
   return std::make_unique<VideoSystemFixedFunc>(std::move(movies), GetRenderDevice(), "", hooks);
 }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/fatal_messages.h"
 #include "platform/movie_source.h"
 #include "platform/render_device.h"
 
@@ -32,7 +33,13 @@ constexpr int kMaxVideos = 10;
 constexpr int kVideoFadeSteps = 8;               // services for a fade-in
 constexpr double kVideoTimeOffset = 0.075;       // seconds taken off the play position
 constexpr double kVideoTimeAtEnd = 1000000.0;    // the play position once the movie has ended
-constexpr uint64_t kVideoHangTimeoutUs = 1000000;  // a due frame that never comes
+// A playing movie's decoder is taken as hung when a frame is due, none comes,
+// and the decoder makes no progress (MovieSource::DecoderSteps) for this long
+// and over this many draws in a row: a decoder that is merely slow on a loaded
+// machine keeps counting, and a few frames that ran long (a screen loading)
+// are never a hang on their own.
+constexpr uint64_t kVideoHangTimeoutUs = 5000000;
+constexpr int kVideoHangMinLooks = 30;
 constexpr float kVideoWaitPadSuppression = 0.2f;   // seconds of ignored pad input after the wait
 // A looping movie's next copy is opened in the background this long before its end.
 constexpr double kVideoLoopPrepareSeconds = 2.0;
@@ -56,10 +63,11 @@ struct VideoHooks {
   std::function<void()> unmuteMonitoring;
   std::function<void()> restartFrameTimer;
   std::function<void(float seconds)> suppressPadInput;
-  // Leaves full screen, shows the cursor and shows the fatal missing-sound-device
-  // message (which posts the quit message). Default in the game's system:
-  // RecoverFromVideoFailure; in systems made directly: the fatal message only.
-  std::function<void()> failureRecovery;
+  // Leaves full screen, shows the cursor and shows the fatal message for what
+  // failed: a missing sound device (a lost audio device) or a hung video
+  // decoder (the message box posts the quit message). Default in the game's
+  // system: RecoverFromVideoFailure; in systems made directly: the message only.
+  std::function<void(FatalMessage)> failureRecovery;
   // Shows the system's mouse cursor (the default recovery calls it).
   std::function<void()> showSystemCursor;
   // Monotonic microseconds (the hang watchdog). Default: the system clock.
@@ -190,7 +198,11 @@ class VideoFixedFunc final : public Video {
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   uint32_t textureFrame_ = 0;  // the frame number the texture holds
-  uint64_t dueSinceUs_ = 0;  // when a due frame first failed to arrive (0 = none)
+  // The hang watchdog: since when a due frame has not come with the decoder
+  // at the same step (0 = no stall), that step, and the draws that saw it.
+  uint64_t dueSinceUs_ = 0;
+  uint64_t stallSteps_ = 0;
+  int stallLooks_ = 0;
   uint32_t framesUploaded_ = 0;
   std::shared_ptr<LoopCopy> nextCopy_;
 };
@@ -291,11 +303,10 @@ class VideoSystemFixedFunc final : public VideoSystem {
   bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
   std::recursive_mutex& Mutex() { return mutex_; }
 
-  // A lost audio device (or a hung decoder) has been counted since the game
-  // started.
+  // A lost audio device has been counted since the game started.
   bool DeviceChangePending();
-  // Recovery, then the quit request.
-  void RecoverFromFailure();
+  // Recovery with the message for what failed, then the quit request.
+  void RecoverFromFailure(FatalMessage message);
   // Waits while `path` is missing (see VideoHooks); false when the player gave up
   // (Start) or the game is quitting.
   bool WaitForVideoFile(VideoFixedFunc* video, const std::string& path);
@@ -322,11 +333,12 @@ class VideoSystemFixedFunc final : public VideoSystem {
 };
 
 // After a lost audio device or a hung decoder: a full-screen game switches to a
-// 640 x 480 window, the system cursor is shown, and the fatal missing-sound-
-// device message is shown (which posts the quit message).
+// 640 x 480 window, the system cursor is shown, and the fatal message is shown
+// (which posts the quit message): the missing sound device's, or the hung
+// video's.
 constexpr uint32_t kVideoRecoveryWindowWidth = 640;
 constexpr uint32_t kVideoRecoveryWindowHeight = 480;
-void RecoverFromVideoFailure(const std::function<void()>& showSystemCursor);
+void RecoverFromVideoFailure(FatalMessage message, const std::function<void()>& showSystemCursor);
 
 // The one global video system.
 VideoSystem* GetVideoSystem();

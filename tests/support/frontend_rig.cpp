@@ -317,6 +317,11 @@ void FrontendRig::Press(platform::InputKey key) {
   Frame();
 }
 
+void FrontendRig::TapWithinOneFrame(std::initializer_list<platform::InputKey> keys) {
+  for (platform::InputKey key : keys) input_->TapKey(key);
+  Frame();
+}
+
 void FrontendRig::SetPointer(int x, int y) {
   input_->mouse.x = x;
   input_->mouse.y = y;

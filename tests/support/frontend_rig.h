@@ -82,6 +82,9 @@ class FrontendRig {
   void Frames(int count);
   // The key down for one frame, then up for one.
   void Press(platform::InputKey key);
+  // These keys pressed and released, in order, while one frame runs long (a
+  // loaded machine, a screen loading), then that frame.
+  void TapWithinOneFrame(std::initializer_list<platform::InputKey> keys);
   // Frames until the named screen is current and active; false after maxFrames.
   bool RunUntilScreen(const std::string& name, int maxFrames = 300);
   // Frames until the current screen is active.

@@ -3,6 +3,7 @@
 // content library.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "content/song_track.h"
@@ -20,6 +21,25 @@ inline std::vector<SungNote> NotesOf(const SongTrack& track, int markerNote) {
     }
   }
   return notes;
+}
+
+// Lets each note ring on into the gaps around it, as a singer gliding from
+// note to note: from halfway through the gap before it (at most `early`
+// seconds before its start) to halfway through the gap after it (at most
+// `early` seconds after its end). Then where the scoring hears a change of
+// note does not hang on a few milliseconds of latency. The notes are in order;
+// returns where the last one ends.
+inline double HoldAcrossGaps(std::vector<SungNote>& notes, double early) {
+  double end = 0.0;
+  for (size_t i = 0; i < notes.size(); ++i) {
+    SungNote& note = notes[i];
+    const double next = i + 1 < notes.size() ? notes[i + 1].start : note.end + 1.0;
+    const double previousEnd = i > 0 ? notes[i - 1].end : 0.0;
+    note.start = std::max(note.start - early, (previousEnd + note.start) / 2);
+    note.end = std::min(note.end + early, (note.end + next) / 2);
+    end = std::max(end, note.end);
+  }
+  return end;
 }
 
 }  // namespace testing_support

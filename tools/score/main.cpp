@@ -6,13 +6,16 @@
 // average A" followed by one "page I PERCENT" line per page of the track.
 //
 // TRACK is a note-track path inside the data folder; VOICE is a recording (WAV
-// or raw, as lyrvan-pitch reads them) or "-" for silence. At frame f the music
-// is at f / fps seconds, the microphone holds the newest 1/fps s of the
-// recording and the song clock trails the music by the video's 0.075 s; with
-// --video-fps it also steps from picture to picture as the game's movie clock
-// does (the demo songs' videos have 60 pictures a second). --frames gives the
-// music time of every frame instead, one number of seconds a line, as a run of
-// the game met them; the frames after the list follow at --fps.
+// or raw, as lyrvan-pitch reads them) or "-" for silence. The song is scored as
+// the running game scores it at that frame rate: at frame f the music is at
+// f / fps seconds, the pitch chain hears every block the capture thread
+// published (every 17 ms of the recording) since the frame before, a hit earns
+// the song time the frame covered, and the song clock trails the music by the
+// video's 0.075 s; with --video-fps it also steps from picture to picture as
+// the game's movie clock does (the demo songs' videos have 60 pictures a
+// second). --frames gives the music time of every frame instead, one number of
+// seconds a line, as a run of the game met them; the frames after the list
+// follow at --fps.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

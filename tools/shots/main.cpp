@@ -12,8 +12,8 @@
 //                       by the time waited, so a slow machine keeps the road
 // timed from start-up; blank lines and lines starting with # are skipped. The
 // audio drivers are the environment's, so SDL's disk driver can feed a
-// recorded voice to the microphones. Keys (held for a few frames, as the game
-// polls its keyboard) and shots go through xdotool and ImageMagick's import.
+// recorded voice to the microphones. Keys (tapped) and shots go through
+// xdotool and ImageMagick's import.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,10 +201,10 @@ int main(int argc, char** argv) {
         ++failures;
       }
     } else {
-      // The game polls its keyboard once a frame: hold the key long enough to
-      // be seen, through the keyboard itself (the window has the focus).
+      // A tap through the keyboard itself (the window has the focus): the game
+      // takes every press, however short, even when its frames run long.
       const std::string key = Quote(XKeyName(step.what));
-      std::system(("xdotool windowfocus " + window + " keydown " + key + " sleep 0.12 keyup " + key).c_str());
+      std::system(("xdotool windowfocus " + window + " key " + key).c_str());
     }
   }
 

@@ -71,6 +71,7 @@ class FakeMovieSource final : public MovieSource {
   }
   const MoviePicture& Picture() const override { return s_->picture; }
   bool ReadError() const override { return s_->readError; }
+  uint64_t DecoderSteps() const override { return s_->decoderSteps; }
   double ClockSeconds() const override {
     return s_->divisor == 0 || s_->rate == 0 ? 0.0
                                              : (s_->current - 1) * double(s_->divisor) / s_->rate;

@@ -23,6 +23,8 @@ struct FakeMovieState {
   uint32_t divisor = 1;
   bool frameDue = true;     // Wait() returns !frameDue
   bool decoderStuck = false;  // DoFrame() fails
+  uint64_t decoderSteps = 0;  // what DecoderSteps() reports: a stuck decoder that
+                              // still works on has the test raise it
   bool readError = false;
   bool abandoned = false;
   PictureFormat format = PictureFormat::Rgba;  // what DoFrame hands out

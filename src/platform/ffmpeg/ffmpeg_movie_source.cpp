@@ -86,6 +86,7 @@ class FfmpegMovieSource final : public MovieSource {
   void NextFrame() override;
   const MoviePicture& Picture() const override { return picture_; }
   bool ReadError() const override { return readError_.load(); }
+  uint64_t DecoderSteps() const override { return steps_.load(std::memory_order_relaxed); }
   double ClockSeconds() const override;
 
  private:
@@ -143,6 +144,7 @@ class FfmpegMovieSource final : public MovieSource {
   double audioDropBefore_ = 0.0;
   std::atomic<bool> readError_{false};
   std::atomic<uint64_t> lateSkipped_{0};
+  std::atomic<uint64_t> steps_{0};  // turns of the decoding thread's loop
 
   // The decoding thread's own.
   std::vector<float> pendingAudio_;  // converted sound that did not fit the ring yet
@@ -533,6 +535,9 @@ void FfmpegMovieSource::Goto(uint32_t frame) {
 void FfmpegMovieSource::ThreadMain() {
   AVPacket* packet = nullptr;
   for (;;) {
+    // Every turn is progress, an idle one too (it waits a few milliseconds at
+    // most): only a thread stuck inside the demuxer or a codec stops counting.
+    steps_.fetch_add(1, std::memory_order_relaxed);
     FlushPendingAudio();
     std::unique_lock<std::mutex> lock(mutex_);
     if (stop_) break;

@@ -3,14 +3,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/input.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform {
 namespace {
-
-static_assert(static_cast<int>(InputKey::Count) <= 32, "a tapped key is a bit of 32");
 
 SDL_Scancode ScancodeOf(InputKey key) {
   switch (key) {
@@ -46,7 +45,10 @@ class SdlInputDevices final : public InputDevices {
       }
     }
     wheel_.store(0);
-    tappedKeys_.store(0);
+    {
+      std::lock_guard<std::mutex> lock(keysMutex_);
+      pending_ = KeyboardState{};
+    }
     clickedButtons_.store(0);
     SDL_AddEventWatch(WatchEvents, this);
     watching_ = true;
@@ -93,15 +95,20 @@ class SdlInputDevices final : public InputDevices {
 
   bool ReadKeyboard(KeyboardState* out) override {
     // A tap that went down and up since the last read still counts as down
-    // for this one: the state alone would lose it whenever a frame runs long.
-    const uint32_t tapped = tappedKeys_.exchange(0);
+    // for this one, and every press since then is handed over in order: the
+    // state alone would lose them whenever a frame runs long.
+    KeyboardState state;
+    {
+      std::lock_guard<std::mutex> lock(keysMutex_);
+      state = pending_;
+      pending_ = KeyboardState{};
+    }
     if (!Focused()) return false;
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
-    KeyboardState state;
     for (int key = 0; key < static_cast<int>(InputKey::Count); ++key) {
       const SDL_Scancode code = ScancodeOf(static_cast<InputKey>(key));
-      state.down[key] = (code < count && keys[code] != 0) || (tapped & (1u << key)) != 0;
+      state.down[key] = state.down[key] || (code < count && keys[code] != 0);
     }
     state.numLock = (SDL_GetModState() & KMOD_NUM) != 0;
     *out = state;
@@ -151,9 +158,12 @@ class SdlInputDevices final : public InputDevices {
       if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       devices.wheel_.fetch_add(notches * kWheelUnitsPerNotch);
     } else if (event->type == SDL_KEYDOWN && !event->key.repeat) {
-      for (int key = 0; key < static_cast<int>(InputKey::Count); ++key)
-        if (ScancodeOf(static_cast<InputKey>(key)) == event->key.keysym.scancode)
-          devices.tappedKeys_.fetch_or(1u << key);
+      for (int key = 0; key < static_cast<int>(InputKey::Count); ++key) {
+        if (ScancodeOf(static_cast<InputKey>(key)) != event->key.keysym.scancode) continue;
+        std::lock_guard<std::mutex> lock(devices.keysMutex_);
+        devices.pending_.down[key] = true;
+        devices.pending_.AddPress(static_cast<InputKey>(key));
+      }
     } else if (event->type == SDL_MOUSEBUTTONDOWN &&
                (event->button.button == SDL_BUTTON_LEFT || event->button.button == SDL_BUTTON_RIGHT)) {
       devices.clickedButtons_.fetch_or(SDL_BUTTON(event->button.button));
@@ -163,7 +173,10 @@ class SdlInputDevices final : public InputDevices {
 
   SDL_GameController* controller_ = nullptr;
   std::atomic<int> wheel_{0};
-  std::atomic<uint32_t> tappedKeys_{0};      // bit per InputKey
+  // Keys that went down since the last read (`down`) and their presses in
+  // order; events may be queued on another thread than the reader's.
+  std::mutex keysMutex_;
+  KeyboardState pending_;
   std::atomic<uint32_t> clickedButtons_{0};  // SDL_BUTTON masks
   bool watching_ = false;
 };

@@ -161,6 +161,113 @@ TEST_F(PadTest, EdgesAcrossFramesAndNoAutoRepeat) {
   Run(frames);
 }
 
+// Key events between two updates, as a frame that ran long saw them.
+struct KeyEvent {
+  enum Kind { Press, Release, Tap } kind;
+  InputKey key;
+};
+// One update: the events before it, and what the pad must make of them.
+struct KeyUpdate {
+  std::vector<KeyEvent> events;
+  uint32_t pressed;
+  uint32_t held;
+};
+
+// Regression: the pad kept only each key's state per update, so two presses of
+// a key within one long frame (a loaded machine, a screen loading, keys sent
+// by a script) gave one press, and a key released and pressed again while a
+// frame ran gave none. Every press now comes out, one per update, in order.
+TEST_F(PadTest, EveryKeyPressComesOutOncePerUpdateInOrder) {
+  using K = KeyEvent;
+  struct Case {
+    const char* name;
+    std::vector<KeyUpdate> updates;
+  };
+  const Case cases[] = {
+      {"two taps of Down in one frame: two presses over two updates",
+       {{{{K::Tap, InputKey::Down}, {K::Tap, InputKey::Down}}, PB::Down, PB::Down},
+        {{}, PB::Down, 0},
+        {{}, 0, 0}}},
+      {"three presses of Down in one frame",
+       {{{{K::Tap, InputKey::Down}, {K::Tap, InputKey::Down}, {K::Press, InputKey::Down}}, PB::Down, PB::Down},
+        {{}, PB::Down, PB::Down},
+        {{}, PB::Down, PB::Down},
+        {{}, 0, PB::Down}}},
+      {"a tap shorter than a frame: one press",
+       {{{{K::Tap, InputKey::Return}}, PB::Accept, PB::Accept}, {{}, 0, 0}, {{}, 0, 0}}},
+      {"Down then Enter in one frame: Down first, then Enter",
+       {{{{K::Tap, InputKey::Down}, {K::Tap, InputKey::Return}}, PB::Down, PB::Down | PB::Accept},
+        {{}, PB::Accept, 0},
+        {{}, 0, 0}}},
+      {"a held key presses once (no repeat)",
+       {{{{K::Press, InputKey::Left}}, PB::Left, PB::Left},
+        {{}, 0, PB::Left},
+        {{}, 0, PB::Left},
+        {{{K::Release, InputKey::Left}}, 0, 0}}},
+      {"a held key released and pressed again within one frame presses again",
+       {{{{K::Press, InputKey::Return}}, PB::Accept, PB::Accept},
+        {{{K::Release, InputKey::Return}, {K::Press, InputKey::Return}}, PB::Accept, PB::Accept},
+        {{}, 0, PB::Accept}}},
+      {"Escape tapped: Back and Start together, once",
+       {{{{K::Tap, InputKey::Escape}}, PB::Back | PB::Start, PB::Back | PB::Start}, {{}, 0, 0}}},
+      {"Right while Left is held gives nothing, as the held Left wins",
+       {{{{K::Press, InputKey::Left}}, PB::Left, PB::Left}, {{{K::Press, InputKey::Right}}, 0, PB::Left}}},
+      {"numeric-pad 8 while Up is held gives nothing",
+       {{{{K::Press, InputKey::Up}}, PB::Up, PB::Up}, {{{K::Press, InputKey::Keypad8}}, 0, PB::Up}}},
+      {"the second Enter key while the first is held gives nothing",
+       {{{{K::Press, InputKey::Return}}, PB::Accept, PB::Accept},
+        {{{K::Press, InputKey::KeypadEnter}}, 0, PB::Accept}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShutdownInput();
+    devices.keyboard = platform::KeyboardState{};
+    InitInputAndPad(devices);
+    pad = GetPad(0);
+    for (size_t i = 0; i < c.updates.size(); ++i) {
+      for (const KeyEvent& event : c.updates[i].events) {
+        if (event.kind == KeyEvent::Press) devices.PressKey(event.key);
+        if (event.kind == KeyEvent::Release) devices.ReleaseKey(event.key);
+        if (event.kind == KeyEvent::Tap) devices.TapKey(event.key);
+      }
+      UpdateInputs(kFrame);
+      EXPECT_EQ(pad->GetPressed(), c.updates[i].pressed) << "pressed, update " << i;
+      EXPECT_EQ(pad->GetHeld(), c.updates[i].held) << "held, update " << i;
+    }
+  }
+}
+
+// Queued presses belong to the moment they were made: input suppression and a
+// window without the focus drop them instead of handing them out later, and a
+// button held on the controller is not pressed again by its key.
+TEST_F(PadTest, QueuedKeyPressesAreDroppedWhereInputIsNotTaken) {
+  devices.TapKey(InputKey::Down);
+  devices.TapKey(InputKey::Down);
+  devices.TapKey(InputKey::Down);
+  SetInputSuppressionTimer(kFrame / 2);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), 0u);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), 0u) << "pressed while suppressed";
+
+  devices.TapKey(InputKey::Up);
+  devices.TapKey(InputKey::Up);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), PB::Up);
+  devices.focused = false;
+  UpdateInputs(kFrame);
+  devices.focused = true;
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), 0u) << "pressed for a window that lost the focus";
+
+  devices.controller.buttons = CB::A;
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), PB::Accept);
+  devices.TapKey(InputKey::Return);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), 0u) << "Accept is held on the controller";
+}
+
 TEST_F(PadTest, ExclusivePressesCancelEachOther) {
   Apply({.keys = {InputKey::Return, InputKey::Down}});
   EXPECT_FALSE(pad->IsPressed(PB::Accept, true));

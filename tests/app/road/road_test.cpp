@@ -2,25 +2,31 @@
 // process on an X server of the test's own, with a per-user folder of its own,
 // a scripted pad (keys sent to its window through the X server) and a
 // synthetic singer on SDL's disk capture driver. It walks from start-up to a
-// sung solo song and back to the song select, and the test checks the screens
-// passed (the game's screen trace), the score and the save on disk.
+// sung solo song and back to the song select, then sings the song again a
+// tritone off, and the test checks the screens passed (the game's screen
+// trace), both scores and the save on disk.
 //
-// The singer knows the song's note track and sings each note as a voice with
-// a few harmonics into a pipe that the disk driver reads as the microphone.
-// It takes the song's start from the game's own sound: the disk driver writes
-// the speakers' sound to a file at the pace it plays, and the song's sound
-// track starts at song time 0 and does not fall silent until it ends.
+// The game runs at 20 frames a second (a slow machine): a perfect singer's
+// score must not hang on the frame rate. Its sound card is this test: SDL's
+// disk driver writes the speakers' sound into a pipe and reads the
+// microphone from another, and the test takes the speakers' sound at a real
+// card's pace and, for every frame it takes, gives the microphone one sample
+// of the singer. So the music and the voice run on one clock whatever the
+// load, and the singer finds the song's start in the game's own sound.
 //
 // Needs Xvfb (its own display; else the display it runs under) and xdotool.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +47,7 @@
 #include "content/song_track.h"
 #include "data/save_file.h"
 #include "support/child_process.h"
+#include "support/song_notes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -51,14 +58,20 @@ using Seconds = std::chrono::duration<double>;
 const std::string kGame = std::string(LYRVAN_STAGE_DIR) + "/lyrvan";
 constexpr int kSampleRate = 44100;  // the microphones' and the speakers' rate
 constexpr int kSpeakerChannels = 2;
-constexpr double kSongStartSilence = 0.01;  // below this level (of full scale) the speakers are quiet
-constexpr double kRoadLimit = 240.0;        // seconds for the whole road
+constexpr double kRoadLimit = 360.0;     // seconds for the whole road
+constexpr double kHeldFrameRate = 20.0;  // frames a second the game is held at
 const char kSingerName[] = "Road";
-// A score the singer's voice earns: far above what a silent microphone gets
-// (nothing), far below a perfect score (the voice reaches the pitch chain a
-// little late and the two clocks differ by a frame or two; runs score 60000
-// to 220000 of the 1000000 a song is worth at 1x).
-constexpr int kLeastScore = 20000;
+const char kTritoneName[] = "Tritone";
+// The singer sings the song's notes exactly (each note ringing into the gaps
+// around it), 25 ms behind the music: it must score at least this share of
+// what autoplay scores (it scored 95 to 98 %: the song clock follows the
+// movie's pictures, which on a loaded machine under software GL trail the
+// sound by 40 ms at the median). A voice a tritone off scores only what the
+// pitch chain's onset hold gives it (the target for 0.1 s after a silence).
+constexpr double kExactShare = 0.90;
+constexpr double kTritoneShare = 0.05;
+constexpr double kSingerLag = 0.025;   // seconds
+constexpr double kSingerEarly = 0.08;  // seconds each note rings into the gaps around it
 
 double Now() { return Seconds(Clock::now().time_since_epoch()).count(); }
 
@@ -73,167 +86,248 @@ std::string RunQuiet(const std::string& command) {
   return out;
 }
 
-// A sung note of the song, in song seconds.
-struct SungNote {
-  int midi = 0;
-  double start = 0.0, end = 0.0;
-};
-
-std::vector<SungNote> ReadSungNotes(const std::string& path) {
-  std::ifstream file(path);
+// The singer's recording of the song's solo track, shifted by some semitones
+// (16-bit mono at 44100 Hz, from song time 0).
+std::vector<int16_t> SingTheSong(const std::string& trackPath, double shift) {
+  std::ifstream file(trackPath);
   std::stringstream text;
   text << file.rdbuf();
   SongTrack track;
-  LoadSongTrackFromText(text.str(), path, track);
-  std::vector<SungNote> notes;
-  for (const SongPage& page : track.pages)
-    for (const SongNote& note : page.notes)
-      if (note.midi_note != kMarkerNote) notes.push_back({note.midi_note, note.start, note.end});
-  return notes;
+  if (!LoadSongTrackFromText(text.str(), trackPath, track)) return {};
+  std::vector<testing_support::SungNote> notes = testing_support::NotesOf(track, kMarkerNote);
+  for (testing_support::SungNote& note : notes) {
+    note.start += kSingerLag;
+    note.end += kSingerLag;
+  }
+  const double end = testing_support::HoldAcrossGaps(notes, kSingerEarly);
+  testing_support::Voice voice;
+  voice.amplitude = 0.4;
+  voice.secondHarmonic = 0.2;
+  voice.fade = 0.005;
+  voice.shift = shift;
+  const std::vector<float> samples = testing_support::Sing(notes, end + 1.0, voice, kSampleRate);
+  std::vector<int16_t> pcm(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i)
+    pcm[i] = static_cast<int16_t>(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f);
+  return pcm;
 }
 
-// The singer: writes 16-bit mono samples at 44100 Hz into a pipe, in step
-// with the wall clock (what the pipe cannot take at once is dropped, so the
-// voice never lags), silence until the song's start is known, then the song's
-// notes. The game may close and reopen its microphone (it lists them afresh
-// when a song starts): the singer then opens the pipe again.
-class SyntheticSinger {
+// The game's sound card. SDL's disk driver, told not to pace itself
+// (SDL_DISKAUDIODELAY=0), writes the speakers' sound into one pipe and blocks
+// when it is full, and reads the microphone from another. A thread here takes
+// the speakers' frames at 44100 a second of the steady clock, as a real card
+// plays them, and puts one microphone sample into the other pipe for every
+// frame it takes: silence, or the singer's recording once the song's sound
+// has started. So the game's music (its movie clock follows its mixer) and
+// the voice it hears keep one clock, whatever the load does to either side:
+// while the voice is sung, a game slow to read its microphone holds the music
+// until it has.
+class SoundCard {
  public:
-  SyntheticSinger(std::string pipePath, std::vector<SungNote> notes)
-      : pipePath_(std::move(pipePath)), notes_(std::move(notes)) {
-    thread_ = std::thread([this] { Run(); });
+  SoundCard(std::string speakersPipe, std::string micPipe)
+      : speakersPath_(std::move(speakersPipe)), micPath_(std::move(micPipe)) {
+    made_ = mkfifo(speakersPath_.c_str(), 0600) == 0 && mkfifo(micPath_.c_str(), 0600) == 0;
+    // The reading end first, so the game's opening of the speakers does not wait.
+    if (made_) speakers_ = open(speakersPath_.c_str(), O_RDONLY | O_NONBLOCK);
+    if (speakers_ >= 0) {
+      // A short pipe: the game's mixer runs little ahead of what is heard.
+      fcntl(speakers_, F_SETPIPE_SZ, 4096);
+      thread_ = std::thread([this] { Run(); });
+    }
   }
-  ~SyntheticSinger() {
+  ~SoundCard() {
     stop_ = true;
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+    if (speakers_ >= 0) close(speakers_);
   }
-  // Song time 0 falls on this wall time (Now()).
-  void SetSongStart(double wall) { songStart_ = wall; }
-  // Notes sung so far (for the test's report).
-  int NotesSung() const { return notesSung_; }
-  bool EverOpened() const { return opened_; }
+  SoundCard(const SoundCard&) = delete;
+  SoundCard& operator=(const SoundCard&) = delete;
+
+  bool Ready() const { return speakers_ >= 0; }
+  const std::string& SpeakersPath() const { return speakersPath_; }
+  const std::string& MicPath() const { return micPath_; }
+
+  // The voice starts with the first sound from the speakers, from now on,
+  // that lasts a second without falling silent (the song's sound track starts
+  // at song time 0, after the silent lead-in, and does not fall silent until
+  // it ends).
+  void SingNextSong(std::vector<int16_t> voice) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    voice_ = std::move(voice);
+    armedAt_ = frames_.load();
+    voiceStart_ = -1;
+    loudSince_ = -1;
+  }
+  bool SongStarted() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return voiceStart_ >= 0;
+  }
+  // Speakers' frames taken so far, microphone samples a full pipe dropped.
+  int64_t Frames() const { return frames_.load(); }
+  int64_t Dropped() const { return dropped_.load(); }
 
  private:
+  // The speakers' sound reaches this thread through SDL's 4 KB file buffer,
+  // the 4 KB pipe and the period being mixed, 1280 to 2300 frames (measured)
+  // after the game's mixer made it, whose count is the movie's clock: the
+  // voice goes out this far ahead, as a card's microphone is heard together
+  // with the music the mixer is making.
+  static constexpr int64_t kSpeakerLead = 1800;
+  static constexpr double kSongStartLevel = 0.01;       // of full scale: the song's sound has begun
+  static constexpr double kSilenceLevel = 0.001;        // of full scale: below this the speakers are silent
+  static constexpr int kSilenceRun = kSampleRate / 20;  // 50 ms of silence end a stretch of sound
+  static constexpr double kLoudHold = 1.0;              // seconds the song's sound must last
+  static constexpr int kMicBacklogBytes = 2048;         // 23 ms of microphone the game may leave unread
+  static constexpr double kLongestHold = 1.0;           // seconds the music waits for an unread microphone
+
   void Run() {
-    int fd = -1;
-    double phase = 0.0;
-    double next = Now();
-    int lastNote = -1;
-    constexpr int kChunk = 441;  // 10 ms
-    std::vector<int16_t> chunk(kChunk);
-    uint64_t written = 0;  // samples since the singer started (the clock of the samples)
-    const double begun = Now();
+    const auto begin = Clock::now();
+    std::vector<int16_t> speakers;
+    std::vector<int16_t> mic;
+    int micFd = -1;
+    int64_t scheduleStart = 0;  // frames the schedule has let go by
+    double heldSince = -1.0;    // when the music began to wait for the microphone
+    auto scheduleAt = begin;
     while (!stop_) {
-      if (fd < 0) {
-        // The reader side may not be open yet: a writer may not block here.
-        fd = open(pipePath_.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          written = static_cast<uint64_t>((Now() - begun) * kSampleRate);
+      // Frames due by now at 44100 a second; a test thread held up does not
+      // make the game's music race to catch up.
+      int64_t due = scheduleStart + static_cast<int64_t>(Seconds(Clock::now() - scheduleAt).count() * kSampleRate) -
+                    frames_.load();
+      if (due > kSampleRate / 10) {
+        scheduleStart = frames_.load();
+        scheduleAt = Clock::now();
+        due = kSampleRate / 100;
+      }
+      if (due < 64) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      // While the voice is sung, a game that left more microphone unread than
+      // a card lets it (SDL's disk capture yields the processor once a period,
+      // and on a loaded machine it can lag by a quarter of a second) holds the
+      // music too: the speakers wait until it has caught up, so the voice it
+      // hears stays on the music's clock. A game that stopped reading its
+      // microphone altogether (it closed it) is not waited for long.
+      if (micFd >= 0 && VoiceDue() && Backlog(micFd) > kMicBacklogBytes) {
+        if (heldSince < 0) heldSince = Now();
+        if (Now() - heldSince < kLongestHold) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
           continue;
         }
-        opened_ = true;
-        fcntl(fd, F_SETPIPE_SZ, 4096);  // a short pipe: at most ~50 ms between voice and microphone
+      } else {
+        heldSince = -1.0;
       }
-      const double now = Now();
-      if (now < next) {
-        std::this_thread::sleep_for(Seconds(next - now));
+      speakers.resize(size_t(std::min<int64_t>(due, 2048)) * kSpeakerChannels);
+      const ssize_t got = read(speakers_, speakers.data(), speakers.size() * sizeof(int16_t));
+      if (got <= 0) {  // nothing yet (or no game yet)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         continue;
       }
-      next += kChunk / double(kSampleRate);
-      if (next < now - 0.1) next = now;  // the test was held up: no burst to catch up
-      const double start = songStart_.load();
-      for (int i = 0; i < kChunk; ++i) {
-        const double wall = begun + double(written + i) / kSampleRate;
-        double sample = 0.0;
-        if (start > 0.0) {
-          const SungNote* note = NoteAt(wall - start);
-          if (note) {
-            const int index = int(note - notes_.data());
-            if (index != lastNote) {
-              lastNote = index;
-              ++notesSung_;
-            }
-            const double hz = 440.0 * std::pow(2.0, (note->midi - 69) / 12.0);
-            phase += 2.0 * M_PI * hz / kSampleRate;
-            sample = 0.3 * std::sin(phase) + 0.08 * std::sin(2 * phase) + 0.04 * std::sin(3 * phase);
+      // The driver writes whole frames, and the pipe hands them on whole: its
+      // size is a multiple of a frame.
+      const int64_t count = got / int64_t(sizeof(int16_t) * kSpeakerChannels);
+      const int64_t first = frames_.load();
+      mic.assign(size_t(count), 0);
+      bool singing = false;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (voiceStart_ < 0) FindSongStart(speakers.data(), first, count);
+        singing = voiceStart_ >= 0;
+        if (singing) {
+          for (int64_t i = 0; i < count; ++i) {
+            const int64_t at = first + i - voiceStart_ + kSpeakerLead;
+            if (at >= 0 && at < int64_t(voice_.size())) mic[size_t(i)] = voice_[size_t(at)];
           }
         }
-        chunk[i] = static_cast<int16_t>(sample * 32767.0);
       }
-      written += kChunk;
-      const ssize_t n = write(fd, chunk.data(), chunk.size() * sizeof(int16_t));
-      if (n < 0 && errno == EPIPE) {  // the game closed its microphone
-        close(fd);
-        fd = -1;
+      frames_.store(first + count);
+      if (micFd < 0) {
+        // The game may close and reopen its microphone (it lists them afresh
+        // when a song starts): the pipe is opened again then. Until a reader
+        // is there, a writer may not block.
+        micFd = open(micPath_.c_str(), O_WRONLY | O_NONBLOCK);
+        // Room for a whole chunk on top of what the game may leave unread.
+        if (micFd >= 0) fcntl(micFd, F_SETPIPE_SZ, 65536);
       }
-      // EAGAIN: the game reads slower than the clock; the chunk is dropped.
+      if (micFd >= 0) {
+        // What the game has not read yet: past the music's wait above, a card
+        // overruns rather than let its microphone fall behind the music.
+        const ssize_t n =
+            Backlog(micFd) > kMicBacklogBytes ? 0 : write(micFd, mic.data(), mic.size() * sizeof(int16_t));
+        if (n < 0 && errno == EPIPE) {
+          close(micFd);
+          micFd = -1;
+        } else if (n <= 0 && singing) {
+          dropped_ += count;  // the game did not read its microphone in time
+        }
+      }
     }
-    if (fd >= 0) close(fd);
+    if (micFd >= 0) close(micFd);
   }
 
-  const SungNote* NoteAt(double songTime) const {
-    for (const SungNote& note : notes_)
-      if (songTime >= note.start && songTime < note.end) return &note;
-    return nullptr;
+  // Bytes of microphone the game has not read yet.
+  static int Backlog(int micFd) {
+    int unread = 0;
+    if (ioctl(micFd, FIONREAD, &unread) != 0) unread = 0;
+    return unread;
+  }
+  // Whether the next speakers' frame goes out with the voice.
+  bool VoiceDue() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t at = frames_.load() - voiceStart_ + kSpeakerLead;
+    return voiceStart_ >= 0 && at >= 0 && at < int64_t(voice_.size());
   }
 
-  std::string pipePath_;
-  std::vector<SungNote> notes_;
-  std::atomic<double> songStart_{0.0};
-  std::atomic<bool> stop_{false};
-  std::atomic<int> notesSung_{0};
-  std::atomic<bool> opened_{false};
-  std::thread thread_;
-};
-
-// Watches the speakers' file: the wall time at which the sound became loud
-// and stayed so for `hold` seconds, counting only sound after `after` (wall).
-// The disk driver writes at the pace it plays, so a sample `k` samples before
-// the file's end was played about k / 44100 s ago.
-class SpeakerWatch {
- public:
-  explicit SpeakerWatch(std::string path) : path_(std::move(path)) {}
-
-  // Reads what was written since the last call; returns the wall time of the
-  // start of the first loud stretch of `hold` seconds after `after`, or 0.
-  double FindLoudStretch(double after, double hold) {
-    std::ifstream file(path_, std::ios::binary);
-    if (!file) return 0.0;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    const double readAt = Now();
-    const std::streamoff frameBytes = sizeof(int16_t) * kSpeakerChannels;
-    const int64_t frames = size / frameBytes;
-    if (frames <= read_) return 0.0;
-    file.seekg(read_ * frameBytes);
-    std::vector<int16_t> samples(size_t(frames - read_) * kSpeakerChannels);
-    file.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
-    const int64_t first = read_;
-    read_ = frames;
-    // Loudness over 10 ms windows.
-    constexpr int kWindow = kSampleRate / 100;
-    for (size_t i = 0; i + kWindow * kSpeakerChannels <= samples.size(); i += kWindow * kSpeakerChannels) {
-      const int64_t frame = first + int64_t(i / kSpeakerChannels);
-      const double wall = readAt - double(frames - frame) / kSampleRate;
+  // The speakers' frames first .. first + count: notes where a stretch of
+  // sound of kLoudHold seconds starts, after the voice was armed. Under mutex_.
+  void FindSongStart(const int16_t* frames, int64_t first, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+      const int64_t at = first + i;
+      if (at < armedAt_ || voice_.empty()) continue;
       int peak = 0;
-      for (size_t k = i; k < i + kWindow * kSpeakerChannels; ++k) peak = std::max(peak, std::abs(int(samples[k])));
-      const bool loud = peak > kSongStartSilence * 32767.0 && wall > after;
-      if (!loud) {
-        loudSince_ = 0.0;
-        continue;
+      for (int c = 0; c < kSpeakerChannels; ++c) peak = std::max(peak, std::abs(int(frames[i * kSpeakerChannels + c])));
+      if (loudSince_ < 0 && peak > kSongStartLevel * 32767.0) {
+        loudSince_ = at;
+        quietRun_ = 0;
       }
-      if (loudSince_ == 0.0) loudSince_ = wall;
-      if (wall - loudSince_ >= hold) return loudSince_;
+      // Near silence for a while ends the stretch; the music's own quiet
+      // moments (a wave crossing zero, a soft bar) do not.
+      quietRun_ = peak > kSilenceLevel * 32767.0 ? 0 : quietRun_ + 1;
+      if (loudSince_ >= 0 && quietRun_ >= kSilenceRun) loudSince_ = -1;
+      if (loudSince_ >= 0 && at - loudSince_ >= int64_t(kLoudHold * kSampleRate)) {
+        voiceStart_ = loudSince_;
+        return;
+      }
     }
-    return 0.0;
   }
 
- private:
-  std::string path_;
-  int64_t read_ = 0;  // frames read so far
-  double loudSince_ = 0.0;
+  std::string speakersPath_, micPath_;
+  bool made_ = false;
+  int speakers_ = -1;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int64_t> frames_{0};
+  std::atomic<int64_t> dropped_{0};
+  mutable std::mutex mutex_;
+  std::vector<int16_t> voice_;  // under mutex_, as the rest below
+  int64_t armedAt_ = 0;
+  int64_t voiceStart_ = -1;  // the speakers' frame of song time 0
+  int64_t loudSince_ = -1;
+  int64_t quietRun_ = 0;
 };
+
+// lyrvan-score's total for the song's track sung by autoplay, at the given
+// difficulty; -1 when it gave none.
+double AutoplayTotal(const std::string& track, int difficulty) {
+  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + LYRVAN_SCORE_TOOL + "' --data '" +
+                              LYRVAN_STAGE_DIR + "' --autoplay --video-fps 60 --difficulty " +
+                              std::to_string(difficulty) + " '" + track + "' -";
+  const std::string out = RunQuiet(command);
+  long long total = -1;
+  int player = 0;
+  if (std::sscanf(out.c_str(), "player %d total %lld", &player, &total) != 2) return -1.0;
+  return static_cast<double>(total);
+}
 
 // The game's screen trace: "SECONDS SCREEN" per change.
 std::vector<std::string> ReadTrace(const std::string& path) {
@@ -323,13 +417,15 @@ class PrivateDisplay {
 // The running game: its window, keys sent to it, its current screen.
 class RoadGame {
  public:
-  RoadGame(const testing_support::TempDir& home, const std::string& micPipe)
-      : trace_(home.File("trace.txt")), speakers_(home.File("speakers.raw")), out_(home.File("game.out")) {
+  RoadGame(const testing_support::TempDir& home, const SoundCard& card)
+      : trace_(home.File("trace.txt")), out_(home.File("game.out")) {
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", kHeldFrameRate);
     pid_ = testing_support::SpawnProcess(
         {game_.path()},
-        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + speakers_, "SDL_DISKAUDIOFILEIN=" + micPipe,
-         "XDG_DATA_HOME=" + home.path(), "LYRVAN_SCREEN_TRACE=" + trace_, "ASAN_OPTIONS=detect_leaks=0",
-         "LANG=en_US.UTF-8"},
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + card.SpeakersPath(), "SDL_DISKAUDIOFILEIN=" + card.MicPath(),
+         "SDL_DISKAUDIODELAY=0", "LYRVAN_FRAME_RATE=" + std::string(rate), "XDG_DATA_HOME=" + home.path(),
+         "LYRVAN_SCREEN_TRACE=" + trace_, "ASAN_OPTIONS=detect_leaks=0", "LANG=en_US.UTF-8"},
         {}, out_, true, LYRVAN_STAGE_DIR);
   }
   ~RoadGame() {
@@ -376,12 +472,14 @@ class RoadGame {
     std::system(("xdotool windowfocus --sync " + window_ + " mousemove 0 0 2>/dev/null").c_str());
     return true;
   }
-  // One key held for a few frames, as the game polls its keyboard. The game
-  // puts the pointer in the middle of its window, over a menu's second item,
-  // when it shows its cursor: the pointer goes to the corner first.
+  // One key tapped, down and up at once as a quick player does it: the game
+  // hands every press to its screens however short, or however long its
+  // frames run. The game puts the pointer in the middle of its window, over a
+  // menu's second item, when it shows its cursor: the pointer goes to the
+  // corner first.
   void Press(const std::string& key) {
     Focus();
-    std::system(("xdotool mousemove 0 0 keydown " + key + " sleep 0.15 keyup " + key + " sleep 0.1").c_str());
+    std::system(("xdotool mousemove 0 0 key " + key + " sleep 0.1").c_str());
   }
   // Typed text (plain letters).
   void Type(const std::string& text) {
@@ -437,7 +535,6 @@ class RoadGame {
     }
     return false;
   }
-  const std::string& speakers() const { return speakers_; }
   std::string Output() const {
     std::ifstream in(out_);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -445,7 +542,7 @@ class RoadGame {
 
  private:
   UniquelyNamedGame game_;
-  std::string trace_, speakers_, out_;
+  std::string trace_, out_;
   std::string window_;
   pid_t pid_ = -1;
 };
@@ -454,8 +551,26 @@ class RoadGame {
 struct SavedProfile {
   bool checksumGood = false;  // "file.sav" read back whole, matching "checksum"
   int playCount = 0;          // of the sung song
-  int bestScore = -1;         // of the sung song's entries with the name
   std::string names;          // every name in the sung song's table, for messages
+  std::vector<HighScoreEntry> entries;  // the sung song's table, every column
+
+  // The best entry of that name: its score (-1 when none) and difficulty.
+  int BestScore(const std::string& name, int* difficulty = nullptr) const {
+    int best = -1;
+    for (const HighScoreEntry& entry : entries) {
+      if (std::string(entry.name) != name || entry.score <= best) continue;
+      best = entry.score;
+      if (difficulty) *difficulty = entry.difficulty;
+    }
+    return best;
+  }
+  // The lowest score a difficulty's column holds (a score below it ranks not).
+  int LowestScore(int difficulty) const {
+    int lowest = -1;
+    for (const HighScoreEntry& entry : entries)
+      if (entry.difficulty == difficulty && (lowest < 0 || entry.score < lowest)) lowest = entry.score;
+    return lowest;
+  }
 };
 
 SavedProfile ReadSave(const std::string& home, const std::string& songId) {
@@ -481,7 +596,7 @@ SavedProfile ReadSave(const std::string& home, const std::string& songId) {
       for (const auto& row : record->rows)
         for (const HighScoreEntry& entry : row) {
           saved.names += std::string(entry.name) + ":" + std::to_string(entry.score) + " ";
-          if (std::string(entry.name) == kSingerName) saved.bestScore = std::max(saved.bestScore, entry.score);
+          saved.entries.push_back(entry);
         }
     }
   }
@@ -490,23 +605,70 @@ SavedProfile ReadSave(const std::string& home, const std::string& songId) {
   return saved;
 }
 
+// From the song's results to the song-completed menu: the tally, the
+// ranking, the table (a ranking score asks for the name: into the field,
+// clear it, type it, let it stand and choose Done), the save prompt's first
+// answer (yes). True when the name was asked for.
+bool ThroughTheResults(RoadGame& game, const std::string& name) {
+  // The tally counts in game time, which a loaded machine's slow frames
+  // stretch to several times its length: Return until it is done, once for
+  // the ranking, once to go on.
+  EXPECT_TRUE(game.PressUntilScreen("Return", "HighScores", 3.0, 14)) << game.CurrentScreen() << "\n" << game.Output();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  game.Press("Return");
+  // Without a place in the table the screen moves on (slowly on a loaded
+  // machine); with one it stays and asks.
+  for (const double until = Now() + 4.0; Now() < until && game.CurrentScreen() == "HighScores";)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const bool askedForName = game.CurrentScreen() == "HighScores";
+  if (askedForName) {
+    for (int i = 0; i < 20; ++i) game.Press("BackSpace");
+    game.Type(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.Press("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.Press("Return");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  // Without a place in the table the last Return went on already: the
+  // song-completed menu takes Return as its first item (the song again).
+  if (!game.WaitForScreen("SongCompletedScreen", 4.0))
+    EXPECT_TRUE(game.PressUntilScreen("Return", "SongCompletedScreen", 3.0)) << game.CurrentScreen();
+  return askedForName;
+}
+
+// From the song select to the song sung to its end: the front song's menu
+// rolls out, then its part, its difficulty, the start button, and start; the
+// sound card sings the voice from the song's start.
+void SingTheFrontSong(RoadGame& game, SoundCard& card, std::vector<int16_t> voice, double roadEnd) {
+  ASSERT_TRUE(game.PressUntilScreen("Return", "LyrvanGame", 0.8, 12)) << game.CurrentScreen();
+  card.SingNextSong(std::move(voice));
+  const double entered = Now();
+  while (!card.SongStarted() && Now() < entered + 30.0 && game.CurrentScreen() == "LyrvanGame")
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(card.SongStarted()) << "the song's sound never started";
+  ASSERT_TRUE(game.WaitForScreen("FinalScoreBreakdown", std::max(1.0, roadEnd - Now()), 1, 6.0))
+      << game.CurrentScreen();
+}
+
 TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
   PrivateDisplay display;  // else the shared one
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
   ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
   signal(SIGPIPE, SIG_IGN);
   testing_support::TempDir home;
-  const std::string micPipe = home.File("voice.fifo");
-  ASSERT_EQ(mkfifo(micPipe.c_str(), 0600), 0);
   // The song the song select offers first.
-  const std::vector<SungNote> notes = ReadSungNotes(std::string(LYRVAN_STAGE_DIR) + "/songs/lantern_song/solo.xml");
-  ASSERT_FALSE(notes.empty());
+  const std::string track = "songs/lantern_song/solo.xml";
+  const std::vector<int16_t> exact = SingTheSong(std::string(LYRVAN_STAGE_DIR) + "/" + track, 0.0);
+  const std::vector<int16_t> tritone = SingTheSong(std::string(LYRVAN_STAGE_DIR) + "/" + track, 6.0);
+  ASSERT_FALSE(exact.empty());
 
   // The pointer rests in the screen's corner, over no menu item, from before
   // the window opens.
   std::system("xdotool mousemove 0 0 2>/dev/null");
-  SyntheticSinger singer(micPipe, notes);
-  RoadGame game(home, micPipe);
+  SoundCard card(home.File("speakers.fifo"), home.File("voice.fifo"));  // outlives the game
+  ASSERT_TRUE(card.Ready());
+  RoadGame game(home, card);
   ASSERT_TRUE(game.Started());
   ASSERT_TRUE(game.FindWindow(60.0)) << "no window\n" << game.Output();
   const double roadEnd = Now() + kRoadLimit;
@@ -524,65 +686,49 @@ TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
   ASSERT_TRUE(game.PressUntilScreen("Return", "QuickPlay")) << game.CurrentScreen();       // quick play
   ASSERT_TRUE(game.PressUntilScreen("Return", "SongSelectSolo")) << game.CurrentScreen();  // solo
   std::this_thread::sleep_for(std::chrono::seconds(2));                                    // the wheel comes in
-  // The front song: its menu rolls out, then its part, its difficulty, the
-  // start button, and start.
-  ASSERT_TRUE(game.PressUntilScreen("Return", "LyrvanGame", 0.8, 12)) << game.CurrentScreen();
-  const double entered = Now();
 
-  // The song's sound starts at song time 0 and stays loud to its end.
-  SpeakerWatch speakers(game.speakers());
-  double songStart = 0.0;
-  while (songStart == 0.0 && Now() < entered + 30.0 && game.CurrentScreen() == "LyrvanGame") {
-    songStart = speakers.FindLoudStretch(entered, 1.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_GT(songStart, 0.0) << "the song's sound never started";
-  singer.SetSongStart(songStart);
-
-  // Sung to the end; then the results: the tally, the ranking, the table.
-  ASSERT_TRUE(game.WaitForScreen("FinalScoreBreakdown", left(), 1, 6.0)) << game.CurrentScreen();
-  EXPECT_GE(singer.NotesSung(), int(notes.size()) * 9 / 10) << "of " << notes.size();
-  // The tally counts in game time, which a loaded machine's slow frames
-  // stretch to several times its length: Return until it is done, once for
-  // the ranking, once to go on.
-  ASSERT_TRUE(game.PressUntilScreen("Return", "HighScores", 3.0, 14)) << game.CurrentScreen() << "\n" << game.Output();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  // A ranking score asks for the name: into the field, clear it, type it,
-  // let it stand and choose Done; the save prompt follows: yes.
-  game.Press("Return");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  const bool askedForName = game.CurrentScreen() == "HighScores";
-  if (askedForName) {
-    for (int i = 0; i < 20; ++i) game.Press("BackSpace");
-    game.Type(kSingerName);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    game.Press("Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    game.Press("Return");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-  }
-  // The save prompt's first answer (yes), then on to the song-completed menu.
-  ASSERT_TRUE(game.PressUntilScreen("Return", "SongCompletedScreen", 3.0)) << game.CurrentScreen();
+  // Sung exactly to the end; then the results.
+  ASSERT_NO_FATAL_FAILURE(SingTheFrontSong(game, card, exact, roadEnd));
+  const bool askedForName = ThroughTheResults(game, kSingerName);
   std::this_thread::sleep_for(std::chrono::seconds(3));  // its menu comes in and takes keys
   game.Press("Down");                                    // another song
   ASSERT_TRUE(game.PressUntilScreen("Return", "SongSelectSolo", 3.0)) << game.CurrentScreen();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+
+  // The same song again, sung a tritone off.
+  ASSERT_NO_FATAL_FAILURE(SingTheFrontSong(game, card, tritone, roadEnd));
+  const bool tritoneAskedForName = ThroughTheResults(game, kTritoneName);
 
   const std::vector<std::string> screens = game.Screens();
   std::string passed;
   for (const std::string& s : screens) passed += s + " ";
   EXPECT_EQ(screens, (std::vector<std::string>{"QuelvinLogo", "BriselLogo", "MemoryCard", "TitleScreen", "MainMenu",
                                                "QuickPlay", "SongSelectSolo", "LyrvanGame", "FinalScoreBreakdown",
-                                               "HighScores", "SongCompletedScreen", "SongSelectSolo"}))
+                                               "HighScores", "SongCompletedScreen", "SongSelectSolo", "LyrvanGame",
+                                               "FinalScoreBreakdown", "HighScores", "SongCompletedScreen"}))
       << passed;
 
   // The save on disk, read back as the next start-up reads it.
   const SavedProfile saved = ReadSave(home.path(), "1");
   EXPECT_TRUE(saved.checksumGood);
   EXPECT_TRUE(askedForName) << "the song sung scored no place in the table: " << saved.names;
-  EXPECT_EQ(saved.playCount, 1);
-  EXPECT_GT(saved.bestScore, kLeastScore) << saved.names;
-  std::printf("sung %d of %zu notes; saved score %d; table: %s\n", singer.NotesSung(), notes.size(), saved.bestScore,
-              saved.names.c_str());
+  int difficulty = 1;
+  const int exactScore = saved.BestScore(kSingerName, &difficulty);
+  const int tritoneScore = saved.BestScore(kTritoneName);
+  EXPECT_EQ(saved.playCount, tritoneScore >= 0 ? 2 : 1);  // saved with a place in the table
+  const double autoplay = AutoplayTotal(track, difficulty);
+  ASSERT_GT(autoplay, 0.0);
+  std::printf(
+      "at %g frames a second: exact singer %d (%.1f %% of autoplay's %.0f), tritone %d; %lld microphone samples "
+      "dropped; table: %s\n",
+      kHeldFrameRate, exactScore, 100.0 * exactScore / autoplay, autoplay, tritoneScore,
+      static_cast<long long>(card.Dropped()), saved.names.c_str());
+  EXPECT_GE(exactScore, kExactShare * autoplay) << saved.names;
+  // A tritone singer that was not asked for a name scored below the table's
+  // lowest entry.
+  EXPECT_EQ(tritoneScore >= 0, tritoneAskedForName) << saved.names;
+  const int tritoneAtMost = tritoneScore >= 0 ? tritoneScore : saved.LowestScore(difficulty);
+  EXPECT_LT(tritoneAtMost, kTritoneShare * autoplay) << saved.names;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The frame tick: events, the inactive and lost-device paths, pacing, typed text.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/main_loop.h"
 #include "app/shell.h"
 #include "platform/fake/fake_clock.h"
@@ -86,6 +88,42 @@ TEST(FrameTick, PacingAcrossTheClockWrapNeverSleepsLong) {
   rig.loop.FrameTick(true);
   ASSERT_EQ(rig.sleeper.sleeps.size(), 1u);
   EXPECT_EQ(rig.sleeper.sleeps[0], 11u);
+}
+
+// A test holds the game at a frame rate (a slow machine on a fast one): each
+// frame starts one period after the one before, whatever the window mode,
+// and a frame that overran is followed by one of the usual length, not a run
+// of short ones.
+TEST(FrameTick, AHeldFrameRateGivesEveryFrameItsPeriod) {
+  struct Case {
+    const char* name;
+    double fps;
+    std::vector<int64_t> frameMicros;  // how long each frame works
+    std::vector<uint32_t> sleeps;      // ms
+  };
+  const Case cases[] = {
+      {"20 a second", 20.0, {5000, 5000, 12000}, {45, 45, 38}},
+      {"30 a second: the odd third of a millisecond is kept", 30.0, {3000, 3000, 3000, 3000}, {30, 30, 30, 31}},
+      {"a frame a little late: the next is shorter", 20.0, {5000, 60000, 5000}, {45, 35}},
+      {"a frame far too late: the schedule starts afresh", 20.0, {5000, 130000, 5000}, {45, 45}},
+      {"above the usual 33 ms limit", 10.0, {5000}, {95}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRig rig;
+    rig.loop.HoldFrameRate(c.fps);
+    for (int64_t micros : c.frameMicros) {
+      rig.frameMicros = micros;
+      rig.loop.FrameTick(true);
+    }
+    EXPECT_EQ(rig.sleeper.sleeps, c.sleeps);
+  }
+  // Released, the usual pacing is back.
+  LoopRig rig;
+  rig.loop.HoldFrameRate(20.0);
+  rig.loop.HoldFrameRate(0.0);
+  rig.loop.FrameTick(true);
+  EXPECT_EQ(rig.sleeper.sleeps, std::vector<uint32_t>({11}));
 }
 
 TEST(FrameTick, FullScreenFocusLossPausesReleasesAndResumesAfterTheFrame) {

@@ -180,19 +180,28 @@ TEST(FatalMessages, CaptionAndTextFollowTheUserLanguage) {
     const char* locale;
     const char* caption;
     const char* noDevicePrefix;
+    const char* videoHungPrefix;
   };
   const Row rows[] = {
-      {"pl_PL.UTF-8", "Błąd", "Nie odnaleziono"},  {"ja_JP.UTF-8", "Error", "No sound device"},
-      {"de_DE", "Fehler", "Keine Soundkarte"},      {"pt_BR.UTF-8", "Erro", "Nenhum dispositivo"},
-      {"ru_RU.UTF-8", "Ошибка", "Звуковое"},        {"fr_CA", "Erreur", "Aucun"},
-      {"C", "Error", "No sound device"},            {"", "Error", "No sound device"},
-      {"nl", "Fout", "Geen audio"},                 {"it_IT@euro", "Errore", "Nessuna"},
-      {"es_ES.UTF-8", "Error", "No se ha"},         {"deu", "Error", "No sound device"},
+      {"pl_PL.UTF-8", "Błąd", "Nie odnaleziono", "Film przestał"},
+      {"ja_JP.UTF-8", "Error", "No sound device", "A video stopped"},
+      {"de_DE", "Fehler", "Keine Soundkarte", "Ein Video reagiert"},
+      {"pt_BR.UTF-8", "Erro", "Nenhum dispositivo", "Um vídeo parou"},
+      {"ru_RU.UTF-8", "Ошибка", "Звуковое", "Видео перестало"},
+      {"fr_CA", "Erreur", "Aucun", "Une vidéo ne répond"},
+      {"C", "Error", "No sound device", "A video stopped"},
+      {"", "Error", "No sound device", "A video stopped"},
+      {"nl", "Fout", "Geen audio", "Een video reageert"},
+      {"it_IT@euro", "Errore", "Nessuna", "Un video non risponde"},
+      {"es_ES.UTF-8", "Error", "No se ha", "Un vídeo ha dejado"},
+      {"deu", "Error", "No sound device", "A video stopped"},
   };
   for (const Row& row : rows) {
     int language = LanguageFromLocale(row.locale);
     EXPECT_STREQ(FatalCaption(language), row.caption) << row.locale;
     EXPECT_EQ(std::string(FatalText(FatalMessage::NoSoundDevice, language)).rfind(row.noDevicePrefix, 0), 0u)
+        << row.locale;
+    EXPECT_EQ(std::string(FatalText(FatalMessage::VideoDecoderHung, language)).rfind(row.videoHungPrefix, 0), 0u)
         << row.locale;
   }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/block_queue.h"
 #include "audio/capture_devices.h"
 #include "audio/capture_thread.h"
 #include "audio/mic_device.h"
@@ -221,21 +222,81 @@ TEST_F(CaptureTest, PassesUpdateTheMicrophonesOnlyWhileMonitoring) {
   s->Deliver(samples.data(), 735);
   Audio::RunCapturePass();
   Audio::NewMic* mic = factory_->GetMic(0);
-  EXPECT_EQ(mic->GetNumSamples(), 0u);  // polled, but not handed on
+  EXPECT_FALSE(mic->TakeNextBlock());  // polled, but not handed on
+  EXPECT_EQ(mic->GetNumSamples(), 0u);
   Audio::StartMicMonitoring(1);
   s->Deliver(samples.data(), 735);
   Audio::RunCapturePass();
+  ASSERT_TRUE(mic->TakeNextBlock());
   ASSERT_EQ(mic->GetNumSamples(), 735u);
   EXPECT_FLOAT_EQ(mic->GetSamples()[0], 1000.0f / 32768.0f);
   EXPECT_FLOAT_EQ(mic->GetSamples()[734], 1734.0f / 32768.0f);
-  // A refresh in progress holds the polls back, not the updates.
+  // A refresh in progress holds the polls back, not the updates; the block
+  // they convert again is not handed on again.
   ASSERT_TRUE(Audio::TryTakeCaptureBusy());
   s->Deliver(samples.data(), 100);
   Audio::RunCapturePass();
   EXPECT_EQ(Audio::GetMicDevice(0).GetBlockBytes(), 735u * 2u);
+  EXPECT_FALSE(mic->TakeNextBlock());
+  EXPECT_EQ(mic->GetNumSamples(), 735u);
   Audio::ReleaseCaptureBusy();
   Audio::RunCapturePass();
+  ASSERT_TRUE(mic->TakeNextBlock());
   EXPECT_EQ(mic->GetNumSamples(), 100u);
+}
+
+// The main thread may come round once in several capture passes (a slow
+// frame) or more often than they come (a fast one): it hears every block
+// captured, each once, in order. Before, it read only the newest block, so a
+// game at 20 frames a second never analysed two thirds of the voice.
+TEST_F(CaptureTest, EveryNewBlockReachesTheMainThreadOnceAndInOrder) {
+  FakeDuplexStream* s = OpenAt(0, 0);
+  Audio::StartMicMonitoring(1);
+  Audio::NewMic* mic = factory_->GetMic(0);
+  // Three passes bring three blocks, a fourth nothing new.
+  int16_t next = 0;
+  for (uint32_t length : {300u, 500u, 200u}) {
+    const auto samples = Counting(next, length);
+    next = static_cast<int16_t>(next + length);
+    s->Deliver(samples.data(), length);
+    Audio::RunCapturePass();
+  }
+  Audio::RunCapturePass();
+  std::vector<unsigned> lengths;
+  int16_t expected = 0;
+  while (mic->TakeNextBlock()) {
+    lengths.push_back(mic->GetNumSamples());
+    for (unsigned i = 0; i < mic->GetNumSamples(); ++i, ++expected)
+      ASSERT_EQ(static_cast<int16_t>(mic->GetSamples()[i] * 32768.0f), expected) << "block " << lengths.size();
+  }
+  EXPECT_EQ(lengths, (std::vector<unsigned>{300, 500, 200}));
+  // With none waiting the last block stays readable.
+  EXPECT_EQ(mic->GetNumSamples(), 200u);
+  EXPECT_FLOAT_EQ(mic->GetSamples()[0], 800.0f / 32768.0f);
+
+  // A reader that stops taking (a paused song) finds the newest second when
+  // it comes back, still in order and without a gap.
+  const uint32_t kBlock = 735;
+  const int passes = static_cast<int>(Audio::NewMicUniversal::kQueueSamples / kBlock) + 20;
+  for (int pass = 0; pass < passes; ++pass) {
+    const auto samples = Counting(next, kBlock);
+    next = static_cast<int16_t>(next + kBlock);
+    s->Deliver(samples.data(), kBlock);
+    Audio::RunCapturePass();
+  }
+  uint32_t heard = 0;
+  bool first = true;
+  while (mic->TakeNextBlock()) {
+    ASSERT_EQ(mic->GetNumSamples(), kBlock);
+    const int16_t start = static_cast<int16_t>(mic->GetSamples()[0] * 32768.0f);
+    if (!first) EXPECT_EQ(start, expected);
+    first = false;
+    expected = static_cast<int16_t>(start + kBlock);
+    heard += kBlock;
+  }
+  EXPECT_EQ(expected, next);  // the newest block came last
+  EXPECT_LE(heard, Audio::NewMicUniversal::kQueueSamples);
+  EXPECT_GT(heard, Audio::NewMicUniversal::kQueueSamples - kBlock);
 }
 
 TEST_F(CaptureTest, ADeviceThatWillNotOpenStaysClosedAndGivesNoSamples) {
@@ -248,6 +309,7 @@ TEST_F(CaptureTest, ADeviceThatWillNotOpenStaysClosedAndGivesNoSamples) {
   for (int pass = 0; pass < 5; ++pass) Audio::RunCapturePass();
   const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "every retry reported:\n" << said;
+  EXPECT_FALSE(mic->TakeNextBlock());
   EXPECT_EQ(mic->GetNumSamples(), 0u);
   EXPECT_EQ(Audio::GetMicMonitorLevel(0), 0.0f);
   // Once the device opens again, the next update brings it back.
@@ -259,6 +321,7 @@ TEST_F(CaptureTest, ADeviceThatWillNotOpenStaysClosedAndGivesNoSamples) {
   Audio::GetMicDevice(1).SetUnassigned();
   Audio::RunCapturePass();
   EXPECT_FALSE(factory_->GetMic(1)->IsOpen());
+  EXPECT_FALSE(factory_->GetMic(1)->TakeNextBlock());
   EXPECT_EQ(factory_->GetMic(1)->GetNumSamples(), 0u);
 }
 
@@ -292,6 +355,7 @@ TEST_F(CaptureTest, TheThreadHandsOverWholeBlocksWhileRefreshesRun) {
     for (int read = 0; read < 10; ++read) {
       for (int i = 0; i < 2; ++i) {
         Audio::NewMic* mic = factory_->GetMic(i);
+        if (!mic->TakeNextBlock()) continue;
         const unsigned n = mic->GetNumSamples();
         const float* block = mic->GetSamples();
         if (n > 0) ++blocksSeen;
@@ -326,6 +390,56 @@ TEST_F(CaptureTest, TheThreadHandsOverWholeBlocksWhileRefreshesRun) {
   for (int i = 0; i < 2; ++i) {
     factory_->GetMic(i)->Update(Audio::kCaptureStep);
     EXPECT_TRUE(factory_->GetMic(i)->IsOpen()) << i;
+  }
+}
+
+// The queue between the capture thread and the main thread, in a small room:
+// blocks come out whole and in order across the ring's wrap, and when the
+// samples or the block slots run out the oldest blocks make way.
+TEST(BlockQueue, KeepsTheNewestBlocksWholeAndInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> pushed;  // lengths, each block counting on from the last
+    std::vector<uint32_t> popped;  // lengths that come out
+    int16_t firstOut;              // the first sample that comes out
+  };
+  // Room for 10 samples in 3 blocks.
+  const Case cases[] = {
+      {"fits", {4, 5}, {4, 5}, 0},
+      {"samples run out", {4, 5, 3}, {5, 3}, 4},
+      {"slots run out", {2, 2, 2, 2}, {2, 2, 2}, 2},
+      {"longer than the room", {3, 14}, {10}, 7},
+      {"empty blocks are not queued", {0, 3, 0}, {3}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Audio::BlockQueue queue(10, 3);
+    std::vector<float> block;
+    float next = 0.0f;
+    // Start part-way round the ring, so blocks wrap.
+    for (int warm = 0; warm < 7; ++warm) {
+      const float one = -1.0f;
+      queue.Push(&one, 1);
+      float out[10];
+      uint32_t n = 0;
+      ASSERT_TRUE(queue.Pop(out, &n));
+    }
+    for (uint32_t length : c.pushed) {
+      block.resize(length);
+      for (float& v : block) v = next++;
+      queue.Push(block.data(), length);
+    }
+    std::vector<uint32_t> popped;
+    float out[10];
+    uint32_t n = 0;
+    float expected = c.firstOut;
+    while (queue.Pop(out, &n)) {
+      popped.push_back(n);
+      for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(out[i], expected++) << "block " << popped.size();
+    }
+    EXPECT_EQ(popped, c.popped);
+    EXPECT_EQ(queue.BlockCount(), 0u);
+    EXPECT_EQ(queue.SampleCount(), 0u);
   }
 }
 

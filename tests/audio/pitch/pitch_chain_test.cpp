@@ -143,6 +143,46 @@ TEST_F(PitchChainTest, OnsetHoldsTheTargetForATenthOfASecondAndIsNotRestarted) {
   EXPECT_NE(got[8], target);
 }
 
+// A slow frame brings several capture blocks, a fast one maybe none. Each
+// block goes through the chain in turn, timed by its own length, so a frame
+// of three blocks ends where three frames of one block each end (the pitch,
+// the gain, the onset hold), and a frame that brings none keeps its pitch.
+// Before, a frame analysed only the newest block, timed by the frame delta.
+TEST_F(PitchChainTest, AFrameOfSeveralBlocksHearsEveryOneOfThem) {
+  PitchAnalyser oneAFrame(0);
+  PitchAnalyser threeAFrame(1);
+  const float target = 261.63f;
+  ToneGenerator tone(220.0, {0.3, 0.1});
+  const std::vector<float> quiet(kFrameSamples, 0.0f);
+  // Quiet long enough for an onset, a sung phrase, a breath, and again.
+  std::vector<std::vector<float>> blocks;
+  for (int i = 0; i < 24; ++i) blocks.push_back(quiet);
+  for (int i = 0; i < 30; ++i) blocks.push_back(tone.Next(kFrameSamples));
+  for (int i = 0; i < 24; ++i) blocks.push_back(quiet);
+  for (int i = 0; i < 60; ++i) blocks.push_back(tone.Next(256));  // a capture device's short periods
+  for (size_t first = 0; first < blocks.size(); first += 3) {
+    for (size_t b = first; b < first + 3 && b < blocks.size(); ++b) {
+      mics_.Mic(0).SetBlock(blocks[b].data(), static_cast<unsigned>(blocks[b].size()));
+      oneAFrame.UpdateWithDelta(target, kFrameDt);
+      mics_.Mic(1).QueueBlock(blocks[b].data(), static_cast<unsigned>(blocks[b].size()));
+    }
+    threeAFrame.UpdateWithDelta(target, 3 * kFrameDt);
+    SCOPED_TRACE(first);
+    ASSERT_EQ(threeAFrame.GetBlocksAnalysed(), oneAFrame.GetBlocksAnalysed());
+    EXPECT_EQ(threeAFrame.GetFrequency(), oneAFrame.GetFrequency());
+    EXPECT_EQ(threeAFrame.GetAutoGain().GetGain(), oneAFrame.GetAutoGain().GetGain());
+  }
+  // The phrases were heard: the onset hold gave the target, then the tone.
+  EXPECT_NEAR(oneAFrame.GetMidiNote(), testing_support::MidiOfHz(220.0), 0.3);
+
+  // No new block: the frame keeps the pitch it had.
+  const float before = threeAFrame.GetFrequency();
+  const uint64_t analysed = threeAFrame.GetBlocksAnalysed();
+  threeAFrame.UpdateWithDelta(target, kFrameDt);
+  EXPECT_EQ(threeAFrame.GetFrequency(), before);
+  EXPECT_EQ(threeAFrame.GetBlocksAnalysed(), analysed);
+}
+
 TEST_F(PitchChainTest, HoldPitchIsMinusOneBeforeAnyTargetWasHanded) {
   std::vector<float> spectrum(256, 0.0f);
   Audio::SuperSimplePDA pda(&mics_.Mic(0), spectrum.data(), 256, Audio::SuperSimplePDA::kBinToHzDivisor);

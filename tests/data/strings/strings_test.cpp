@@ -178,4 +178,24 @@ TEST(StringSourceTest, ShippedSourceCoversTheIdsTheGameUses) {
   }
 }
 
+// A keyboard player reads every prompt: the shipped texts name keys ("[Esc]"),
+// never the pad's buttons, whose names mean nothing on a keyboard.
+TEST(StringSourceTest, ShippedTextsNameKeysNotPadButtons) {
+  std::ifstream in(LYRVAN_SOURCE_DIR "/tools/strings/game_strings.tsv", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  string_tool::StringSource source;
+  std::string error;
+  ASSERT_TRUE(string_tool::ParseSource(text.str(), source, error)) << error;
+  const char* padButtonNames[] = {"Press Start", "«Старт»", "Press Select", "«Выбор»", "Press A ", "Press B "};
+  for (const auto& row : source.rows) {
+    for (const std::string& words : row.texts) {
+      for (const char* name : padButtonNames) {
+        EXPECT_EQ(words.find(name), std::string::npos) << row.id << ": " << words;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // middle of the window, over a menu's middle button) while a player uses the
 // keyboard: menus and boxes come in on their own first choice, drawn there,
 // and Enter starts that choice. The pointer chooses once it moves or clicks.
+// Every key the player presses moves the menu, however long a frame runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +161,35 @@ TEST_F(RestingPointer, AClickOnABoxButtonAnswersWithThatButton) {
   rig.Frames(3);
   rig.Click();
   EXPECT_EQ(answers, std::vector<int>{1}) << "the bottom button, the second label";
+}
+
+}  // namespace
+
+namespace {
+
+// Regression: the input kept only each key's state per frame, so on a loaded
+// machine (or while a screen loaded) Down twice within one frame moved the
+// menu once, and Down then Enter within one frame took the old choice.
+TEST_F(RestingPointer, KeysPressedWithinOneLongFrameEachMoveTheMenuInTurn) {
+  Enter("QuickPlay");
+  auto* screen = dynamic_cast<Frontend::LyrvanGenericMenuScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_GE(screen->GetEntries().size(), 3u);
+  rig.TapWithinOneFrame({InputKey::Down, InputKey::Down});
+  EXPECT_EQ(screen->GetMenu().GetSelectedIndex(), 1) << "one press a frame";
+  EXPECT_EQ(DrawnChoice("QuickPlay"), 2) << "the second press moves in the next frame";
+  rig.Frames(3);
+  EXPECT_EQ(DrawnChoice("QuickPlay"), 2) << "and nothing more comes";
+
+  rig.TapWithinOneFrame({InputKey::Up});
+  rig.Frames(3);
+  EXPECT_EQ(DrawnChoice("QuickPlay"), 1) << "a tap shorter than a frame moves once";
+
+  const std::string target = screen->GetEntries()[2].target;
+  const size_t from = rig.Trace().size();
+  rig.TapWithinOneFrame({InputKey::Down, InputKey::Return});
+  EXPECT_TRUE(rig.RunUntilScreen(target, kFramesToArrive) || rig.Visited(target, from))
+      << "Down then Enter led to " << rig.CurrentScreen() << ", not " << target;
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 // its music video decoded by FFmpeg with its sound track played through SDL's
 // disk audio driver (the music clock), and a synthetic singer's recording fed
 // through the same driver into the capture device, the microphone threads and
-// the pitch chain. The screen's total must land within 2 % of what
-// lyrvan-score gives for the same recording and track, scored at the music
-// times the screen's frames came at.
+// the pitch chain. The screen's total must land near what lyrvan-score gives
+// for the same recording and track, scored at the music times the screen's
+// frames came at; and a perfect singer's total must not hang on the frame
+// rate.
 //
 // The screen runs in this process over the frontend rig (the recording render
 // device, the scripted keyboard) rather than as the game's own process: the
 // game takes no command line, prints no scores, and reaching a song through
-// the menus needs the song-select screens.
+// the menus needs the song-select screens. The rig's frames are paced here, so
+// the frame rate is the test's to hold.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,7 +61,6 @@ using testing_support::FrontendRig;
 using testing_support::SungNote;
 
 constexpr int kRate = testing_support::kToneRate;
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMissSemitones = 3.0;
 constexpr double kEarly = 0.08;  // seconds each note is sung before its start and after its end
 constexpr double kSingerLag = 0.025;  // seconds the voice trails the music
@@ -73,19 +75,18 @@ bool WriteRaw(const std::string& path, const std::vector<float>& samples) {
   return std::fclose(f) == 0 && written;
 }
 
-// The singer: every note a little longer than written, and in tune except on
-// every seventh page, where only the page's last note is (the others three
-// semitones sharp, missed outright): the total is neither full nor empty, goes
-// through every multiplier level and a drop, and no page sits near a
-// multiplier threshold, where a few milliseconds more or less on pitch would
-// change the level for the pages after it.
+// The singer: every note a little longer than written, and in tune except,
+// when missEvery is not 0, on every missEvery-th page, where only the page's
+// last note is (the others three semitones sharp, missed outright): the total
+// is neither full nor empty, goes through every multiplier level and a drop,
+// and no page sits near a multiplier threshold, where a few milliseconds more
+// or less on pitch would change the level for the pages after it.
 // The demo songs' notes are 50 ms apart, so the voice changes note within
 // 25 ms of where the scoring hears the gap. The voice trails the music by
-// kSingerLag so that those changes fall mid-gap for both the tool (no capture
-// latency) and the song screen (the capture thread's 17 ms polling on top,
-// less up to a period of the mixer the movie clock runs ahead of its last
-// pull); without it a change lands at the edge of the gap for the tool.
-std::vector<float> Singer(const SongTrack& track, double* songEnd) {
+// kSingerLag so that those changes fall mid-gap for both the tool and the song
+// screen (the capture thread's 17 ms polling, less up to a period of the mixer
+// the movie clock runs ahead of its last pull).
+std::vector<float> Singer(const SongTrack& track, size_t missEvery, double* songEnd) {
   std::vector<SungNote> notes;
   for (size_t p = 0; p < track.pages.size(); ++p) {
     std::vector<SungNote> page;
@@ -93,19 +94,11 @@ std::vector<float> Singer(const SongTrack& track, double* songEnd) {
       if (note.midi_note == kMarkerNote) continue;
       page.push_back({note.start + kSingerLag, note.end + kSingerLag, static_cast<double>(note.midi_note)});
     }
-    if (p % 7 == 6)
+    if (missEvery != 0 && p % missEvery == missEvery - 1)
       for (size_t i = 0; i + 1 < page.size(); ++i) page[i].midi += kMissSemitones;
     notes.insert(notes.end(), page.begin(), page.end());
   }
-  *songEnd = 0.0;
-  for (size_t i = 0; i < notes.size(); ++i) {
-    SungNote& note = notes[i];
-    const double next = i + 1 < notes.size() ? notes[i + 1].start : note.end + 1.0;
-    const double previousEnd = i > 0 ? notes[i - 1].end : 0.0;
-    note.start = std::max(note.start - kEarly, (previousEnd + note.start) / 2);
-    note.end = std::min(note.end + kEarly, (note.end + next) / 2);
-    *songEnd = std::max(*songEnd, note.end);
-  }
+  *songEnd = testing_support::HoldAcrossGaps(notes, kEarly);
   testing_support::Voice voice;
   voice.amplitude = 0.4;
   voice.secondHarmonic = 0.2;
@@ -138,7 +131,7 @@ class PipedMicrophone : public platform::AudioStreamSource {
   // Device frames rendered so far.
   uint64_t Frames() const { return frames_.load(std::memory_order_acquire); }
   double Seconds() const { return static_cast<double>(Frames()) / kRate; }
-  // Periods of the song a full pipe dropped (the capture fell behind).
+  // Periods of the song a full pipe dropped (the capture stayed away).
   int Dropped() const { return dropped_.load(std::memory_order_relaxed); }
   // The recording's first sample goes out with device frame `frame`.
   void StartVoiceAt(uint64_t frame) { voiceStart_.store(frame, std::memory_order_release); }
@@ -161,9 +154,19 @@ class PipedMicrophone : public platform::AudioStreamSource {
       const uint64_t at = first + i;
       if (at >= start && at - start < voice_.size()) block_[i] = voice_[at - start];
     }
-    // At most a page: the write is whole or not at all. A full pipe (a paused
-    // capture) drops the period, as a real device overruns.
-    const ssize_t written = write(fd_, block_.data(), block_.size() * sizeof(int16_t));
+    // At most a page: the write is whole or not at all. A full pipe is a
+    // capture that fell behind (a loaded machine left SDL's capture thread
+    // unscheduled): once the song is sung the card waits for it, holding the
+    // music with it, so the voice stays on the music's clock. Only a capture
+    // that stays away (paused, or not reading) drops the period, as a real
+    // device overruns.
+    const bool singing = first + frames > start && first < start + voice_.size();
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
+    ssize_t written = write(fd_, block_.data(), block_.size() * sizeof(int16_t));
+    while (singing && written < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      written = write(fd_, block_.data(), block_.size() * sizeof(int16_t));
+    }
     if (written < 0 && errno == EPIPE) {
       close(fd_);
       fd_ = -1;
@@ -174,6 +177,8 @@ class PipedMicrophone : public platform::AudioStreamSource {
 
  private:
   static constexpr int kPipeBytes = 4096;
+  // How long the music waits for a capture that fell behind.
+  static constexpr std::chrono::milliseconds kLongestWait{1000};
   std::string path_;
   std::vector<int16_t> voice_;
   std::vector<int16_t> block_;
@@ -203,15 +208,12 @@ struct PlayerScore {
   std::vector<float> pagePercent;
 };
 
-// lyrvan-score's score for player 1; total -1 when it gave none.
-PlayerScore ToolScore(const std::string& track, const std::string& voice, int difficulty, double fps, double videoFps,
-                      const std::string& frames) {
+// lyrvan-score's score for player 1; total -1 when it gave none. `options`
+// are its options beyond the data folder and the difficulty.
+PlayerScore ToolScore(const std::string& track, const std::string& voice, int difficulty, const std::string& options) {
   char command[4096];
-  std::snprintf(
-      command, sizeof command,
-      "ASAN_OPTIONS=detect_leaks=0 '%s' --data '%s' --difficulty %d --fps %.3f --video-fps %.3f --frames '%s' "
-      "'%s' '%s'",
-      LYRVAN_SCORE_TOOL, LYRVAN_STAGE_DIR, difficulty, fps, videoFps, frames.c_str(), track.c_str(), voice.c_str());
+  std::snprintf(command, sizeof command, "ASAN_OPTIONS=detect_leaks=0 '%s' --data '%s' --difficulty %d %s '%s' '%s'",
+                LYRVAN_SCORE_TOOL, LYRVAN_STAGE_DIR, difficulty, options.c_str(), track.c_str(), voice.c_str());
   PlayerScore score;
   FILE* pipe = popen(command, "r");
   if (!pipe) return score;
@@ -267,144 +269,221 @@ void PrintComparison(const PlayerScore& game, const PlayerScore& tool) {
   }
 }
 
-TEST(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
-  // A capture device that meets a closed pipe must not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
-  testing_support::TempDir dir;
-  testing_support::SetEnv("XDG_DATA_HOME", dir.path());
-  const std::string pipePath = dir.File("microphone");
-  const std::string toolVoice = dir.File("voice_tool.raw");
-  testing_support::SetEnv("SDL_AUDIODRIVER", "disk");
-  testing_support::SetEnv("SDL_DISKAUDIOFILEIN", pipePath);
-  testing_support::SetEnv("SDL_DISKAUDIOFILE", "/dev/null");
-
-  FrontendRig rig(LYRVAN_STAGE_DIR);
-  const ContentDatabase* content = GetContentDatabase();
-  ASSERT_NE(content, nullptr);
-  const Song* song = content->FindSong("1");
-  ASSERT_TRUE(song && song->av && song->parts[kSongPartSolo]);
-  const std::string trackFile = song->parts[kSongPartSolo]->GetFilename();
+// The test's song (the staged game's first): its solo track and its video's
+// frame rate.
+struct TestSong {
+  std::string trackFile;
   SongTrack track;
-  ASSERT_TRUE(LoadSongTrack(trackFile, track));
-  double songEnd = 0.0;
-  const std::vector<float> singer = Singer(track, &songEnd);
-  ASSERT_TRUE(WriteRaw(toolVoice, singer));
-  const double videoFps = VideoFps(std::string(LYRVAN_STAGE_DIR) + "/" + song->av->video_filename);
-  ASSERT_GT(videoFps, 0.0);
-  if (const char* keep = std::getenv("LYRVAN_KEEP_VOICE")) WriteRaw(keep, singer);
+  double videoFps = 0.0;
+};
 
-  // The game's sound: the output device the movies' sound tracks play
-  // through (paced by the driver's own sleeps), then the microphones over
-  // SDL's capture, paced by the pipe alone.
-  ASSERT_EQ(platform::OpenAudioOutputDevice(), platform::AudioDeviceOpenResult::Ok);
-  PipedMicrophone microphone(pipePath, singer);
-  ASSERT_TRUE(microphone.CreatePipe());
-  auto microphoneStream = std::make_unique<MixerStream>(&microphone);
-  testing_support::SetEnv("SDL_DISKAUDIODELAY", "0");
-  GetFourier().Init();
-  GetMidiInfo().Init();
-  Audio::InitMicMutex();
-  Audio::SetCaptureBackend(&platform::SdlCaptureBackend());
-  Audio::CreateMicFactory();
-  ASSERT_GE(Audio::GetCaptureDeviceCount(), 1);
-  // The real movies in place of the rig's fake ones.
-  SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(
-      [] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); }, &rig.Device(),
-      LYRVAN_STAGE_DIR));
-  GetVideoSystem()->Init();
-
-  rig.SetUpSoloSong(*song);
-  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName));
-
-  // Real time at 60 frames a second, each frame told its own length as the
-  // sound device counts it: the disk driver's output runs several per cent off
-  // the wall clock with the machine's load, and a game told wall time would
-  // award points for more or less time than the notes last. On real hardware
-  // the two clocks agree. A frame the loaded machine makes late is told at
-  // most 1/30 s, as the game's own frame timer would tell it.
-  double lastDeviceSeconds = microphone.Seconds();
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+// One song sung live on the song screen, and how its frames came.
+struct LiveRun {
+  float total = -1.0f;             // the total the screen recorded
+  PlayerScore game;                // the session at the song's end
+  PlayerScore tool;                // lyrvan-score at the same frames
+  std::vector<double> frameTimes;  // the music time of each frame the screen scored
   int playingFrames = 0;
   double playingSeconds = 0.0;
-  int longFrames = 0;  // over 1/30 s, what the game's frame timer would cut short
+  int longFrames = 0;  // over 1/30 s, what the game's frame timer cuts short
   float longestFrame = 0.0f;
-  bool voiceStarted = false;
-  uint64_t voiceStart = 0;         // device frames
-  std::vector<double> frameTimes;  // the music time of each frame the screen scored
-  PlayerScore game;
-  auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
-      rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
-  ASSERT_NE(screen, nullptr);
-  const auto deadline = last + std::chrono::duration<double>(songEnd + 30.0);
-  while (rig.CurrentScreen() != Frontend::kFinalScoreBreakdownName && Clock::now() < deadline) {
-    std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrameSeconds));
-    last = Clock::now();
-    const double deviceSeconds = microphone.Seconds();
-    const float frameSeconds = static_cast<float>(deviceSeconds - lastDeviceSeconds);
-    // At most 1/30 s, as the game's frame timer tells a late frame.
-    const float dt = std::min(frameSeconds, ProgramClock::kMaxFrameDelta);
-    lastDeviceSeconds = deviceSeconds;
-    rig.SetFrameSeconds(dt);
-    if (voiceStarted && screen->GetSongState() == Frontend::kSongPlaying)
-      frameTimes.push_back(deviceSeconds - static_cast<double>(voiceStart) / kRate);
-    rig.Frame();
-    const int state = screen->GetSongState();
-    if (state == Frontend::kSongPlaying) {
-      // The music starts with the mixer's next period: so does the singer.
-      if (!voiceStarted) {
-        voiceStart = microphone.Frames();
-        microphone.StartVoiceAt(voiceStart);
-      }
-      voiceStarted = true;
-      ++playingFrames;
-      playingSeconds += frameSeconds;
-      if (frameSeconds > ProgramClock::kMaxFrameDelta) ++longFrames;
-      longestFrame = std::max(longestFrame, frameSeconds);
-    } else if (state == Frontend::kSongFinished && game.total < 0.0) {
-      game = SessionScore(GameScoring::Get());
-    }
+  int dropped = 0;  // capture periods a full pipe dropped
+  double Fps() const { return playingSeconds > 0.0 ? playingFrames / playingSeconds : 0.0; }
+};
+
+class RealSound : public testing::Test {
+ protected:
+  void SetUp() override {
+    // A capture device that meets a closed pipe must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    testing_support::SetEnv("XDG_DATA_HOME", dir.path());
+    testing_support::SetEnv("SDL_AUDIODRIVER", "disk");
+    testing_support::SetEnv("SDL_DISKAUDIOFILE", "/dev/null");
   }
-  ASSERT_EQ(rig.CurrentScreen(), Frontend::kFinalScoreBreakdownName) << "the song did not end";
-  const float total = rig.Manager().GetGameRecord().results.player[0].GetTotal();
 
-  // The capture devices close while the pipe is still fed (their threads wait
-  // on it), then the feed stops.
-  Audio::DestroyMicFactory();
-  Audio::SetCaptureBackend(nullptr);
-  microphoneStream.reset();
-  SetVideoSystem(nullptr);
-  platform::CloseAudioOutputDevice();
-  GetMidiInfo().Shutdown();
-  GetFourier().Shutdown();
+  // The singer's recording (mono, kRate) of a track, and where its song ends.
+  using VoiceMaker = std::function<std::vector<float>(const SongTrack& track, double* songEnd)>;
 
-  // The tool scores the frames the screen scored, at the music times the
-  // sound device gave them (so a frame the loaded machine made late is late
-  // for both), its song clock stepping with the movie's pictures.
-  const double fps = playingSeconds > 0.0 ? playingFrames / playingSeconds : 60.0;
-  const std::string framesFile = dir.File("frames.txt");
-  {
+  // Sings the voice on the song screen with the rig's frames held at `fps` a
+  // second, then scores the same frames with lyrvan-score.
+  void SingLive(const VoiceMaker& makeVoice, double fps, TestSong* test, LiveRun* run) {
+    const std::string pipePath = dir.File("microphone");
+    const std::string voiceFile = dir.File("voice.raw");
+    ::unlink(pipePath.c_str());
+    testing_support::SetEnv("SDL_DISKAUDIOFILEIN", pipePath);
+    // The output device paces itself by the driver's sleeps (a run before
+    // this one left the capture's setting behind).
+    ::unsetenv("SDL_DISKAUDIODELAY");
+
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    const ContentDatabase* content = GetContentDatabase();
+    ASSERT_NE(content, nullptr);
+    const Song* song = content->FindSong("1");
+    ASSERT_TRUE(song && song->av && song->parts[kSongPartSolo]);
+    test->trackFile = song->parts[kSongPartSolo]->GetFilename();
+    test->track = SongTrack();
+    ASSERT_TRUE(LoadSongTrack(test->trackFile, test->track));
+    test->videoFps = VideoFps(std::string(LYRVAN_STAGE_DIR) + "/" + song->av->video_filename);
+    ASSERT_GT(test->videoFps, 0.0);
+    double songEnd = 0.0;
+    const std::vector<float> voice = makeVoice(test->track, &songEnd);
+    ASSERT_TRUE(WriteRaw(voiceFile, voice));
+    if (const char* keep = std::getenv("LYRVAN_KEEP_VOICE")) WriteRaw(keep, voice);
+
+    // The game's sound: the output device the movies' sound tracks play
+    // through (paced by the driver's own sleeps), then the microphones over
+    // SDL's capture, paced by the pipe alone.
+    ASSERT_EQ(platform::OpenAudioOutputDevice(), platform::AudioDeviceOpenResult::Ok);
+    PipedMicrophone microphone(pipePath, voice);
+    ASSERT_TRUE(microphone.CreatePipe());
+    auto microphoneStream = std::make_unique<MixerStream>(&microphone);
+    testing_support::SetEnv("SDL_DISKAUDIODELAY", "0");
+    GetFourier().Init();
+    GetMidiInfo().Init();
+    Audio::InitMicMutex();
+    Audio::SetCaptureBackend(&platform::SdlCaptureBackend());
+    Audio::CreateMicFactory();
+    ASSERT_GE(Audio::GetCaptureDeviceCount(), 1);
+    // The real movies in place of the rig's fake ones.
+    SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(
+        [] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); }, &rig.Device(),
+        LYRVAN_STAGE_DIR));
+    GetVideoSystem()->Init();
+
+    rig.SetUpSoloSong(*song);
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName));
+
+    // Frames held at `fps` a second of real time, each told its own length as
+    // the sound device counts it: the disk driver's output runs several per
+    // cent off the wall clock with the machine's load, and a game told wall
+    // time would time its frames by another clock than its music's. On real
+    // hardware the two clocks agree. A frame the loaded machine makes late is
+    // told at most 1/30 s, as the game's own frame timer would tell it.
+    double lastDeviceSeconds = microphone.Seconds();
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration<double>(1.0 / fps);
+    auto next = Clock::now();
+    bool voiceStarted = false;
+    uint64_t voiceStart = 0;  // device frames
+    auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
+        rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
+    ASSERT_NE(screen, nullptr);
+    const auto deadline = next + std::chrono::duration<double>(songEnd + 30.0);
+    while (rig.CurrentScreen() != Frontend::kFinalScoreBreakdownName && Clock::now() < deadline) {
+      next += std::chrono::duration_cast<Clock::duration>(period);
+      std::this_thread::sleep_until(next);
+      // A frame the machine made late does not make the next ones early.
+      if (Clock::now() > next + period) next = Clock::now();
+      const double deviceSeconds = microphone.Seconds();
+      const float frameSeconds = static_cast<float>(deviceSeconds - lastDeviceSeconds);
+      lastDeviceSeconds = deviceSeconds;
+      rig.SetFrameSeconds(std::min(frameSeconds, ProgramClock::kMaxFrameDelta));
+      if (voiceStarted && screen->GetSongState() == Frontend::kSongPlaying)
+        run->frameTimes.push_back(deviceSeconds - static_cast<double>(voiceStart) / kRate);
+      rig.Frame();
+      const int state = screen->GetSongState();
+      if (state == Frontend::kSongPlaying) {
+        // The music starts with the mixer's next period: so does the singer.
+        if (!voiceStarted) {
+          voiceStart = microphone.Frames();
+          microphone.StartVoiceAt(voiceStart);
+        }
+        voiceStarted = true;
+        ++run->playingFrames;
+        run->playingSeconds += frameSeconds;
+        if (frameSeconds > ProgramClock::kMaxFrameDelta) ++run->longFrames;
+        run->longestFrame = std::max(run->longestFrame, frameSeconds);
+      } else if (state == Frontend::kSongFinished && run->game.total < 0.0) {
+        run->game = SessionScore(GameScoring::Get());
+      }
+    }
+    const bool ended = rig.CurrentScreen() == Frontend::kFinalScoreBreakdownName;
+    run->total = rig.Manager().GetGameRecord().results.player[0].GetTotal();
+    run->dropped = microphone.Dropped();
+
+    // The capture devices close while the pipe is still fed (their threads
+    // wait on it), then the feed stops.
+    Audio::DestroyMicFactory();
+    Audio::SetCaptureBackend(nullptr);
+    microphoneStream.reset();
+    SetVideoSystem(nullptr);
+    platform::CloseAudioOutputDevice();
+    GetMidiInfo().Shutdown();
+    GetFourier().Shutdown();
+    ASSERT_TRUE(ended) << "the song did not end";
+
+    // The tool scores the frames the screen scored, at the music times the
+    // sound device gave them (so a frame the loaded machine made late is late
+    // for both), its song clock stepping with the movie's pictures.
+    const std::string framesFile = dir.File("frames.txt");
     FILE* f = std::fopen(framesFile.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    for (double t : frameTimes) std::fprintf(f, "%.6f\n", t);
+    for (double t : run->frameTimes) std::fprintf(f, "%.6f\n", t);
     ASSERT_EQ(std::fclose(f), 0);
+    char options[1024];
+    std::snprintf(options, sizeof options, "--fps %.3f --video-fps %.3f --frames '%s'",
+                  run->Fps() > 0.0 ? run->Fps() : fps, test->videoFps, framesFile.c_str());
+    run->tool = ToolScore(test->trackFile, voiceFile, 1, options);
+    std::printf(
+        "%.0f fps: song screen %.0f, lyrvan-score %.0f (%d frames at %.1f a second, %d over 1/30 s, the longest %.0f "
+        "ms; %d capture periods dropped)\n",
+        fps, run->total, run->tool.total, run->playingFrames, run->Fps(), run->longFrames, run->longestFrame * 1000.0,
+        run->dropped);
+    ASSERT_GT(run->tool.total, 0.0);
   }
-  const PlayerScore tool = ToolScore(trackFile, toolVoice, 1, fps, videoFps, framesFile);
-  std::printf(
-      "song screen %.0f, lyrvan-score %.0f (%d frames at %.1f a second, %d over 1/30 s, the longest %.0f ms; %d "
-      "capture periods dropped)\n",
-      total, tool.total, playingFrames, fps, longFrames, longestFrame * 1000.0, microphone.Dropped());
-  PrintComparison(game, tool);
-  ASSERT_GT(tool.total, 0.0);
-  EXPECT_NEAR(total, tool.total, 0.02 * tool.total);
+
+  // The song's total sung by autoplay, as lyrvan-score gives it.
+  double AutoplayTotal(const TestSong& test) {
+    char options[256];
+    std::snprintf(options, sizeof options, "--autoplay --video-fps %.3f", test.videoFps);
+    return ToolScore(test.trackFile, "-", 1, options).total;
+  }
+
+  testing_support::TempDir dir;
+};
+
+// A song sung in real time: the screen's total lands within 2 % of
+// lyrvan-score's for the same recording at the same frames.
+TEST_F(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) {
+  TestSong test;
+  LiveRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      SingLive([](const SongTrack& track, double* songEnd) { return Singer(track, 7, songEnd); }, 60.0, &test, &run));
+  PrintComparison(run.game, run.tool);
+  EXPECT_NEAR(run.total, run.tool.total, 0.02 * run.tool.total);
   // A page near a multiplier threshold would make the total hang on a few
   // milliseconds of latency (a level gained or lost for the pages after it).
-  for (size_t i = 0; i < tool.pagePercent.size(); ++i) {
+  for (size_t i = 0; i < run.tool.pagePercent.size(); ++i) {
     for (int level = 2; level <= 4; ++level) {
       const int threshold = GameScoring::Get().GetMultiplierThreshold(level);
-      EXPECT_GT(std::fabs(tool.pagePercent[i] - threshold), kThresholdMargin)
+      EXPECT_GT(std::fabs(run.tool.pagePercent[i] - threshold), kThresholdMargin)
           << "page " << i << " sits at the " << level << "x threshold: choose another singer";
     }
+  }
+}
+
+// A perfect singer's score does not hang on the graphics card: the song sung
+// exactly with the frame rate held at 60, 30 and 20 frames a second earns
+// within 3 % of the same total each time, and lyrvan-score predicts each run
+// within 3 % from its frames. Before, the frame delta's 1/30 s cut and a pitch
+// chain that heard only the newest capture block took a third or more of the
+// score away at 20 frames a second.
+TEST_F(RealSound, AnExactSingersTotalHoldsAtSixtyThirtyAndTwentyFramesASecond) {
+  double atSixty = 0.0;
+  for (double fps : {60.0, 30.0, 20.0}) {
+    SCOPED_TRACE(fps);
+    TestSong test;
+    LiveRun run;
+    ASSERT_NO_FATAL_FAILURE(
+        SingLive([](const SongTrack& track, double* songEnd) { return Singer(track, 0, songEnd); }, fps, &test, &run));
+    const double autoplay = AutoplayTotal(test);
+    std::printf("%.0f fps: song screen %.1f %%, lyrvan-score %.1f %% of autoplay's %.0f\n", fps,
+                100.0 * run.total / autoplay, 100.0 * run.tool.total / autoplay, autoplay);
+    if (fps == 60.0) atSixty = run.total;
+    EXPECT_NEAR(run.total, run.tool.total, 0.03 * run.tool.total);
+    EXPECT_NEAR(run.total, atSixty, 0.03 * atSixty);
+    // The frame rate was held, not exceeded.
+    EXPECT_LT(run.Fps(), fps * 1.1);
   }
 }
 

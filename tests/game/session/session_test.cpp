@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -183,7 +184,8 @@ TEST_F(SessionTest, ASilentPageDropsTheMultiplierAndBanks) {
         EXPECT_EQ(session.GetMultiplierLevel(0), 1);
         EXPECT_EQ(session.GetPendingBonus(0), 0);
         EXPECT_TRUE(session.GetPlayer(0)->IsPageEvaluated());
-        EXPECT_NEAR(static_cast<float>(session.GetTotalScore(0)), PartsSum(0), 1.0f);
+        // Up to float rounding of the sums (and the total's truncation).
+        EXPECT_NEAR(static_cast<float>(session.GetTotalScore(0)), PartsSum(0), 2.0f);
       }
       dropped = true;
     }
@@ -468,6 +470,61 @@ TEST_F(SessionTest, AutoplaySingsEveryActiveNote) {
   // Frames strictly inside the notes: each 1 s note holds 59 or 60 frames.
   EXPECT_GT(session.GetTotalScore(0), 975000);
   EXPECT_LE(session.GetTotalScore(0), 1000000);
+}
+
+// A hit earns the song time its frame covered, so a perfect singer's total
+// does not hang on the frame rate; only a frame that stalls past the limit
+// earns less than it covered. The frame timer is cut at 1/30 s as the game's
+// is: before, hits earned that cut delta, and a game at 20 frames a second
+// lost a third of every note.
+TEST_F(SessionTest, AHitEarnsTheSongTimeItsFrameCoveredUpToAStallLimit) {
+  struct Case {
+    const char* name;
+    double fps;
+    double stallAt;       // song time of a frame that comes late (0: none)
+    double stallSeconds;  // how late
+    double lostSeconds;   // of singing, against the full total
+  };
+  const double limit = GameScoring::kMaxSungTimePerFrame;
+  const Case cases[] = {
+      {"60 fps", 60.0, 0.0, 0.0, 0.0},
+      {"30 fps", 30.0, 0.0, 0.0, 0.0},
+      {"20 fps", 20.0, 0.0, 0.0, 0.0},
+      {"12 fps", 12.0, 0.0, 0.0, 0.0},
+      {"a frame 0.2 s late", 60.0, 3.4, 0.2, 0.0},
+      {"a hitch of 0.8 s", 20.0, 1.3, 0.8, 0.0},
+      // A freeze inside a note: the frame after it covered a step and the freeze.
+      {"a freeze of 1.5 s", 60.0, 5.5, 1.5, 1.0 / 60.0 + 1.5 - limit},
+      {"a freeze of 2 s at 30 fps", 30.0, 9.3, 2.0, 1.0 / 30.0 + 2.0 - limit},
+  };
+  // Three notes of three seconds: 1e6 / 9 points a second.
+  std::vector<SongPage> pages;
+  for (int i = 0; i < 3; ++i) pages.push_back(MakePage({MakeNote(60 + i, 1.0f + 4.0f * i, 4.0f + 4.0f * i)}));
+  pages.back().notes.push_back(MakeNote(36, 12.5f, 0.0f));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tracks["p1.xml"] = MakeTrack(pages);
+    setup.autoplay = 1;
+    Init(1);
+    // Frames off the notes' edges by a few milliseconds, as frames fall.
+    double t = 0.003;
+    bool stalled = false;
+    for (int frame = 0; frame < 20000 && !session.IsFinished(); ++frame) {
+      double step = 1.0 / c.fps;
+      if (c.stallAt > 0.0 && !stalled && t + step > c.stallAt) {
+        step += c.stallSeconds;
+        stalled = true;
+      }
+      timer.delta = std::min(static_cast<float>(step), 1.0f / 30.0f);
+      t += step;
+      Step(t);
+    }
+    EXPECT_TRUE(session.IsFinished());
+    EXPECT_NEAR(session.GetTotalScore(0), 1000000.0 - c.lostSeconds * 1000000.0 / 9.0, 1000.0);
+    session.End();
+  }
+  timer.delta = kFrame;
+  setup.autoplay = 0;
 }
 
 // Read through the game's loader, a note whose end comes before its start

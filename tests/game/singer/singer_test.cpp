@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/song_track.h"
+#include "game/game_scoring.h"
 #include "game/lua_score_settings.h"
 #include "game/player_scorer.h"
 #include "game/recorded_song.h"
@@ -98,9 +99,10 @@ class SingerTest : public testing::Test {
   }
 
   // What the onset hold can give a wrong singer: after each silence the chain
-  // reports the target for 0.1 s.
-  float OnsetHoldBound(float pointsPerSecond) const {
-    return static_cast<float>(track_.pages.size()) * 0.1f * pointsPerSecond * 1.2f;
+  // reports the target for 0.1 s (and a frame that sees it earns its whole
+  // length).
+  float OnsetHoldBound(float pointsPerSecond, double fps = 60.0) const {
+    return static_cast<float>(track_.pages.size()) * static_cast<float>(0.1 + 1.0 / fps) * pointsPerSecond * 1.2f;
   }
 
   float PointsPerSecond() const {
@@ -148,21 +150,22 @@ TEST_F(SingerTest, OneSemitoneOffMissesAtHalfASemitoneAndHitsAtOneAndAHalf) {
 }
 
 TEST_F(SingerTest, TheSongClockStepsWithTheVideosPictures) {
-  // One page: a 0.2 s note that falls between two pictures of a video with two
-  // pictures a second, then a note of a second.
-  ASSERT_TRUE(LoadSongTrackFromText(
-      "<Track><Pages><Page id=\"0\" spoken=\"0\" microphone=\"both\"><Notes>"
-      "<Note midi_note=\"60\" special=\"0\" start=\"1.1\" end=\"1.3\">a</Note>"
-      "<Note midi_note=\"62\" special=\"0\" start=\"2.0\" end=\"3.0\">b</Note>"
-      "</Notes></Page></Pages></Track>",
-      "steps.xml", track_));
-  const float pointsPerSecond = 1000000.0f / 1.2f;
+  // One page: a 0.17 s note that falls between two pictures of a video with
+  // five pictures a second, then a note of a second.
+  ASSERT_TRUE(
+      LoadSongTrackFromText("<Track><Pages><Page id=\"0\" spoken=\"0\" microphone=\"both\"><Notes>"
+                            "<Note midi_note=\"60\" special=\"0\" start=\"1.13\" end=\"1.3\">a</Note>"
+                            "<Note midi_note=\"62\" special=\"0\" start=\"2.0\" end=\"3.0\">b</Note>"
+                            "</Notes></Page></Pages></Track>",
+                            "steps.xml", track_));
+  const float pointsPerSecond = 1000000.0f / 1.17f;
   const RecordedPlayerResult smooth = Score(0, 1, true, true);
-  EXPECT_NEAR(smooth.OneTimesPoints(), 1.2f * pointsPerSecond, 0.03f * pointsPerSecond);
+  EXPECT_NEAR(smooth.OneTimesPoints(), 1.17f * pointsPerSecond, 0.03f * pointsPerSecond);
 
-  // The clock reads 0.925 and 1.425 s around the first note, then 2.425 and
-  // 2.925 s over the music's 2.5 to 3.5 s: only the second note's second counts.
-  videoFps_ = 2.0;
+  // The clock reads 1.125 and 1.325 s around the first note, then 2.125 to
+  // 2.925 s over the music's 2.2 to 3.2 s: only the second note's second counts
+  // (each step of the clock earns the song time it moved).
+  videoFps_ = 5.0;
   const RecordedPlayerResult stepped = Score(0, 1, true, true);
   EXPECT_NEAR(stepped.OneTimesPoints(), 1.0f * pointsPerSecond, 0.03f * pointsPerSecond);
 
@@ -171,27 +174,53 @@ TEST_F(SingerTest, TheSongClockStepsWithTheVideosPictures) {
   EXPECT_EQ(Score(0, 1, true, true).total, smooth.total);
 }
 
-TEST_F(SingerTest, ListedFramesAreToldTheirOwnLengths) {
+TEST_F(SingerTest, ListedFramesEarnTheSongTimeTheyCoveredUpToTheStallLimit) {
   ASSERT_TRUE(
       LoadSongTrackFromText("<Track><Pages><Page id=\"0\" spoken=\"0\" microphone=\"both\"><Notes>"
-                            "<Note midi_note=\"60\" special=\"0\" start=\"1.0\" end=\"2.0\">a</Note>"
+                            "<Note midi_note=\"60\" special=\"0\" start=\"1.0\" end=\"4.0\">a</Note>"
                             "</Notes></Page></Pages></Track>",
                             "hole.xml", track_));
   const RecordedPlayerResult steady = Score(0, 1, true, true);
   // Steady frames listed score as unlisted ones.
-  for (int f = 0; f < 180; ++f) frameTimes_.push_back(f / 60.0);
+  for (int f = 0; f < 300; ++f) frameTimes_.push_back(f / 60.0);
   EXPECT_NEAR(Score(0, 1, true, true).total, steady.total, 1.0f);
-  // A frame 0.3 s late inside the note is told 1/30 s, as the game's frame
-  // timer tells it: the rest of the stall earns nothing.
+  // A frame 1.5 s late inside the note earns the stall limit: the rest of the
+  // stall earns nothing.
   frameTimes_.clear();
-  for (int f = 0; f < 180; ++f)
-    if (f <= 80 || f >= 98) frameTimes_.push_back(f / 60.0);
+  for (int f = 0; f < 300; ++f)
+    if (f <= 90 || f >= 180) frameTimes_.push_back(f / 60.0);
   const RecordedPlayerResult late = Score(0, 1, true, true);
-  const float pointsPerSecond = 1000000.0f;  // the note lasts a second
-  EXPECT_NEAR(late.total, steady.total - (0.3f - 1.0f / 30.0f) * pointsPerSecond, 0.01f * steady.total);
+  const float pointsPerSecond = 1000000.0f / 3.0f;  // the note lasts three seconds
+  EXPECT_NEAR(late.total, steady.total - (1.5f - GameScoring::kMaxSungTimePerFrame) * pointsPerSecond,
+              0.01f * steady.total);
   // Frames past the list follow at the frame rate.
   frameTimes_.resize(60);
   EXPECT_NEAR(Score(0, 1, true, true).total, steady.total, 0.01f * steady.total);
+}
+
+// A perfect singer's score does not hang on the frame rate: at any rate the
+// pitch chain hears every block the capture thread published and a hit earns
+// the song time its frame covered. Before, frames were credited at most 1/30
+// s (a game at 20 frames a second lost a third of every note) and heard only
+// the newest capture block.
+TEST_F(SingerTest, TheExactMelodyScoresAlikeAtAnyFrameRate) {
+  const RecordedPlayerResult at60 = Score(0);
+  ASSERT_GT(at60.OneTimesPoints(), 0.0f);
+  for (double fps : {30.0, 20.0, 12.0}) {
+    SCOPED_TRACE(fps);
+    // Frames that come a little early or late, as a busy machine makes them.
+    frameTimes_.clear();
+    uint32_t random = 12345;
+    for (int f = 0; f < static_cast<int>(40.0 * fps); ++f) {
+      random = random * 1664525u + 1013904223u;
+      const double jitter = (static_cast<double>(random >> 8) / 16777216.0 - 0.5) * 0.4;
+      frameTimes_.push_back((f + jitter) / fps);
+    }
+    const RecordedPlayerResult exact = Score(0);
+    EXPECT_NEAR(exact.OneTimesPoints(), at60.OneTimesPoints(), 0.03f * at60.OneTimesPoints());
+    const RecordedPlayerResult tritone = Score(6);
+    EXPECT_LE(tritone.OneTimesPoints(), OnsetHoldBound(PointsPerSecond(), fps));
+  }
 }
 
 }  // namespace

@@ -68,6 +68,27 @@ TEST_F(SdlInput, AKeyTappedBetweenTwoReadsIsDownForOneRead) {
   EXPECT_FALSE(keys.IsDown(platform::InputKey::Return)) << "a tap is one press, not a held key";
 }
 
+// Regression: keys were kept as one "went down" bit each between reads, so a
+// key pressed twice while a frame ran long (a script's quick keys, a loaded
+// machine) was handed over once. Every press now comes in order.
+TEST_F(SdlInput, EveryKeyPressedBetweenTwoReadsIsHandedOverInOrder) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+  ASSERT_TRUE(WaitForFocus()) << "the window never took the keyboard";
+  ASSERT_TRUE(Tap("xdotool key Down Down Return"));
+
+  platform::KeyboardState keys;
+  ASSERT_TRUE(platform::SystemInputDevices().ReadKeyboard(&keys));
+  ASSERT_EQ(keys.pressCount, 3);
+  EXPECT_EQ(keys.presses[0], platform::InputKey::Down);
+  EXPECT_EQ(keys.presses[1], platform::InputKey::Down);
+  EXPECT_EQ(keys.presses[2], platform::InputKey::Return);
+  EXPECT_TRUE(keys.IsDown(platform::InputKey::Down));
+  Pump();
+  ASSERT_TRUE(platform::SystemInputDevices().ReadKeyboard(&keys));
+  EXPECT_EQ(keys.pressCount, 0) << "a read takes the presses";
+  EXPECT_FALSE(keys.IsDown(platform::InputKey::Down));
+}
+
 TEST_F(SdlInput, AClickBetweenTwoReadsIsDownForOneRead) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
   ASSERT_TRUE(WaitForFocus()) << "the window never took the keyboard";

@@ -282,3 +282,24 @@ TEST_F(MovieFile, ADecoderSlowerThanTheClockStillDeliversPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hang watchdog's measure: the decoding thread counts its steps whether it
+// works (playing, decoding) or has nothing to do (paused with its queue full),
+// so only a thread stuck inside the demuxer or a codec stands still.
+TEST_F(MovieFile, TheDecoderCountsItsStepsWhileItWorksAndWhileItWaits) {
+  auto movie = platform::CreateFfmpegMovieSource(&output);
+  ASSERT_TRUE(movie->Open(path, 0));
+  auto risesWithin = [&](auto&& work) {
+    const uint64_t before = movie->DecoderSteps();
+    for (int i = 0; i < 200 && movie->DecoderSteps() == before; ++i) work();
+    return movie->DecoderSteps() > before;
+  };
+  EXPECT_TRUE(risesWithin([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); })) << "paused";
+  movie->SetPaused(false);
+  EXPECT_TRUE(risesWithin([&] { Pull(0.04); })) << "playing";
+  movie->Close();
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/endpoint_notifications.h"
 #include "app/shell.h"
@@ -42,7 +43,10 @@ class FakeVideoTest : public ::testing::Test {
       if (appearAfterTicks > 0 && ticks == appearAfterTicks) library.AddFile(pendingFile);
     };
     hooks.startPressed = [this] { return startAfterTicks > 0 && ticks >= startAfterTicks; };
-    hooks.failureRecovery = [this] { ++recoveries; };
+    hooks.failureRecovery = [this](FatalMessage message) {
+      ++recoveries;
+      failureMessages.push_back(message);
+    };
     hooks.nowMicroseconds = [this] { return nowUs; };
     hooks.pauseFrontend = [this] { ++frontendPauses; };
     hooks.resumeFrontend = [this] { ++frontendResumes; };
@@ -55,6 +59,17 @@ class FakeVideoTest : public ::testing::Test {
     return static_cast<VideoFixedFunc*>(system->CreateVideo(name, flags));
   }
 
+  // Draws `count` frames `usEach` apart; the newest movie's decoder counts on
+  // by one step every `stepEvery` frames (0: it makes no progress).
+  void DrawFrames(VideoFixedFunc* video, int count, uint64_t usEach, int stepEvery) {
+    auto movie = library.Last();
+    for (int i = 1; i <= count; ++i) {
+      video->Draw(0, 0, 10, 10);
+      nowUs += usEach;
+      if (stepEvery > 0 && i % stepEvery == 0) ++movie->decoderSteps;
+    }
+  }
+
   platform::fake::FakeMovieLibrary library;
   platform::fake::FakeRenderDevice device{1707, 960};
   std::unique_ptr<VideoSystemFixedFunc> system;
@@ -65,6 +80,7 @@ class FakeVideoTest : public ::testing::Test {
   std::string pendingFile;
   int startAfterTicks = 0;
   int recoveries = 0;
+  std::vector<FatalMessage> failureMessages;  // what each recovery told the player
   int frontendPauses = 0;
   int frontendResumes = 0;
 };

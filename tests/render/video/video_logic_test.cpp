@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fake/fake_shell.h"
 #include "platform/shell.h"
+#include "support/temp_dir.h"
 #include "video_fake_fixture.h"
 
 namespace {
@@ -322,33 +324,139 @@ TEST_F(VideoLogic, TheEleventhVideoIsRefused) {
   EXPECT_NE(Open(), nullptr);
 }
 
+constexpr uint64_t kFrameUs = 16667;  // a 60 Hz frame
+
 TEST_F(VideoLogic, AStuckDecoderWhilePlayingEndsTheGame) {
   VideoFixedFunc* video = Open();
   auto movie = library.Last();
   movie->decoderStuck = true;
   // Paused videos wait for nothing.
-  video->Draw(0, 0, 10, 10);
-  nowUs += 5 * kVideoHangTimeoutUs;
-  video->Draw(0, 0, 10, 10);
+  DrawFrames(video, 2 * kVideoHangMinLooks, kVideoHangTimeoutUs, 0);
   EXPECT_EQ(recoveries, 0);
 
   video->Play();
-  video->Draw(0, 0, 10, 10);
-  nowUs += kVideoHangTimeoutUs - 1;
-  video->Draw(0, 0, 10, 10);
+  // Frames at 60 Hz with the decoder at the same step throughout.
+  const int framesToTimeout = static_cast<int>(kVideoHangTimeoutUs / kFrameUs);
+  DrawFrames(video, framesToTimeout, kFrameUs, 0);
   EXPECT_EQ(recoveries, 0);
   EXPECT_FALSE(IsVideoThreadHung());
-  nowUs += 1;
-  video->Draw(0, 0, 10, 10);
+  DrawFrames(video, 2, kFrameUs, 0);
   EXPECT_EQ(recoveries, 1);
   EXPECT_TRUE(IsVideoThreadHung());
   EXPECT_TRUE(IsQuitRequested());
-  EXPECT_EQ(EndpointNotPresentCount(), 1u);
+  // The player is told the video hung, not that the sound device is gone.
+  EXPECT_EQ(failureMessages, std::vector<FatalMessage>{FatalMessage::VideoDecoderHung});
+  EXPECT_EQ(EndpointNotPresentCount(), 0u);
   // The stuck movie is let go, never joined.
   EXPECT_TRUE(movie->abandoned);
   EXPECT_EQ(video->GetTime(), -1.0);
   video->Draw(0, 0, 10, 10);
   video->Service();
+  EXPECT_EQ(recoveries, 1);
+}
+
+// Regression: the watchdog judged a hang by the wall time between two draws
+// that found no frame, so on a loaded machine a slow decoder, or a frame that
+// ran long while a screen loaded, ended the game with "No sound device found".
+// Only a decoder that makes no progress for long, over many draws, is hung.
+TEST_F(VideoLogic, OnlyADecoderThatMakesNoProgressIsHung) {
+  struct Stretch {
+    int frames;
+    uint64_t usEach;
+    int stepEvery;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Stretch> stretches;
+    bool hung;
+  };
+  const uint64_t kLong = 2 * kVideoHangTimeoutUs;
+  const Case cases[] = {
+      {"a long stall whose decoder counts on", {{2000, kFrameUs, 1}}, false},
+      {"a decoder that counts on once a second", {{2000, kFrameUs, 60}}, false},
+      {"one frame longer than the timeout", {{1, kFrameUs, 0}, {2, kLong, 0}, {5, kFrameUs, 0}}, false},
+      {"a few frames of two seconds each", {{kVideoHangMinLooks - 2, 2000000, 0}}, false},
+      {"no progress over many frames",
+       {{2 * kVideoHangMinLooks, kVideoHangTimeoutUs / kVideoHangMinLooks * 2, 0}},
+       true},
+      {"no progress after the decoder went on for a while", {{600, kFrameUs, 1}, {400, kFrameUs, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetShellState();
+    ResetEndpointNotifications();
+    recoveries = 0;
+    failureMessages.clear();
+    system = MakeSystem();
+    VideoFixedFunc* video = Open();
+    auto movie = library.Last();
+    movie->decoderStuck = true;  // no frame comes: a stall
+    video->Play();
+    for (const Stretch& stretch : c.stretches) DrawFrames(video, stretch.frames, stretch.usEach, stretch.stepEvery);
+    EXPECT_EQ(recoveries, c.hung ? 1 : 0);
+    EXPECT_EQ(IsQuitRequested(), c.hung);
+    EXPECT_EQ(movie->abandoned, c.hung);
+    if (c.hung) {
+      EXPECT_EQ(failureMessages, std::vector<FatalMessage>{FatalMessage::VideoDecoderHung});
+    } else {
+      // The frames come again and the movie plays on.
+      movie->decoderStuck = false;
+      video->Draw(0, 0, 10, 10);
+      EXPECT_TRUE(video->IsPlaying());
+      EXPECT_TRUE(video->IsOpen());
+    }
+  }
+}
+
+// The game's own recovery (the system made by CreateVideoSystem) shows the
+// message for what failed: a hung video is no missing sound device.
+TEST_F(VideoLogic, TheGamesRecoveryNamesWhatFailed) {
+  testing_support::SetEnv("LANG", "de_DE.UTF-8");
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  struct Case {
+    const char* name;
+    bool soundDeviceLost;
+    FatalMessage shown;
+  };
+  const Case cases[] = {
+      {"a hung decoder", false, FatalMessage::VideoDecoderHung},
+      {"a lost sound device", true, FatalMessage::NoSoundDevice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetShellState();
+    ResetEndpointNotifications();
+    platform::fake::FakeShell shell;
+    shell.canShowBoxes = true;
+    SetShellPlatform(&shell);
+    int cursorShown = 0;
+    VideoHooks hooks;
+    hooks.fileExists = [this](const std::string& path) { return library.Exists(path); };
+    hooks.nowMicroseconds = [this] { return nowUs; };
+    hooks.showSystemCursor = [&cursorShown] { ++cursorShown; };
+    SetVideoHooks(hooks);
+    library.AddFile("song.vid");
+    std::unique_ptr<VideoSystem> game = CreateVideoSystem(library.Factory());
+    auto* video = static_cast<VideoFixedFunc*>(game->CreateVideo("song.vid", 3));
+    ASSERT_NE(video, nullptr);
+    video->Play();
+    if (c.soundDeviceLost) {
+      RaiseEndpointNotPresentCount();
+      video->Service();
+    } else {
+      library.Last()->decoderStuck = true;
+      DrawFrames(video, 2 * kVideoHangMinLooks, kVideoHangTimeoutUs / kVideoHangMinLooks, 0);
+    }
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].caption, "Fehler");
+    EXPECT_EQ(shell.boxes[0].text, FatalText(c.shown, kLangGerman));
+    EXPECT_EQ(cursorShown, 1);
+    EXPECT_TRUE(IsQuitRequested());
+    game.reset();
+    SetVideoHooks({});
+    SetShellPlatform(nullptr);
+  }
 }
 
 TEST_F(VideoLogic, AFrameThatComesInTimeResetsTheWatchdog) {
@@ -357,9 +465,7 @@ TEST_F(VideoLogic, AFrameThatComesInTimeResetsTheWatchdog) {
   video->Play();
   for (int i = 0; i < 5; ++i) {
     movie->decoderStuck = true;
-    video->Draw(0, 0, 10, 10);
-    nowUs += kVideoHangTimeoutUs / 2;
-    video->Draw(0, 0, 10, 10);
+    DrawFrames(video, 2 * kVideoHangMinLooks, kVideoHangTimeoutUs / kVideoHangMinLooks / 2, 0);
     movie->decoderStuck = false;
     video->Draw(0, 0, 10, 10);
   }
