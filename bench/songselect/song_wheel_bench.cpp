@@ -5,9 +5,9 @@
 // the main thread spent waiting for a worker.
 //
 // Also the start-up cost of the song list: 500 songs with generated cover
-// thumbnails (PNG files of 256 x 256 in a game folder of their own) loaded
-// through the file layer into textures of the recording device, as the first
-// song-select screen does when its device resources are made.
+// thumbnails (PNG files of 256 x 256 in a game folder of their own); the list
+// is built without them, and the covers the wheel shows at rest are then
+// read, decoded on the cover worker and made textures of the recording device.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <benchmark/benchmark.h>
 #include <stb_image_write.h>
@@ -187,24 +187,33 @@ class ThumbnailFolder {
   testing_support::TempDir folder_;
 };
 
-void BM_ThumbnailsAtStartUp(benchmark::State& state) {
+// The song list as start-up builds it (songs only), then the covers the wheel
+// shows at rest arriving from the cover worker.
+void BM_SongListAndCoversInView(benchmark::State& state) {
   ThumbnailFolder folder;
   platform::fake::FakeRenderDevice device(1280, 720);
   testing_support::Render2DLayer layer(&device);
   jynDisk::InitFileSystemAt(folder.Path());
-  int loaded = 0;
-  double building = 0.0;  // seconds
-  int builds = 0;
+  double building = 0.0, covering = 0.0;  // seconds
+  int builds = 0, loaded = 0;
+  std::unique_ptr<Frontend::CoverJobs> worker = Frontend::MakeCoverWorker();
   for (auto _ : state) {
     Frontend::SongBarrel wheel;
-    Frontend::SongWheelList list([&loaded](const std::string& file) {
-      TextureHandle* texture = LoadTexture(file.c_str());
-      loaded += texture != nullptr;
-      return texture;
-    }, [](TextureHandle* texture) { ReleaseTexture(texture); });
+    Frontend::SongWheelList list({}, worker.get());
     const auto start = Clock::now();
     list.Build(folder.content, kGameLanguage, &wheel);
-    building += std::chrono::duration<double>(Clock::now() - start).count();
+    wheel.Reset();
+    const auto built = Clock::now();
+    std::vector<int> near;
+    wheel.GetItemsNearView(3, &near);
+    while (list.GetCovers().CountLoaded() < static_cast<int>(near.size()) &&
+           Clock::now() - built < std::chrono::seconds(10)) {
+      list.UpdateCovers(1.0f / 60.0f);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    building += std::chrono::duration<double>(built - start).count();
+    covering += std::chrono::duration<double>(Clock::now() - built).count();
+    loaded += list.GetCovers().CountLoaded();
     ++builds;
     state.PauseTiming();
     list.Release();
@@ -212,11 +221,11 @@ void BM_ThumbnailsAtStartUp(benchmark::State& state) {
   }
   jynDisk::ShutdownFileSystem();
   state.counters["songs"] = kSongs;
-  state.counters["thumbnails_loaded"] = static_cast<double>(loaded) / builds;
   state.counters["build_ms"] = building * 1000.0 / builds;
-  state.counters["ms_per_thumbnail"] = building * 1000.0 / builds / kSongs;
+  state.counters["covers_loaded"] = static_cast<double>(loaded) / builds;
+  state.counters["covers_in_view_ms"] = covering * 1000.0 / builds;
 }
-BENCHMARK(BM_ThumbnailsAtStartUp)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongListAndCoversInView)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,21 +5,32 @@
 // parent from just before the process is started to the moment the child
 // reports its first frame presented; start-up of the process itself counts.
 //
-// BM_ColdStartToLogoAndTitle times, in one run over the shipped data, the
-// first frame drawn on "QuelvinLogo" and, with the logos skipped from that
-// frame on, the moment "TitleScreen" takes input (after the start-up save
-// check has loaded a good save and the frontend skin); beside it, in the same
-// iteration, bench_empty_window: an empty SDL window with a GL context
-// opening and presenting one frame on the same machine.
+// BM_ColdStartToLogoAndTitle times, in one run, the first frame drawn on
+// "QuelvinLogo" and, with the logos skipped from that frame on, the moment
+// the start-up save check has loaded a good save, the moment "TitleScreen" is
+// active and the moment it takes a key (its input pause over); beside it, in
+// the same iteration, bench_empty_window: an empty SDL window with a GL
+// context opening and presenting one frame on the same machine. It runs over
+// the shipped catalogue and over one of 1,000 standard songs with covers.
+//
+// Catalogues: ids below 1000 are standard songs, as the song list's rule has
+// it (those from 900 are the language blocks, most of them hidden); with
+// covers, every song names the shipped cover file, so the song list's
+// pictures cost what a real catalogue's do. Each run reports its peak memory
+// (the process's maximum resident set).
 //
 //   bench_startup                           runs the benchmarks
 //   bench_startup --first-frame <folder>    (internal) one game run
 //   bench_startup --logo-and-title <folder> (internal) one game run to the title
 //   bench_startup --make-save               (internal) writes a good save
+//   bench_startup --catalogue <songs>       prints a catalogue of that many
+//                                           standard songs with covers (to time
+//                                           a game folder from outside)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,6 +49,7 @@
 
 #include "app/clock.h"
 #include "app/main_loop.h"
+#include "app/input.h"
 #include "app/program.h"
 #include "app/shell.h"
 #include "audio/capture_devices.h"
@@ -46,6 +58,7 @@
 #include "data/save_file.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/screen.h"
+#include "frontend/results/memory_card_screen.h"
 #include "frontend/screen_manager.h"
 #include "main/game.h"
 #include "platform/capture.h"
@@ -72,8 +85,10 @@ double MonotonicSeconds() {
 enum class RunGoal {
   FirstFrame,    // "first-frame <seconds>" after the first frame presented
   LogoAndTitle,  // "logo-frame <seconds>" after the first frame presented on
-                 // "QuelvinLogo", then the logos skipped, and
-                 // "title-interactive <seconds>" once "TitleScreen" is active
+                 // "QuelvinLogo", then the logos skipped, "save-check <seconds>"
+                 // once the save check is done, "title-interactive <seconds>"
+                 // once "TitleScreen" is active and "title-takes-key
+                 // <seconds>" once its input pause is over
 };
 
 constexpr double kLongestRun = 300.0;  // seconds; a run that reaches no goal gives up
@@ -149,10 +164,21 @@ class FirstFrameGame final : public ShellClient {
       std::fflush(stdout);
       frontend->GetScreenManager().GoToScreen("MemoryCard");
     }
+    if (!saveChecked_ && current->GetName() == "MemoryCard") {
+      auto* check = dynamic_cast<Frontend::MemoryCardScreen*>(current);
+      if (check && check->GetCheckState() >= Frontend::MemoryCardState::Done) {
+        saveChecked_ = true;
+        std::printf("save-check %.6f\n", MonotonicSeconds());
+      }
+    }
     if (current->GetName() == "TitleScreen" && current->GetState() == Frontend::ScreenState::Active) {
-      std::printf("title-interactive %.6f\n", MonotonicSeconds());
-      std::fflush(stdout);
-      RequestQuit();
+      if (!titleActive_) std::printf("title-interactive %.6f\n", MonotonicSeconds());
+      titleActive_ = true;
+      if (GetInputSuppressionTimer() <= 0.0f) {
+        std::printf("title-takes-key %.6f\n", MonotonicSeconds());
+        std::fflush(stdout);
+        RequestQuit();
+      }
     }
   }
 
@@ -162,6 +188,8 @@ class FirstFrameGame final : public ShellClient {
   int frames_ = 0;
   double lastPhaseEnd_ = 0.0;
   bool logoSeen_ = false;
+  bool saveChecked_ = false;
+  bool titleActive_ = false;
 };
 
 // Set up as the game's own main does.
@@ -199,9 +227,13 @@ int MakeSave() {
   return result == kSaveResultOk ? 0 : 1;
 }
 
+// The shipped cover every song of a catalogue with covers names.
+constexpr const char* kCoverFile = "songs/lantern_song/thumb.tex";
+
 // A catalogue of `songs` songs over the demo song's tracks and video; ids
-// below 1000 are standard songs, as in a real catalogue.
-std::string MakeCatalogue(int songs) {
+// below 1000 are standard songs, as in a real catalogue; with covers, each
+// names a cover file.
+std::string MakeCatalogue(int songs, bool covers) {
   std::string xml = "<?xml version=\"1.0\"?>\n<Content>\n<Artist_table>\n";
   for (int i = 0; i < songs; ++i)
     xml += "<Artist id=\"a" + std::to_string(i) + "\" name=\"Artist " + std::to_string(i) + "\" gender=\"female\"/>\n";
@@ -211,7 +243,8 @@ std::string MakeCatalogue(int songs) {
   xml += "</SongData_table>\n<AV_table>\n";
   for (int i = 0; i < songs; ++i)
     xml += "<AV id=\"v" + std::to_string(i) +
-           "\" video_filename=\"songs/lantern_song/lantern_song.vid\" thumb_filename=\"\"/>\n";
+           "\" video_filename=\"songs/lantern_song/lantern_song.vid\" thumb_filename=\"" +
+           (covers ? kCoverFile : "") + "\"/>\n";
   xml += "</AV_table>\n<Song_table>\n";
   for (int i = 0; i < songs; ++i) {
     const std::string n = std::to_string(i);
@@ -232,7 +265,7 @@ std::string MakeCatalogue(int songs) {
 // its own catalogue; removed with the object.
 class GameFolder {
  public:
-  explicit GameFolder(int songs) {
+  explicit GameFolder(int songs, bool covers = false) {
     char pattern[] = "/tmp/lyrvan-startup-bench-XXXXXX";
     root_ = mkdtemp(pattern);
     std::error_code ec;
@@ -246,7 +279,7 @@ class GameFolder {
         if (ec) fs::copy_file(entry.path(), target, ec);
       }
     }
-    if (songs > 0) std::ofstream(root_ + "/content.xml", std::ios::binary) << MakeCatalogue(songs);
+    if (songs > 0) std::ofstream(root_ + "/content.xml", std::ios::binary) << MakeCatalogue(songs, covers);
     fs::create_directories(root_ + "/no-processes", ec);
     fs::create_directories(root_ + "/home", ec);
   }
@@ -267,13 +300,15 @@ struct ColdStart {
   double device = 0.0;    // the drawing device
   double gameInit = 0.0;  // the game's start-up list (data, frontend, skins)
   double toFrame = 0.0;   // white texture and the first frame
+  double peakMb = 0.0;    // the process's peak resident memory
   std::vector<std::pair<std::string, double>> steps;  // the start-up list's steps, in order
 };
 
 // Starts a program (args[0]) with the game folder's per-user folder and SDL's
 // dummy sound driver, waits for it to end and returns its stdout; `started`
 // is the monotonic time just before the start. False when it cannot start.
-bool RunChild(const std::vector<std::string>& args, const std::string& folder, double* started, std::string* output) {
+bool RunChild(const std::vector<std::string>& args, const std::string& folder, double* started, std::string* output,
+              double* peakMb = nullptr) {
   const std::string out = folder + "/run.out";
   std::vector<std::string> argsCopy = args;
   std::vector<char*> argv;
@@ -296,7 +331,9 @@ bool RunChild(const std::vector<std::string>& args, const std::string& folder, d
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  if (peakMb) *peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   std::ifstream in(out);
   output->assign(std::istreambuf_iterator<char>(in), {});
   return true;
@@ -318,7 +355,7 @@ ColdStart TimeOneColdStart(const std::string& folder) {
   ColdStart result;
   double started = 0.0;
   std::string output;
-  if (!RunChild({"/proc/self/exe", "--first-frame", folder}, folder, &started, &output)) return result;
+  if (!RunChild({"/proc/self/exe", "--first-frame", folder}, folder, &started, &output, &result.peakMb)) return result;
   std::istringstream in(output);
   std::string line;
   double deviceStart = 0.0, deviceEnd = 0.0, initStart = 0.0, initEnd = 0.0, frameAt = -1.0;
@@ -343,7 +380,8 @@ ColdStart TimeOneColdStart(const std::string& folder) {
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   const int songs = static_cast<int>(state.range(0));
-  GameFolder folder(songs);
+  const bool covers = state.range(1) != 0;
+  GameFolder folder(songs, covers);
   ColdStart sum;
   sum.total = 0.0;
   int runs = 0;
@@ -359,13 +397,16 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     sum.device += run.device;
     sum.gameInit += run.gameInit;
     sum.toFrame += run.toFrame;
+    sum.peakMb = std::max(sum.peakMb, run.peakMb);
     if (sum.steps.empty()) sum.steps = run.steps;
     else
       for (size_t i = 0; i < sum.steps.size() && i < run.steps.size(); ++i) sum.steps[i].second += run.steps[i].second;
     ++runs;
   }
   state.counters["songs"] = songs;
+  state.counters["covers"] = covers ? 1 : 0;
   if (runs > 0) {
+    state.counters["peak_mb"] = sum.peakMb;  // the largest of the runs
     // Milliseconds of each part, averaged over the runs.
     state.counters["to_device_ms"] = 1000.0 * sum.toDevice / runs;
     state.counters["device_ms"] = 1000.0 * sum.device / runs;
@@ -376,11 +417,12 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
       if (step.second / runs >= 0.02) state.counters["step_" + step.first + "_ms"] = 1000.0 * step.second / runs;
   }
 }
-// 0: the shipped catalogue.
+// {songs, covers}; 0 songs: the shipped catalogue.
 BENCHMARK(BM_ColdStartToFirstFrame)
-    ->Arg(0)
-    ->Arg(10000)
-    ->Arg(20000)
+    ->Args({0, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({20000, 0})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
@@ -389,7 +431,8 @@ BENCHMARK(BM_ColdStartToFirstFrame)
 double Since(double started, double reported) { return reported < 0.0 ? -1.0 : reported - started; }
 
 void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
-  GameFolder folder(0);
+  const int songs = static_cast<int>(state.range(0));
+  GameFolder folder(songs, songs > 0);
   double started = 0.0;
   std::string output;
   if (!RunChild({"/proc/self/exe", "--make-save"}, folder.root(), &started, &output) ||
@@ -397,15 +440,19 @@ void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
     state.SkipWithError(("no save for the start-up check: " + output).c_str());
     return;
   }
-  double emptySum = 0.0, logoSum = 0.0, titleSum = 0.0, worstRatio = 0.0;
+  double emptySum = 0.0, logoSum = 0.0, titleSum = 0.0, keySum = 0.0, checkToKeySum = 0.0, worstRatio = 0.0;
+  double peakMb = 0.0;
   int runs = 0;
   for (auto _ : state) {
     RunChild({LYRVAN_EMPTY_WINDOW}, folder.root(), &started, &output);
     const double empty = Since(started, ReportedTime(output, "first-frame"));
-    RunChild({"/proc/self/exe", "--logo-and-title", folder.root()}, folder.root(), &started, &output);
+    double runPeakMb = 0.0;
+    RunChild({"/proc/self/exe", "--logo-and-title", folder.root()}, folder.root(), &started, &output, &runPeakMb);
     const double logo = Since(started, ReportedTime(output, "logo-frame"));
+    const double check = Since(started, ReportedTime(output, "save-check"));
     const double title = Since(started, ReportedTime(output, "title-interactive"));
-    if (empty < 0.0 || logo < 0.0 || title < 0.0) {
+    const double key = Since(started, ReportedTime(output, "title-takes-key"));
+    if (empty < 0.0 || logo < 0.0 || check < 0.0 || title < 0.0 || key < 0.0) {
       state.SkipWithError("a run showed no frame, no logo or no title (is there a display? run under xvfb-run -a)");
       break;
     }
@@ -413,19 +460,29 @@ void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
     emptySum += empty;
     logoSum += logo;
     titleSum += title;
+    keySum += key;
+    checkToKeySum += key - check;
     worstRatio = std::max(worstRatio, logo / empty);
+    peakMb = std::max(peakMb, runPeakMb);
     ++runs;
   }
   if (runs == 0) return;
   // Milliseconds, averaged over the runs; the ratio of the first logo frame to
-  // the empty window (target: the logo within 1500 ms and within 3 times the window).
+  // the empty window (target: within 3 times the window); from the save check
+  // answered to the title taking a key (target: its own 0.2 s input pause and
+  // at most 0.5 s more).
+  state.counters["songs"] = songs;
   state.counters["empty_window_ms"] = 1000.0 * emptySum / runs;
   state.counters["logo_frame_ms"] = 1000.0 * logoSum / runs;
   state.counters["title_interactive_ms"] = 1000.0 * titleSum / runs;
+  state.counters["title_takes_key_ms"] = 1000.0 * keySum / runs;
+  state.counters["save_check_to_key_ms"] = 1000.0 * checkToKeySum / runs;
   state.counters["logo_over_empty"] = logoSum / emptySum;
   state.counters["logo_over_empty_worst"] = worstRatio;
+  state.counters["peak_mb"] = peakMb;  // the largest run's, start-up to the title
 }
-BENCHMARK(BM_ColdStartToLogoAndTitle)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// 0: the shipped catalogue; 1000: standard songs with covers.
+BENCHMARK(BM_ColdStartToLogoAndTitle)->Arg(0)->Arg(1000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -433,6 +490,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return RunGame(argv[2], RunGoal::FirstFrame);
   if (argc == 3 && std::strcmp(argv[1], "--logo-and-title") == 0) return RunGame(argv[2], RunGoal::LogoAndTitle);
   if (argc == 2 && std::strcmp(argv[1], "--make-save") == 0) return MakeSave();
+  if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) {
+    std::fputs(MakeCatalogue(std::atoi(argv[2]), true).c_str(), stdout);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/clock.h"
 #include "app/frame_scratch.h"
 #include "app/input.h"
 #include "data/input_source.h"
@@ -59,6 +60,7 @@ void LoadSaveIcon::Load() {
     frames_[i] = LoadTexture(name);
   }
   frameIndex_ = 0;
+  drewFrame_ = false;
   scratch_ = new uint8_t[kScratchBytes]();
   loaded_ = true;
   jynDisk::SetLoadStepCallback(LoadSaveIconLoadStep);
@@ -117,10 +119,22 @@ void LoadSaveIcon::RenderFrame() {
   frameIndex_ = (frameIndex_ + 1) % kFrameCount;
 }
 
+bool LoadSaveIcon::RenderPacedFrame() {
+  if (!shown_) return false;
+  const uint32_t now = clockHook_ ? clockHook_() : GetMicroseconds();
+  if (drewFrame_ && MicrosecondsBetween(lastFrameUs_, now) < kFramePeriodUs) return false;
+  RenderFrame();
+  drewFrame_ = true;
+  // The period counts from the end of the frame: a slow frame does not make
+  // the next open draw at once.
+  lastFrameUs_ = clockHook_ ? clockHook_() : GetMicroseconds();
+  return true;
+}
+
 void LoadSaveIconLoadStep() {
   // A frame of its own may not start inside the game's own scene, and an
   // inactive window draws nothing.
   LoadSaveIcon& icon = LoadSaveIcon::Get();
   if (IsSceneOpen() || !icon.IsWindowActive()) return;
-  icon.RenderFrame();
+  icon.RenderPacedFrame();
 }

@@ -1,7 +1,12 @@
 // The load/save busy icon: while the game loads or saves, the main loop may
-// not draw for a while, so every file open lets the icon draw one complete
-// frame of its own (a backdrop, a 12-frame animation and an icon) and present
-// it. Screens that load or save show and hide it around the work.
+// not draw for a while, so a file open lets the icon draw one complete frame
+// of its own (a backdrop, a 12-frame animation and an icon) and present it.
+// Screens that load or save show and hide it around the work.
+//
+// The file opens are paced: one presents a frame only when a display period
+// has passed since the icon's last frame, so the icon turns at the display's
+// pace however fast files open, and a load of many small files pays for one
+// frame a period, not one a file.
 //
 // Main thread only.
 #pragma once
@@ -16,6 +21,7 @@ class LoadSaveIcon {
   static constexpr uint32_t kScratchBytes = 4096;
   static constexpr uint32_t kHideSleepMs = 100;
   static constexpr float kHideInputSuppression = 0.2f;  // seconds
+  static constexpr uint32_t kFramePeriodUs = 16667;     // microseconds: one frame at 60 Hz
 
   // The one instance, made on first use (enabled).
   static LoadSaveIcon& Get();
@@ -32,6 +38,9 @@ class LoadSaveIcon {
   void Hide();
   // One whole frame of its own, presented; nothing unless shown.
   void RenderFrame();
+  // A file open's step: RenderFrame when at least kFramePeriodUs has passed
+  // since the icon's last frame (or none was drawn yet). True when it drew.
+  bool RenderPacedFrame();
 
   bool IsShown() const { return shown_; }
   bool IsLoaded() const { return loaded_; }
@@ -53,6 +62,10 @@ class LoadSaveIcon {
   using WindowActiveHook = bool (*)();
   void SetWindowActiveHook(WindowActiveHook hook) { windowActiveHook_ = hook; }
   bool IsWindowActive() const;
+  // The clock the pacing reads, in wrapping microseconds; null restores the
+  // program clock (tests give a fake one).
+  using ClockHook = uint32_t (*)();
+  void SetClockHook(ClockHook hook) { clockHook_ = hook; }
 
  private:
   LoadSaveIcon() = default;
@@ -68,8 +81,11 @@ class LoadSaveIcon {
   FrameTimerHook frameTimerHook_ = nullptr;
   SleepHook sleepHook_ = nullptr;
   WindowActiveHook windowActiveHook_ = nullptr;
+  ClockHook clockHook_ = nullptr;
+  bool drewFrame_ = false;       // a frame was drawn since the icon was loaded
+  uint32_t lastFrameUs_ = 0;     // when, on the pacing clock
 };
 
-// The step the file layer runs on every open: one busy-icon frame while the
-// icon is shown.
+// The step the file layer runs on every open: a paced busy-icon frame while
+// the icon is shown.
 void LoadSaveIconLoadStep();

@@ -529,61 +529,71 @@ void RequestedTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* w
   *height = h;
 }
 
-TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const char* name) {
-  Layer& l = L();
-  platform::ImageInfo image;
-  if (!bytes || size == 0) return nullptr;
+TextureImageLimits GetTextureImageLimits() {
+  const Layer& l = L();
+  return TextureImageLimits{l.maxTextureWidth, l.maxTextureHeight};
+}
+
+namespace {
+
+// The checks before any pixel is decoded; prints why a file is refused, naming
+// it when `name` is given.
+bool CheckTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits, const char* name,
+                       platform::ImageInfo* image) {
+  if (!bytes || size == 0) return false;
   const std::string refused = RefusedTexture(name);
   if (!platform::IsPngImage(bytes, size)) {
     std::printf("%s: not a PNG image (textures are PNG files)\n", refused.c_str());
-    return nullptr;
+    return false;
   }
-  if (!platform::ReadImageInfo(bytes, size, &image)) {
+  if (!platform::ReadImageInfo(bytes, size, image)) {
     std::printf("%s: damaged PNG header\n", refused.c_str());
-    return nullptr;
+    return false;
   }
   // A larger image is made smaller to fit the device, but one beyond twice its
   // limit is no texture of this game: refused before any pixel is decoded.
-  const uint64_t widthLimit = uint64_t{2} * l.maxTextureWidth;
-  const uint64_t heightLimit = uint64_t{2} * l.maxTextureHeight;
-  if (static_cast<uint64_t>(image.width) > widthLimit || static_cast<uint64_t>(image.height) > heightLimit) {
-    std::printf("%s: %d x %d pixels is beyond twice the device's limit of %u x %u\n", refused.c_str(), image.width,
-                image.height, l.maxTextureWidth, l.maxTextureHeight);
-    return nullptr;
+  const uint64_t widthLimit = uint64_t{2} * limits.maxWidth;
+  const uint64_t heightLimit = uint64_t{2} * limits.maxHeight;
+  if (static_cast<uint64_t>(image->width) > widthLimit || static_cast<uint64_t>(image->height) > heightLimit) {
+    std::printf("%s: %d x %d pixels is beyond twice the device's limit of %u x %u\n", refused.c_str(), image->width,
+                image->height, limits.maxWidth, limits.maxHeight);
+    return false;
   }
   // However large the device's limit, no texture of this game has more pixels.
-  if (static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) > platform::kMaxImagePixels) {
-    std::printf("%s: %d x %d is more pixels than the game draws (4096 x 4096)\n", refused.c_str(), image.width,
-                image.height);
-    return nullptr;
+  if (static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height) > platform::kMaxImagePixels) {
+    std::printf("%s: %d x %d is more pixels than the game draws (4096 x 4096)\n", refused.c_str(), image->width,
+                image->height);
+    return false;
   }
+  return true;
+}
 
-  auto* info = new TextureImageInfo;
-  info->width = static_cast<uint32_t>(image.width);
-  info->height = static_cast<uint32_t>(image.height);
-  info->channels = static_cast<uint32_t>(image.channels);
-
+// A handle for an image of that size, without a texture yet; null when no
+// record can be had.
+TextureHandle* NewTextureHandle(uint32_t width, uint32_t height, uint32_t channels) {
+  Layer& l = L();
   void* block = l.recordAlloc(sizeof(TextureHandle));
-  if (!block) {
-    delete info;
-    return nullptr;
-  }
+  if (!block) return nullptr;
   auto* handle = new (block) TextureHandle;
-  handle->info = info;
+  handle->info = new TextureImageInfo;
+  handle->info->width = width;
+  handle->info->height = height;
+  handle->info->channels = channels;
+  return handle;
+}
 
+// Gives the handle its texture from the decoded pixels, made smaller to fit.
+void UploadTexture(TextureHandle* handle, const uint8_t* rgba, uint32_t imageWidth, uint32_t imageHeight) {
+  Layer& l = L();
   uint32_t w = 0, h = 0;
-  RequestedTextureSize(info->width, info->height, &w, &h);
-  std::vector<uint8_t> rgba;
-  if (!l.device || w == 0 || h == 0 || !platform::DecodeImageRgba(bytes, size, &image, &rgba)) {
-    // The handle stays, without a texture: it draws as no texture.
-    return handle;
-  }
-  const uint8_t* texels = rgba.data();
+  RequestedTextureSize(imageWidth, imageHeight, &w, &h);
+  if (!l.device || w == 0 || h == 0) return;  // the handle stays, without a texture: it draws as no texture
+  const uint8_t* texels = rgba;
   std::vector<uint8_t> resized;
-  if (w != info->width || h != info->height) {
+  if (w != imageWidth || h != imageHeight) {
     resized.resize(static_cast<size_t>(w) * h * 4);
-    platform::ResizeRgba(rgba.data(), image.width, image.height, resized.data(), static_cast<int>(w),
-                         static_cast<int>(h));
+    platform::ResizeRgba(rgba, static_cast<int>(imageWidth), static_cast<int>(imageHeight), resized.data(),
+                         static_cast<int>(w), static_cast<int>(h));
     texels = resized.data();
   }
   handle->texture = l.device->CreateTexture(static_cast<int>(w), static_cast<int>(h),
@@ -592,6 +602,46 @@ TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const 
     handle->textureWidth = w;
     handle->textureHeight = h;
   }
+}
+
+}  // namespace
+
+TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const char* name) {
+  Layer& l = L();
+  platform::ImageInfo image;
+  if (!CheckTextureImage(bytes, size, GetTextureImageLimits(), name, &image)) return nullptr;
+  TextureHandle* handle = NewTextureHandle(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height),
+                                           static_cast<uint32_t>(image.channels));
+  if (!handle) return nullptr;
+  uint32_t w = 0, h = 0;
+  RequestedTextureSize(handle->info->width, handle->info->height, &w, &h);
+  std::vector<uint8_t> rgba;
+  // Without a device (or with nothing to make) the pixels are not decoded at all.
+  if (!l.device || w == 0 || h == 0 || !platform::DecodeImageRgba(bytes, size, &image, &rgba)) return handle;
+  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height));
+  return handle;
+}
+
+bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits,
+                        DecodedTextureImage* out) {
+  platform::ImageInfo image;
+  if (!out || !CheckTextureImage(bytes, size, limits, nullptr, &image)) return false;
+  if (!platform::DecodeImageRgba(bytes, size, &image, &out->rgba)) {
+    std::printf("texture refused: damaged PNG data\n");
+    return false;
+  }
+  out->info = TextureImageInfo{};
+  out->info.width = static_cast<uint32_t>(image.width);
+  out->info.height = static_cast<uint32_t>(image.height);
+  out->info.channels = static_cast<uint32_t>(image.channels);
+  return true;
+}
+
+TextureHandle* CreateTextureFromImage(const DecodedTextureImage& image) {
+  TextureHandle* handle = NewTextureHandle(image.info.width, image.info.height, image.info.channels);
+  if (!handle) return nullptr;
+  if (image.rgba.size() >= static_cast<size_t>(image.info.width) * image.info.height * 4)
+    UploadTexture(handle, image.rgba.data(), image.info.width, image.info.height);
   return handle;
 }
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/render_device.h"
 
@@ -169,6 +170,27 @@ void DrawBackBufferQuad(float x, float y, float width, float height, float ua, f
 // ..."); without one the line says "texture refused: ...".
 TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const char* name = nullptr);
 TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size, const char* name = nullptr);
+
+// The same in two halves, so the slow half can run on a worker thread.
+// Limits: the device's texture limits, read on the main thread.
+struct TextureImageLimits {
+  uint32_t maxWidth = 0;
+  uint32_t maxHeight = 0;
+};
+TextureImageLimits GetTextureImageLimits();
+// A PNG's pixels, decoded to RGBA.
+struct DecodedTextureImage {
+  TextureImageInfo info;
+  std::vector<uint8_t> rgba;  // info.width x info.height x 4 bytes
+};
+// Any thread (touches no device and no layer state): checks and decodes as
+// CreateTextureFromMemory does; false, with the same line on stdout, for what
+// it refuses.
+bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits,
+                        DecodedTextureImage* out);
+// Main thread: the texture of a decoded image (made smaller to fit the device
+// when it must); null only when no record can be had.
+TextureHandle* CreateTextureFromImage(const DecodedTextureImage& image);
 // Through the file layer (archive, then loose files). Null when missing or unreadable.
 TextureHandle* LoadTexture(const char* fileName);
 // Frees the handle with its info and texture; null does nothing.

@@ -46,6 +46,7 @@ constexpr int kDefaultPartLabel[kSongPartCount] = {375, 245, 246};
 // The song list every song-select screen shares, and how many screens hold it.
 struct SharedList {
   int users = 0;
+  std::unique_ptr<CoverJobs> coverJobs;  // outlives the list, which borrows it
   std::unique_ptr<SongWheelList> list;
 };
 SharedList& Shared() {
@@ -109,17 +110,16 @@ SongSelectScreen::SongSelectScreen(std::string name, ScreenWorld world, SongSele
   SharedSongPreview::Acquire();
   SharedList& shared = Shared();
   if (shared.users++ == 0) {
-    auto load = songSelect_.loadTexture ? songSelect_.loadTexture
-                                        : [](const std::string& file) { return LoadTexture(file.c_str()); };
-    auto free = songSelect_.freeTexture ? songSelect_.freeTexture : [](TextureHandle* texture) { ReleaseTexture(texture); };
-    shared.list = std::make_unique<SongWheelList>(load, free);
+    shared.coverJobs = songSelect_.makeCoverJobs ? songSelect_.makeCoverJobs() : MakeCoverWorker();
+    shared.list = std::make_unique<SongWheelList>(songSelect_.covers, shared.coverJobs.get());
   }
 }
 
 SongSelectScreen::~SongSelectScreen() {
   SharedList& shared = Shared();
   if (--shared.users == 0) {
-    shared.list.reset();  // empties the wheel before its thumbnails go
+    shared.list.reset();  // empties the wheel before its covers go
+    shared.coverJobs.reset();
     GetSongBarrel().SetTickSound(nullptr);
   }
   SharedSongPreview::Release();
@@ -336,6 +336,7 @@ void SongSelectScreen::Update(float dt) {
   lastDt_ = dt;
   Screen::Update(dt);
   GetSongBarrel().Update(dt);
+  if (SongWheelList* list = GetSongWheelList()) list->UpdateCovers(dt);
   if (GetState() == ScreenState::Entering || GetState() == ScreenState::Exiting) RefreshPartTexts();
 }
 
@@ -826,14 +827,32 @@ void EndWheelView() {
 
 }  // namespace
 
+// A cover, or where it has none yet the placeholder: a card in the plates'
+// colour inside the preview frame's outline.
+void SongSelectScreen::DrawCover(const TextureHandle* cover, float y, float z, float tiltX, float width, float height,
+                                 int alpha) {
+  if (cover) {
+    SetDrawColour(WithAlpha(kWhite, alpha));
+    DrawWheelQuad(cover, y, z, tiltX, width, height);
+    return;
+  }
+  SetDrawColour(WithAlpha(kCoverPlaceholderColour, alpha));
+  DrawWheelQuad(nullptr, y, z, tiltX, width, height);
+  if (frameTexture_) {
+    SetDrawColour(WithAlpha(kWhite, alpha));
+    DrawWheelQuad(frameTexture_, y, z, tiltX, width, height);
+  }
+}
+
 void SongSelectScreen::DrawWheel(float alpha) {
   const SongBarrel& wheel = GetSongBarrel();
   std::vector<SongBarrelQuad>& quads = wheelQuads_;
   wheel.GetDrawQuads(&quads);
   if (quads.empty()) return;
   BeginWheelView(wheel);
-  SetDrawColour(WithAlpha(kWhite, static_cast<int>(alpha * 255.0f)));
-  for (const SongBarrelQuad& quad : quads) DrawWheelQuad(quad.texture, quad.y, quad.z, quad.tiltX, quad.width, quad.height);
+  const int alpha255 = static_cast<int>(alpha * 255.0f);
+  for (const SongBarrelQuad& quad : quads)
+    DrawCover(quad.texture, quad.y, quad.z, quad.tiltX, quad.width, quad.height, alpha255);
   EndWheelView();
 }
 
@@ -847,10 +866,9 @@ void SongSelectScreen::DrawPreview() {
   BeginWheelView(wheel);
   // The cover dissolves into the video, then the frame goes round both.
   const float crossFade = preview->GetCrossFade() / SongPreview::kCrossFadeSeconds;
-  if (crossFade < 1.0f) {
-    SetDrawColour(WithAlpha(kWhite, static_cast<int>((255.0f - 255.0f * crossFade) * alpha)));
-    DrawWheelQuad(wheel.GetCurrentTexture(), 0.0f, kPreviewFrameZ, 0.0f, kPreviewFrameWidth, kPreviewFrameHeight);
-  }
+  if (crossFade < 1.0f)
+    DrawCover(wheel.GetCurrentTexture(), 0.0f, kPreviewFrameZ, 0.0f, kPreviewFrameWidth, kPreviewFrameHeight,
+              static_cast<int>((255.0f - 255.0f * crossFade) * alpha));
   if (frameTexture_) {
     SetDrawColour(WithAlpha(kWhite, static_cast<int>(alpha * 255.0f)));
     DrawWheelQuad(frameTexture_, 0.0f, kPreviewFrameZ, 0.0f, kPreviewFrameWidth, kPreviewFrameHeight);

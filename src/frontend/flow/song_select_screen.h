@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "frontend/flow/gig_list.h"
+#include "frontend/flow/song_covers.h"
 #include "frontend/flow/song_select_menu.h"
 #include "frontend/flow/song_select_setup.h"
 #include "frontend/flow/song_wheel.h"
@@ -106,9 +107,12 @@ struct SongSelectWorld {
   // its first screen ("" when it cannot start). Null: no gig can start yet
   // (the gig screens print why and stay).
   std::function<std::string(const GigSongList& songs)> startGig;
-  // Thumbnails of the song list; null: the 2D layer's loader.
-  std::function<TextureHandle*(const std::string& file)> loadTexture;
-  std::function<void(TextureHandle* texture)> freeTexture;
+  // The covers of the song list: read, decoded and made textures as in
+  // SongCoversWorld's defaults (the file layer, the 2D layer).
+  SongCoversWorld covers;
+  // Where covers decode; null: the cover worker thread. Taken from the first
+  // screen made, as the list is.
+  std::function<std::unique_ptr<CoverJobs>()> makeCoverJobs;
 };
 
 class SongSelectScreen : public Screen {
@@ -126,6 +130,9 @@ class SongSelectScreen : public Screen {
   static constexpr float kPreviewFrameZ = -8.9f;      // wheel units
   static constexpr float kPreviewFrameWidth = 3.92f;  // wheel units
   static constexpr float kPreviewFrameHeight = 3.42f;
+  // A slot whose cover has not arrived (or that has none): a card in the
+  // colour of the skin's plates, in the preview frame's outline.
+  static constexpr uint32_t kCoverPlaceholderColour = 0x2E2668FFu;
 
   // The mode comes from the name (a name of no mode is the solo screen).
   SongSelectScreen(std::string name, ScreenWorld world, SongSelectWorld songSelect = {});
@@ -192,6 +199,7 @@ class SongSelectScreen : public Screen {
   bool PointerAt(float* x, float* y) const;
   bool PointerOver(std::string_view node);
   int PointedRow(bool parts);
+  void DrawCover(const TextureHandle* cover, float y, float z, float tiltX, float width, float height, int alpha);
   void DrawWheel(float alpha);
   void DrawPreview();
   void DrawSongTitle();

@@ -40,6 +40,25 @@ void SongBarrel::AddItem(TextureHandle* texture, const Song* song) {
   items_.push_back(item);
 }
 
+void SongBarrel::SetItemTexture(int item, TextureHandle* texture) {
+  if (item >= 0 && item < GetItemCount()) items_[static_cast<size_t>(item)].texture = texture;
+}
+
+void SongBarrel::GetItemsNearView(int ahead, std::vector<int>* out) const {
+  out->clear();
+  const int n = GetItemCount();
+  if (n == 0) return;
+  auto add = [out](int item) {
+    if (std::find(out->begin(), out->end(), item) == out->end()) out->push_back(item);
+  };
+  for (const SongBarrelSlot& slot : slots_) {
+    if (slot.item < 0 || slot.item >= n) continue;
+    // The slots hold neighbouring items; the wheel brings the ones beyond
+    // either end slot into view next, whichever way it turns.
+    for (int step = -ahead; step <= ahead; ++step) add(Wrap(slot.item + step, n));
+  }
+}
+
 void SongBarrel::Clear() {
   items_.clear();
   for (SongBarrelSlot& slot : slots_) slot.item = -1;

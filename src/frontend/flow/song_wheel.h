@@ -84,6 +84,13 @@ class SongBarrel {
   // Angles back to 0, 30 .. 150, the first item in front, flags cleared.
   void Reset(bool wideScreen = false);
   void AddItem(TextureHandle* texture, const Song* song);
+  // The cover an item shows from now on (borrowed; null: the placeholder).
+  // Nothing for an item that is not there.
+  void SetItemTexture(int item, TextureHandle* texture);
+  // The items in the slots and, either way round the wheel, the `ahead` items
+  // that will turn into view next: each once, in no set order. out is filled
+  // afresh (its capacity is kept).
+  void GetItemsNearView(int ahead, std::vector<int>* out) const;
   // Drops every item; the slots stay, emptied.
   void Clear();
 

@@ -1,12 +1,15 @@
 #include "frontend/flow/song_wheel_list.h"
 
+#include <string>
+#include <vector>
+
 #include "content/content_database.h"
 #include "frontend/flow/song_select_setup.h"
 #include "frontend/flow/song_wheel.h"
 
 namespace Frontend {
 
-SongWheelList::SongWheelList(LoadThumbnail load, FreeThumbnail free) : load_(std::move(load)), free_(std::move(free)) {}
+SongWheelList::SongWheelList(SongCoversWorld covers, CoverJobs* jobs) : covers_(std::move(covers), jobs) {}
 
 SongWheelList::~SongWheelList() { Release(); }
 
@@ -14,22 +17,19 @@ void SongWheelList::Build(const ContentDatabase& content, int language, SongBarr
   if (wheel_ || !wheel) return;
   wheel_ = wheel;
   wheel_->Clear();
+  std::vector<std::string> files;
   for (const Song* song : BuildSongList(content, language)) {
-    TextureHandle* thumbnail = nullptr;
-    if (song->av && !song->av->thumb_filename.empty() && load_) thumbnail = load_(song->av->thumb_filename);
-    if (thumbnail) thumbnails_.push_back(thumbnail);
-    wheel_->AddItem(thumbnail, song);
+    wheel_->AddItem(nullptr, song);
+    files.push_back(song->av ? song->av->thumb_filename : std::string());
   }
+  covers_.Attach(wheel_, std::move(files));
 }
 
 void SongWheelList::Release() {
   if (!wheel_) return;
-  wheel_->Clear();  // before the textures go: the wheel must not point at them
+  covers_.Clear();  // takes the covers off the wheel before they go
+  wheel_->Clear();
   wheel_ = nullptr;
-  for (TextureHandle* thumbnail : thumbnails_) {
-    if (free_) free_(thumbnail);
-  }
-  thumbnails_.clear();
 }
 
 }  // namespace Frontend

@@ -83,6 +83,15 @@ struct Decode {
 }  // namespace
 
 bool DecodeSample(const void* bytes, size_t size, size_t maxBytes, PcmSample& out, std::string& error) {
+  switch (DecodePcmWav(bytes, size, maxBytes, out, error)) {
+    case PcmWavResult::kDecoded: return true;
+    case PcmWavResult::kRefused: return false;
+    case PcmWavResult::kNotPcm: break;
+  }
+  return DecodeSampleProbed(bytes, size, maxBytes, out, error);
+}
+
+bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSample& out, std::string& error) {
   out = PcmSample{};
   if (!bytes || size == 0) {
     error = "empty file";

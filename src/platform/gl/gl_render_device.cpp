@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace platform::gl {
 namespace {
@@ -226,6 +227,10 @@ bool GlRenderDevice::Init() {
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_CLAMP);
   glDepthMask(GL_FALSE);
+  // Draws leave the target's alpha alone (only a clear writes it). Set from
+  // the start, so the code the warm-up makes is for the draws' own state: a
+  // driver that compiles per drawing state counts the write mask in it.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   blend_ = 0;
   texture_ = 0;
   return glGetError() == GL_NO_ERROR;
@@ -272,8 +277,86 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
   ApplyViewport();
   scissorEnabled_ = false;
   glDisable(GL_SCISSOR_TEST);
+  if (!warmedUp_) {
+    warmedUp_ = true;
+    WarmUp();
+  }
   Clear(0xFF000000u);
   return true;
+}
+
+// A driver that compiles its own code per drawing state (Mesa's llvmpipe: the
+// blend, each texture's format and whether its sides are powers of two) made
+// it the first time a frame met a state, so the logos, the first menu video
+// and the first wide texture each stalled on a compile. The game draws with a
+// small fixed set: blend off, alpha and additive over RGBA pictures of the
+// four power-of-two shapes, and video planes opaque or faded. All of it is
+// drawn here once, a triangle over one pixel of the back buffer (cleared
+// before anything shows), and the present's copy onto the window once; the
+// driver keeps the code (llvmpipe also on disk, so this is quick after the
+// first run).
+void GlRenderDevice::WarmUp() {
+  constexpr int kBlendModes[] = {1, 0, 2};          // alpha, opaque, additive
+  constexpr int kVideoBlendModes[] = {0, 1};        // a movie opaque, and fading
+  constexpr int kShapes[4][2] = {{2, 2}, {3, 3}, {2, 3}, {3, 2}};  // texels: each power-of-two mix
+  const float x = -1.0f + 2.0f / static_cast<float>(width_);  // one pixel in, in clip units
+  const float y = -1.0f + 2.0f / static_cast<float>(height_);
+  const RenderVertex triangle[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f},
+                                    {x + x + 1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 0.0f},
+                                    {-1.0f, y + y + 1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f}};
+  const int blendBefore = blend_;
+  const std::vector<uint8_t> texels(3 * 3 * 4, 255);
+  RenderTextureId pictures[4] = {};
+  for (int i = 0; i < 4; ++i) pictures[i] = CreateTexture(kShapes[i][0], kShapes[i][1], TexelFormat::Rgba8, texels.data());
+  for (int mode : kBlendModes) {
+    SetBlendMode(mode);
+    for (RenderTextureId picture : pictures) {
+      SetTexture(picture);
+      DrawTriangles(triangle, 3);
+      Flush();
+    }
+  }
+  YuvTextures planes;
+  planes.y = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  planes.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  planes.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  SetYuvTextures(planes);
+  for (int mode : kVideoBlendModes) {
+    SetBlendMode(mode);
+    DrawTriangles(triangle, 3);
+    Flush();
+  }
+  // The song clips its lanes and its video to a rectangle: the same again
+  // with the scissor on (alpha pictures and the opaque video are what it clips).
+  SetScissor(true, ScissorRect{0, height_ - 2, 2, height_});
+  SetBlendMode(0);
+  DrawTriangles(triangle, 3);
+  Flush();
+  SetBlendMode(1);
+  for (RenderTextureId picture : pictures) {
+    SetTexture(picture);
+    DrawTriangles(triangle, 3);
+    Flush();
+  }
+  SetScissor(false, ScissorRect{});
+  SetTexture(0);
+  for (RenderTextureId texture : {planes.y, planes.u, planes.v, pictures[0], pictures[1], pictures[2], pictures[3]})
+    DestroyTexture(texture);
+  SetBlendMode(blendBefore);
+  if (window_) {
+    BlitToWindow();
+    BindTarget();
+  }
+}
+
+void GlRenderDevice::BlitToWindow() {
+  int drawableW = 0, drawableH = 0;
+  SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, drawableW, drawableH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  if (scissorEnabled_) glEnable(GL_SCISSOR_TEST);
 }
 
 void GlRenderDevice::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
@@ -290,6 +373,7 @@ void GlRenderDevice::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
+  if (mipmapping_ && !yuv_) MakeChain(texture_);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
   batch_.clear();
   ++drawCalls_;
@@ -306,13 +390,7 @@ void GlRenderDevice::Present() {
   Flush();
   if (!window_) return;
   if (fbo_) {
-    int drawableW = 0, drawableH = 0;
-    SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, drawableW, drawableH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    if (scissorEnabled_) glEnable(GL_SCISSOR_TEST);
+    BlitToWindow();
     BindTarget();
   }
   SDL_GL_SwapWindow(window_);
@@ -420,6 +498,7 @@ void GlRenderDevice::SetYuvTextures(const YuvTextures& planes) {
 
 void GlRenderDevice::SetSamplerState(const SamplerState& state) {
   Flush();
+  mipmapping_ = state.mipmapping;
   glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, state.mipmapping ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (caps_.anisotropy) {
@@ -445,7 +524,7 @@ RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // the chain comes when a mipmapped draw needs it
   }
   glBindTexture(GL_TEXTURE_2D, GlName(texture_));
   if (glGetError() != GL_NO_ERROR) {
@@ -457,7 +536,7 @@ RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat
   slot.width = width;
   slot.height = height;
   slot.format = format;
-  slot.mipped = format == TexelFormat::Rgba8;
+  slot.wantsChain = format == TexelFormat::Rgba8;
   for (size_t i = 0; i < textures_.size(); ++i) {
     if (textures_[i].name == 0) {
       textures_[i] = slot;
@@ -466,6 +545,16 @@ RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat
   }
   textures_.push_back(slot);
   return static_cast<RenderTextureId>(textures_.size());
+}
+
+void GlRenderDevice::MakeChain(RenderTextureId texture) {
+  if (texture == 0 || texture > textures_.size()) return;
+  TextureSlot& slot = textures_[texture - 1];
+  if (!slot.name || !slot.wantsChain || slot.mipped) return;
+  // The texture is the one bound on unit 0 for this draw.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  slot.mipped = true;
 }
 
 bool GlRenderDevice::MakeSpares(TextureSlot& slot) {
@@ -516,6 +605,7 @@ void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int wi
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, texels);
   // A texture that changes every frame (video) keeps only its top level:
   // rebuilding the chain each time would cost more than the upload.
+  slot.wantsChain = false;
   if (slot.mipped) {
     GLuint copies[kStreamCopies] = {slot.name};
     std::copy(std::begin(slot.spares), std::end(slot.spares), copies + 1);

@@ -47,6 +47,12 @@ class GlRenderDevice final : public RenderDevice {
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) override;
 
  private:
+  // Draws the game's whole set of drawing states once, so the driver makes
+  // their code now, before the first frame (see the definition).
+  void WarmUp();
+  // Copies the back buffer onto the window (without showing it).
+  void BlitToWindow();
+  bool warmedUp_ = false;
   void Flush();
   // Compiles the shared vertex shader with a fragment shader; 0 on failure.
   static GLuint Link(const char* fragmentSource);
@@ -81,6 +87,7 @@ class GlRenderDevice final : public RenderDevice {
   int blend_ = 0;
   RenderTextureId texture_ = 0;  // the Y plane while drawing planes
   bool yuv_ = false;
+  bool mipmapping_ = false;  // the sampler filters between mip levels
   YuvTextures yuvPlanes_;
   // A texture replaced whole every frame (video) rotates through this many GL
   // textures, so the one written was last drawn frames ago: a driver may wait
@@ -94,10 +101,17 @@ class GlRenderDevice final : public RenderDevice {
     GLuint spares[kStreamCopies - 1] = {};  // made at the first whole update
     int width = 0, height = 0;
     TexelFormat format = TexelFormat::Rgba8;
-    bool mipped = false;  // has a mip chain that is still drawn
+    // An RGBA picture gets its mip chain the first time it is drawn with
+    // mipmapping on; until then (and for good once it streams) it has its top
+    // level only. Building every chain at creation cost llvmpipe a blit and
+    // the code for it per texture, for chains the game almost never samples.
+    bool wantsChain = false;  // made from a picture that may be minified
+    bool mipped = false;      // has a mip chain that is still drawn
   };
   // Makes the spare copies of a slot; false (and none kept) when GL refuses.
   bool MakeSpares(TextureSlot& slot);
+  // Gives a texture that wants one its mip chain (it is bound on unit 0).
+  void MakeChain(RenderTextureId texture);
   void BindPlaneUnits();
   std::vector<TextureSlot> textures_;  // RenderTextureId - 1 -> its slot
   std::vector<RenderVertex> batch_;

@@ -12,16 +12,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/input.h"
 #include "app/pad.h"
 #include "content/content_database.h"
+#include "data/strings.h"
 #include "frontend/flow/menu_screens.h"
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_select_screen.h"
@@ -324,6 +327,86 @@ TEST_F(SongSelect, TheGigListTakesSongsBackRemovesTheLastAndStartHandsTheListOn)
 }
 
 // --- The preview ------------------------------------------------------------------------
+
+// Start-up used to decode and upload every listed song's cover while it built
+// the song list (14 s and 485 MB for a thousand songs). The list is still
+// built at start-up, but no cover is read or made until a song select shows
+// the wheel, however long the menus before it run.
+TEST_F(SongSelect, StartUpAndTheMenusBeforeSongSelectMakeNoCover) {
+  auto wheelCovers = [] {
+    int textured = 0;
+    for (const auto& item : Frontend::GetSongBarrel().GetItems()) textured += item.texture ? 1 : 0;
+    return textured;
+  };
+  Frontend::SongWheelList* list = Frontend::GetSongWheelList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->IsBuilt()) << "start-up builds the song list";
+  ASSERT_GT(Frontend::GetSongBarrel().GetItemCount(), 0);
+  EXPECT_EQ(wheelCovers(), 0);
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("QuickPlay"));
+  ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+  rig.Frames(60);
+  EXPECT_EQ(wheelCovers(), 0);
+  EXPECT_EQ(list->GetCovers().CountRequested(), 0);
+
+  Enter("SongSelectSolo");
+  for (int frame = 0; frame < 600 && wheelCovers() == 0; ++frame) {
+    rig.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
+  }
+  EXPECT_GT(wheelCovers(), 0) << "the wheel in sight asks for its covers";
+}
+
+// Covers are made as the wheel is about to show them, off the main thread:
+// until one arrives its slot shows the placeholder (a card in the plates'
+// colour inside the preview frame's outline), then the cover itself.
+TEST_F(SongSelect, AWheelSlotShowsThePlaceholderUntilItsCoverArrives) {
+  Enter("SongSelectSolo");
+  Frontend::SongWheelList* list = Frontend::GetSongWheelList();
+  ASSERT_NE(list, nullptr);
+  // The list made afresh, as after a display change: no cover is loaded.
+  list->Release();
+  list->Build(*GetContentDatabase(), GetLanguage(), &Frontend::GetSongBarrel());
+  Frontend::GetSongBarrel().Reset(IsWideScreen());
+  ASSERT_EQ(list->GetCovers().CountLoaded(), 0);
+  const int front = Frontend::GetSongBarrel().GetSlot(Frontend::GetSongBarrel().GetFrontSlot()).item;
+  ASSERT_GE(front, 0);
+
+  const platform::RenderTextureId white = GetWhiteTexture() ? GetWhiteTexture()->texture : 0;
+  auto isPlaceholder = [white](const platform::fake::FakeRenderDevice::Draw& draw) {
+    const uint32_t colour = SongSelectScreen::kCoverPlaceholderColour;
+    return draw.texture == white && !draw.vertices.empty() &&
+           draw.vertices[0].r == (colour >> 24) && draw.vertices[0].g == ((colour >> 16) & 0xFF) &&
+           draw.vertices[0].b == ((colour >> 8) & 0xFF);
+  };
+  rig.Device().ClearRecord();
+  rig.Frame();
+  int placeholders = 0;
+  for (const auto& draw : rig.Device().draws) placeholders += isPlaceholder(draw) ? 1 : 0;
+  EXPECT_GE(placeholders, 1) << "the first frame asks for the covers and shows placeholders";
+  EXPECT_GT(list->GetCovers().CountRequested(), 0);
+
+  for (int frame = 0; frame < 600 && !list->GetCovers().IsLoaded(front); ++frame) {
+    rig.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
+  }
+  ASSERT_TRUE(list->GetCovers().IsLoaded(front));
+  const TextureHandle* cover = Frontend::GetSongBarrel().GetItems()[static_cast<size_t>(front)].texture;
+  ASSERT_NE(cover, nullptr);
+  rig.Frames(30);  // every cover of the six slots arrives
+  rig.Device().ClearRecord();
+  rig.Frame();
+  bool coverDrawn = false;
+  placeholders = 0;
+  for (const auto& draw : rig.Device().draws) {
+    coverDrawn = coverDrawn || draw.texture == cover->texture;
+    placeholders += isPlaceholder(draw) ? 1 : 0;
+  }
+  EXPECT_TRUE(coverDrawn);
+  EXPECT_EQ(placeholders, 0) << "every shipped song has its cover";
+  // Only the songs in and near view were asked for.
+  EXPECT_LE(list->GetCovers().CountLoaded(), Frontend::GetSongBarrel().GetItemCount());
+}
 
 TEST_F(SongSelect, TheFrontSongPreviewsAfterTheDwellAndClosesWhenTheWheelTurns) {
   Enter("SongSelectSolo");

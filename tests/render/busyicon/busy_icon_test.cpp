@@ -20,8 +20,14 @@ using platform::fake::FakeRenderDevice;
 
 int g_timerSteps = 0;
 uint32_t g_slept = 0;
+uint32_t g_nowUs = 0;  // the pacing clock the tests move by hand
 void CountTimerStep() { ++g_timerSteps; }
 void RecordSleep(uint32_t ms) { g_slept += ms; }
+uint32_t FakeNow() { return g_nowUs; }
+
+void OpenAFile() {
+  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
+}
 
 class BusyIcon : public ::testing::Test {
  protected:
@@ -33,6 +39,8 @@ class BusyIcon : public ::testing::Test {
     jynDisk::InitFileSystemAt(LYRVAN_SOURCE_DIR "/assets");
     g_timerSteps = 0;
     g_slept = 0;
+    g_nowUs = 0;
+    icon().SetClockHook(FakeNow);
     icon().SetFrameTimerHook(CountTimerStep);
     icon().SetSleepHook(RecordSleep);
   }
@@ -40,6 +48,7 @@ class BusyIcon : public ::testing::Test {
     icon().Release();
     icon().SetFrameTimerHook(nullptr);
     icon().SetSleepHook(nullptr);
+    icon().SetClockHook(nullptr);
     jynDisk::ShutdownFileSystem();
     layer_.reset();
   }
@@ -136,25 +145,74 @@ TEST_F(BusyIcon, HideSleepsAndSuppressesInput) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 }
 
-TEST_F(BusyIcon, EveryFileOpenDrawsAFrameWhileShown) {
+TEST_F(BusyIcon, AFileOpenDrawsAFrameWhileShownAndRegistered) {
   icon().Load();
-  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
-  EXPECT_EQ(device_->presents, 0);
+  OpenAFile();
+  EXPECT_EQ(device_->presents, 0) << "not shown";
   icon().Show();
-  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
-  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV2.tex"));
+  OpenAFile();
+  g_nowUs += LoadSaveIcon::kFramePeriodUs;
+  OpenAFile();
   EXPECT_EQ(device_->presents, 2);
   EXPECT_EQ(icon().FrameIndex(), 2u);
   icon().Release();
-  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
+  g_nowUs += LoadSaveIcon::kFramePeriodUs;
+  OpenAFile();
   EXPECT_EQ(device_->presents, 2) << "released: no longer registered";
+}
+
+// Start-up opened about a hundred files with the icon shown and presented a
+// whole frame for each; the icon's frames are now paced to the display, so
+// the count follows the time the load took, not the number of files.
+TEST_F(BusyIcon, FileOpensPresentAtMostOneFramePerDisplayPeriod) {
+  struct Case {
+    uint32_t opens;
+    uint32_t stepUs;  // clock time between opens
+    int presents;
+  };
+  const Case cases[] = {
+      {100, 0, 1},        // a burst: one frame
+      {100, 1000, 6},     // 100 ms of opens every millisecond: frames at 0, 17, 34, 51, 68, 85 ms
+      {50, 4000, 10},     // every 4 ms over 200 ms: one frame each 20 ms (five opens)
+      {10, 16667, 10},    // one open a period: each draws
+      {10, 50000, 10},    // slower than the display: each draws
+  };
+  icon().Load();
+  icon().Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.opens << " opens " << c.stepUs << " us apart");
+    g_nowUs += 1000000;  // a quiet second between cases
+    device_->ClearRecord();
+    device_->presents = 0;
+    const uint32_t frameBefore = icon().FrameIndex();
+    for (uint32_t i = 0; i < c.opens; ++i) {
+      OpenAFile();
+      g_nowUs += c.stepUs;
+    }
+    EXPECT_EQ(device_->presents, c.presents);
+    // The animation moves one picture per presented frame, so it turns at the display's pace.
+    EXPECT_EQ(icon().FrameIndex(), (frameBefore + static_cast<uint32_t>(c.presents)) % LoadSaveIcon::kFrameCount);
+  }
+}
+
+TEST_F(BusyIcon, PacingSurvivesTheClockWrapping) {
+  icon().Load();
+  icon().Show();
+  g_nowUs = 0xFFFFFFFFu - 1000u;
+  OpenAFile();
+  g_nowUs += 2000u;  // wrapped: 2 ms later
+  OpenAFile();
+  EXPECT_EQ(device_->presents, 1);
+  g_nowUs += LoadSaveIcon::kFramePeriodUs;
+  OpenAFile();
+  EXPECT_EQ(device_->presents, 2);
 }
 
 TEST_F(BusyIcon, AFileOpenInsideTheGamesOwnSceneDrawsNoFrameOfItsOwn) {
   icon().Load();
   icon().Show();
   BeginScene();
-  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
+  OpenAFile();
   EXPECT_EQ(device_->presents, 0);
   EndScene();
   jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));

@@ -64,6 +64,33 @@ class GlDraw : public ::testing::Test {
   std::unique_ptr<testing_support::Render2DLayer> layer_;  // declared after: detaches before the device goes
 };
 
+// The device draws its whole set of states once when it is made (so no frame
+// later waits for the driver to make its code): none of it may show, and the
+// state it leaves must be the one a new device starts with.
+TEST_F(GlDraw, ANewDeviceShowsNothingOfItsWarmUpAndStartsFromPlainState) {
+  device_.reset(platform::CreateOffscreenRenderDevice(64, 32));
+  ASSERT_NE(device_, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(device_->ReadPixels(0, 0, 64, 32, &rgba));
+  for (size_t i = 0; i < rgba.size(); i += 4)
+    ASSERT_EQ(rgba[i] + rgba[i + 1] + rgba[i + 2], 0) << "pixel " << i / 4 << " of the warm-up shows";
+  // An untextured, unblended triangle: the vertex colour lands as it is.
+  const platform::RenderVertex half = {0.0f, 0.0f, 0.0f, 1.0f, 10, 200, 30, 0, 0.0f, 0.0f};
+  platform::RenderVertex triangle[3] = {half, half, half};
+  triangle[0].x = -1.0f, triangle[0].y = -1.0f;
+  triangle[1].x = 3.0f, triangle[1].y = -1.0f;
+  triangle[2].x = -1.0f, triangle[2].y = 3.0f;
+  device_->BeginScene();
+  device_->DrawTriangles(triangle, 3);
+  device_->EndScene();
+  ASSERT_TRUE(device_->ReadPixels(0, 0, 64, 32, &rgba));
+  for (int corner : {0, 63, 64 * 31, 64 * 32 - 1}) {
+    EXPECT_EQ(rgba[corner * 4 + 0], 10) << corner;
+    EXPECT_EQ(rgba[corner * 4 + 1], 200) << corner;
+    EXPECT_EQ(rgba[corner * 4 + 2], 30) << corner;
+  }
+}
+
 TEST_F(GlDraw, SolidRectangleLandsTopLeft) {
   Open(1280, 720);
   SetDrawColour(0xFF0000FFu);
@@ -185,6 +212,29 @@ TEST_F(GlDraw, UpdatedAndMipmappedTexturesDrawTheirPixels) {
   BindTexture(nullptr);
   device_->DestroyTexture(frame.texture);
   ReleaseTexture(loaded);
+}
+
+// A picture gets its mip chain only when a mipmapped draw first needs it
+// (making every chain at creation was most of llvmpipe's start-up work): drawn
+// plainly first, then minified with mipmapping on, it still shows its pixels.
+TEST_F(GlDraw, AMipChainIsMadeWhenAMipmappedDrawFirstNeedsIt) {
+  Open(256, 256);
+  auto green = render_testing::SolidPng(64, 64, 0x00FF00FF);
+  TextureHandle* texture = CreateTextureFromMemory(green.data(), green.size());
+  ASSERT_NE(texture, nullptr);
+  SetOrthographic(0.0f, 256.0f, 256.0f, 0.0f, 1.0f, -1.0f);
+  BindTexture(texture);
+  DrawQuad(0.0f, 0.0f, 0.0f, 64.0f, 64.0f);
+  SetMipmapping(true);
+  DrawQuad(128.0f, 128.0f, 0.0f, 8.0f, 8.0f);  // minified: reads the small levels
+  SetMipmapping(false);
+  DrawQuad(200.0f, 200.0f, 0.0f, 8.0f, 8.0f);
+  EndScene();
+  ExpectPixel(32, 32, {0, 255, 0});
+  ExpectPixel(132, 132, {0, 255, 0}, 4);
+  ExpectPixel(204, 204, {0, 255, 0}, 4);
+  BindTexture(nullptr);
+  ReleaseTexture(texture);
 }
 
 TEST_F(GlDraw, ARejectedCallBeforeDoesNotFailTheNextTextureOrReadBack) {

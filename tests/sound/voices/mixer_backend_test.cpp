@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/audio_output.h"
@@ -250,6 +251,64 @@ TEST(SampleDecoder, RefusesWhatIsNotSoundAndWhatDoesNotFit) {
     EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_TRUE(pcm.samples.empty()) << c.what;
   }
+}
+
+// The game's own samples (16-bit PCM WAV at the mixer's rate) are copied out
+// of the file; a skin load spent most of its time in FFmpeg probing each one's
+// format. Every other file still goes through FFmpeg.
+TEST(SampleDecoder, TheGamesOwnFormatIsCopiedWithoutProbingAndAgreesWithFfmpeg) {
+  std::vector<int16_t> ramp(2 * 300);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i * 97 - 20000);
+  std::vector<char> withList = Wav(ramp, 44100, 2);
+  // A chunk of another kind and odd length (padded) before the data, as editors write.
+  const char list[] = {'j', 'u', 'n', 'k', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  withList.insert(withList.begin() + 36, list, list + sizeof list);
+  std::vector<char> cut = Wav(ramp, 44100, 1);
+  cut.resize(cut.size() - 101);  // the data chunk says more than the file holds
+  struct Case {
+    const char* what;
+    std::vector<char> bytes;
+    PcmWavResult direct;
+    uint16_t channels;
+    size_t samples;
+  } cases[] = {
+      {"mono 44100", Wav(ramp, 44100, 1), PcmWavResult::kDecoded, 1, 600},
+      {"stereo 44100", Wav(ramp, 44100, 2), PcmWavResult::kDecoded, 2, 600},
+      {"stereo with another chunk first", withList, PcmWavResult::kDecoded, 2, 600},
+      {"cut short", cut, PcmWavResult::kDecoded, 1, 549},
+      {"mono 22050", Wav(ramp, 22050, 1), PcmWavResult::kNotPcm, 1, 1200},
+      {"four channels", Wav(ramp, 44100, 4), PcmWavResult::kNotPcm, 2, 300},
+      {"not a WAV", std::vector<char>(300, 'a'), PcmWavResult::kNotPcm, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PcmSample direct, probed;
+    std::string error;
+    ASSERT_EQ(DecodePcmWav(c.bytes.data(), c.bytes.size(), 1 << 20, direct, error), c.direct);
+    if (c.direct != PcmWavResult::kDecoded) {
+      EXPECT_TRUE(direct.samples.empty());
+      continue;
+    }
+    EXPECT_EQ(direct.channels, c.channels);
+    EXPECT_EQ(direct.samples.size(), c.samples);
+    EXPECT_TRUE(std::equal(direct.samples.begin(), direct.samples.end(), ramp.begin()));
+    ASSERT_TRUE(DecodeSampleProbed(c.bytes.data(), c.bytes.size(), 1 << 20, probed, error)) << error;
+    EXPECT_EQ(probed.channels, direct.channels);
+    EXPECT_EQ(probed.samples, direct.samples);
+  }
+}
+
+TEST(SampleDecoder, TheDirectPathRefusesAnEmptyOrOversizedSample) {
+  PcmSample pcm;
+  std::string error;
+  const std::vector<char> empty = Wav({}, 44100, 1);
+  EXPECT_EQ(DecodePcmWav(empty.data(), empty.size(), 1 << 20, pcm, error), PcmWavResult::kRefused);
+  EXPECT_FALSE(DecodeSample(empty.data(), empty.size(), 1 << 20, pcm, error));
+  const std::vector<char> second = Wav(Constant(44100, 7), 44100, 1);
+  EXPECT_EQ(DecodePcmWav(second.data(), second.size(), 88199, pcm, error), PcmWavResult::kRefused);
+  EXPECT_NE(error.find("too big"), std::string::npos);
+  EXPECT_TRUE(pcm.samples.empty());
+  EXPECT_EQ(DecodePcmWav(second.data(), second.size(), 88200, pcm, error), PcmWavResult::kDecoded);
 }
 
 }  // namespace
