@@ -50,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_output.h"
 #include "support/child_process.h"
 
 namespace fs = std::filesystem;
@@ -73,17 +74,6 @@ double Now() {
 }
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-std::string Run(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
 
 // The 1280x720 60 fps video of the song, made once.
 std::string MakeClip() {
@@ -331,7 +321,7 @@ int main(int argc, char** argv) {
   }
   (void)argc;
   (void)argv;
-  std::printf("load average: %s\n", Run("cat /proc/loadavg").c_str());
+  std::printf("load average: %s\n", CommandOutput("cat /proc/loadavg").c_str());
   const std::string clip = MakeClip();
   if (clip.empty()) {
     std::printf("bench_wholegame: the 1280x720 video could not be made\n");
@@ -364,7 +354,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<ScreenWatch> screens;
   for (int attempt = 0; attempt < kStartAttempts && window.empty(); ++attempt) {
     const double waitFrom = Now();
-    while (!Run("pgrep -x lyrvan").empty() && Now() - waitFrom < kScreenWaitSeconds) Sleep(0.5);
+    while (!CommandOutput("pgrep -x lyrvan").empty() && Now() - waitFrom < kScreenWaitSeconds) Sleep(0.5);
     started = Now();
     pid = testing_support::SpawnProcess({game}, environment, {}, folder + "/game.out", true, folder);
     if (pid < 0) {
@@ -375,13 +365,13 @@ int main(int argc, char** argv) {
     int status = 0;
     bool ended = false;
     while (window.empty() && !ended && Now() - started < 30.0) {
-      window = Run("xdotool search --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
+      window = CommandOutput("xdotool search --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
       ended = window.empty() && waitpid(pid, &status, WNOHANG) == pid;
       if (window.empty()) Sleep(0.05);
     }
     if (ended) {
       std::printf("bench_wholegame: the game ended before its window opened (%s)\n",
-                  Run("head -1 '" + folder + "/game.out'").c_str());
+                  CommandOutput("head -1 '" + folder + "/game.out'").c_str());
       screens.reset();
       std::error_code ec;
       fs::remove(trace, ec);
@@ -455,7 +445,7 @@ int main(int argc, char** argv) {
   wait4(pid, &status, 0, &usage);
 
   const std::vector<Swap> swaps = ReadSwaps(swapLog);
-  std::printf("\nload average: %s\n", Run("cat /proc/loadavg").c_str());
+  std::printf("\nload average: %s\n", CommandOutput("cat /proc/loadavg").c_str());
   std::printf("frames presented: %zu\n", swaps.size());
   if (swaps.empty()) {
     std::printf("bench_wholegame: no frame was presented (is the shim loaded?)\n");

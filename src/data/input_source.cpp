@@ -106,19 +106,6 @@ InputSource* CreateInputSource(const std::string& path) {
   return source ? source : &Absent();
 }
 
-bool IsGameDataName(const std::string& name) {
-  if (name.find('\0') != std::string::npos) return false;
-  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find_first_of("/\\", start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 InputSource* OpenInputSource(const std::string& path) {
   size_t bar = path.find('|');
   std::string file = bar == std::string::npos ? path : path.substr(bar + 1);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "data/game_data_name.h"
+
 namespace jynDisk {
 
 class InputSource {
@@ -80,14 +82,6 @@ void SetLoadTickHook(LoadTickHook hook);
 // nothing while the game window is inactive. Null clears it.
 using LoadStepCallback = void (*)();
 void SetLoadStepCallback(LoadStepCallback callback);
-
-// True when a data file's name stays inside the game's folder: no NUL byte,
-// not absolute (no leading "/" or "\"), and no ".." among its parts ("/"
-// and "\" both separate). Names come from the game's own data (scripts,
-// catalogues, layouts), so every source refuses any other name: a skin or a
-// catalogue cannot reach a file elsewhere on the machine. The game's per-user
-// files (saves, settings) are not data files and never come through here.
-bool IsGameDataName(const std::string& name);
 
 // What one file of a kind may hold at most; a larger file is refused before
 // anything is allocated for it. Each limit is picked from the largest file of

@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_output.h"
 #include "disk_singer.h"
 #include "named_game.h"
 #include "tool_input.h"
@@ -123,16 +124,6 @@ std::string Quote(const std::string& text) {
   return out + "'";
 }
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
-
 // The screen named on the trace's last line; "" before the first.
 std::string LatestScreen(const std::filesystem::path& trace) {
   std::ifstream in(trace);
@@ -141,14 +132,6 @@ std::string LatestScreen(const std::filesystem::path& trace) {
     if (!line.empty()) last = line;
   const size_t blank = last.find(' ');
   return blank == std::string::npos ? std::string() : last.substr(blank + 1);
-}
-
-// The game's own window (another copy may run on the same display).
-std::string FindWindow(pid_t pid) {
-  std::string id =
-      Run("xdotool search --pid " + std::to_string(pid) + " --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
-  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-  return id;
 }
 
 // Set by Ctrl+C or a kill: the road stops and cleans up after itself.
@@ -301,7 +284,7 @@ int main(int argc, char** argv) {
 
   std::string window;
   while (window.empty() && elapsed() < 30.0) {
-    window = FindWindow(pid);
+    window = GameWindowOf(pid);
     if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "command_output.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
 #include "content/song_track.h"
@@ -75,17 +76,6 @@ constexpr double kSingerLag = 0.025;   // seconds
 constexpr double kSingerEarly = 0.08;  // seconds each note rings into the gaps around it
 
 double Now() { return Seconds(Clock::now().time_since_epoch()).count(); }
-
-std::string RunQuiet(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
 
 // The singer's recording of the song's solo track, shifted by some semitones
 // (16-bit mono at 44100 Hz, from song time 0).
@@ -323,7 +313,7 @@ double AutoplayTotal(const std::string& track, int difficulty) {
   const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + LYRVAN_SCORE_TOOL + "' --data '" +
                               LYRVAN_STAGE_DIR + "' --autoplay --video-fps 60 --difficulty " +
                               std::to_string(difficulty) + " '" + track + "' -";
-  const std::string out = RunQuiet(command);
+  const std::string out = CommandOutput(command);
   long long total = -1;
   int player = 0;
   if (std::sscanf(out.c_str(), "player %d total %lld", &player, &total) != 2) return -1.0;
@@ -351,7 +341,7 @@ std::vector<std::string> ReadTrace(const std::string& path) {
 class PrivateDisplay {
  public:
   PrivateDisplay() {
-    const std::string server = RunQuiet("command -v Xvfb");
+    const std::string server = CommandOutput("command -v Xvfb");
     if (server.empty()) return;
     for (int number = 150 + getpid() % 100; number < 400 && pid_ <= 0; number += 7) {
       const std::string name = ":" + std::to_string(number);
@@ -445,8 +435,7 @@ class RoadGame {
     const double end = Now() + seconds;
     while (window_.empty() && Now() < end && Running()) {
       // Its own window: other tests may run other copies on the same display.
-      window_ =
-          RunQuiet("xdotool search --pid " + std::to_string(pid_) + " --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
+      window_ = GameWindowOf(pid_);
       if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (window_.empty()) return false;
@@ -471,7 +460,7 @@ class RoadGame {
   // Another window on the display (another test's game) may have taken the
   // focus; the game ignores its pad for a second after it gets it back.
   void Focus() {
-    if (RunQuiet("xdotool getwindowfocus 2>/dev/null") == window_) return;
+    if (CommandOutput("xdotool getwindowfocus 2>/dev/null") == window_) return;
     std::system(("xdotool windowfocus --sync " + window_ + " 2>/dev/null").c_str());
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
   }

@@ -151,16 +151,21 @@ TEST(StringSourceTest, MalformedSourcesAreRefusedWithTheirLine) {
   }
 }
 
-// The shipped source builds, and every string id the screens ask for by
-// number has a Russian text.
-TEST(StringSourceTest, ShippedSourceCoversTheIdsTheGameUses) {
+// The game's own string source, as the build reads it.
+void ReadShippedSource(string_tool::StringSource& source) {
   std::ifstream in(LYRVAN_SOURCE_DIR "/tools/strings/game_strings.tsv", std::ios::binary);
   ASSERT_TRUE(in);
   std::stringstream text;
   text << in.rdbuf();
-  string_tool::StringSource source;
   std::string error;
   ASSERT_TRUE(string_tool::ParseSource(text.str(), source, error)) << error;
+}
+
+// The shipped source builds, and every string id the screens ask for by
+// number has a Russian text.
+TEST(StringSourceTest, ShippedSourceCoversTheIdsTheGameUses) {
+  string_tool::StringSource source;
+  ASSERT_NO_FATAL_FAILURE(ReadShippedSource(source));
   ASSERT_EQ(source.languages, (std::vector<std::string>{"English", "Russian"}));
   std::map<uint32_t, std::string> russian;
   std::map<std::string, std::string> byKey;
@@ -181,13 +186,8 @@ TEST(StringSourceTest, ShippedSourceCoversTheIdsTheGameUses) {
 // A keyboard player reads every prompt: the shipped texts name keys ("[Esc]"),
 // never the pad's buttons, whose names mean nothing on a keyboard.
 TEST(StringSourceTest, ShippedTextsNameKeysNotPadButtons) {
-  std::ifstream in(LYRVAN_SOURCE_DIR "/tools/strings/game_strings.tsv", std::ios::binary);
-  ASSERT_TRUE(in);
-  std::stringstream text;
-  text << in.rdbuf();
   string_tool::StringSource source;
-  std::string error;
-  ASSERT_TRUE(string_tool::ParseSource(text.str(), source, error)) << error;
+  ASSERT_NO_FATAL_FAILURE(ReadShippedSource(source));
   const char* padButtonNames[] = {"Press Start", "«Старт»", "Press Select", "«Выбор»", "Press A ", "Press B "};
   for (const auto& row : source.rows) {
     for (const std::string& words : row.texts) {
