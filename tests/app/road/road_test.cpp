@@ -169,7 +169,7 @@ class SoundCard {
   static constexpr int kSilenceRun = kSampleRate / 20;  // 50 ms of silence end a stretch of sound
   static constexpr double kLoudHold = 1.0;              // seconds the song's sound must last
   static constexpr int kMicBacklogBytes = 2048;         // 23 ms of microphone the game may leave unread
-  static constexpr double kLongestHold = 1.0;           // seconds the music waits for an unread microphone
+  static constexpr double kLongestHold = 3.0;           // seconds the music waits for an unread microphone
 
   void Run() {
     const auto begin = Clock::now();
