@@ -12,6 +12,8 @@ extern "C" {
 }
 
 #include "app/memory.h"
+#include "app/seam_fault.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -25,6 +27,19 @@ constexpr size_t kBytesPerMebibyte = size_t{1} << 20;
 // A script's error text is printed; it is cut here and its control bytes
 // masked, so a script cannot flood the output or drive the terminal.
 constexpr size_t kMaxErrorLength = 1024;  // bytes
+
+constexpr const char* kOffMainThreadError = "Lua state used off the main thread";
+constexpr const char* kOffMainThreadFix =
+    "open and run Lua states on the main thread only (a LuaState, LuaTableReader or scene factory): read the "
+    "script there and hand the worker the values it read";
+
+// Lua states are the main thread's; the runaway stop's hook and the memory
+// budget assume no two threads ever run one.
+bool OnMainThread() {
+  if (platform::IsMainThread()) return true;
+  ReportSeamFault(kOffMainThreadError, kOffMainThreadFix);
+  return false;
+}
 
 // Registry key (by address) of the trampoline behind LuaState::Call.
 const char kTrampolineKey = 0;
@@ -182,6 +197,10 @@ int SetGlobal(lua_State* state, void* context) {
 }  // namespace
 
 LuaState::LuaState(uint32_t libraries, const LuaLimits& limits) : limits_(limits) {
+  if (!OnMainThread()) {
+    error_ = kOffMainThreadError;
+    return;
+  }
   state_ = lua_newstate(&LuaState::Allocate, this);
   if (!state_) {
     error_ = "Lua state cannot be opened";
@@ -337,9 +356,10 @@ bool LuaState::Call(Protected fn, void* context, int arguments, int results) {
   // Inside a registered function the stack is that function's frame, whose
   // own LUA_MINSTACK slots lie above its arguments however many they are.
   const bool outer = runDepth_ == 0;
-  if (arguments < 0 || results < 0 || arguments > top ||
+  const bool offMainThread = !OnMainThread();
+  if (offMainThread || arguments < 0 || results < 0 || arguments > top ||
       (outer && (top + 2 > kLuaOuterSlots || top - arguments + results > kLuaOuterSlots))) {
-    error_ = "Lua stack is full";
+    error_ = offMainThread ? kOffMainThreadError : "Lua stack is full";
     if (arguments > 0 && arguments <= top) lua_settop(state_, top - arguments);
     for (int i = 0; i < results && lua_gettop(state_) < kLuaOuterSlots; ++i) lua_pushnil(state_);
     return false;

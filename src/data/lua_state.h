@@ -45,9 +45,11 @@
 // C function registered with `Register`, must hold no object with a
 // destructor across a Lua call that can raise.
 //
-// Main thread only; each LuaState owns its lua_State and closes it. Not
-// copyable or movable: registered functions find their host through the
-// state's allocator data (`LuaState::From`).
+// Main thread only: opened on another thread the state stays closed, and a
+// call from another thread fails ("Lua state used off the main thread"); a
+// Debug build stops there (app/seam_fault.h). Each LuaState owns its lua_State
+// and closes it. Not copyable or movable: registered functions find their host
+// through the state's allocator data (`LuaState::From`).
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,9 @@
 #include "frontend/screen.h"
 
 #include <cstdio>
+#include <string>
 
+#include "app/seam_fault.h"
 #include "frontend/screen_manager.h"
 #include "render/renderer2d.h"
 
@@ -11,6 +13,12 @@ namespace {
 constexpr float kLayoutWidth = 1707.0f;  // layout units
 constexpr float kLayoutHeight = 960.0f;  // layout units
 constexpr int kBlendAlpha = 1;
+
+constexpr const char* kNotEnteredFix =
+    "change screens from the screen the manager has made current (ScreenManager::GetCurrentScreen), or from "
+    "the screen's own update or input once it has entered; a screen set up from outside keeps the choice and "
+    "acts on it when it is active";
+constexpr const char* kNoManagerFix = "hand the screen the ScreenManager it is registered with in ScreenWorld::screens";
 }  // namespace
 
 Screen::Screen(std::string name, std::string scriptName, ScreenWorld world)
@@ -92,9 +100,16 @@ void Screen::QuitToTitleScreen() {
 }
 
 bool Screen::ChangeScreen(const std::string& name) {
+  if (state_ == ScreenState::Gone) {
+    // It is not updated, so its exit would never finish and the change would
+    // be lost.
+    ReportSeamFault(("Screen " + name_ + " cannot change to " + name + " before it entered").c_str(), kNotEnteredFix);
+    return false;
+  }
   Screen* target = world_.screens ? world_.screens->FindScreen(name) : nullptr;
   if (!target) {
-    std::printf("Screen %s cannot change to unknown screen %s\n", name_.c_str(), name.c_str());
+    ReportSeamFault(("Screen " + name_ + " cannot change to unknown screen " + name).c_str(),
+                    world_.screens ? kUnknownScreenFix : kNoManagerFix);
     return false;
   }
   if (target == this) {
@@ -109,6 +124,10 @@ bool Screen::ChangeScreen(const std::string& name) {
 }
 
 bool Screen::GoBack() {
+  if (state_ == ScreenState::Gone) {
+    ReportSeamFault(("Screen " + name_ + " cannot go back before it entered").c_str(), kNotEnteredFix);
+    return false;
+  }
   if (!enteredFrom_ || enteredFrom_ == this) {
     std::printf("Screen %s has no screen to go back to\n", name_.c_str());
     return false;

@@ -112,11 +112,14 @@ class Screen {
   virtual void QuitToTitleScreen();
 
   // Exits towards the screen of that name. Refused, with a message, for a name
-  // no screen has and for this screen's own name (it would wait for itself
-  // forever); false then, and nothing changes.
+  // no screen has, for this screen's own name (it would wait for itself
+  // forever) and while this screen is gone (not entered: it is not updated, so
+  // it would never exit); false then, and nothing changes. A Debug build stops
+  // on an unknown name and on a gone screen (app/seam_fault.h).
   bool ChangeScreen(const std::string& name);
   // Exits back to the screen this one was entered from; refused, with a
-  // message, when it was entered from none.
+  // message, when it was entered from none or is gone (a Debug build stops on
+  // the latter).
   bool GoBack();
   void Activate() { SetState(ScreenState::Active); }
   void SetState(ScreenState state);

@@ -1,7 +1,9 @@
 #include "frontend/screen_manager.h"
 
 #include <cstdio>
+#include <string>
 
+#include "app/seam_fault.h"
 #include "frontend/screen.h"
 
 namespace Frontend {
@@ -12,7 +14,9 @@ int ScreenManager::AddScreen(Screen* screen) {
     return -1;
   }
   if (FindScreen(screen->GetName())) {
-    std::printf("Duplicate screen name : %s\n", screen->GetName().c_str());
+    ReportSeamFault(("Duplicate screen name : " + screen->GetName()).c_str(),
+                    "every screen needs a name of its own (exact case): rename the row of "
+                    "src/frontend/registry/screen_table.cpp, or the screen made at run time, that repeats it");
     return -1;
   }
   screens_.push_back(screen);
@@ -33,7 +37,7 @@ Screen* ScreenManager::GetScreen(int index) const {
 bool ScreenManager::GoToScreen(const std::string& name) {
   Screen* screen = FindScreen(name);
   if (!screen) {
-    std::printf("There is no screen %s to go to\n", name.c_str());
+    ReportSeamFault(("There is no screen " + name + " to go to").c_str(), kUnknownScreenFix);
     return false;
   }
   return SetPendingScreen(screen);

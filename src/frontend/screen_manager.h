@@ -3,9 +3,11 @@
 // old screen is left (its scene deleted) and the new one entered and updated
 // for the first time in the same frame.
 //
-// Names are unique; registering a second screen of a name is refused. Main
-// thread only. The manager borrows its screens; their owner (the registry's
-// caller) keeps them alive while they are registered.
+// Names are unique; registering a second screen of a name is refused, and a
+// Debug build stops there, as it does on a switch to a name no screen has
+// (app/seam_fault.h). Main thread only. The manager borrows its screens;
+// their owner (the registry's caller) keeps them alive while they are
+// registered.
 #pragma once
 
 #include <string>
@@ -14,6 +16,13 @@
 namespace Frontend {
 
 class Screen;
+
+// What a Debug build's stop on a change to an unregistered name tells the
+// developer to do.
+inline constexpr const char* kUnknownScreenFix =
+    "register the screen: a row with that name in src/frontend/registry/screen_table.cpp and the maker of its "
+    "class in screen_registry.cpp (or the registrar that makes it at run time); or correct the name, which "
+    "must match in exact case";
 
 class ScreenManager {
  public:

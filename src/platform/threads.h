@@ -39,6 +39,8 @@ void CloseThread(NativeThread* thread);
 // Stack size and name the calling thread really got (for checks).
 size_t CurrentThreadStackBytes();
 bool CurrentThreadName(char* out, size_t outBytes);
+// Whether the caller is the process's first thread, the one main() runs on.
+bool IsMainThread();
 
 // A recursive mutex owned by the thread that locked it. Null when it cannot be made.
 NativeMutex* CreateRecursiveMutex();

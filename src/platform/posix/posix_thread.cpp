@@ -114,6 +114,9 @@ bool CurrentThreadName(char* out, size_t outBytes) {
   return pthread_getname_np(pthread_self(), out, outBytes) == 0;
 }
 
+// On Linux the first thread's id is the process id.
+bool IsMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == getpid(); }
+
 // The owner is tracked here so an unlock by another thread is refused before it
 // reaches pthreads, which leaves such an unlock undefined for some mutex kinds.
 struct NativeMutex {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 
 extern "C" {
 #include <lauxlib.h>
@@ -10,6 +11,7 @@ extern "C" {
 }
 
 #include "app/memory.h"
+#include "app/seam_fault.h"
 #include "data/lua_state.h"
 
 namespace {
@@ -279,6 +281,53 @@ TEST(LuaStateTest, AStateWhoseLibrariesCannotOpenLeavesNothingBehind) {
   EXPECT_GT(opened, 0);
   EXPECT_GT(refused, 0);
   EXPECT_EQ(TheAllocator().LiveBlocks(), before);
+}
+
+// A state is the main thread's: the instruction hook and the memory budget
+// assume one thread runs it. Opened or called from a worker it refuses, so
+// the worker's read fails as a broken file would.
+TEST(LuaStateThreads, AStateOffTheMainThreadRefusesToOpenOrRun) {
+  SeamFaultsKeepGoing keepGoing;
+  bool workerOpened = true;
+  std::string workerError;
+  std::thread([&] {
+    LuaState state(kLuaBase, LuaLimits{});
+    workerOpened = state.IsOpen();
+    workerError = state.LastError();
+  }).join();
+  EXPECT_FALSE(workerOpened);
+  EXPECT_EQ(workerError, "Lua state used off the main thread");
+
+  LuaState state(kLuaBase, LuaLimits{});
+  ASSERT_TRUE(state.IsOpen());
+  ASSERT_TRUE(RunText(state, "x = 1"));
+  lua_State* raw = state.Raw();
+  lua_pushinteger(raw, 7);
+  bool workerRan = true;
+  std::thread([&] { workerRan = RunText(state, "x = 2") || state.Call(ReturnThree, nullptr, 1, 2); }).join();
+  EXPECT_FALSE(workerRan);
+  EXPECT_EQ(state.LastError(), "Lua state used off the main thread");
+  // The refused call kept its promise to the stack: its argument taken, two
+  // nils in place of its results.
+  ASSERT_EQ(lua_gettop(raw), 2);
+  EXPECT_TRUE(lua_isnil(raw, 1));
+  EXPECT_TRUE(lua_isnil(raw, 2));
+  lua_settop(raw, 0);
+  // The main thread's runs go on, and the worker's assignment never ran.
+  ASSERT_TRUE(RunText(state, "assert(x == 1)"));
+}
+
+TEST(LuaStateThreadsDeathTest, ADebugBuildStopsAtTheFirstUseOffTheMainThreadAndNamesTheFix) {
+  if (!SeamFaultsStop()) GTEST_SKIP() << "a release build refuses and carries on";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(std::thread([] { LuaState state(0, LuaLimits{}); }).join(),
+               "Lua state used off the main thread\nFix: open and run Lua states on the main thread");
+  EXPECT_DEATH(
+      {
+        LuaState state(0, LuaLimits{});
+        std::thread([&] { RunText(state, "x = 1"); }).join();
+      },
+      "Fix: open and run Lua states on the main thread");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/seam_fault.h"
 #include "frontend/flow/perform_action_screen.h"
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
@@ -122,6 +123,7 @@ TEST_F(ActionScreenWorld, ScreenWithoutActionPassesThrough) {
 // A next screen nobody registered must not leave the player on a screen
 // that shows nothing and takes no input.
 TEST_F(ActionScreenWorld, UnreachableNextScreenFallsBackInsteadOfStranding) {
+  SeamFaultsKeepGoing keepGoing;  // a Debug build stops on the unknown name
   struct Case {
     const char* next;
     bool haveMainMenu;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/game_rand.h"
+#include "app/seam_fault.h"
 #include "app/shell.h"
 #include "content/content_database.h"
 #include "frontend/flow/attract_mode.h"
@@ -467,6 +468,7 @@ TEST_F(VideoScreenTest, TheMicrophonePromptDoesNotStopAVideoScreen) {
 }
 
 TEST_F(VideoScreenTest, ANextScreenTheGameLacksLeadsBackInstead) {
+  SeamFaultsKeepGoing keepGoing;  // a Debug build stops on the unknown name
   Enter();
   video->SetNextScreen("NoSuchScreen");
   rig.Press(InputKey::Return);

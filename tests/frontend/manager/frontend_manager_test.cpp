@@ -7,6 +7,7 @@
 
 #include "app/input.h"
 #include "app/pad.h"
+#include "app/seam_fault.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
 #include "data/input_source.h"
@@ -272,6 +273,7 @@ TEST_F(FrontendManagerTest, TheSavePromptSavesEverythingOnYesAndHoldsInputEither
 }
 
 TEST_F(FrontendManagerTest, AScreenMadeLaterIsRegisteredOnceAndKept) {
+  SeamFaultsKeepGoing keepGoing;  // a Debug build stops on the second one
   EXPECT_TRUE(manager->AdoptScreen(std::make_unique<LoggingScreen>("GigModePlayGame0", manager->GetScreenWorld(), &log)));
   EXPECT_NE(manager->GetScreenManager().FindScreen("GigModePlayGame0"), nullptr);
   EXPECT_FALSE(manager->AdoptScreen(std::make_unique<LoggingScreen>("GigModePlayGame0", manager->GetScreenWorld(), &log)));

@@ -7,6 +7,7 @@
 
 #include "app/input.h"
 #include "app/pad.h"
+#include "app/seam_fault.h"
 #include "frontend/registry/screen_registry.h"
 #include "frontend/registry/screen_table.h"
 #include "frontend/screen_manager.h"
@@ -162,6 +163,7 @@ TEST_F(RegistryTest, ANameWhoseClassHasNoMakerIsRefusedAndTheOthersKeepTheirOrde
   classes["SongSelectScreen"] = [](const ScreenTableEntry& entry, const Frontend::ScreenWorld& w) {
     return std::make_unique<RealSongSelect>(entry, w);
   };
+  SeamFaultsKeepGoing keepGoing;  // a Debug build stops where the first screen is missing
   testing::internal::CaptureStdout();
   EXPECT_FALSE(Frontend::RegisterScreens(manager, world, classes, owned, {}));
   const std::string out = testing::internal::GetCapturedStdout();
@@ -194,6 +196,7 @@ TEST_F(RegistryTest, LateScreensFollowTheTableAndADuplicateNameIsReported) {
         owned.push_back(std::make_unique<Screen>("MainMenu", "", w));  // taken by the table
         return m.AddScreen(owned.back().get()) >= 0;
       }};
+  SeamFaultsKeepGoing keepGoing;  // a Debug build stops on the duplicate
   testing::internal::CaptureStdout();
   EXPECT_FALSE(Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned, late));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Duplicate screen name : MainMenu"), std::string::npos);

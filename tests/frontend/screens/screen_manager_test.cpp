@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/seam_fault.h"
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
 
@@ -267,6 +268,8 @@ TEST_F(ScreenManagerTest, GoingBackTwiceReturnsToTheFirstScreenWithTheBackFlagOn
 
 TEST_F(ScreenManagerTest, ImpossibleRequestsAreRefusedWithAMessageAndTheScreenCarriesOn) {
   // Each of these once left the screen exiting for ever or handed the manager a null screen.
+  // The unknown names stop a Debug build; this is the release build's way.
+  SeamFaultsKeepGoing keepGoing;
   struct Case {
     const char* what;
     std::function<bool(Screen&)> request;
@@ -318,6 +321,7 @@ TEST_F(ScreenManagerTest, NamesAreUniqueExactAndEveryScreenHearsBroadcasts) {
   Frontend::ScreenWorld world;
   world.screens = &manager;
   LoggingScreen twin("Beta", world, &log);
+  SeamFaultsKeepGoing keepGoing;  // a Debug build stops on the twin
   testing::internal::CaptureStdout();
   EXPECT_EQ(manager.AddScreen(&twin), -1);
   EXPECT_EQ(manager.AddScreen(nullptr), -1);
@@ -335,6 +339,71 @@ TEST_F(ScreenManagerTest, NamesAreUniqueExactAndEveryScreenHearsBroadcasts) {
   manager.CreateDeviceResourcesAll();
   EXPECT_EQ(log, (Log{"Alpha pause", "Beta pause", "Gamma pause", "Alpha resume", "Beta resume", "Gamma resume",
                       "Alpha device", "Beta device", "Gamma device"}));
+}
+
+// A screen that is not current is not updated: a change asked of it once left
+// it exiting without end, so the change was lost and, had it entered later,
+// it would have entered with a stale target.
+TEST_F(ScreenManagerTest, AScreenThatHasNotEnteredRefusesToChangeOrGoBackAndEntersUntouchedLater) {
+  SeamFaultsKeepGoing keepGoing;  // a Debug build stops here
+  Screen* first = Add("First");
+  Screen* waiting = Add("Waiting");
+  manager.GoToScreen("First");
+  Frame();
+  const struct {
+    const char* what;
+    std::function<bool()> request;
+    const char* message;
+  } cases[] = {
+      {"change", [&] { return waiting->ChangeScreen("First"); },
+       "Screen Waiting cannot change to First before it entered"},
+      {"go back", [&] { return waiting->GoBack(); }, "Screen Waiting cannot go back before it entered"},
+      {"quit to the main menu",
+       [&] {
+         waiting->QuitToMainMenu();
+         return false;
+       },
+       "before it entered"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.request());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(waiting->GetState(), ScreenState::Gone);
+    EXPECT_EQ(waiting->GetTarget(), nullptr);
+    EXPECT_EQ(Frame(), (Log{"First input"}));
+  }
+  ASSERT_TRUE(first->ChangeScreen("Waiting"));
+  Frame();
+  EXPECT_EQ(Frame(),
+            (Log{"First scene deleted", "First leave", "Waiting scene built", "Waiting enter", "Waiting active"}));
+  EXPECT_FALSE(waiting->IsBack());
+  EXPECT_EQ(waiting->GetEnteredFrom(), first);
+  EXPECT_EQ(Frame(), (Log{"Waiting input"}));
+}
+
+// A Debug build stops at each wiring fault with what to change, where.
+TEST_F(ScreenManagerTest, DebugBuildsStopAtEachWiringFaultAndNameTheFix) {
+  if (!SeamFaultsStop()) GTEST_SKIP() << "a release build prints and carries on";
+  Screen* only = Add("Only");
+  Screen* waiting = Add("Waiting");
+  manager.GoToScreen("Only");
+  Frame();
+  Frontend::ScreenWorld world;
+  world.screens = &manager;
+  LoggingScreen twin("Only", world, &log);
+  Frontend::ScreenWorld alone;
+  LoggingScreen stray("Stray", alone, &log);
+  stray.SetState(ScreenState::Active);
+  EXPECT_DEATH(manager.AddScreen(&twin), "Duplicate screen name : Only\nFix: .*name of its own.*screen_table\\.cpp");
+  EXPECT_DEATH(manager.GoToScreen("Nowhere"),
+               "no screen Nowhere to go to\nFix: register the screen.*screen_table\\.cpp");
+  EXPECT_DEATH(only->ChangeScreen("only"), "unknown screen only\nFix: register the screen.*exact case");
+  EXPECT_DEATH(stray.ChangeScreen("Only"), "unknown screen Only\nFix: hand the screen the ScreenManager");
+  EXPECT_DEATH(waiting->ChangeScreen("Only"), "before it entered\nFix: change screens from the screen the manager");
+  EXPECT_DEATH(waiting->GoBack(), "before it entered\nFix: change screens from the screen the manager");
 }
 
 TEST(ScreenFade, StepsTowardsItsEndAndReportsWhetherItIsStillUnderWay) {
