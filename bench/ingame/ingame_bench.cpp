@@ -7,8 +7,9 @@
 // draw calls and quads per frame.
 //
 // The recording device copies every batch's vertices into a fresh record, so
-// its own allocations are told apart from the game's by their stacks (this
-// program's operator new counts, and in a second pass keeps stacks). Its
+// its own allocations are told apart from the game's by their stacks (the
+// tests' counting operator new, support/allocation_count.h, counts, and in a
+// second pass keeps stacks). Its
 // copying also inflates the frame's time a little over a device that draws.
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
@@ -16,17 +17,14 @@
 #include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "content/content_database.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "platform/fake/fake_movie.h"
@@ -35,59 +33,8 @@
 #include "render/renderer2d.h"
 #include "render/text.h"
 #include "render/video_system.h"
+#include "support/allocation_count.h"
 #include "support/frontend_rig.h"
-
-// ---- Allocation counting -------------------------------------------------
-namespace {
-
-constexpr int kStackDepth = 24;
-constexpr int kMaxStacks = 16384;
-
-struct Stack {
-  void* frames[kStackDepth];
-  int depth;
-};
-
-std::atomic<uint64_t> g_allocations{0};  // every thread
-thread_local uint64_t tl_allocations = 0;  // this thread's
-std::atomic<bool> g_keepStacks{false};
-Stack g_stacks[kMaxStacks];
-std::atomic<int> g_stackCount{0};
-thread_local bool tl_inHook = false;
-thread_local bool tl_isMain = false;
-
-void* Count(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  ++tl_allocations;
-  if (tl_isMain && !tl_inHook && g_keepStacks.load(std::memory_order_relaxed)) {
-    tl_inHook = true;
-    const int slot = g_stackCount.fetch_add(1, std::memory_order_relaxed);
-    if (slot < kMaxStacks) g_stacks[slot].depth = backtrace(g_stacks[slot].frames, kStackDepth);
-    tl_inHook = false;
-  }
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Count(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = Count(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Count(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Count(size); }
-// Blocks come from malloc in Count, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -102,28 +49,6 @@ double ThreadMicros() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
-}
-
-// Versus, both players autoplayed, easy against hard, on the first song with
-// every part and a movie.
-bool WriteVersus(GameSetup& setup) {
-  const ContentDatabase* content = GetContentDatabase();
-  if (!content) return false;
-  for (int i = 0; i < content->GetSongCount(); ++i) {
-    const Song& song = *content->GetSong(i);
-    if (!song.av || !song.parts[kSongPartSolo]) continue;
-    setup = GameSetup();
-    setup.playerCount = 2;
-    setup.gameMode = GameMode::kVersus;
-    setup.autoplay = 1;
-    setup.songId = song.id;
-    setup.videoFile = song.av->video_filename;
-    for (int p = 0; p < 2; ++p) setup.trackFile[p] = song.parts[kSongPartSolo]->GetFilename();
-    setup.difficulty[0] = 0;
-    setup.difficulty[1] = 2;
-    return true;
-  }
-  return false;
 }
 
 class SongDriver {
@@ -142,7 +67,7 @@ class SongDriver {
   // Starts the song from the song select's set-up and runs to its singing
   // plus the warm-up frames; false when it would not start.
   bool Start() {
-    if (!WriteVersus(rig_->Manager().GetGameRecord().setup)) return false;
+    if (!rig_->SetUpAutoplayedVersus()) return false;
     if (rig_->CurrentScreen() == "LyrvanGame") rig_->Manager().GetScreenManager().GoToScreen("MainMenu"),
                                                rig_->RunUntilScreen("MainMenu");
     if (!rig_->Manager().GetScreenManager().GoToScreen("LyrvanGame")) return false;
@@ -194,11 +119,11 @@ std::string Demangled(const char* symbol) {
 // The kept stacks by site: the recording device's and fake movies' own apart, the
 // rest printed by count (frames below the hook, up to the rig's frame).
 void ReportStacks(int frames, double* gamePerFrame, double* devicePerFrame, double* moviePerFrame) {
-  const int count = std::min(g_stackCount.load(), kMaxStacks);
+  const int count = testing_support::KeptAllocationStackCount();
   std::map<std::string, int> sites;
   int device = 0, movie = 0, game = 0;
   for (int i = 0; i < count; ++i) {
-    const Stack& st = g_stacks[i];
+    const testing_support::AllocationStack& st = testing_support::KeptAllocationStack(i);
     char** symbols = backtrace_symbols(st.frames, st.depth);
     if (!symbols) continue;
     bool isDevice = false, isMovie = false;
@@ -237,11 +162,7 @@ void ReportStacks(int frames, double* gamePerFrame, double* devicePerFrame, doub
 }
 
 void BM_InGameFrame(benchmark::State& state) {
-  tl_isMain = true;
-  {
-    void* warm[4];
-    backtrace(warm, 4);  // loads the unwinder before any stack is kept
-  }
+  testing_support::KeepAllocationStacksOfThisThread();
   static SongDriver driver;
   FrameFigures fig;
   for (auto _ : state) {
@@ -257,14 +178,15 @@ void BM_InGameFrame(benchmark::State& state) {
       }
       platform::fake::FakeRenderDevice& device = driver.Rig().Device();
       device.ClearRecord();
-      const uint64_t mainBefore = tl_allocations, allBefore = g_allocations.load();
+      const uint64_t mainBefore = testing_support::AllocationsOnThisThread();
+      const uint64_t allBefore = testing_support::AllocationsOnAllThreads();
       const double t0 = ThreadMicros();
       driver.Rig().Frame();
       const double t1 = ThreadMicros();
       if (!driver.Playing()) continue;  // the song's last frame moves on
       fig.micros.push_back(t1 - t0);
-      fig.allocationsMain += tl_allocations - mainBefore;
-      fig.allocationsAll += g_allocations.load() - allBefore;
+      fig.allocationsMain += testing_support::AllocationsOnThisThread() - mainBefore;
+      fig.allocationsAll += testing_support::AllocationsOnAllThreads() - allBefore;
       for (const auto& d : device.draws) fig.quads += d.vertices.size() / 6;
       fig.drawCalls += device.DrawCallsThisScene();
       fig.mostDrawCalls = std::max(fig.mostDrawCalls, device.DrawCallsThisScene());
@@ -285,13 +207,13 @@ void BM_InGameFrame(benchmark::State& state) {
   // A second, untimed pass keeping the stacks of every main-thread allocation.
   constexpr int kStackFrames = 60;
   int kept = 0;
-  g_stackCount = 0;
+  testing_support::ClearAllocationStacks();
   while (kept < kStackFrames) {
     if (!driver.Playing() && !driver.Start()) break;
     driver.Rig().Device().ClearRecord();
-    g_keepStacks = true;
+    testing_support::KeepAllocationStacks(true);
     driver.Rig().Frame();
-    g_keepStacks = false;
+    testing_support::KeepAllocationStacks(false);
     ++kept;
   }
   double game = 0, device = 0, movie = 0;

@@ -399,6 +399,26 @@ bool FrontendRig::SetUpStandardSong(GameMode gameMode, int players) {
   return false;
 }
 
+bool FrontendRig::SetUpAutoplayedVersus() {
+  const ContentDatabase* content = GetContentDatabase();
+  for (int i = 0; content && i < content->GetSongCount(); ++i) {
+    const Song& song = *content->GetSong(i);
+    if (!song.av || !song.parts[kSongPartSolo]) continue;
+    GameSetup& setup = manager_->GetGameRecord().setup;
+    setup = GameSetup();
+    setup.playerCount = 2;
+    setup.gameMode = GameMode::kVersus;
+    setup.autoplay = 1;
+    setup.songId = song.id;
+    setup.videoFile = song.av->video_filename;
+    for (int p = 0; p < 2; ++p) setup.trackFile[p] = song.parts[kSongPartSolo]->GetFilename();
+    setup.difficulty[0] = 0;
+    setup.difficulty[1] = 2;
+    return true;
+  }
+  return false;
+}
+
 void FrontendRig::SetSongResults(float total1, const float parts1[4], float total2, const float parts2[4]) {
   GameRecord& record = manager_->GetGameRecord();
   const float totals[2] = {total1, total2};

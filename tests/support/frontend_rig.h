@@ -151,6 +151,10 @@ class FrontendRig {
   // the solo part, once a singer), difficulties 1 and 2, as a song select
   // writes it. False when the staged game has none.
   bool SetUpStandardSong(GameMode gameMode, int players);
+  // The game record's set-up for versus on the first song with a movie and a
+  // solo part, both singers autoplayed, easy (0) against hard (2). False when
+  // the staged game has none.
+  bool SetUpAutoplayedVersus();
   // The game record's results of the set-up's song as it ends: each singer's
   // total and its four parts (a total of 0: that singer did not sing).
   void SetSongResults(float total1, const float parts1[4], float total2, const float parts2[4]);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "content/content_database.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "platform/fake/fake_movie.h"
@@ -23,26 +22,6 @@ using testing_support::FrontendRig;
 
 constexpr int kRate = 30;                 // frames a second, the rig's and the movie's
 constexpr int kMovieFrames = 60 * kRate;  // longer than the demo song
-
-// Versus, both players autoplayed, on the first song with a solo part and a movie.
-bool WriteVersus(GameSetup& setup) {
-  const ContentDatabase* content = GetContentDatabase();
-  for (int i = 0; content && i < content->GetSongCount(); ++i) {
-    const Song& song = *content->GetSong(i);
-    if (!song.av || !song.parts[kSongPartSolo]) continue;
-    setup = GameSetup();
-    setup.playerCount = 2;
-    setup.gameMode = GameMode::kVersus;
-    setup.autoplay = 1;
-    setup.songId = song.id;
-    setup.videoFile = song.av->video_filename;
-    for (int p = 0; p < 2; ++p) setup.trackFile[p] = song.parts[kSongPartSolo]->GetFilename();
-    setup.difficulty[0] = 0;
-    setup.difficulty[1] = 2;
-    return true;
-  }
-  return false;
-}
 
 // Whether one quad of a batch (six vertices from `first`) can change a pixel:
 // alpha blending needs some alpha, additive blending some colour.
@@ -65,7 +44,7 @@ bool ChangesAPixel(const FakeRenderDevice::Draw& draw, size_t first) {
 class SongFrame : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(WriteVersus(rig.Manager().GetGameRecord().setup));
+    ASSERT_TRUE(rig.SetUpAutoplayedVersus());
     rig.SetFrameSeconds(1.0f / kRate);
     rig.Movies().defaults.frameCount = kMovieFrames;
     rig.Movies().defaults.rate = kRate;
