@@ -32,7 +32,7 @@
 #include "render/font.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "support/allocation_count.h"
 #include "support/frontend_rig.h"
 

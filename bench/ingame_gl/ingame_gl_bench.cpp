@@ -67,7 +67,7 @@
 #include "platform/shell.h"
 #include "render/font.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "support/child_process.h"
 #include "support/frontend_rig.h"
 

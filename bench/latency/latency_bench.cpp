@@ -85,7 +85,7 @@
 #include "platform/fake/fake_render.h"
 #include "platform/movie_source.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "support/frontend_rig.h"
 #include "support/temp_dir.h"
 #include "support/tones.h"

@@ -23,7 +23,7 @@
 #include "platform/movie_writer.h"
 #include "platform/render_context.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "support/render2d_layer.h"
 
 namespace {

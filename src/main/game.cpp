@@ -39,8 +39,8 @@
 #include "render/font.h"
 #include "render/load_save_icon.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
 #include "render/video_device.h"
+#include "render/video_fixed_func.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_system.h"
 

@@ -1,4 +1,4 @@
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 
 #include <algorithm>
 #include <chrono>

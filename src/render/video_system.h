@@ -1,27 +1,18 @@
-// The video system: up to 10 videos (music videos, previews, logos, lessons and
-// the menu background), each a movie decoded by its own MovieSource, drawn into
-// a rectangle of the layout space, its sound track faded in through the game's
-// mixer, looped or stopped at its end, paused and resumed with nesting.
+// The videos a screen plays: music videos, previews, logos, lessons and the
+// menu background. A screen asks the one video system (GetVideoSystem) for a
+// video by file name, plays, pauses and draws it into a rectangle of the layout
+// space, reads its play position, and gives it back (DestroyVideo).
+//
+// This is all a screen sees. How a movie is decoded, looped, faded, watched
+// for a hang and waited for when its file is missing, and how the program
+// makes the system, is the system's own: render/video_fixed_func.h, which no
+// screen includes.
 //
 // Threads: the main thread services, draws and pauses; worker threads (song
-// previews) may create and destroy videos. A mutex guards the slots and every
-// video's state, and textures are only ever made, filled and freed on the
-// thread that called Init (the one that owns the drawing device).
+// previews) may create and destroy videos.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "app/fatal_messages.h"
-#include "platform/movie_source.h"
-#include "platform/render_device.h"
 
 // Open flags.
 constexpr uint32_t kVideoFlagBit0 = 1u << 0;
@@ -29,52 +20,8 @@ constexpr uint32_t kVideoFlagBit1 = 1u << 1;
 constexpr uint32_t kVideoFlagLoop = 1u << 3;    // reopen and play again at the end
 constexpr uint32_t kVideoFlagNoWait = 1u << 4;  // fail at once when the file is missing
 
-constexpr int kMaxVideos = 10;
-constexpr int kVideoFadeSteps = 8;               // services for a fade-in
-constexpr double kVideoTimeOffset = 0.075;       // seconds taken off the play position
-constexpr double kVideoTimeAtEnd = 1000000.0;    // the play position once the movie has ended
-// A playing movie's decoder is taken as hung when a frame is due, none comes,
-// and the decoder makes no progress (MovieSource::DecoderSteps) for this long
-// and over this many draws in a row: a decoder that is merely slow on a loaded
-// machine keeps counting, and a few frames that ran long (a screen loading)
-// are never a hang on their own.
-constexpr uint64_t kVideoHangTimeoutUs = 5000000;
-constexpr int kVideoHangMinLooks = 30;
-constexpr float kVideoWaitPadSuppression = 0.2f;   // seconds of ignored pad input after the wait
-// A looping movie's next copy is opened in the background this long before its end.
-constexpr double kVideoLoopPrepareSeconds = 2.0;
-
-// What the video system needs from the rest of the game. Every hook may be left
-// empty; the defaults are safe for tools and tests.
-struct VideoHooks {
-  // Default: the file system.
-  std::function<bool(const std::string& path)> fileExists;
-  // One whole frame showing the missing-file prompt (localised string 135).
-  std::function<void()> drawWaitPrompt;
-  // One tick of the main loop that runs no game frame. Default: sleep 16 ms.
-  std::function<void()> frameTick;
-  std::function<bool()> windowActive;
-  // Updates the inputs; true when Start was pressed on the first connected pad:
-  // the wait ends and the video opens without a movie.
-  std::function<bool()> startPressed;
-  std::function<void()> pauseFrontend;
-  std::function<void()> resumeFrontend;
-  std::function<void()> muteMonitoring;
-  std::function<void()> unmuteMonitoring;
-  std::function<void()> restartFrameTimer;
-  std::function<void(float seconds)> suppressPadInput;
-  // Leaves full screen, shows the cursor and shows the fatal message for what
-  // failed: a missing sound device (a lost audio device) or a hung video
-  // decoder (the message box posts the quit message). Default in the game's
-  // system: RecoverFromVideoFailure; in systems made directly: the message only.
-  std::function<void(FatalMessage)> failureRecovery;
-  // Shows the system's mouse cursor (the default recovery calls it).
-  std::function<void()> showSystemCursor;
-  // Monotonic microseconds (the hang watchdog). Default: the system clock.
-  std::function<uint64_t()> nowMicroseconds;
-};
-
-class VideoSystem;
+constexpr double kVideoTimeOffset = 0.075;     // seconds taken off the play position
+constexpr double kVideoTimeAtEnd = 1000000.0;  // the play position once the movie has ended
 
 class Video {
  public:
@@ -90,7 +37,25 @@ class Video {
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
   virtual void SetVolume(float volume) = 0;
+  // The play position in seconds, less kVideoTimeOffset, by whole pictures;
+  // -1 without a movie, kVideoTimeAtEnd once the movie has ended.
   virtual double GetTime() = 0;
+
+  // What the system's own videos know of their movie. A video of another kind
+  // (a test's stand-in) is taken to have its movie, never to finish, to have
+  // no sound clock and no picture yet.
+  // Whether a movie is open (a video whose file did not open has none).
+  virtual bool IsOpen() const { return true; }
+  // The movie has been shown to its end (GetTime reports kVideoTimeAtEnd).
+  virtual bool IsFinished() { return false; }
+  // The play position read from the movie's sound track as played, less
+  // kVideoTimeOffset like GetTime: it runs on evenly where GetTime steps by
+  // whole pictures. Negative when the movie has no sound track (or none is
+  // open); kVideoTimeAtEnd once the movie has ended.
+  virtual double GetSoundTime() { return -1.0; }
+  // A picture of the movie has reached the drawing device, so Draw fills its
+  // rectangle.
+  virtual bool HasPicture() const { return false; }
 
   bool IsPlaying() const { return playing_; }
   bool LoopsAtEnd() const { return loopAtEnd_; }
@@ -106,141 +71,6 @@ class Video {
   bool flag0_ = false;  // bit 0 of the open flags
 };
 
-// The one kind of video (the platform word of its original name is dropped).
-class VideoFixedFunc final : public Video {
- public:
-  // `system` is not owned and outlives the video.
-  explicit VideoFixedFunc(VideoSystem* system);
-  ~VideoFixedFunc() override;
-
-  bool Open(const char* name, uint32_t flags) override;
-  void Close() override;
-  void ReleaseDeviceObjects() override;
-  void RestoreDeviceObjects() override;
-  void Service() override;
-  void Draw(float x, float y, float width, float height) override;
-  void Play() override;
-  void Pause() override;
-  void Suspend() override;
-  void Resume() override;
-  void SetVolume(float volume) override;
-  double GetTime() override;
-
-  void Mute();
-  void SetSoundTrack(uint32_t track) { soundTrack_ = track; }
-  uint32_t SoundTrack() const { return soundTrack_; }
-  bool IsOpen() const;
-  // The movie has been shown to its end (GetTime reports kVideoTimeAtEnd).
-  bool IsFinished();
-  // The play position read from the movie's sound track as played, less
-  // kVideoTimeOffset like GetTime: it runs on evenly where GetTime steps by
-  // whole pictures. Negative when the movie has no sound track (or none is
-  // open); kVideoTimeAtEnd once the movie has ended.
-  double GetSoundTime();
-  // Seconds one picture shows; 0 when no movie is open.
-  double GetPicturePeriod();
-  int FadeStep() const { return fadeStep_; }
-  float Volume() const { return volume_; }
-  bool IsMuted() const { return muted_; }
-  bool IsReopenPending() const { return reopenPending_; }
-  const std::string& Name() const { return name_; }
-  // The texture the current picture is in (0 before the first upload); for a
-  // picture kept in planes, its Y plane.
-  platform::RenderTextureId Texture() const { return texture_; }
-  // Frames whose picture reached the texture, and frames taken from the movie.
-  uint32_t FramesUploaded() const { return framesUploaded_; }
-  // The movie itself (null when none is open); for tests and measurements.
-  platform::MovieSource* Source() { return source_.get(); }
-  // A copy of the movie for the next loop is being opened or waits.
-  bool IsLoopCopyPrepared() const { return nextCopy_ != nullptr; }
-
- private:
-  friend class VideoSystemFixedFunc;
-  class VideoLock;
-  // The next loop's copy of the movie, opened by the system's worker; the
-  // worker and the video share it, each under its mutex.
-  struct LoopCopy {
-    std::mutex mutex;
-    bool done = false;       // the worker has finished with it
-    bool cancelled = false;  // the video let go: the worker closes what it opened
-    std::unique_ptr<platform::MovieSource> source;  // null when it did not open
-  };
-  enum class LoopSwap { kSwapped, kPending, kFailed };
-  void PrepareLoopCopy();
-  LoopSwap SwapInLoopCopy();
-  void CancelLoopCopy();
-  bool OpenUnlocked(const char* name, uint32_t flags);
-  bool OpenMovie();
-  void SetVolumeNow(float volume);
-  void DecodeVideoFrame(bool fullCopy);
-  void NoteReadError();
-  void UploadPicture();
-  bool UploadPlanes(platform::RenderDevice* device, const platform::MoviePicture& picture);
-  void Reopen(bool play);
-  void FreeTexture();
-
-  VideoSystem* system_;
-  std::string name_;
-  uint32_t flags_ = 0;
-  uint32_t soundTrack_ = 0;
-  int fadeStep_ = 0;
-  float savedVolume_ = 0.0f;
-  float volume_ = 0.0f;
-  bool muted_ = false;
-  bool noWait_ = false;
-
-  std::unique_ptr<platform::MovieSource> source_;
-  bool reopenPending_ = false;
-  int64_t reopenFrame_ = -1;
-  // Where the last reopen after a read error went (0 = none); a movie that
-  // fails again there plays out what it has instead of reopening forever.
-  int64_t errorReopenFrame_ = 0;
-  bool pictureDirty_ = false;
-  platform::RenderTextureId texture_ = 0;
-  // A picture in planes: texture_ holds Y, these U and V (half size).
-  bool texturePlanes_ = false;
-  platform::RenderTextureId chromaU_ = 0;
-  platform::RenderTextureId chromaV_ = 0;
-  platform::YuvMatrix textureMatrix_;
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
-  uint32_t textureFrame_ = 0;  // the frame number the texture holds
-  // The hang watchdog: since when a due frame has not come with the decoder
-  // at the same step (0 = no stall), that step, and the draws that saw it.
-  uint64_t dueSinceUs_ = 0;
-  uint64_t stallSteps_ = 0;
-  int stallLooks_ = 0;
-  uint32_t framesUploaded_ = 0;
-  std::shared_ptr<LoopCopy> nextCopy_;
-};
-
-// One background thread for the slow parts of looping movies: opening the next
-// copy and closing the finished one, so the thread that draws never waits for
-// a file. Tasks run in order; the thread starts with the first task.
-class VideoWorker {
- public:
-  VideoWorker() = default;
-  ~VideoWorker() { Stop(); }
-  VideoWorker(const VideoWorker&) = delete;
-  VideoWorker& operator=(const VideoWorker&) = delete;
-
-  void Post(std::function<void()> task);
-  // Returns once every task posted so far has run.
-  void Drain();
-  // Runs what is queued, then ends the thread (a later Post starts it again).
-  void Stop();
-
- private:
-  void Run();
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::deque<std::function<void()>> tasks_;
-  bool running_ = false;  // a task is running now
-  bool stopping_ = false;
-  std::thread thread_;
-};
-
 class VideoSystem {
  public:
   virtual ~VideoSystem() = default;
@@ -249,7 +79,8 @@ class VideoSystem {
   virtual void ReleaseDeviceObjects() = 0;
   virtual void RestoreDeviceObjects() = 0;
   // A video whose movie did not open has none (it draws nothing and reports
-  // -1 s); null only when all slots are taken.
+  // -1 s); null only when all slots are taken. The system owns it until
+  // DestroyVideo.
   virtual Video* CreateVideo(const char* name, uint32_t flags) = 0;
   virtual void DestroyVideo(Video* video) = 0;
   virtual void DestroyAll() = 0;
@@ -269,94 +100,9 @@ class VideoSystem {
   virtual void MuteVideos() = 0;
   virtual Video* CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track) = 0;
 
-  uint32_t PauseCount() const { return pauseCount_; }
-
- protected:
-  uint32_t pauseCount_ = 0;
-  Video* slots_[kMaxVideos] = {};
-  uint8_t wasPlaying_[kMaxVideos] = {};
+  // How deep the pauses are nested now.
+  virtual uint32_t PauseCount() const = 0;
 };
 
-// The one kind of video system (the platform word of its original name is
-// dropped).
-class VideoSystemFixedFunc final : public VideoSystem {
- public:
-  // `device` (may be null: nothing is drawn) is not owned; `rootFolder` is where
-  // videos are found ("" = the current folder).
-  VideoSystemFixedFunc(platform::MovieSourceFactory factory, platform::RenderDevice* device,
-                       std::string rootFolder, VideoHooks hooks = {});
-  ~VideoSystemFixedFunc() override;
-
-  bool Init() override;
-  void Shutdown() override;
-  void ReleaseDeviceObjects() override;
-  void RestoreDeviceObjects() override;
-  Video* CreateVideo(const char* name, uint32_t flags) override;
-  void DestroyVideo(Video* video) override;
-  void DestroyAll() override;
-  void ServiceVideos() override;
-  void PushPause() override;
-  void PopPause() override;
-  void MuteVideos() override;
-  Video* CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track) override;
-
-  Video* Slot(int index);
-  int VideoCount();
-  bool AnyPlaying();
-  const std::string& RootFolder() const { return root_; }
-  platform::RenderDevice* Device() const { return device_; }
-  const VideoHooks& Hooks() const { return hooks_; }
-  platform::MovieSourceFactory& Factory() { return factory_; }
-  bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }
-  std::recursive_mutex& Mutex() { return mutex_; }
-
-  // A lost audio device has been counted since the game started.
-  bool DeviceChangePending();
-  // Recovery with the message for what failed, then the quit request.
-  void RecoverFromFailure(FatalMessage message);
-  // Waits while `path` is missing (see VideoHooks); false when the player gave up
-  // (Start) or the game is quitting.
-  bool WaitForVideoFile(VideoFixedFunc* video, const std::string& path);
-  // A texture to free on the owner thread (videos destroyed on other threads).
-  void RetireTexture(platform::RenderTextureId texture);
-  // A movie to close and free on the worker.
-  void RetireSource(std::unique_ptr<platform::MovieSource> source);
-  VideoWorker& Worker() { return worker_; }
-  uint64_t NowUs();
-
- private:
-  Video* Insert(std::unique_ptr<VideoFixedFunc> video);
-  void FreeRetiredTextures();
-
-  platform::MovieSourceFactory factory_;
-  platform::RenderDevice* device_;
-  std::string root_;
-  VideoHooks hooks_;
-  std::thread::id owner_;
-  std::recursive_mutex mutex_;
-  std::mutex retiredMutex_;
-  std::vector<platform::RenderTextureId> retired_;
-  VideoWorker worker_;  // last: it ends before the rest goes
-};
-
-// After a lost audio device or a hung decoder: a full-screen game switches to a
-// 640 x 480 window, the system cursor is shown, and the fatal message is shown
-// (which posts the quit message): the missing sound device's, or the hung
-// video's.
-constexpr uint32_t kVideoRecoveryWindowWidth = 640;
-constexpr uint32_t kVideoRecoveryWindowHeight = 480;
-void RecoverFromVideoFailure(FatalMessage message, const std::function<void()>& showSystemCursor);
-
-// The one global video system.
+// The one global video system; null before the program makes it.
 VideoSystem* GetVideoSystem();
-// Made by CreateVideoSystem (movies from the given source, chosen by the
-// program; drawn on the 2D layer's device, found in the current folder), stored
-// and initialised.
-void InitVideoSystem(platform::MovieSourceFactory movies);
-void ShutdownVideoSystem();
-std::unique_ptr<VideoSystem> CreateVideoSystem(platform::MovieSourceFactory movies);
-// For tests and tools: installs a system of one's own, replacing and destroying
-// any current one. Null just destroys.
-void SetVideoSystem(std::unique_ptr<VideoSystem> system);
-// Hooks the system made by InitVideoSystem will use (set before InitVideoSystem).
-void SetVideoHooks(VideoHooks hooks);

@@ -25,7 +25,7 @@
 #include "platform/fake/fake_render.h"
 #include "render/font.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "render/video_wait_prompt.h"
 #include "support/temp_dir.h"
 

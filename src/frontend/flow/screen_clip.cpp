@@ -24,15 +24,9 @@ class VideoSystemClip final : public ScreenClip {
     return true;
   }
 
-  bool IsOpen() const override {
-    auto* fixed = dynamic_cast<VideoFixedFunc*>(video_);
-    return fixed && fixed->IsOpen();
-  }
+  bool IsOpen() const override { return video_ && video_->IsOpen(); }
 
-  bool IsFinished() override {
-    auto* fixed = dynamic_cast<VideoFixedFunc*>(video_);
-    return fixed && fixed->IsFinished();
-  }
+  bool IsFinished() override { return video_ && video_->IsFinished(); }
 
   void Draw(float x, float y, float width, float height) override {
     if (video_) video_->Draw(x, y, width, height);

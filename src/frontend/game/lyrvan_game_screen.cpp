@@ -223,8 +223,7 @@ void LyrvanGameScreen::UpdateActive(float dt) {
   } else if (songState_ == kSongPlaying) {
     if (hud_->GetPlayerLane(0).GetState() == LaneState::kOpen && leadInTimer_ < leadInDuration_) leadInTimer_ += dt;
     scoring_->Update();
-    auto* movie = dynamic_cast<VideoFixedFunc*>(video_);
-    drawClock_.Step(scoring_->GetTime(), movie ? movie->GetSoundTime() : -1.0, dt);
+    drawClock_.Step(scoring_->GetTime(), video_ ? video_->GetSoundTime() : -1.0, dt);
     hud_->UpdateCarets(dt);
     hud_->UpdateFlashes();
     hud_->UpdateHitBars(dt);
@@ -632,8 +631,7 @@ void LyrvanGameScreen::Render() {
 bool LyrvanGameScreen::CoversScreen() const {
   if (!hudReady_ || songState_ == kSongFinished || !video_) return false;
   if (LetterboxShows(GetScreenWidth(), GetScreenHeight())) return false;
-  const auto* movie = dynamic_cast<const VideoFixedFunc*>(video_);
-  return movie && movie->Texture() != 0;
+  return video_->HasPicture();
 }
 
 void LyrvanGameScreen::DrawPauseMenu(float dt) {

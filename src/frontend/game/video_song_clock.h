@@ -25,10 +25,7 @@ class VideoSongClock : public SongClock {
   double GetTime() override { return IsAvailable() ? (*video_)->GetTime() : -1.0; }
 
   // Whether a video has its movie: the game's own kind says so; any other is trusted.
-  static bool HasMovie(Video& video) {
-    auto* fixed = dynamic_cast<VideoFixedFunc*>(&video);
-    return !fixed || fixed->IsOpen();
-  }
+  static bool HasMovie(Video& video) { return video.IsOpen(); }
 
  private:
   Video* const* video_;

@@ -140,8 +140,7 @@ void TeamWinBreakDown::OnEnterBegin() {
   ReleaseVideo();
   if (VideoSystem* videos = GetVideoSystem()) {
     video_ = videos->CreateVideo(kVideoFile, kWinVideoFlags);
-    auto* fixed = dynamic_cast<VideoFixedFunc*>(video_);
-    if (video_ && fixed && !fixed->IsOpen()) {
+    if (video_ && !video_->IsOpen()) {
       std::printf("failed to find %s\n", kVideoFile);
       ReleaseVideo();
     }

@@ -24,7 +24,7 @@
 #include "platform/audio_output.h"
 #include "platform/movie_source.h"
 #include "platform/threads.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 
 namespace {
 

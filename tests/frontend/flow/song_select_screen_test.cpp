@@ -41,7 +41,7 @@
 #include "platform/fake/fake_render.h"
 #include "render/font.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "scene/component.h"
 #include "scene/resource.h"
 #include "scene/scene.h"

@@ -45,7 +45,7 @@
 #include "platform/capture.h"
 #include "platform/fake/fake_render.h"
 #include "platform/movie_source.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "support/frontend_rig.h"
 #include "support/song_notes.h"
 #include "support/temp_dir.h"

@@ -180,4 +180,27 @@ TEST(House, EveryIncludeInTheTreeKeepsTheHouseRules) {
   EXPECT_EQ(rules.CheckLinks(), std::vector<std::string>{}) << "the scoring tool must link no drawing code";
 }
 
+// Screens play videos through the small interface; the video system's inside
+// (its kind of video, its hooks, how the program makes it) is the program's.
+TEST(House, ScreensReachTheVideoSystemThroughItsInterfaceOnly) {
+  const house::HouseRules rules = TheHouse();
+  struct Row {
+    const char* file;
+    const char* header;
+    bool allowed;
+  };
+  const Row rows[] = {
+      {"frontend/game/lyrvan_game_screen.cpp", "render/video_system.h", true},
+      {"frontend/flow/screen_clip.cpp", "render/video_system.h", true},
+      {"frontend/game/lyrvan_game_screen.cpp", "render/video_fixed_func.h", false},
+      {"frontend/results/team_breakdowns.cpp", "render/video_fixed_func.h", false},
+      {"frontend/menu_background.cpp", "render/video_fixed_func.h", false},
+      {"main/game.cpp", "render/video_fixed_func.h", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + " -> " + row.header);
+    EXPECT_EQ(rules.Check(row.file, row.header).empty(), row.allowed) << rules.Check(row.file, row.header);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/game/video_song_clock.h"
+#include "render/video_fixed_func.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 
 class FakeVideoTest : public ::testing::Test {
  protected:

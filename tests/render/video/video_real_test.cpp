@@ -13,7 +13,7 @@
 #include "platform/fake/fake_render.h"
 #include "platform/movie_writer.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/audio_output.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "support/temp_dir.h"
 
 namespace {

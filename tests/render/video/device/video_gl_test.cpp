@@ -11,7 +11,7 @@
 #include "platform/audio_output.h"
 #include "platform/render_context.h"
 #include "render/renderer2d.h"
-#include "render/video_system.h"
+#include "render/video_fixed_func.h"
 #include "support/render2d_layer.h"
 #include "support/temp_dir.h"
 
