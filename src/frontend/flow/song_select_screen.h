@@ -177,7 +177,6 @@ class SongSelectScreen : public Screen {
   void SetText(std::string_view name, const std::string& text);
   void Apply(const MenuResponse& response);
   void RunCommand(const std::string& command);
-  void PlaySoundNamed(const std::string& name);
   void RefreshView();
   void RefreshInfoBar();
   void RefreshPartTexts();

@@ -4,7 +4,7 @@
 // Entry plays the academy's menu video "frontend/skins/shared/SAMenu.vid" and
 // writes the key hints into "AcademyTitle_InfoBarOverlay" (Back with its key,
 // as the menus show it); Accept or Start
-// goes on to "AcademyIntroVideo", Back goes back (both play "FE_PRO_INTRO").
+// goes on to "AcademyIntroVideo", Back goes back (both play SoundEvent::ProIntro).
 // Going on switches the menu video off; going back gives the menus the skin's
 // own video again.
 //
