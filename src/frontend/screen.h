@@ -83,6 +83,10 @@ class Screen {
  public:
   using LeaveCallback = void (*)();
 
+  // The usual fade in and out of a screen; a screen with a fade of its own
+  // declares its own kFadeSeconds.
+  static constexpr float kFadeSeconds = 0.3f;
+
   Screen(std::string name, std::string scriptName, ScreenWorld world);
   virtual ~Screen();
   Screen(const Screen&) = delete;

@@ -117,7 +117,6 @@ struct SongSelectWorld {
 
 class SongSelectScreen : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
   static constexpr float kPulseTop = 0.5f;             // the pulse runs 0 .. this and back
   static constexpr uint32_t kStartIdleColour = 0xFFFFFF64u;  // alpha 100 while not pointed at
   static constexpr float kMicLevelGain = 3.0f;          // icon alpha 255 x min(1, gain x level)

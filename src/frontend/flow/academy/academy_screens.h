@@ -42,7 +42,6 @@ inline constexpr int kAcademyMenuItems = 5;
 
 class AcademyIntroScreen final : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
   static constexpr const char* kNextScreen = "AcademyIntroVideo";
 
   AcademyIntroScreen(std::string name, ScreenWorld world);
@@ -66,7 +65,6 @@ struct AcademyMenuWorld {
 
 class AcademyMenuScreen final : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
   static constexpr int kMonitoredSingers = 1;
 
   AcademyMenuScreen(std::string name, ScreenWorld world, AcademyMenuWorld academy = {});
