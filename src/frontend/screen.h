@@ -73,7 +73,7 @@ struct ScreenWorld {
   ScreenSceneMaker makeScene;              // null: the screen has no scene at all
   std::function<void()> restartMenuVideo;  // null: nothing (QuitToMainMenu, QuitToTitleScreen)
   std::function<Pad*()> activePad;         // null, or null returned: no pad, no input
-  std::function<void(int event)> playSound;  // a frontend sound event (SoundEvent::); null: silent
+  std::function<void(int event)> playSound;             // a frontend sound event (SoundEvent::); null: silent
   std::function<void(bool paused)> setMenuVideoPaused;  // null: nothing
 };
 
