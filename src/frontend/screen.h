@@ -73,7 +73,7 @@ struct ScreenWorld {
   ScreenSceneMaker makeScene;              // null: the screen has no scene at all
   std::function<void()> restartMenuVideo;  // null: nothing (QuitToMainMenu, QuitToTitleScreen)
   std::function<Pad*()> activePad;         // null, or null returned: no pad, no input
-  std::function<void(int event)> playSound;  // a frontend sound event by index; null: silent
+  std::function<void(int event)> playSound;             // a frontend sound event (SoundEvent::); null: silent
   std::function<void(bool paused)> setMenuVideoPaused;  // null: nothing
 };
 
@@ -82,6 +82,10 @@ enum class ScreenState : int32_t { Active = 0, Gone = 1, Entering = 2, Exiting =
 class Screen {
  public:
   using LeaveCallback = void (*)();
+
+  // The usual fade in and out of a screen; a screen with a fade of its own
+  // declares its own kFadeSeconds.
+  static constexpr float kFadeSeconds = 0.3f;
 
   Screen(std::string name, std::string scriptName, ScreenWorld world);
   virtual ~Screen();

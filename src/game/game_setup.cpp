@@ -22,8 +22,8 @@ bool GameModeNeedsTwoMicrophones(GameMode mode) {
   return mode == GameMode::kVersus || mode == GameMode::kDuet || IsTeamMode(mode);
 }
 
-GameSetup& GameSetup::operator=(const GameSetup& other) {
-  if (this == &other) return *this;
+void GameSetup::AssignKeepingGigAndTeams(const GameSetup& other) {
+  if (this == &other) return;
   playerCount = other.playerCount;
   challenge = other.challenge;
   autoplay = other.autoplay;
@@ -38,16 +38,14 @@ GameSetup& GameSetup::operator=(const GameSetup& other) {
     trackFile[i] = other.trackFile[i];
     difficulty[i] = other.difficulty[i];
   }
-  return *this;
 }
 
-ScoreRecord& ScoreRecord::operator=(const ScoreRecord& other) {
-  if (this == &other) return *this;
+void ScoreRecord::AssignKeepingRoundScore(const ScoreRecord& other) {
+  if (this == &other) return;
   total_ = other.total_;
   text_ = other.text_;
   songId_ = other.songId_;
   for (int i = 0; i < 4; ++i) parts_[i] = other.parts_[i];
-  return *this;
 }
 
 void ScoreRecord::SetComponents(const float parts[4]) {

@@ -2,10 +2,10 @@
 // (GameSetup), one player's result (ScoreRecord), both results (GameResults) and
 // the two joined (GameRecord).
 //
-// Copy construction copies every field. Assignment deliberately leaves some
-// fields of the target alone: the academy and gig-mode actions assign their
-// stored set-ups over the current one while team play's block and the gig flag
-// must survive, and a result assigned over another keeps its round score.
+// Copy and assignment copy every field. The academy and gig-mode actions put
+// their stored set-ups and results over the current ones with the named
+// AssignKeeping* functions instead, so team play's block, the gig flag and the
+// round scores survive.
 #pragma once
 
 #include <cstdint>
@@ -45,10 +45,9 @@ bool IsDuetMode(GameMode mode);
 bool GameModeNeedsTwoMicrophones(GameMode mode);
 
 struct GameSetup {
-  GameSetup() = default;
-  GameSetup(const GameSetup& other) = default;
-  // Leaves the gig flag, the three name arrays and the team-play block alone.
-  GameSetup& operator=(const GameSetup& other);
+  // Takes every field of other but the gig flag, the three name arrays and the
+  // team-play block (currentSinger, teamSize), which keep this set-up's values.
+  void AssignKeepingGigAndTeams(const GameSetup& other);
 
   int playerCount = 0;
   std::string trackFile[2];  // note-track file per player
@@ -72,10 +71,9 @@ struct GameSetup {
 
 class ScoreRecord {
  public:
-  ScoreRecord() = default;
-  ScoreRecord(const ScoreRecord& other) = default;
-  // Copies the total, the parts and both strings; keeps this record's round score.
-  ScoreRecord& operator=(const ScoreRecord& other);
+  // Takes the total, the parts and both strings of other; keeps this record's
+  // round score.
+  void AssignKeepingRoundScore(const ScoreRecord& other);
 
   float GetTotal() const { return total_; }
   void SetTotal(float total) { total_ = total; }

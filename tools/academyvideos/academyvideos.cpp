@@ -22,6 +22,7 @@
 
 #include "../frontendart/palette.h"
 #include "clips.h"
+#include "colour.h"
 #include "platform/movie_writer.h"
 
 namespace {
@@ -44,25 +45,22 @@ constexpr int kNowX = 230;                 // the line where notes are sung
 constexpr double kLaneAhead = 3.0;         // seconds from the line to the right end
 constexpr double kVoiceLevel = 0.22, kMelodyLevel = 0.12;
 
-struct Rgb {
-  float r, g, b;
-};
-Rgb FromHex(uint32_t hex) {
-  return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f};
-}
+using art::Colour;
+using art::Mix;
+using art::Rgb;
 
 class Canvas {
  public:
   Canvas() : pixels_(static_cast<size_t>(kWidth) * kHeight) {}
-  Rgb& At(int x, int y) { return pixels_[static_cast<size_t>(y) * kWidth + x]; }
-  void Blend(int x, int y, Rgb c, float a) {
+  Colour& At(int x, int y) { return pixels_[static_cast<size_t>(y) * kWidth + x]; }
+  void Blend(int x, int y, Colour c, float a) {
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || a <= 0.0f) return;
     a = std::min(a, 1.0f);
-    Rgb& p = At(x, y);
-    p = {p.r + (c.r - p.r) * a, p.g + (c.g - p.g) * a, p.b + (c.b - p.b) * a};
+    Colour& p = At(x, y);
+    p = Mix(p, c, a);
   }
   // A rectangle with rounded corners of radius r, edges anti-aliased.
-  void RoundRect(float x0, float y0, float x1, float y1, float r, Rgb c, float a) {
+  void RoundRect(float x0, float y0, float x1, float y1, float r, Colour c, float a) {
     for (int y = std::max(0, int(y0) - 1); y <= std::min(kHeight - 1, int(y1) + 1); ++y)
       for (int x = std::max(0, int(x0) - 1); x <= std::min(kWidth - 1, int(x1) + 1); ++x) {
         const float px = x + 0.5f, py = y + 0.5f;
@@ -73,11 +71,11 @@ class Canvas {
         if (cover > 0.0f) Blend(x, y, c, a * cover);
       }
   }
-  void Disc(float cx, float cy, float r, Rgb c, float a) { RoundRect(cx - r, cy - r, cx + r, cy + r, r, c, a); }
+  void Disc(float cx, float cy, float r, Colour c, float a) { RoundRect(cx - r, cy - r, cx + r, cy + r, r, c, a); }
   void ToRgba(std::vector<uint8_t>* out, float level) const {
     out->resize(pixels_.size() * 4);
     for (size_t i = 0; i < pixels_.size(); ++i) {
-      const Rgb& p = pixels_[i];
+      const Colour& p = pixels_[i];
       (*out)[4 * i] = static_cast<uint8_t>(std::clamp(p.r * level, 0.0f, 1.0f) * 255.0f + 0.5f);
       (*out)[4 * i + 1] = static_cast<uint8_t>(std::clamp(p.g * level, 0.0f, 1.0f) * 255.0f + 0.5f);
       (*out)[4 * i + 2] = static_cast<uint8_t>(std::clamp(p.b * level, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -86,7 +84,7 @@ class Canvas {
   }
 
  private:
-  std::vector<Rgb> pixels_;
+  std::vector<Colour> pixels_;
 };
 
 // UTF-8 to code points (a broken byte reads as '?').
@@ -124,7 +122,7 @@ class TextPainter {
     return w;
   }
   // Draws text with its baseline at y, centred on cx.
-  void DrawCentred(Canvas& canvas, const std::string& text, int cx, int baseline, Rgb colour, float alpha) {
+  void DrawCentred(Canvas& canvas, const std::string& text, int cx, int baseline, Colour colour, float alpha) {
     int pen = cx - Width(text) / 2;
     for (uint32_t cp : CodePoints(text)) {
       if (FT_Load_Char(face_, cp, FT_LOAD_RENDER) != 0) continue;
@@ -144,14 +142,13 @@ class TextPainter {
 };
 
 void Background(Canvas& canvas) {
-  const Rgb top = FromHex(art::kBase), bottom = FromHex(art::kBaseDeep), glow = FromHex(art::kBaseLight);
+  const Colour top = Rgb(art::kBase), bottom = Rgb(art::kBaseDeep), glow = Rgb(art::kBaseLight);
   for (int y = 0; y < kHeight; ++y) {
     const float k = static_cast<float>(y) / kHeight;
     for (int x = 0; x < kWidth; ++x) {
       const float dx = (x - kWidth * 0.5f) / kWidth, dy = (y - kHeight * 0.45f) / kHeight;
       const float g = std::max(0.0f, 0.55f - std::sqrt(dx * dx + dy * dy) * 1.3f);
-      Rgb c{top.r + (bottom.r - top.r) * k, top.g + (bottom.g - top.g) * k, top.b + (bottom.b - top.b) * k};
-      canvas.At(x, y) = {c.r + (glow.r - c.r) * g, c.g + (glow.g - c.g) * g, c.b + (glow.b - c.b) * g};
+      canvas.At(x, y) = Mix(Mix(top, bottom, k), glow, g);
     }
   }
 }
@@ -198,12 +195,12 @@ double CaretPitch(const Clip& clip, double t) {
 }
 
 void DrawLane(Canvas& canvas, const Clip& clip, double t, TextPainter& small) {
-  const Rgb deep = FromHex(art::kBaseDeep), rim = FromHex(art::kBaseRim), white = FromHex(art::kText);
-  const Rgb amber = FromHex(art::kPlayer1), teal = FromHex(art::kPlayer2);
+  const Colour deep = Rgb(art::kBaseDeep), rim = Rgb(art::kBaseRim), white = Rgb(art::kText);
+  const Colour amber = Rgb(art::kPlayer1), teal = Rgb(art::kPlayer2);
   canvas.RoundRect(kLaneX0, kLaneY0, kLaneX1, kLaneY1, 12, deep, 0.65f);
   const Range range = PitchRange(clip);
   const double pxPerSecond = (kLaneX1 - kNowX) / kLaneAhead;
-  auto bars = [&](const std::vector<DemoNote>& notes, Rgb colour, float alpha) {
+  auto bars = [&](const std::vector<DemoNote>& notes, Colour colour, float alpha) {
     for (const DemoNote& n : notes) {
       const float x0 = static_cast<float>(kNowX + (n.start - t) * pxPerSecond);
       const float x1 = static_cast<float>(kNowX + (n.end - t) * pxPerSecond);
@@ -241,7 +238,7 @@ void DrawLane(Canvas& canvas, const Clip& clip, double t, TextPainter& small) {
 // A stave of five lines with five notes climbing it, one glowing at a time.
 // The menu's background keeps it faint and low, under the menu's buttons.
 void DrawStave(Canvas& canvas, double t, bool faint) {
-  const Rgb rim = FromHex(art::kBaseRim), amber = FromHex(art::kPlayer1);
+  const Colour rim = Rgb(art::kBaseRim), amber = Rgb(art::kPlayer1);
   const float top = faint ? 400.0f : kLaneY0 + 30.0f, gap = faint ? 14.0f : 20.0f;
   const float x0 = faint ? 40.0f : kLaneX0 + 40.0f, x1 = faint ? kWidth - 40.0f : kLaneX1 - 40.0f;
   const float lines = faint ? 0.22f : 0.55f, dim = faint ? 0.25f : 0.45f, lit = faint ? 0.5f : 1.0f;
@@ -326,14 +323,14 @@ int main(int argc, char** argv) {
       if (heading.Width(clip->heading) > kTextWidth || body.Width(clip->line1) > kTextWidth ||
           body.Width(clip->line2) > kTextWidth)
         return Fail("a text line of " + which + " is wider than the card; shorten it in clips.cpp");
-      const Rgb light = FromHex(art::kBaseLight), rim = FromHex(art::kBaseRim), white = FromHex(art::kText);
+      const Colour light = Rgb(art::kBaseLight), rim = Rgb(art::kBaseRim), white = Rgb(art::kText);
       card.RoundRect(kPanelX0 - 2, kPanelY0 - 2, kPanelX1 + 2, kPanelY1 + 2, 20, rim, 0.7f);
       card.RoundRect(kPanelX0, kPanelY0, kPanelX1, kPanelY1, 18, light, 0.92f);
       heading.DrawCentred(card, clip->heading, kWidth / 2, 148, white, 1.0f);
-      card.RoundRect(kWidth / 2 - 60, 166, kWidth / 2 - 2, 171, 2.5f, FromHex(art::kPlayer1), 1.0f);
-      card.RoundRect(kWidth / 2 + 2, 166, kWidth / 2 + 60, 171, 2.5f, FromHex(art::kPlayer2), 1.0f);
+      card.RoundRect(kWidth / 2 - 60, 166, kWidth / 2 - 2, 171, 2.5f, Rgb(art::kPlayer1), 1.0f);
+      card.RoundRect(kWidth / 2 + 2, 166, kWidth / 2 + 60, 171, 2.5f, Rgb(art::kPlayer2), 1.0f);
       body.DrawCentred(card, clip->line1, kWidth / 2, 210, white, 1.0f);
-      body.DrawCentred(card, clip->line2, kWidth / 2, 247, FromHex(0xC9C2E6), 1.0f);
+      body.DrawCentred(card, clip->line2, kWidth / 2, 247, Rgb(0xC9C2E6), 1.0f);
     }
     const double seconds = clip ? clip->seconds : kMenuSeconds;
     const int frames = static_cast<int>(std::ceil(seconds * kFrameRate));

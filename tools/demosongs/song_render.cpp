@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "colour.h"
+
 namespace demosongs {
 
 namespace {
@@ -15,11 +17,10 @@ constexpr double kVoiceLevel = 0.22;
 constexpr double kBassLevel = 0.10;
 constexpr double kTickLevel = 0.04;
 
-struct Rgb {
-  float r, g, b;
-};
+using art::Colour;
+using art::Mix;
 
-Rgb HueToRgb(float hue, float saturation, float value) {
+Colour HueToRgb(float hue, float saturation, float value) {
   hue = hue - std::floor(hue);
   float h = hue * 6.0f;
   int sector = static_cast<int>(h) % 6;
@@ -37,7 +38,7 @@ Rgb HueToRgb(float hue, float saturation, float value) {
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-void Blend(uint8_t* pixel, Rgb colour, float alpha) {
+void Blend(uint8_t* pixel, Colour colour, float alpha) {
   pixel[0] = Byte(pixel[0] / 255.0f * (1 - alpha) + colour.r * alpha);
   pixel[1] = Byte(pixel[1] / 255.0f * (1 - alpha) + colour.g * alpha);
   pixel[2] = Byte(pixel[2] / 255.0f * (1 - alpha) + colour.b * alpha);
@@ -96,7 +97,7 @@ void SongRenderer::DrawCover(uint8_t* rgba) const {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       float edge = static_cast<float>(std::min({x + 0.5f, w - x - 0.5f, y + 0.5f, h - y - 0.5f}));
-      if (edge < rim) Blend(rgba + (static_cast<size_t>(y) * w + x) * 4, Rgb{0, 0, 0}, 0.55f * (1.0f - edge / rim));
+      if (edge < rim) Blend(rgba + (static_cast<size_t>(y) * w + x) * 4, Colour{0, 0, 0}, 0.55f * (1.0f - edge / rim));
     }
 }
 
@@ -106,11 +107,11 @@ void SongRenderer::DrawScene(double t, uint8_t* rgba) const {
   const MelodyNote* sounding = NoteAt(t);
 
   // Sky: a vertical gradient between two drifting hues.
-  Rgb top = HueToRgb(hue_ + drift, 0.55f, 0.35f);
-  Rgb bottom = HueToRgb(hue_ + 0.12f + drift, 0.65f, 0.85f);
+  Colour top = HueToRgb(hue_ + drift, 0.55f, 0.35f);
+  Colour bottom = HueToRgb(hue_ + 0.12f + drift, 0.65f, 0.85f);
   for (int y = 0; y < h; ++y) {
     float k = static_cast<float>(y) / h;
-    Rgb c{top.r + (bottom.r - top.r) * k, top.g + (bottom.g - top.g) * k, top.b + (bottom.b - top.b) * k};
+    const Colour c = Mix(top, bottom, k);
     uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
     for (int x = 0; x < w; ++x) {
       row[4 * x] = Byte(c.r);
@@ -132,7 +133,7 @@ void SongRenderer::DrawScene(double t, uint8_t* rgba) const {
   }
   float radius = h * (0.05f + 0.03f * glow);
   float halo = radius * 3.0f;
-  Rgb lantern = HueToRgb(hue_ + 0.5f, 0.45f, 1.0f);
+  Colour lantern = HueToRgb(hue_ + 0.5f, 0.45f, 1.0f);
   int y0 = std::max(0, static_cast<int>(cy - halo)), y1 = std::min(h, static_cast<int>(cy + halo) + 1);
   int x0 = std::max(0, static_cast<int>(cx - halo)), x1 = std::min(w, static_cast<int>(cx + halo) + 1);
   for (int y = y0; y < y1; ++y) {
@@ -145,7 +146,7 @@ void SongRenderer::DrawScene(double t, uint8_t* rgba) const {
 
   // Hills in three layers sliding at different speeds.
   for (int layer = 0; layer < 3; ++layer) {
-    Rgb shade = HueToRgb(hue_ + 0.3f + 0.05f * layer, 0.5f, 0.12f + 0.08f * (2 - layer));
+    Colour shade = HueToRgb(hue_ + 0.3f + 0.05f * layer, 0.5f, 0.12f + 0.08f * (2 - layer));
     double speed = 6.0 + 14.0 * layer;
     double base = h * (0.62 + 0.09 * layer);
     for (int x = 0; x < w; ++x) {

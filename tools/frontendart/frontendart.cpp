@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "colour.h"
 #include "palette.h"
 #include "platform/movie_writer.h"
 
@@ -24,17 +25,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-struct Colour {
-  float r = 0, g = 0, b = 0, a = 0;  // straight alpha, 0..1
-};
-
-Colour Rgb(uint32_t rgb, float alpha = 1.0f) {
-  return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
-}
-
-Colour Mix(const Colour& a, const Colour& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
+using art::Colour;
+using art::Mix;
+using art::Rgb;
 
 class Image {
  public:

@@ -17,20 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "colour.h"
 #include "palette.h"
 
 namespace {
 
-struct Colour {
-  float r = 0, g = 0, b = 0, a = 0;  // straight alpha, 0..1
-};
+using art::Colour;
+using art::Mix;
+using art::Rgb;
 
-Colour Rgb(uint32_t rgb, float alpha = 1.0f) {
-  return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
-}
-Colour Mix(const Colour& a, const Colour& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 Colour WithAlpha(Colour c, float a) {
   c.a = a;
   return c;

@@ -37,7 +37,6 @@ struct MenuEntry {
 class LyrvanGenericMenuScreen : public Screen {
  public:
   static constexpr float kSongSelectFadeOut = 1.0f;  // seconds, towards a song select
-  static constexpr float kFadeSeconds = 0.3f;        // the menus' own fades
 
   LyrvanGenericMenuScreen(std::string name, std::string script, std::vector<MenuEntry> entries, std::string back,
                           ScreenWorld world);

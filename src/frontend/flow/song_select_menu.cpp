@@ -4,19 +4,11 @@
 
 #include "content/content_database.h"
 #include "frontend/screen.h"
+#include "frontend/sound_events.h"
 
 namespace Frontend {
 
 namespace {
-
-constexpr const char* kSoundSelect = "FE_MENU_SELECT";
-constexpr const char* kSoundNavigate = "FE_DRAW_NAVIGATE";
-constexpr const char* kSoundDrawSelect = "FE_DRAW_SELECT";
-constexpr const char* kSoundExpand = "FE_CAR_DRAWER_EXPANDING";
-constexpr const char* kSoundShrink = "FE_CAR_DRAWER_SHRINKING";
-constexpr const char* kSoundGigAdd = "FE_GIG_ADD";
-constexpr const char* kSoundGigRemove = "FE_GIG_REMOVE";
-constexpr const char* kSoundScoreTable = "FE_SCORETABLE_EXPANDING";
 
 constexpr const char* kCommandRollOut = "OnSoloMenuRollout";
 constexpr const char* kCommandRollIn = "OnSoloMenuRollin";
@@ -46,7 +38,7 @@ MenuResponse SongSelectMenu::Enter(int connectedMicrophones) {
   stickDpad_ = false;
   if (gigMode_) {
     response.commands.push_back(kCommandOnEnterGig);
-    response.sounds.push_back(kSoundScoreTable);
+    response.sounds.push_back(SoundEvent::ScoreTableExpanding);
   } else {
     response.commands.push_back(kCommandOnEnterNormal);
   }
@@ -73,7 +65,7 @@ void SongSelectMenu::GoTo(MenuPosition position, MenuResponse* response) {
 
 void SongSelectMenu::RollOut(MenuResponse* response) {
   response->commands.push_back(kCommandRollOut);
-  response->sounds.push_back(kSoundExpand);
+  response->sounds.push_back(SoundEvent::CarDrawerExpanding);
   if (gigMode_) response->commands.push_back(kCommandHideGigGroup);
   position_ = MenuPosition{SongSelectView::kRollingOut, 0};
   stickDpad_ = true;
@@ -82,7 +74,7 @@ void SongSelectMenu::RollOut(MenuResponse* response) {
 
 void SongSelectMenu::RollIn(MenuResponse* response) {
   response->commands.push_back(kCommandRollIn);
-  response->sounds.push_back(kSoundShrink);
+  response->sounds.push_back(SoundEvent::CarDrawerShrinking);
   if (gigMode_) response->commands.push_back(kCommandShowGigGroup);
   position_.view = SongSelectView::kRollingIn;
   stickDpad_ = false;
@@ -117,7 +109,7 @@ bool SongSelectMenu::AddGigSong(const Song* front, MenuResponse* response) {
     setup->difficulty[singer] = GetDifficulty(choices_, singer);
   }
   response->commands.push_back(Numbered("ShowGigButton%d", gig_.GetCount()));
-  response->sounds.push_back(kSoundGigAdd);
+  response->sounds.push_back(SoundEvent::GigAdd);
   response->viewChanged = true;
   return true;
 }
@@ -126,7 +118,7 @@ void SongSelectMenu::RemoveGigSong(MenuResponse* response) {
   if (gig_.GetCount() == 0) return;
   response->commands.push_back(Numbered("HideGigButton%d", gig_.GetCount()));
   gig_.RemoveLast();
-  response->sounds.push_back(kSoundGigRemove);
+  response->sounds.push_back(SoundEvent::GigRemove);
   if (gig_.GetCount() == 0) position_ = MenuPosition{};
   response->viewChanged = true;
 }
@@ -137,7 +129,7 @@ MenuResponse SongSelectMenu::Browse(MenuPress press, const Song* front) {
   switch (press) {
     case MenuPress::kAccept:
       if (!front) break;  // an empty wheel: nothing to choose
-      response.sounds.push_back(kSoundSelect);
+      response.sounds.push_back(SoundEvent::MenuSelect);
       if (gigMode_ && gig_.IsFull()) {
         Go(SongSelectView::kGigStart, &response);
       } else {
@@ -148,13 +140,13 @@ MenuResponse SongSelectMenu::Browse(MenuPress press, const Song* front) {
       if (listed) {
         RemoveGigSong(&response);
       } else {
-        response.sounds.push_back(kSoundSelect);
+        response.sounds.push_back(SoundEvent::MenuSelect);
         response.action = MenuAction::kLeave;
       }
       break;
     case MenuPress::kLeft:
     case MenuPress::kRight:
-      response.sounds.push_back(kSoundNavigate);
+      response.sounds.push_back(SoundEvent::DrawNavigate);
       if (listed) Go(SongSelectView::kGigStart, &response);
       break;
     default:
@@ -175,7 +167,7 @@ MenuResponse SongSelectMenu::Press(MenuPress press, const Song* front) {
       if (press == MenuPress::kBack) {
         RollIn(&response);
       } else if (press == MenuPress::kLeft || press == MenuPress::kRight) {
-        response.sounds.push_back(kSoundNavigate);
+        response.sounds.push_back(SoundEvent::DrawNavigate);
         Go(press == MenuPress::kLeft ? SongSelectView::kPartColumn : SongSelectView::kDifficultyColumn, &response);
       } else if (press == MenuPress::kAccept) {
         GoTo(Advance(mode_, position_), &response);
@@ -185,7 +177,7 @@ MenuResponse SongSelectMenu::Press(MenuPress press, const Song* front) {
     case SongSelectView::kDifficultyColumn: {
       const bool parts = position_.view == SongSelectView::kPartColumn;
       if (press == MenuPress::kUp || press == MenuPress::kDown) {
-        response.sounds.push_back(kSoundNavigate);
+        response.sounds.push_back(SoundEvent::DrawNavigate);
         MoveInColumn(press == MenuPress::kUp ? -1 : +1);
         response.choicesChanged = true;
       } else if (press == MenuPress::kRight) {
@@ -193,10 +185,10 @@ MenuResponse SongSelectMenu::Press(MenuPress press, const Song* front) {
       } else if (press == MenuPress::kLeft) {
         Go(parts ? SongSelectView::kStartButton : SongSelectView::kSongFocus, &response);
       } else if (press == MenuPress::kAccept) {
-        response.sounds.push_back(kSoundDrawSelect);
+        response.sounds.push_back(SoundEvent::DrawSelect);
         GoTo(Advance(mode_, position_), &response);
       } else if (press == MenuPress::kBack) {
-        response.sounds.push_back(kSoundSelect);
+        response.sounds.push_back(SoundEvent::MenuSelect);
         GoTo(StepBack(mode_, position_), &response);
       }
       break;
@@ -213,7 +205,7 @@ MenuResponse SongSelectMenu::Press(MenuPress press, const Song* front) {
       } else if (press == MenuPress::kLeft) {
         Go(SongSelectView::kDifficultyColumn, &response);
       } else if (press == MenuPress::kBack) {
-        response.sounds.push_back(kSoundSelect);
+        response.sounds.push_back(SoundEvent::MenuSelect);
         GoTo(StepBack(mode_, position_), &response);
       }
       break;
@@ -221,7 +213,7 @@ MenuResponse SongSelectMenu::Press(MenuPress press, const Song* front) {
       if (press == MenuPress::kAccept) {
         if (gig_.GetCount() > 0) response.action = MenuAction::kStartGig;
       } else if (press == MenuPress::kBack || press == MenuPress::kLeft || press == MenuPress::kRight) {
-        response.sounds.push_back(kSoundNavigate);
+        response.sounds.push_back(SoundEvent::DrawNavigate);
         Go(SongSelectView::kBrowse, &response);
       }
       break;

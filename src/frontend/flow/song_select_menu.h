@@ -27,7 +27,7 @@ enum class MenuAction {
 };
 
 struct MenuResponse {
-  std::vector<std::string> sounds;    // frontend sound events, in order
+  std::vector<int> sounds;            // frontend sound events (SoundEvent::), in order
   std::vector<std::string> commands;  // scene script commands, in order
   MenuAction action = MenuAction::kNone;
   bool viewChanged = false;     // rebuild the info bar, the markers and the start button

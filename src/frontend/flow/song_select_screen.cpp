@@ -78,11 +78,6 @@ void SongSelectScreen::RunCommand(const std::string& command) {
   if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(command);
 }
 
-void SongSelectScreen::PlaySoundNamed(const std::string& name) {
-  for (int i = 0; i < kSoundEventCount; ++i)
-    if (name == kSoundEventNames[static_cast<size_t>(i)]) PlaySoundEvent(i);
-}
-
 const Song* SongSelectScreen::GetFrontSong() const { return GetSongBarrel().GetCurrentSong(); }
 
 bool SongSelectScreen::CanStartFrontSong() const {
@@ -409,7 +404,7 @@ void SongSelectScreen::HandleInput() {
 }
 
 void SongSelectScreen::Apply(const MenuResponse& response) {
-  for (const std::string& sound : response.sounds) PlaySoundNamed(sound);
+  for (int sound : response.sounds) PlaySoundEvent(sound);
   const Song* front = GetFrontSong();
   for (const std::string& command : response.commands) {
     if (command.rfind(kShowGigButtonPrefix, 0) == 0 && front) {

@@ -73,8 +73,6 @@ struct SongSelectWorld {
 
 class SongSelectScreen : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
-
   // The mode comes from the name (a name of no mode is the solo screen).
   SongSelectScreen(std::string name, ScreenWorld world, SongSelectWorld songSelect = {});
   ~SongSelectScreen() override;
@@ -109,7 +107,6 @@ class SongSelectScreen : public Screen {
  private:
   void Apply(const MenuResponse& response);
   void RunCommand(const std::string& command);
-  void PlaySoundNamed(const std::string& name);
   // The view's highlight breathes; a start button glows only under the pointer.
   void PulseHighlight(float dt);
   bool MicrophonesOk() const;

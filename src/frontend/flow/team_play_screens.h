@@ -44,7 +44,6 @@ class TeamPlayScreen final : public Screen {
   static constexpr const char* kHideButtons = "OnHideButtons";
   static constexpr const char* kShowButtons = "OnShowButtons";
   static constexpr const char* kSubtitleNode = "subtitle";
-  static constexpr float kFadeSeconds = 0.3f;
 
   TeamPlayScreen(std::string name, ScreenWorld world);
 

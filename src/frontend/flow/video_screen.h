@@ -49,7 +49,6 @@ VideoPath BuildVideoPath(const std::string& folder, bool folderFlag, bool langua
 class VideoScreen final : public Screen {
  public:
   enum class PauseState { None, Showing, Active, Hiding };
-  static constexpr float kFadeSeconds = 0.3f;
   static constexpr float kOpenAfter = 0.06f;   // seconds after entry before the clip opens
   static constexpr float kQuitFadeOut = 1.0f;  // seconds
 

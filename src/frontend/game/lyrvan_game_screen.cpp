@@ -16,6 +16,7 @@
 #include "frontend/message_box.h"
 #include "frontend/mode_screens.h"
 #include "frontend/screen_manager.h"
+#include "frontend/sound_events.h"
 #include "game/game_scoring.h"
 #include "game/player_scorer.h"
 #include "game/score_accumulator.h"
@@ -410,7 +411,7 @@ void LyrvanGameScreen::Pause() {
   flashFalling_ = true;
   if (video_) VideoSystem::PauseAll();
   paused_ = true;
-  PlaySoundEvent(kStartSound);
+  PlaySoundEvent(SoundEvent::ScoreTableExpanding);
   ShowPauseMenu();
   ShowCursorIfAny(false);
 }
@@ -442,7 +443,7 @@ void LyrvanGameScreen::ShowPauseMenu() {
 
 void LyrvanGameScreen::HidePauseMenu() {
   if (IsAttract()) return;
-  PlaySoundEvent(kHideSound);
+  PlaySoundEvent(SoundEvent::ScoreTableShrinking);
   if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandHidePause);
   pauseState_ = kPauseHiding;
   ShowCursorIfAny(true);
@@ -453,7 +454,7 @@ void LyrvanGameScreen::SetPauseGroupVisible(bool visible) {
 }
 
 void LyrvanGameScreen::SelectItem(int item, bool sound) {
-  if (sound) PlaySoundEvent(kMoveSound);
+  if (sound) PlaySoundEvent(SoundEvent::Navigate);
   selected_ = item;
   if (highlight_) {
     const auto& at = highlight_->GetPosition();
@@ -501,13 +502,13 @@ void LyrvanGameScreen::UpdatePauseMenu() {
       selected_ = item;
       HighlightButton(item);
     }
-    PlaySoundEvent(kAcceptSound);
+    PlaySoundEvent(SoundEvent::MenuSelect);
     FrontendManager* frontend = Frontend();
     MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
     if (selected_ == kPauseResume) {
       HidePauseMenu();
     } else if (selected_ == kPauseRetry || selected_ == kPauseQuit) {
-      PlaySoundEvent(kConfirmSound);
+      PlaySoundEvent(SoundEvent::BasicScore);
       const bool retry = selected_ == kPauseRetry;
       if (box)
         box->ShowTwoButtons(frontend->StringById(retry ? kRetryQuestionId : kQuitQuestionId), kConfirmNoLabel,
@@ -521,7 +522,7 @@ void LyrvanGameScreen::UpdatePauseMenu() {
   } else if (pad->HasCursorMoved()) {
     const int item = ButtonUnderPointer();
     if (item >= 0 && item != selected_) {
-      PlaySoundEvent(kMoveSound);
+      PlaySoundEvent(SoundEvent::Navigate);
       selected_ = item;
       HighlightButton(item);
       flash_ = 1.0f;

@@ -98,11 +98,6 @@ class LyrvanGameScreen : public Screen {
   static constexpr float kEndDelaySeconds = 1.0f;
   static constexpr float kFadeSeconds = 1.0f;
   static constexpr uint32_t kVideoOpenFlags = 3;  // create, open and add to the slots
-  static constexpr int kStartSound = 6;           // pause opens
-  static constexpr int kHideSound = 7;
-  static constexpr int kMoveSound = 0;
-  static constexpr int kAcceptSound = 1;
-  static constexpr int kConfirmSound = 20;
 
   LyrvanGameScreen(std::string name, std::string scriptName, ScreenWorld world, GameScreenWorld game = {});
   ~LyrvanGameScreen() override;

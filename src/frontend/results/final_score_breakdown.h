@@ -42,7 +42,6 @@ inline constexpr int kContinuePromptId = 347;  // drawn once the tally is done
 class FinalScoreBreakdown final : public Screen {
  public:
   enum State : int { kTallying = 0, kRanking = 1 };
-  static constexpr float kFadeSeconds = 0.3f;
   // The prompt drawn once the tally is done: on the band at the bottom, where
   // and as every other screen gives its hint (a box in the middle of the
   // screen ran into the score panel and broke the line).

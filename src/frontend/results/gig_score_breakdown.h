@@ -49,7 +49,6 @@ struct GigBreakdownWorld {
 
 class GigModeScoreBreakdown final : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
 
   GigModeScoreBreakdown(std::string name, ScreenWorld world, GigBreakdownWorld gig = {});
 

@@ -142,7 +142,6 @@ class ScoreNameMessageBox final : public Screen {
 
 class HighScores final : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
   static constexpr int kVisibleRows = 4;
   static constexpr float kSongTextX = 853.5f;  // layout units
   static constexpr uint32_t kBarHidden = 0xFFFFFF00u;

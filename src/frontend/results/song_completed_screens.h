@@ -40,7 +40,6 @@ inline constexpr const char* kEndSongMenuName = "ENDSONG";
 class SongCompletedScreen final : public Screen {
  public:
   enum Item : int { kSingAgain = 0, kAnotherSong = 1, kMainMenuItem = 2, kItemCount = 3 };
-  static constexpr float kFadeSeconds = 0.3f;
 
   SongCompletedScreen(std::string name, ScreenWorld world);
 
@@ -77,7 +76,6 @@ std::string BarrelLine(int position, const std::vector<const Song*>& songs, cons
 
 class BarrelSelectScreen final : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
   static constexpr float kFirstRepeat = 0.5f;  // seconds held before repeating
   static constexpr float kNextRepeat = 0.05f;  // seconds between repeats
   static constexpr int kLines = 5;
@@ -113,7 +111,6 @@ class BarrelSelectScreen final : public Screen {
 class ScoreTablesScreen final : public Screen {
  public:
   static constexpr int kRecords = 5;
-  static constexpr float kFadeSeconds = 0.3f;
   static constexpr float kPointsStep = 10000.0f;
 
   ScoreTablesScreen(std::string name, ScreenWorld world);

@@ -47,7 +47,6 @@ struct TeamTallyLinks {
 // The common base: never a screen of its own.
 class ScoreBreakdown : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
 
   void SetNextScreen(std::string name) { nextScreen_ = std::move(name); }
   const std::string& GetNextScreen() const { return nextScreen_; }

@@ -16,6 +16,7 @@
 #include "audio/mic_factory.h"
 #include "audio/mic_monitor.h"
 #include "platform/fake/fake_capture.h"
+#include "support/fake_microphones.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,27 +29,13 @@ class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::SetEnv("XDG_DATA_HOME", home_.path());
-    backend_.devices = {"Mic A", "Mic B"};
-    Audio::SetCaptureBackend(&backend_);
-    factory_ = std::make_unique<Audio::MicFactoryUniversal>();
-    Audio::SetMicFactory(factory_.get());
-  }
-  void TearDown() override {
-    Audio::StopMicMonitoring();
-    for (int i = 0; i < 2; ++i) {
-      Audio::GetMicDevice(i).Close();
-      Audio::GetMicDevice(i).SetUnassigned();
-    }
-    Audio::TakeMicrophoneLost();
-    Audio::SetMicFactory(nullptr);
-    factory_.reset();
-    Audio::SetCaptureBackend(nullptr);
+    mics_.Plug({"Mic A", "Mic B"}, false);
   }
   // Opens microphone i with its capture cursor at `cursor` first.
   FakeDuplexStream* OpenAt(int i, uint32_t cursor) {
     MicDevice& mic = Audio::GetMicDevice(i);
     EXPECT_TRUE(mic.Open());
-    FakeDuplexStream* s = backend_.Stream(i == 0 ? "Mic A" : "Mic B");
+    FakeDuplexStream* s = mics_.backend.Stream(i == 0 ? "Mic A" : "Mic B");
     s->SetCapturePosition(cursor);
     mic.Start();
     return s;
@@ -67,8 +54,7 @@ class CaptureTest : public ::testing::Test {
   }
 
   testing_support::TempDir home_;
-  platform::fake::FakeCaptureBackend backend_;
-  std::unique_ptr<Audio::MicFactoryUniversal> factory_;
+  testing_support::FakeMicrophones mics_;
 };
 
 TEST_F(CaptureTest, StartPlacesTheCursors) {
@@ -135,27 +121,27 @@ TEST_F(CaptureTest, LostFlagMakesTheNextIsOpenReopenByName) {
   OpenAt(0, 0);
   OpenAt(1, 0);
   Audio::StartMicMonitoring(1);  // one monitor: a lost microphone 0 counts
-  const int opensBefore = backend_.opens;
-  backend_.Stream("Mic A")->SetLost(true);
+  const int opensBefore = mics_.backend.opens;
+  mics_.backend.Stream("Mic A")->SetLost(true);
   Audio::RunCapturePass();
-  Audio::NewMic* mic0 = factory_->GetMic(0);
+  Audio::NewMic* mic0 = mics_.factory->GetMic(0);
   // The capture thread's own update already ran the recovery once it saw the flag.
   EXPECT_FALSE(Audio::TakeMicrophoneLost());
-  EXPECT_EQ(backend_.opens, opensBefore + 2);  // both closed and reopened
+  EXPECT_EQ(mics_.backend.opens, opensBefore + 2);  // both closed and reopened
   EXPECT_TRUE(mic0->IsOpen());
-  ASSERT_NE(backend_.Stream("Mic A"), nullptr);
-  EXPECT_TRUE(backend_.Stream("Mic A")->CaptureRunning());
+  ASSERT_NE(mics_.backend.Stream("Mic A"), nullptr);
+  EXPECT_TRUE(mics_.backend.Stream("Mic A")->CaptureRunning());
 
   // The flag is taken once: a second IsOpen does not refresh again.
   Audio::SetMicrophoneLost();
-  backend_.devices = {"Mic B"};  // microphone 0 unplugged for good
+  mics_.backend.devices = {"Mic B"};  // microphone 0 unplugged for good
   EXPECT_FALSE(mic0->IsOpen());
   EXPECT_EQ(Audio::FindCaptureDevice("Mic A"), -1);
-  const int opens = backend_.opens;
+  const int opens = mics_.backend.opens;
   EXPECT_FALSE(mic0->IsOpen());
-  EXPECT_EQ(backend_.opens, opens);
+  EXPECT_EQ(mics_.backend.opens, opens);
   // Plugged back in: the next update finds it by name.
-  backend_.devices = {"Mic A", "Mic B"};
+  mics_.backend.devices = {"Mic A", "Mic B"};
   Audio::RebuildCaptureDeviceList();
   mic0->Update(Audio::kCaptureStep);
   EXPECT_TRUE(mic0->IsOpen());
@@ -203,7 +189,7 @@ TEST_F(CaptureTest, PlaybackVolumeIsAnAttenuationWithinItsRange) {
 
 TEST_F(CaptureTest, ResyncRunsOnceSixtyStepsHavePassed) {
   FakeDuplexStream* s = OpenAt(0, 0);
-  Audio::NewMic* mic = factory_->GetMic(0);
+  Audio::NewMic* mic = mics_.factory->GetMic(0);
   s->SetPlayPositionFromDevice(100);  // too close to the capture cursor at 0
   // 0.17 s steps: 352 of them make 59.84, the 353rd passes 60.
   for (int i = 0; i < 352; ++i) mic->Update(Audio::kCaptureStep);
@@ -221,7 +207,7 @@ TEST_F(CaptureTest, PassesUpdateTheMicrophonesOnlyWhileMonitoring) {
   const auto samples = Counting(1000, 735);
   s->Deliver(samples.data(), 735);
   Audio::RunCapturePass();
-  Audio::NewMic* mic = factory_->GetMic(0);
+  Audio::NewMic* mic = mics_.factory->GetMic(0);
   EXPECT_FALSE(mic->TakeNextBlock());  // polled, but not handed on
   EXPECT_EQ(mic->GetNumSamples(), 0u);
   Audio::StartMicMonitoring(1);
@@ -252,7 +238,7 @@ TEST_F(CaptureTest, PassesUpdateTheMicrophonesOnlyWhileMonitoring) {
 TEST_F(CaptureTest, EveryNewBlockReachesTheMainThreadOnceAndInOrder) {
   FakeDuplexStream* s = OpenAt(0, 0);
   Audio::StartMicMonitoring(1);
-  Audio::NewMic* mic = factory_->GetMic(0);
+  Audio::NewMic* mic = mics_.factory->GetMic(0);
   // Three passes bring three blocks, a fourth nothing new.
   int16_t next = 0;
   for (uint32_t length : {300u, 500u, 200u}) {
@@ -300,8 +286,8 @@ TEST_F(CaptureTest, EveryNewBlockReachesTheMainThreadOnceAndInOrder) {
 }
 
 TEST_F(CaptureTest, ADeviceThatWillNotOpenStaysClosedAndGivesNoSamples) {
-  backend_.refuse = {"Mic A"};
-  Audio::NewMic* mic = factory_->GetMic(0);
+  mics_.backend.refuse = {"Mic A"};
+  Audio::NewMic* mic = mics_.factory->GetMic(0);
   testing::internal::CaptureStdout();
   mic->EnsureOpen();
   EXPECT_FALSE(mic->IsOpen());
@@ -313,16 +299,16 @@ TEST_F(CaptureTest, ADeviceThatWillNotOpenStaysClosedAndGivesNoSamples) {
   EXPECT_EQ(mic->GetNumSamples(), 0u);
   EXPECT_EQ(Audio::GetMicMonitorLevel(0), 0.0f);
   // Once the device opens again, the next update brings it back.
-  backend_.refuse.clear();
+  mics_.backend.refuse.clear();
   Audio::RunCapturePass();
   EXPECT_TRUE(mic->IsOpen());
   // An unassigned microphone never opens and reads as silence.
   Audio::GetMicDevice(1).Close();
   Audio::GetMicDevice(1).SetUnassigned();
   Audio::RunCapturePass();
-  EXPECT_FALSE(factory_->GetMic(1)->IsOpen());
-  EXPECT_FALSE(factory_->GetMic(1)->TakeNextBlock());
-  EXPECT_EQ(factory_->GetMic(1)->GetNumSamples(), 0u);
+  EXPECT_FALSE(mics_.factory->GetMic(1)->IsOpen());
+  EXPECT_FALSE(mics_.factory->GetMic(1)->TakeNextBlock());
+  EXPECT_EQ(mics_.factory->GetMic(1)->GetNumSamples(), 0u);
 }
 
 // The real capture thread over the fake devices while the main thread reads the
@@ -344,7 +330,7 @@ TEST_F(CaptureTest, TheThreadHandsOverWholeBlocksWhileRefreshesRun) {
       // The device's own thread would deliver; the device lock keeps the fake's
       // ring and cursor consistent with the polls.
       Audio::LockMicDevices();
-      if (FakeDuplexStream* s = backend_.Stream(names[i])) {
+      if (FakeDuplexStream* s = mics_.backend.Stream(names[i])) {
         const auto samples = Counting(next[i], 64);
         s->Deliver(samples.data(), 64);
         next[i] = static_cast<int16_t>(next[i] + 64);
@@ -354,7 +340,7 @@ TEST_F(CaptureTest, TheThreadHandsOverWholeBlocksWhileRefreshesRun) {
     // Read far more often than blocks arrive, so reads meet conversions.
     for (int read = 0; read < 10; ++read) {
       for (int i = 0; i < 2; ++i) {
-        Audio::NewMic* mic = factory_->GetMic(i);
+        Audio::NewMic* mic = mics_.factory->GetMic(i);
         if (!mic->TakeNextBlock()) continue;
         const unsigned n = mic->GetNumSamples();
         const float* block = mic->GetSamples();
@@ -373,10 +359,10 @@ TEST_F(CaptureTest, TheThreadHandsOverWholeBlocksWhileRefreshesRun) {
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     for (int i = 0; i < 2; ++i) {
-      factory_->GetMic(i)->IsOpen();
+      mics_.factory->GetMic(i)->IsOpen();
       Audio::GetMicMonitorLevel(i);
     }
-    if (turn % 40 == 10) Audio::RefreshMicrophones(factory_.get(), true);
+    if (turn % 40 == 10) Audio::RefreshMicrophones(mics_.factory.get(), true);
     if (turn % 40 == 20) Audio::SetMicrophoneLost();
     if (turn % 40 == 30) Audio::StartMicRefreshThread();
   }
@@ -388,8 +374,8 @@ TEST_F(CaptureTest, TheThreadHandsOverWholeBlocksWhileRefreshesRun) {
   EXPECT_GT(blocksSeen, 3);
   // Whatever the last refresh closed, the next update opens again by name.
   for (int i = 0; i < 2; ++i) {
-    factory_->GetMic(i)->Update(Audio::kCaptureStep);
-    EXPECT_TRUE(factory_->GetMic(i)->IsOpen()) << i;
+    mics_.factory->GetMic(i)->Update(Audio::kCaptureStep);
+    EXPECT_TRUE(mics_.factory->GetMic(i)->IsOpen()) << i;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "audio/mic_factory.h"
 #include "audio/mic_monitor.h"
 #include "platform/fake/fake_capture.h"
+#include "support/fake_microphones.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,29 +21,13 @@ class MonitorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::SetEnv("XDG_DATA_HOME", home_.path());
-    backend_.devices = {"Mic A", "Mic B"};
-    Audio::SetCaptureBackend(&backend_);
-    factory_ = std::make_unique<Audio::MicFactoryUniversal>();
-    Audio::SetMicFactory(factory_.get());
-    for (int i = 0; i < 2; ++i) factory_->GetMic(i)->EnsureOpen();
-    a_ = backend_.Stream("Mic A");
-    b_ = backend_.Stream("Mic B");
-  }
-  void TearDown() override {
-    Audio::UnmuteMicMonitoring();
-    Audio::StopMicMonitoring();
-    for (int i = 0; i < 2; ++i) {
-      Audio::GetMicDevice(i).Close();
-      Audio::GetMicDevice(i).SetUnassigned();
-    }
-    Audio::SetMicFactory(nullptr);
-    factory_.reset();
-    Audio::SetCaptureBackend(nullptr);
+    mics_.Plug({"Mic A", "Mic B"});
+    a_ = mics_.backend.Stream("Mic A");
+    b_ = mics_.backend.Stream("Mic B");
   }
 
   testing_support::TempDir home_;
-  platform::fake::FakeCaptureBackend backend_;
-  std::unique_ptr<Audio::MicFactoryUniversal> factory_;
+  testing_support::FakeMicrophones mics_;
   FakeDuplexStream* a_ = nullptr;
   FakeDuplexStream* b_ = nullptr;
 };

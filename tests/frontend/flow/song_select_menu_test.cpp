@@ -5,6 +5,7 @@
 
 #include "content/content_database.h"
 #include "frontend/flow/song_select_menu.h"
+#include "frontend/sound_events.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(SongSelectMenuWalk, RollingOutPlaysItsCommandAndSoundAndTakesNoInput) {
   SongSelectMenu menu(2);
   menu.Enter(1);
   const MenuResponse out = menu.Press(P::kAccept, &c.full);
-  EXPECT_EQ(out.sounds, (std::vector<std::string>{"FE_MENU_SELECT", "FE_CAR_DRAWER_EXPANDING"}));
+  EXPECT_EQ(out.sounds, (std::vector<int>{SoundEvent::MenuSelect, SoundEvent::CarDrawerExpanding}));
   EXPECT_EQ(out.commands, (std::vector<std::string>{"OnSoloMenuRollout"}));
   EXPECT_TRUE(menu.IsStickDpad());
   EXPECT_EQ(menu.GetView(), V::kRollingOut);

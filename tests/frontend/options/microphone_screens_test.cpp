@@ -19,6 +19,7 @@
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_capture.h"
 #include "scene/component.h"
+#include "support/fake_microphones.h"
 #include "support/frontend_rig.h"
 #include "support/temp_dir.h"
 
@@ -61,25 +62,10 @@ class MicrophoneScreensTest : public ::testing::Test {
     testing_support::SetEnv("XDG_DATA_HOME", home.path());
     Plug({"Microphone A", kQuotedName, "Microphone C"});
   }
-  void TearDown() override {
-    Audio::UnmuteMicMonitoring();
-    Audio::StopMicMonitoring();
-    for (int i = 0; i < 2; ++i) {
-      Audio::GetMicDevice(i).Close();
-      Audio::GetMicDevice(i).SetUnassigned();
-    }
-    Audio::SetMicFactory(nullptr);
-    factory.reset();
-    Audio::SetCaptureBackend(nullptr);
-  }
-
-  // The devices the system lists; the factory binds the first two.
+  // The devices the system lists, in place of those before; the factory binds the first two.
   void Plug(std::vector<std::string> devices) {
-    backend.devices = std::move(devices);
-    Audio::SetCaptureBackend(&backend);
-    factory = std::make_unique<Audio::MicFactoryUniversal>();
-    Audio::SetMicFactory(factory.get());
-    for (int i = 0; i < 2; ++i) factory->GetMic(i)->EnsureOpen();
+    mics.Unplug();
+    mics.Plug(std::move(devices));
     rig.EnableSavePrompt(nullptr, Audio::SaveMicrophoneChoice);
   }
 
@@ -129,8 +115,7 @@ class MicrophoneScreensTest : public ::testing::Test {
 
   testing_support::TempDir home;
   FrontendRig rig{LYRVAN_STAGE_DIR};
-  platform::fake::FakeCaptureBackend backend;
-  std::unique_ptr<Audio::MicFactoryUniversal> factory;
+  testing_support::FakeMicrophones mics;
 };
 
 TEST_F(MicrophoneScreensTest, ChoosingAmongThreeDevicesBindsAndSavesNamesThatReadBack) {
@@ -158,16 +143,15 @@ TEST_F(MicrophoneScreensTest, ChoosingAmongThreeDevicesBindsAndSavesNamesThatRea
   EXPECT_EQ(saved.microphone1, "Microphone C");
   EXPECT_EQ(saved.microphone2, kQuotedName);
   // And a new start binds from the file.
-  factory.reset();
+  mics.factory.reset();
   Audio::SetMicFactory(nullptr);
   for (int i = 0; i < 2; ++i) Audio::GetMicDevice(i).SetUnassigned();
-  factory = std::make_unique<Audio::MicFactoryUniversal>();
-  Audio::SetMicFactory(factory.get());
+  mics.factory = std::make_unique<Audio::MicFactoryUniversal>();
+  Audio::SetMicFactory(mics.factory.get());
   EXPECT_EQ(Audio::GetMicDevice(1).GetName(), kQuotedName);
 }
 
 TEST_F(MicrophoneScreensTest, WithTwoDevicesPlayerTwoReachesNoneAndBackBindsNothing) {
-  TearDown();
   Plug({"Microphone A", "Microphone B"});
   auto* screen = Enter<ChooseMicrophonesScreen>("ChooseMicrophone");
   ASSERT_NE(screen, nullptr);
@@ -190,7 +174,7 @@ TEST_F(MicrophoneScreensTest, ADeviceUnpluggedWhileChoosingIsNotBound) {
   rig.Press(InputKey::Right);
   ASSERT_EQ(screen->GetChoice(0), 2);
   // The third device goes away and the list is made again under the screen.
-  backend.devices.pop_back();
+  mics.backend.devices.pop_back();
   Audio::RebuildCaptureDeviceList();
   AcceptAndSave();
   EXPECT_FALSE(Audio::GetMicDevice(0).IsAssigned()) << "nothing left to bind";
@@ -199,7 +183,6 @@ TEST_F(MicrophoneScreensTest, ADeviceUnpluggedWhileChoosingIsNotBound) {
 }
 
 TEST_F(MicrophoneScreensTest, NoDeviceAtAllShowsNoneTwice) {
-  TearDown();
   Plug({});
   auto* screen = Enter<ChooseMicrophonesScreen>("ChooseMicrophone");
   ASSERT_NE(screen, nullptr);
@@ -218,8 +201,8 @@ TEST_F(MicrophoneScreensTest, VolumesAreHeardAtOnceAndBackRestoresTheSavedOnes) 
   EXPECT_TRUE(Audio::IsMicMonitoringStarted());
   EXPECT_EQ(VisibleBars("P1"), 7);
   // The capture thread opens the devices again after the refresh; here, the test does.
-  for (int i = 0; i < 2; ++i) factory->GetMic(i)->EnsureOpen();
-  const platform::fake::FakeDuplexStream* stream = backend.Stream("Microphone A");
+  for (int i = 0; i < 2; ++i) mics.factory->GetMic(i)->EnsureOpen();
+  const platform::fake::FakeDuplexStream* stream = mics.backend.Stream("Microphone A");
   ASSERT_NE(stream, nullptr);
   rig.Press(InputKey::Right);
   EXPECT_EQ(screen->GetStep(0), 8);

@@ -8,7 +8,7 @@
 namespace {
 
 // One field of the set-up: how to give it a distinctive value and how to read
-// it back as text, and whether assignment carries it.
+// it back as text, and whether AssignKeepingGigAndTeams carries it.
 struct SetupField {
   const char* name;
   std::function<void(GameSetup&)> set;
@@ -61,7 +61,7 @@ const SetupField kSetupFields[] = {
      [](const GameSetup& s) { return std::to_string(s.difficulty[0]) + std::to_string(s.difficulty[1]); }, true},
 };
 
-TEST(GameSetupTest, CopyConstructionCarriesEveryFieldAndAssignmentOnlyItsOwn) {
+TEST(GameSetupTest, CopyAndAssignmentCarryEveryFieldAndAssignKeepingOnlyItsOwn) {
   for (const SetupField& field : kSetupFields) {
     SCOPED_TRACE(field.name);
     GameSetup source;
@@ -82,7 +82,10 @@ TEST(GameSetupTest, CopyConstructionCarriesEveryFieldAndAssignmentOnlyItsOwn) {
     target.currentSinger[1] = 1;
     target.teamSize[0] = 2;
     const std::string before = field.get(target);
-    target = source;
+    GameSetup assigned = target;
+    assigned = source;
+    EXPECT_EQ(field.get(assigned), value) << "plain assignment carries every field";
+    target.AssignKeepingGigAndTeams(source);
     EXPECT_EQ(field.get(target), field.assigned ? value : before);
   }
 }
@@ -97,7 +100,7 @@ TEST(GameSetupTest, ConstructionStartsEveryFieldBlank) {
   EXPECT_TRUE(setup.songId.empty());
 }
 
-TEST(ScoreRecordTest, AssignmentKeepsTheRoundScoreAndCopyCarriesIt) {
+TEST(ScoreRecordTest, AssignKeepingKeepsTheRoundScoreAndCopyAndAssignmentCarryIt) {
   ScoreRecord source;
   const float parts[4] = {1.0f, 2.0f, 3.0f, 4.0f};
   source.SetTotal(123.5f);
@@ -105,21 +108,29 @@ TEST(ScoreRecordTest, AssignmentKeepsTheRoundScoreAndCopyCarriesIt) {
   source.SetSongId("42");
   source.SetRoundScore(123);
 
+  enum class How { kCopy, kAssign, kAssignKeeping };
   struct Case {
     const char* name;
-    bool assign;
+    How how;
     int expectedRound;
   };
-  const Case cases[] = {{"copy", false, 123}, {"assign", true, 9}};
+  const Case cases[] = {
+      {"copy", How::kCopy, 123}, {"assign", How::kAssign, 123}, {"assign keeping", How::kAssignKeeping, 9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScoreRecord target;
     target.SetRoundScore(9);
-    if (c.assign) {
-      target = source;
-    } else {
-      target.~ScoreRecord();
-      new (&target) ScoreRecord(source);
+    switch (c.how) {
+      case How::kCopy:
+        target.~ScoreRecord();
+        new (&target) ScoreRecord(source);
+        break;
+      case How::kAssign:
+        target = source;
+        break;
+      case How::kAssignKeeping:
+        target.AssignKeepingRoundScore(source);
+        break;
     }
     EXPECT_EQ(target.GetTotal(), 123.5f);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(target.GetParts()[i], parts[i]);

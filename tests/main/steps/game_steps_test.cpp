@@ -4,18 +4,13 @@
 // it, a file system shut before the busy icon releases its textures) fails here.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/shell.h"
-#include "audio/capture_devices.h"
-#include "audio/mic_device.h"
-#include "audio/mic_factory.h"
-#include "audio/new_mic.h"
 #include "main/game.h"
-#include "platform/fake/fake_capture.h"
 #include "platform/fake/fake_shell.h"
+#include "support/fake_microphones.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -84,12 +79,8 @@ TEST(GameWorld, MicrophonesCountAsConnectedRightAfterTheFrontendsRefresh) {
   for (const std::vector<std::string>& devices :
        {std::vector<std::string>{"Microphone A"}, std::vector<std::string>{"Microphone A", "Microphone B"}}) {
     SCOPED_TRACE(devices.size());
-    platform::fake::FakeCaptureBackend backend;
-    backend.devices = devices;
-    Audio::SetCaptureBackend(&backend);
-    auto factory = std::make_unique<Audio::MicFactoryUniversal>();
-    Audio::SetMicFactory(factory.get());
-    for (int i = 0; i < 2; ++i) factory->GetMic(i)->EnsureOpen();
+    testing_support::FakeMicrophones mics;
+    mics.Plug(devices);
     const Frontend::FrontendWorld world = FrontendWorldOfTheGame();
     const int plugged = static_cast<int>(devices.size());
     ASSERT_EQ(world.microphones.connectedMicrophones(), plugged);
@@ -98,14 +89,6 @@ TEST(GameWorld, MicrophonesCountAsConnectedRightAfterTheFrontendsRefresh) {
     EXPECT_EQ(world.microphones.connectedMicrophones(), plugged);
     EXPECT_TRUE(world.microphones.microphoneConnected(0));
     EXPECT_EQ(world.microphones.microphoneConnected(1), plugged == 2);
-
-    for (int i = 0; i < 2; ++i) {
-      Audio::GetMicDevice(i).Close();
-      Audio::GetMicDevice(i).SetUnassigned();
-    }
-    Audio::SetMicFactory(nullptr);
-    factory.reset();
-    Audio::SetCaptureBackend(nullptr);
   }
 }
 

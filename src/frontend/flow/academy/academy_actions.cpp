@@ -12,16 +12,16 @@ constexpr int kLastLesson = 4;  // Harmony: finishing it is the course's award
 
 }  // namespace
 
-// A copy, not an assignment: the stored set-up keeps every field it was given.
+// The stored set-up keeps every field it was given.
 SetupGameAction::SetupGameAction(const GameSetup& setup) : record_{setup, GameResults{}} {}
 
 void SetupGameAction::Perform() {
   Frontend::FrontendManager* frontend = Frontend::GetFrontendManager();
   if (!frontend) return;
   GameRecord& current = frontend->GetGameRecord();
-  current.setup = record_.setup;
-  current.results.player[0] = record_.results.player[0];
-  current.results.player[1] = record_.results.player[1];
+  current.setup.AssignKeepingGigAndTeams(record_.setup);
+  current.results.player[0].AssignKeepingRoundScore(record_.results.player[0]);
+  current.results.player[1].AssignKeepingRoundScore(record_.results.player[1]);
 }
 
 void AcademyUnlockAction::Perform() {

@@ -1,10 +1,10 @@
 // The academy's action-screen actions (PerformActionScreen::Action):
 //
 // SetupGameAction: holds a GameRecord copy of one game's set-up (results
-// empty). Perform assigns the stored set-up over the frontend's current one
-// with GameSetup's assignment (the gig flag, the team names and the team block
-// of the current set-up survive), then both stored empty ScoreRecords over the
-// current results. Used by the academy's chains and by gig mode.
+// empty). Perform puts the stored set-up over the frontend's current one
+// keeping the current gig flag, team names and team block, then both stored
+// empty ScoreRecords over the current results keeping their round scores. Used
+// by the academy's chains and by gig mode.
 //
 // AcademyUnlockAction: a set index and a clear index. Perform sets the
 // completion byte of the set index (0: the warm-ups' byte 0; k = 1..4: byte

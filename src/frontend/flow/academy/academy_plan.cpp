@@ -154,7 +154,7 @@ bool MakeGameSetup(const ContentDatabase& content, const GameStep& step, GameSet
   made.trackFile[0] = track->GetFilename();
   made.academyTitleStringId = step.titleId;
   made.academyPartStringId = step.partId;
-  *setup = GameSetup(made);
+  *setup = made;
   return true;
 }
 

@@ -4,7 +4,7 @@
 // Entry plays the academy's menu video "frontend/skins/shared/SAMenu.vid" and
 // writes the key hints into "AcademyTitle_InfoBarOverlay" (Back with its key,
 // as the menus show it); Accept or Start
-// goes on to "AcademyIntroVideo", Back goes back (both play "FE_PRO_INTRO").
+// goes on to "AcademyIntroVideo", Back goes back (both play SoundEvent::ProIntro).
 // Going on switches the menu video off; going back gives the menus the skin's
 // own video again.
 //
@@ -42,7 +42,6 @@ inline constexpr int kAcademyMenuItems = 5;
 
 class AcademyIntroScreen final : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
   static constexpr const char* kNextScreen = "AcademyIntroVideo";
 
   AcademyIntroScreen(std::string name, ScreenWorld world);
@@ -66,7 +65,6 @@ struct AcademyMenuWorld {
 
 class AcademyMenuScreen final : public Screen {
  public:
-  static constexpr float kFadeSeconds = 0.3f;
   static constexpr int kMonitoredSingers = 1;
 
   AcademyMenuScreen(std::string name, ScreenWorld world, AcademyMenuWorld academy = {});

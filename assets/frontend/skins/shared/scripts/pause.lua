@@ -17,27 +17,8 @@ CreateText{name = "pause_Title", text = "VIDEO_Paused", font = "fonts/title.fnt"
            pos = {x = 853.5, y = 255}}
 ConnectChild{parent = group, child = "pause_Title"}
 
-local items = {"VIDEO_Resume", "GAME_PauseRetry", "VIDEO_Quit"}
-for i = 1, #items do
-  CreateSprite{name = "pause_Button0" .. i, texture = "textures/menus/button.tex", size = {x = 520, y = 96},
-               pos = {x = 853.5, y = 380 + (i - 1) * 105}, drawOrigin = "Centre"}
-  ConnectChild{parent = group, child = "pause_Button0" .. i}
-end
-CreateSprite{name = "pause_Button_HL", texture = "textures/menus/button_hl.tex", size = {x = 560, y = 136},
-             pos = {x = 853.5, y = 380}, drawOrigin = "Centre"}
-ConnectChild{parent = group, child = "pause_Button_HL"}
-for i = 1, #items do
-  CreateText{name = "pause_Text0" .. i, text = items[i], font = "fonts/text.fnt", size = {x = 520, y = 96},
-             pos = {x = 853.5, y = 380 + (i - 1) * 105}}
-  ConnectChild{parent = group, child = "pause_Text0" .. i}
-end
+AddButtonColumn{parent = group, keys = {"VIDEO_Resume", "GAME_PauseRetry", "VIDEO_Quit"}, x = 853.5, firstY = 380,
+                step = 105, button = function(i) return "pause_Button0" .. i end,
+                text = function(i) return "pause_Text0" .. i end, highlight = "pause_Button_HL", selected = false}
 
-StartScript{name = "Show_Pause"}
-  FadeIn{name = "show_fade", node = group, duration = 0.25}
-  Sleep{name = "show_hold", duration = 0.25}
-EndScript()
-
-StartScript{name = "Hide_Pause"}
-  FadeOut{name = "hide_fade", node = group, duration = 0.2}
-  Sleep{name = "hide_hold", duration = 0.2}
-EndScript()
+AddPauseScripts(group)

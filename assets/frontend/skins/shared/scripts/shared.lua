@@ -126,6 +126,105 @@ function AddFadeScripts(node, enterSeconds, exitSeconds)
   EndScript()
 end
 
+-- A column of buttons as the menus look them up: the plates, the mark left on
+-- the chosen one (hidden), the pulsing highlight (both on the first button),
+-- then the texts over the plates.
+--   c.parent          the group they join
+--   c.keys            the string keys of the texts, in item order
+--   c.x               the column's centre, layout units
+--   c.firstY, c.step  the first button's centre and the step between them
+--                     (none for one button), or
+--   c.y(i)            the centre of button i
+--   c.menu            names the nodes "menu_button0i", "menu_SLButton",
+--                     "menu_HLButton", "menu_text0i"; or name them with
+--   c.button(i), c.text(i), c.highlight, c.selected (false: no mark)
+--   c.size, c.highlightSize, c.textSize  {x, y}: 520 x 96, 560 x 136, c.size
+function AddButtonColumn(c)
+  local y = c.y or function(i) return c.firstY + (i - 1) * (c.step or 0) end
+  local button = c.button or function(i) return c.menu .. "_button0" .. i end
+  local text = c.text or function(i) return c.menu .. "_text0" .. i end
+  local selected = c.selected
+  if selected == nil then selected = c.menu .. "_SLButton" end
+  local highlight = c.highlight or (c.menu .. "_HLButton")
+  local size = c.size or {x = 520, y = 96}
+  local highlightSize = c.highlightSize or {x = 560, y = 136}
+  local textSize = c.textSize or size
+  local function add(child) ConnectChild{parent = c.parent, child = child} end
+
+  for i = 1, #c.keys do
+    CreateSprite{name = button(i), texture = "textures/menus/button.tex", size = {x = size.x, y = size.y},
+                 pos = {x = c.x, y = y(i)}, drawOrigin = "Centre"}
+    add(button(i))
+  end
+  if selected then
+    CreateSprite{name = selected, texture = "textures/menus/button_sl.tex",
+                 size = {x = highlightSize.x, y = highlightSize.y}, pos = {x = c.x, y = y(1)}, drawOrigin = "Centre",
+                 visible = false}
+    add(selected)
+  end
+  CreateSprite{name = highlight, texture = "textures/menus/button_hl.tex",
+               size = {x = highlightSize.x, y = highlightSize.y}, pos = {x = c.x, y = y(1)}, drawOrigin = "Centre"}
+  add(highlight)
+  for i = 1, #c.keys do
+    CreateText{name = text(i), text = c.keys[i], font = "fonts/text.fnt", size = {x = textSize.x, y = textSize.y},
+               pos = {x = c.x, y = y(i)}}
+    add(text(i))
+  end
+end
+
+-- A pause menu's "Show_Pause" and "Hide_Pause": the node fades in and out
+-- over what plays behind it.
+function AddPauseScripts(node)
+  StartScript{name = "Show_Pause"}
+    FadeIn{name = "show_fade", node = node, duration = 0.25}
+    Sleep{name = "show_hold", duration = 0.25}
+  EndScript()
+  StartScript{name = "Hide_Pause"}
+    FadeOut{name = "hide_fade", node = node, duration = 0.2}
+    Sleep{name = "hide_hold", duration = 0.2}
+  EndScript()
+end
+
+-- The two teams' colours, rules and member plates, team 1 first.
+TeamColour = {0xFFB347FF, 0x2EC4B6FF}
+TeamRule = {"textures/player1.tex", "textures/player2.tex"}
+TeamPlate = {"textures/team/plate_team1.tex", "textures/team/plate_team2.tex"}
+
+-- Team k's column as the team screens look it up: a panel "prefix_Panel_k",
+-- the team's name "scorebreakdown_Team_k_txt" over its rule
+-- "prefix_TeamRule_k", the four member plates "scorebreakdown_Name_k_m", then
+-- their texts "scorebreakdown_Name_k_m_txt". Layout units:
+--   t.parent, t.prefix, t.k, t.x       the group, the own names' prefix, the team, the centre
+--   t.panel {x, y}, t.panelY           the panel's size and centre
+--   t.nameWidth, t.nameY, t.ruleY      the name's width and centre, the rule's centre
+--   t.plate, t.plateSize {x, y}        the member plates' texture and size
+--   t.textWidth, t.memberY(m)          the member texts' width, member m's centre
+--   t.overPlates(x)                    optional: nodes between the plates and their texts
+function AddTeamColumn(t)
+  local k, x = t.k, t.x
+  local function add(child) ConnectChild{parent = t.parent, child = child} end
+  CreateSprite{name = t.prefix .. "_Panel_" .. k, texture = "textures/panel.tex", size = {x = t.panel.x, y = t.panel.y},
+               pos = {x = x, y = t.panelY}, drawOrigin = "Centre", color = 0xFFFFFFD0}
+  add(t.prefix .. "_Panel_" .. k)
+  CreateText{name = "scorebreakdown_Team_" .. k .. "_txt", font = "fonts/text.fnt",
+             size = {x = t.nameWidth, y = 60}, pos = {x = x, y = t.nameY}, color = TeamColour[k]}
+  add("scorebreakdown_Team_" .. k .. "_txt")
+  CreateSprite{name = t.prefix .. "_TeamRule_" .. k, texture = TeamRule[k], size = {x = 160, y = 4},
+               pos = {x = x, y = t.ruleY}, drawOrigin = "Centre"}
+  add(t.prefix .. "_TeamRule_" .. k)
+  for m = 1, 4 do
+    CreateSprite{name = "scorebreakdown_Name_" .. k .. "_" .. m, texture = t.plate,
+                 size = {x = t.plateSize.x, y = t.plateSize.y}, pos = {x = x, y = t.memberY(m)}, drawOrigin = "Centre"}
+    add("scorebreakdown_Name_" .. k .. "_" .. m)
+  end
+  if t.overPlates then t.overPlates(x) end
+  for m = 1, 4 do
+    CreateText{name = "scorebreakdown_Name_" .. k .. "_" .. m .. "_txt", font = "fonts/text.fnt",
+               size = {x = t.textWidth, y = t.plateSize.y}, pos = {x = x, y = t.memberY(m)}}
+    add("scorebreakdown_Name_" .. k .. "_" .. m .. "_txt")
+  end
+end
+
 -- The menus' common scene (scripts/mainmenu.lua, quick.lua, singlep.lua,
 -- multip.lua, personal.lua, options.lua call it). A menu named m finds its
 -- buttons as "m_button01".. (centred plates, one per item in the screen's item
@@ -147,26 +246,13 @@ function BuildMenuScreen(m)
   AddScreenGroup(group)
   AddScreenTitle(group, menu .. "_Title", menu .. "_Rule", m.title)
 
+  local keys, texts = {}, {}
   for i = 1, #items do
-    local name = menu .. "_button0" .. i
-    CreateSprite{name = name, texture = "textures/menus/button.tex", size = {x = 520, y = 96},
-                  pos = {x = centreX, y = firstY + (i - 1) * step}, drawOrigin = "Centre"}
-    ConnectChild{parent = group, child = name}
+    keys[i] = items[i][1]
+    texts[i] = items[i][2] or (menu .. "_text0" .. i)
   end
-
-  CreateSprite{name = menu .. "_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 560, y = 136},
-                pos = {x = centreX, y = firstY}, drawOrigin = "Centre", visible = false}
-  ConnectChild{parent = group, child = menu .. "_SLButton"}
-  CreateSprite{name = menu .. "_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 560, y = 136},
-                pos = {x = centreX, y = firstY}, drawOrigin = "Centre"}
-  ConnectChild{parent = group, child = menu .. "_HLButton"}
-
-  for i = 1, #items do
-    local name = items[i][2] or (menu .. "_text0" .. i)
-    CreateText{name = name, text = items[i][1], font = "fonts/text.fnt",
-                size = {x = 520, y = 96}, pos = {x = centreX, y = firstY + (i - 1) * step}}
-    ConnectChild{parent = group, child = name}
-  end
+  AddButtonColumn{parent = group, menu = menu, keys = keys, x = centreX, firstY = firstY, step = step,
+                  text = function(i) return texts[i] end}
 
   AddInfoBarHint(group, menu .. "_Hint", MenuHintKeys)
 

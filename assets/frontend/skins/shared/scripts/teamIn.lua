@@ -11,9 +11,6 @@ local group = "TeamIn_Group"
 local pause = "TeamIn_PauseGroup"
 local centreX = 853.5                 -- layout units
 local teamX = {440, 1267}
-local teamColour = {0xFFB347FF, 0x2EC4B6FF}
-local teamRule = {"textures/player1.tex", "textures/player2.tex"}
-local teamPlate = {"textures/team/plate_team1.tex", "textures/team/plate_team2.tex"}
 local memberY = 370
 local memberStep = 90
 
@@ -26,48 +23,26 @@ CreateText{name = "TeamIn_Versus", text = "TEAM_Versus", font = "fonts/title.fnt
 ConnectChild{parent = group, child = "TeamIn_Versus"}
 
 for k = 1, 2 do
-  local x = teamX[k]
-  CreateSprite{name = "TeamIn_Panel_" .. k, texture = "textures/panel.tex", size = {x = 520, y = 520},
-               pos = {x = x, y = 480}, drawOrigin = "Centre", color = 0xFFFFFFD0}
-  ConnectChild{parent = group, child = "TeamIn_Panel_" .. k}
-  CreateText{name = "scorebreakdown_Team_" .. k .. "_txt", font = "fonts/text.fnt",
-             size = {x = 480, y = 60}, pos = {x = x, y = 265}, color = teamColour[k]}
-  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. k .. "_txt"}
-  CreateSprite{name = "TeamIn_TeamRule_" .. k, texture = teamRule[k], size = {x = 160, y = 4},
-               pos = {x = x, y = 303}, drawOrigin = "Centre"}
-  ConnectChild{parent = group, child = "TeamIn_TeamRule_" .. k}
-  for m = 1, 4 do
-    CreateSprite{name = "scorebreakdown_Name_" .. k .. "_" .. m, texture = "textures/menus/button.tex",
-                 size = {x = 420, y = 76}, pos = {x = x, y = memberY + (m - 1) * memberStep}, drawOrigin = "Centre"}
-    ConnectChild{parent = group, child = "scorebreakdown_Name_" .. k .. "_" .. m}
-  end
-  -- The rolling plate and the flash, moved onto a member's plate by the screen.
-  CreateSprite{name = "scorebreakdown_Team_" .. k .. "_hl", texture = teamPlate[k], size = {x = 420, y = 76},
-               pos = {x = x, y = memberY}, drawOrigin = "Centre", visible = false}
-  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. k .. "_hl"}
-  CreateSprite{name = "scorebreakdown_Team_" .. k .. "_hlSel", texture = "textures/team/flash.tex",
-               size = {x = 480, y = 140}, pos = {x = x, y = memberY}, drawOrigin = "Centre", color = 0xFFFFFF00}
-  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. k .. "_hlSel"}
-  for m = 1, 4 do
-    CreateText{name = "scorebreakdown_Name_" .. k .. "_" .. m .. "_txt", font = "fonts/text.fnt",
-               size = {x = 400, y = 76}, pos = {x = x, y = memberY + (m - 1) * memberStep}}
-    ConnectChild{parent = group, child = "scorebreakdown_Name_" .. k .. "_" .. m .. "_txt"}
-  end
+  AddTeamColumn{parent = group, prefix = "TeamIn", k = k, x = teamX[k], panel = {x = 520, y = 520}, panelY = 480,
+                nameWidth = 480, nameY = 265, ruleY = 303, plate = "textures/menus/button.tex",
+                plateSize = {x = 420, y = 76}, textWidth = 400,
+                memberY = function(m) return memberY + (m - 1) * memberStep end,
+                overPlates = function(x)
+                  -- The rolling plate and the flash, moved onto a member's plate by the screen.
+                  CreateSprite{name = "scorebreakdown_Team_" .. k .. "_hl", texture = TeamPlate[k],
+                               size = {x = 420, y = 76}, pos = {x = x, y = memberY}, drawOrigin = "Centre",
+                               visible = false}
+                  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. k .. "_hl"}
+                  CreateSprite{name = "scorebreakdown_Team_" .. k .. "_hlSel", texture = "textures/team/flash.tex",
+                               size = {x = 480, y = 140}, pos = {x = x, y = memberY}, drawOrigin = "Centre",
+                               color = 0xFFFFFF00}
+                  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. k .. "_hlSel"}
+                end}
 end
 
 -- The way on to the song.
-CreateSprite{name = "TeamIn_button01", texture = "textures/menus/button.tex", size = {x = 420, y = 92},
-             pos = {x = centreX, y = 800}, drawOrigin = "Centre"}
-ConnectChild{parent = group, child = "TeamIn_button01"}
-CreateSprite{name = "TeamIn_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 460, y = 128},
-             pos = {x = centreX, y = 800}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = group, child = "TeamIn_SLButton"}
-CreateSprite{name = "TeamIn_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 460, y = 128},
-             pos = {x = centreX, y = 800}, drawOrigin = "Centre"}
-ConnectChild{parent = group, child = "TeamIn_HLButton"}
-CreateText{name = "TeamIn_text01", text = "TEAM_Continue", font = "fonts/text.fnt", size = {x = 420, y = 92},
-           pos = {x = centreX, y = 800}}
-ConnectChild{parent = group, child = "TeamIn_text01"}
+AddButtonColumn{parent = group, menu = "TeamIn", keys = {"TEAM_Continue"}, x = centreX, firstY = 800,
+                size = {x = 420, y = 92}, highlightSize = {x = 460, y = 128}}
 
 AddInfoBarHint(group, "TeamIn_Hint", {"FRONTEND_InfobarABtn", "FRONTEND_InfobarAccept", "FRONTEND_InfobarBBtn",
                "TEAM_Paused"}, 600)
@@ -82,23 +57,8 @@ ConnectChild{parent = pause, child = "TeamIn_PauseShade"}
 CreateText{name = "TeamIn_PauseTitle", text = "TEAM_Paused", font = "fonts/title.fnt", size = {x = 700, y = 100},
            pos = {x = centreX, y = 345}}
 ConnectChild{parent = pause, child = "TeamIn_PauseTitle"}
-local pauseItems = {"TEAM_Resume", "TEAM_Quit"}
-for i = 1, #pauseItems do
-  CreateSprite{name = "Pause_button0" .. i, texture = "textures/menus/button.tex", size = {x = 520, y = 96},
-               pos = {x = centreX, y = 470 + (i - 1) * 112}, drawOrigin = "Centre"}
-  ConnectChild{parent = pause, child = "Pause_button0" .. i}
-end
-CreateSprite{name = "Pause_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 560, y = 136},
-             pos = {x = centreX, y = 470}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = pause, child = "Pause_SLButton"}
-CreateSprite{name = "Pause_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 560, y = 136},
-             pos = {x = centreX, y = 470}, drawOrigin = "Centre"}
-ConnectChild{parent = pause, child = "Pause_HLButton"}
-for i = 1, #pauseItems do
-  CreateText{name = "Pause_text0" .. i, text = pauseItems[i], font = "fonts/text.fnt", size = {x = 520, y = 96},
-             pos = {x = centreX, y = 470 + (i - 1) * 112}}
-  ConnectChild{parent = pause, child = "Pause_text0" .. i}
-end
+AddButtonColumn{parent = pause, menu = "Pause", keys = {"TEAM_Resume", "TEAM_Quit"}, x = centreX, firstY = 470,
+                step = 112}
 
 StartScript{name = "OnEnter"}
   FadeUp(group)
@@ -110,12 +70,4 @@ StartScript{name = "OnExit"}
   Sleep{name = "exit_hold", duration = 0.3}
 EndScript()
 
-StartScript{name = "Show_Pause"}
-  FadeIn{name = "show_fade", node = pause, duration = 0.25}
-  Sleep{name = "show_hold", duration = 0.25}
-EndScript()
-
-StartScript{name = "Hide_Pause"}
-  FadeOut{name = "hide_fade", node = pause, duration = 0.2}
-  Sleep{name = "hide_hold", duration = 0.2}
-EndScript()
+AddPauseScripts(pause)

@@ -13,15 +13,14 @@ AddScreenTitle(group, "TeamRun_Title", "TeamRun_Rule", "TEAM_RunningTotal")
 CreateSprite{name = "TeamRun_Panel", texture = "textures/panel.tex", size = {x = 1300, y = 360},
              pos = {x = centreX, y = 500}, drawOrigin = "Centre", color = 0xFFFFFFD8}
 ConnectChild{parent = group, child = "TeamRun_Panel"}
-local teams = {{1, 420, 0xFFB347FF, "textures/player1.tex"}, {2, 1287, 0x2EC4B6FF, "textures/player2.tex"}}
-for i = 1, 2 do
-  local t = teams[i]
-  CreateText{name = "scorebreakdown_Team_" .. t[1] .. "_txt", font = "fonts/text.fnt",
-             size = {x = 440, y = 80}, pos = {x = t[2], y = 480}, color = t[3]}
-  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. t[1] .. "_txt"}
-  CreateSprite{name = "TeamRun_TeamRule_" .. t[1], texture = t[4], size = {x = 200, y = 6},
-               pos = {x = t[2], y = 530}, drawOrigin = "Centre"}
-  ConnectChild{parent = group, child = "TeamRun_TeamRule_" .. t[1]}
+local teamX = {420, 1287}
+for k = 1, 2 do
+  CreateText{name = "scorebreakdown_Team_" .. k .. "_txt", font = "fonts/text.fnt",
+             size = {x = 440, y = 80}, pos = {x = teamX[k], y = 480}, color = TeamColour[k]}
+  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. k .. "_txt"}
+  CreateSprite{name = "TeamRun_TeamRule_" .. k, texture = TeamRule[k], size = {x = 200, y = 6},
+               pos = {x = teamX[k], y = 530}, drawOrigin = "Centre"}
+  ConnectChild{parent = group, child = "TeamRun_TeamRule_" .. k}
 end
 CreateText{name = "scorebreakdown_score_txt", font = "fonts/title.fnt", size = {x = 460, y = 120},
            pos = {x = centreX, y = 482}}

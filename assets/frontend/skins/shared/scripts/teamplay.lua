@@ -13,9 +13,6 @@ local buttons = "TeamPlay_Buttons"
 local list = "TeamPlayList_Group"
 local centreX = 853.5                 -- layout units
 local teamX = {360, 1347}             -- centres of the two team columns
-local teamColour = {0xFFB347FF, 0x2EC4B6FF}
-local teamRule = {"textures/player1.tex", "textures/player2.tex"}
-local teamPlate = {"textures/team/plate_team1.tex", "textures/team/plate_team2.tex"}
 local memberY = 380                   -- centre of the first member plate
 local memberStep = 84
 
@@ -27,26 +24,9 @@ CreateText{name = "subtitle", text = "MULTIPLAYER_TeamPlayDesc", font = "fonts/s
 ConnectChild{parent = group, child = "subtitle"}
 
 for k = 1, 2 do
-  local x = teamX[k]
-  CreateSprite{name = "TeamPlay_Panel_" .. k, texture = "textures/panel.tex", size = {x = 480, y = 500},
-               pos = {x = x, y = 500}, drawOrigin = "Centre", color = 0xFFFFFFD0}
-  ConnectChild{parent = group, child = "TeamPlay_Panel_" .. k}
-  CreateText{name = "scorebreakdown_Team_" .. k .. "_txt", font = "fonts/text.fnt",
-             size = {x = 440, y = 60}, pos = {x = x, y = 300}, color = teamColour[k]}
-  ConnectChild{parent = group, child = "scorebreakdown_Team_" .. k .. "_txt"}
-  CreateSprite{name = "TeamPlay_TeamRule_" .. k, texture = teamRule[k], size = {x = 160, y = 4},
-               pos = {x = x, y = 336}, drawOrigin = "Centre"}
-  ConnectChild{parent = group, child = "TeamPlay_TeamRule_" .. k}
-  for m = 1, 4 do
-    local y = memberY + (m - 1) * memberStep
-    local plate = "scorebreakdown_Name_" .. k .. "_" .. m
-    CreateSprite{name = plate, texture = teamPlate[k], size = {x = 400, y = 72},
-                 pos = {x = x, y = y + 20}, drawOrigin = "Centre"}
-    ConnectChild{parent = group, child = plate}
-    CreateText{name = plate .. "_txt", font = "fonts/text.fnt", size = {x = 380, y = 72},
-               pos = {x = x, y = y + 20}}
-    ConnectChild{parent = group, child = plate .. "_txt"}
-  end
+  AddTeamColumn{parent = group, prefix = "TeamPlay", k = k, x = teamX[k], panel = {x = 480, y = 500}, panelY = 500,
+                nameWidth = 440, nameY = 300, ruleY = 336, plate = TeamPlate[k], plateSize = {x = 400, y = 72},
+                textWidth = 380, memberY = function(m) return memberY + (m - 1) * memberStep + 20 end}
 end
 
 -- The buttons between the teams.
@@ -54,22 +34,8 @@ CreateNodeGroup{name = buttons}
 ConnectChild{parent = group, child = buttons}
 local items = {"TEAM_EditTeam1", "TEAM_EditTeam2", "TEAM_Continue"}
 local buttonY = {400, 510, 660}
-for i = 1, #items do
-  CreateSprite{name = "TeamPlay_button0" .. i, texture = "textures/menus/button.tex", size = {x = 380, y = 92},
-               pos = {x = centreX, y = buttonY[i]}, drawOrigin = "Centre"}
-  ConnectChild{parent = buttons, child = "TeamPlay_button0" .. i}
-end
-CreateSprite{name = "TeamPlay_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 420, y = 128},
-             pos = {x = centreX, y = buttonY[1]}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = buttons, child = "TeamPlay_SLButton"}
-CreateSprite{name = "TeamPlay_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 420, y = 128},
-             pos = {x = centreX, y = buttonY[1]}, drawOrigin = "Centre"}
-ConnectChild{parent = buttons, child = "TeamPlay_HLButton"}
-for i = 1, #items do
-  CreateText{name = "TeamPlay_text0" .. i, text = items[i], font = "fonts/text.fnt", size = {x = 380, y = 92},
-             pos = {x = centreX, y = buttonY[i]}}
-  ConnectChild{parent = buttons, child = "TeamPlay_text0" .. i}
-end
+AddButtonColumn{parent = buttons, menu = "TeamPlay", keys = items, x = centreX, y = function(i) return buttonY[i] end,
+                size = {x = 380, y = 92}, highlightSize = {x = 420, y = 128}}
 
 AddInfoBarHint(group, "TeamPlay_Hint", MenuHintKeys)
 

@@ -15,24 +15,8 @@ AddScreenGroup(group)
 AddScreenTitle(group, "TeamRound_Title", "TeamRound_Rule", "TEAM_RoundsTitle")
 
 local items = {"TEAM_AddVersus", "TEAM_AddDuet", "TEAM_AddRandom", "TEAM_StartGame"}
-for i = 1, #items do
-  local y = firstY + (i - 1) * step + (i == 4 and 30 or 0)
-  CreateSprite{name = "TeamRound_button0" .. i, texture = "textures/menus/button.tex", size = {x = 520, y = 96},
-               pos = {x = menuX, y = y}, drawOrigin = "Centre"}
-  ConnectChild{parent = group, child = "TeamRound_button0" .. i}
-end
-CreateSprite{name = "TeamRound_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 560, y = 136},
-             pos = {x = menuX, y = firstY}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = group, child = "TeamRound_SLButton"}
-CreateSprite{name = "TeamRound_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 560, y = 136},
-             pos = {x = menuX, y = firstY}, drawOrigin = "Centre"}
-ConnectChild{parent = group, child = "TeamRound_HLButton"}
-for i = 1, #items do
-  local y = firstY + (i - 1) * step + (i == 4 and 30 or 0)
-  CreateText{name = "TeamRound_text0" .. i, text = items[i], font = "fonts/text.fnt", size = {x = 500, y = 96},
-             pos = {x = menuX, y = y}}
-  ConnectChild{parent = group, child = "TeamRound_text0" .. i}
-end
+AddButtonColumn{parent = group, menu = "TeamRound", keys = items, x = menuX,
+                y = function(i) return firstY + (i - 1) * step + (i == 4 and 30 or 0) end, textSize = {x = 500, y = 96}}
 
 -- The round list.
 CreateSprite{name = "TeamRoundList_Back", texture = "textures/panel.tex", size = {x = 560, y = 560},

@@ -18,31 +18,7 @@ CreateText{name = "VideoPause_Title", text = "VIDEO_Paused", font = "fonts/title
            pos = {x = 853.5, y = 300}}
 ConnectChild{parent = group, child = "VideoPause_Title"}
 
-local items = {"VIDEO_Resume", "VIDEO_Quit"}
-for i = 1, #items do
-  local y = 430 + (i - 1) * 112
-  CreateSprite{name = "VideoPause_button0" .. i, texture = "textures/menus/button.tex", size = {x = 520, y = 96},
-               pos = {x = 853.5, y = y}, drawOrigin = "Centre"}
-  ConnectChild{parent = group, child = "VideoPause_button0" .. i}
-end
-CreateSprite{name = "VideoPause_SLButton", texture = "textures/menus/button_sl.tex", size = {x = 560, y = 136},
-             pos = {x = 853.5, y = 430}, drawOrigin = "Centre", visible = false}
-ConnectChild{parent = group, child = "VideoPause_SLButton"}
-CreateSprite{name = "VideoPause_HLButton", texture = "textures/menus/button_hl.tex", size = {x = 560, y = 136},
-             pos = {x = 853.5, y = 430}, drawOrigin = "Centre"}
-ConnectChild{parent = group, child = "VideoPause_HLButton"}
-for i = 1, #items do
-  CreateText{name = "VideoPause_text0" .. i, text = items[i], font = "fonts/text.fnt", size = {x = 520, y = 96},
-             pos = {x = 853.5, y = 430 + (i - 1) * 112}}
-  ConnectChild{parent = group, child = "VideoPause_text0" .. i}
-end
+AddButtonColumn{parent = group, menu = "VideoPause", keys = {"VIDEO_Resume", "VIDEO_Quit"}, x = 853.5, firstY = 430,
+                step = 112}
 
-StartScript{name = "Show_Pause"}
-  FadeIn{name = "show_fade", node = group, duration = 0.25}
-  Sleep{name = "show_hold", duration = 0.25}
-EndScript()
-
-StartScript{name = "Hide_Pause"}
-  FadeOut{name = "hide_fade", node = group, duration = 0.2}
-  Sleep{name = "hide_hold", duration = 0.2}
-EndScript()
+AddPauseScripts(group)
