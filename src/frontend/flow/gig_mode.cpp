@@ -85,12 +85,12 @@ bool GigMode::CreateScreens(FrontendManager& frontend) {
   return ok && HasScreens(screens);
 }
 
-std::string GigMode::StartGig(const GigSongList& list) {
+std::string GigMode::StartGig(const GigSongList& list, SongSession& session) {
   FrontendManager* frontend = GetFrontendManager();
   if (!frontend || list.GetCount() == 0) return "";
   if (!CreateScreens(*frontend)) return "";
   GigScoreTracker::Get().Clear();
-  std::vector<GameSetup>& songs = frontend->GetSession().gigSongs;
+  std::vector<GameSetup>& songs = session.gigSongs;
   songs.clear();
   for (int i = 0; i < list.GetCount() && i < kGigListSize; ++i) songs.push_back(*list.GetSong(i));
   return kGigFirstScreen;

@@ -34,6 +34,7 @@ namespace Frontend {
 
 class FrontendManager;
 class GigSongList;
+struct SongSession;
 
 // Before gig song index: its set-up from the song session's gig list goes over
 // the session's current one (GameSetup's assignment: the gig flag and the team
@@ -82,9 +83,9 @@ class GigMode {
   // already. False when the song screen cannot be made or a screen is refused.
   static bool CreateScreens(FrontendManager& frontend);
   // Empties the gig lists and puts the list's songs in the song session for
-  // the chain. Returns the chain's first screen, "GigModeSetupGame0", or "" when no gig can start
-  // (an empty list, no frontend, no song screen).
-  static std::string StartGig(const GigSongList& list);
+  // the chain. Returns the chain's first screen, "GigModeSetupGame0", or ""
+  // when no gig can start (an empty list, no frontend, no song screen).
+  static std::string StartGig(const GigSongList& list, SongSession& session);
 };
 
 }  // namespace Frontend

@@ -17,6 +17,7 @@
 #include "frontend/flow/menu_screens.h"
 #include "frontend/flow/song_select_screen.h"
 #include "frontend/flow/perform_action_screen.h"
+#include "frontend/flow/song_covers.h"
 #include "frontend/flow/team_play_logic.h"
 #include "frontend/flow/team_play_screens.h"
 #include "frontend/flow/title_screen.h"
@@ -251,9 +252,13 @@ const ScreenClasses& GetBuiltScreenClasses() {
       // screens and names the first.
       {"SongSelectScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
-         auto screen = std::make_unique<SongSelectScreen>(entry.name, world);
-         screen->SetStartGig(GigMode::StartGig);
-         return screen;
+         SongSelectWorld songSelect;
+         songSelect.startMonitoring = Audio::StartMicMonitoring;
+         songSelect.stopMonitoring = Audio::StopMicMonitoring;
+         songSelect.microphoneLevel = Audio::GetMicMonitorLevel;
+         songSelect.startGig = GigMode::StartGig;
+         songSelect.makeCoverJobs = MakeCoverWorker;
+         return std::make_unique<SongSelectScreen>(entry.name, world, std::move(songSelect));
        }},
       // Options screens.
       {"GraphicsSettingsScreen",
