@@ -44,6 +44,10 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.restartMenuVideo = [this] { RestartMenuVideo(); };
   screenWorld_.playSound = [this](int event) { PlaySoundEvent(event); };
   screenWorld_.setMenuVideoPaused = [this](bool paused) { SetMenuVideoPaused(paused); };
+  screenWorld_.frameDelta = [this] { return FrameDelta(); };
+  screenWorld_.session = &session_;
+  screenWorld_.profile = world_.profile;
+  screenWorld_.content = world_.content;
   ScreenSceneSources sources;
   sources.frontendSkin = [this] { return frontendSkin_.get(); };
   sources.sharedSkin = [this] { return sharedSkin_.get(); };
@@ -57,7 +61,7 @@ FrontendManager::~FrontendManager() {
   if (Instance() == this) Instance() = nullptr;
 }
 
-float FrontendManager::FrameDelta() const { return world_.frameDelta ? world_.frameDelta() : GetFrameDelta(); }
+float FrontendManager::FrameDelta() const { return world_.frameDelta ? world_.frameDelta() : 0.0f; }
 
 bool FrontendManager::Init(const ScreenRegistrar& registrar) {
   screens_.Clear();
@@ -78,10 +82,10 @@ bool FrontendManager::Init(const ScreenRegistrar& registrar) {
 
   PadRemovedWorld check = world_.microphones;
   check.playing = [this] { return playing_; };
-  check.attractGame = [this] { return gameRecord_.setup.attract; };
+  check.attractGame = [this] { return session_.game.setup.attract; };
   if (!check.videoScreenCurrent)
     check.videoScreenCurrent = [this] { return isVideoScreen_ && isVideoScreen_(screens_.GetCurrentScreen()); };
-  check.gameMode = [this] { return gameRecord_.setup.gameMode; };
+  check.gameMode = [this] { return session_.game.setup.gameMode; };
   // The hooks act on the current screen only while it is an in-game screen.
   auto currentInGame = [this]() -> Screen* {
     Screen* current = screens_.GetCurrentScreen();

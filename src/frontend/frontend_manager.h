@@ -28,11 +28,13 @@
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
 #include "frontend/skin_layout.h"
+#include "frontend/song_session.h"
 #include "frontend/sound_events.h"
 #include "game/game_setup.h"
 
 class ContentDatabase;
 class Cursor;
+class PlayerProfile;
 class Font;
 struct Skin;
 
@@ -73,11 +75,12 @@ struct FrontendWorld {
   std::function<bool()> monitoringMuted;
   std::function<void()> muteMonitoring;
   std::function<void()> unmuteMonitoring;
-  const ContentDatabase* content = nullptr;        // borrowed; null: no skins
+  const ContentDatabase* content = nullptr;        // borrowed; null: no skins, no songs
+  PlayerProfile* profile = nullptr;                // borrowed; the screens' profile
   std::function<void()> showBusyIcon;              // around skin loads
   std::function<void()> hideBusyIcon;
   std::function<bool()> busyIconShown;
-  std::function<float()> frameDelta;               // null: the game's frame delta
+  std::function<float()> frameDelta;               // seconds; the game's frame delta (null: 0)
   std::function<uint32_t()> frameNumber;
   std::function<std::string(int id)> stringById;   // localised strings
   std::function<std::string(const char* key)> stringByKey;
@@ -221,7 +224,8 @@ class FrontendManager {
   bool AdoptScreen(std::unique_ptr<Screen> screen);
   MessageBoxW* GetMessageBox() const { return messageBox_.get(); }
   PadRemovedScreen* GetPadRemovedScreen() const { return padRemoved_.get(); }
-  GameRecord& GetGameRecord() { return gameRecord_; }
+  GameRecord& GetGameRecord() { return session_.game; }
+  SongSession& GetSession() { return session_; }
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
   // Tells a video screen from others (the microphone prompt does not watch
   // over one); the registry knows the class.
@@ -295,7 +299,7 @@ class FrontendManager {
   std::unique_ptr<Cursor> cursor_;
   float cursorRest_ = 0.0f;  // seconds since the pointer last moved
   bool playing_ = false;
-  GameRecord gameRecord_;
+  SongSession session_;
   bool pausedByBox_ = false;
   bool monitoringWasMuted_ = false;
   uint32_t sharedSkinLevel_ = 0;

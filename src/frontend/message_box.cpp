@@ -59,7 +59,7 @@ bool MessageBoxW::IsOverlayEnabled() { return Shared().overlay; }
 float MessageBoxW::GetAutoCloseTimer() { return Shared().autoCloseTimer; }
 void MessageBoxW::ResetSharedState() { Shared() = SharedState{}; }
 
-float MessageBoxW::FrameDelta() const { return box_.frameDelta ? box_.frameDelta() : GetFrameDelta(); }
+float MessageBoxW::FrameDelta() const { return box_.frameDelta ? box_.frameDelta() : 0.0f; }
 
 void MessageBoxW::Show(const std::string& text, int label1, int label2, int label3, Callback callback,
                        void* context) {

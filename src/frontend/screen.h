@@ -15,7 +15,9 @@
 #include <memory>
 #include <string>
 
+class ContentDatabase;
 class Pad;
+class PlayerProfile;
 
 namespace glScene {
 class Scene;
@@ -25,6 +27,7 @@ namespace Frontend {
 
 class ScreenManager;
 class Screen;
+struct SongSession;
 
 // Script commands the screen base starts and waits for.
 inline constexpr const char* kCommandBackground = "background";
@@ -75,6 +78,13 @@ struct ScreenWorld {
   std::function<Pad*()> activePad;         // null, or null returned: no pad, no input
   std::function<void(int event)> playSound;             // a frontend sound event (SoundEvent::); null: silent
   std::function<void(bool paused)> setMenuVideoPaused;  // null: nothing
+  std::function<float()> frameDelta;  // this frame's seconds; null: 0
+  // What the screens share, borrowed from whoever makes them and outliving
+  // them: the session the song flows through, the player's profile and the
+  // songs. Null only where a test makes a screen that needs none of them.
+  SongSession* session = nullptr;
+  PlayerProfile* profile = nullptr;
+  const ContentDatabase* content = nullptr;
 };
 
 enum class ScreenState : int32_t { Active = 0, Gone = 1, Entering = 2, Exiting = 3 };
@@ -155,6 +165,9 @@ class Screen {
   const ScreenWorld& GetWorld() const { return world_; }
   // The pad input is read from this frame; null when there is none.
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
+  SongSession* GetSession() const { return world_.session; }
+  PlayerProfile* GetProfile() const { return world_.profile; }
+  const ContentDatabase* GetContent() const { return world_.content; }
   void PlaySoundEvent(int event) const {
     if (world_.playSound) world_.playSound(event);
   }

@@ -112,9 +112,11 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   world.muteMonitoring = Audio::MuteMicMonitoring;
   world.unmuteMonitoring = Audio::UnmuteMicMonitoring;
   world.content = GetContentDatabase();
+  world.profile = &PlayerProfile::Get();
   world.showBusyIcon = [] { LoadSaveIcon::Get().Show(); };
   world.hideBusyIcon = [] { LoadSaveIcon::Get().Hide(); };
   world.busyIconShown = [] { return LoadSaveIcon::Get().IsShown(); };
+  world.frameDelta = [] { return GetFrameDelta(); };
   world.frameNumber = GetFrameCount;
   world.stringById = [](int id) -> std::string {
     const char* text = GetString(static_cast<uint32_t>(id));

@@ -146,6 +146,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   world.resumeVideos = VideoSystem::ResumeAll;
   world.muteVideos = VideoSystem::MuteAll;
   world.content = content_.get();
+  world.profile = &PlayerProfile::Get();
   world.frameDelta = [this] { return frameSeconds_; };
   world.stringById = [](int id) -> std::string {
     const char* text = GetString(static_cast<uint32_t>(id));

@@ -143,6 +143,8 @@ class FrontendRig {
   // Frontend sound events played (started by the sound system), by index.
   const std::vector<int>& Sounds() const;
   Frontend::FrontendManager& Manager() const { return *manager_; }
+  // The catalogue every screen reads (the staged one until a test reloads it in place).
+  ContentDatabase& Content() const { return *content_; }
   // The game record's set-up for one player singing `song`'s solo part at
   // `difficulty`, as the solo song select writes it.
   void SetUpSoloSong(const Song& song, int difficulty = 1);

@@ -1,6 +1,5 @@
 #include "frontend/flow/attract_mode.h"
 
-#include "app/game_rand.h"
 #include "app/pad.h"
 #include "content/content_database.h"
 #include "frontend/frontend_manager.h"
@@ -35,7 +34,8 @@ ScreenWorld WithoutScene(ScreenWorld world) {
 int PickAttractSong(const ContentDatabase& content, int lastIndex, const std::function<int()>& rand) {
   const int count = static_cast<int>(content.GetAttractSongs().size());
   if (count <= 0) return -1;
-  auto draw = [&] { return (rand ? rand() : GameRand()) % count; };
+  if (!rand) return -1;
+  auto draw = [&] { return rand() % count; };
   for (int i = 0; i < AttractModeScreen::kRandomDraws; ++i) {
     const int index = draw();
     if (index != lastIndex && IsUsable(content, index)) return index;
@@ -64,8 +64,8 @@ bool WriteAttractSetup(const ContentDatabase& content, int index, GameSetup* set
   return true;
 }
 
-AttractModeScreen::AttractModeScreen(std::string name, ScreenWorld world)
-    : Screen(std::move(name), "", WithoutScene(std::move(world))) {
+AttractModeScreen::AttractModeScreen(std::string name, ScreenWorld world, std::function<int()> rand)
+    : Screen(std::move(name), "", WithoutScene(std::move(world))), rand_(std::move(rand)) {
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
 }
 
@@ -88,8 +88,8 @@ void AttractModeScreen::Tick(float dt) {
   if (!replaying_) {
     countdown_ -= dt;
     if (countdown_ <= 0.0f) {
-      const ContentDatabase* content = GetContentDatabase();
-      pendingIndex_ = content ? PickAttractSong(*content, lastIndex_, nullptr) : -1;
+      const ContentDatabase* content = GetContent();
+      pendingIndex_ = content ? PickAttractSong(*content, lastIndex_, rand_) : -1;
       if (pendingIndex_ < 0) {
         countdown_ = kIdleSeconds;  // nothing to show: wait another while
       } else {
@@ -115,9 +115,9 @@ void AttractModeScreen::Tick(float dt) {
 void AttractModeScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
   FrontendManager* frontend = GetFrontendManager();
-  const ContentDatabase* content = GetContentDatabase();
+  const ContentDatabase* content = GetContent();
   if (replaying_ && !started_) {
-    GameSetup* setup = frontend ? &frontend->GetGameRecord().setup : nullptr;
+    GameSetup* setup = GetSession() ? &GetSession()->game.setup : nullptr;
     if (content && setup && WriteAttractSetup(*content, pendingIndex_, setup) && ChangeScreen(kAttractReplayName)) {
       lastIndex_ = pendingIndex_;
       ++replays_;
@@ -129,7 +129,7 @@ void AttractModeScreen::OnEnterBegin() {
   }
   // Back from a replay (or none could start): the next game is a player's,
   // with its pause, its monitoring and its records.
-  if (frontend) frontend->GetGameRecord().setup.attract = 0;
+  if (GetSession()) GetSession()->game.setup.attract = 0;
   ChangeScreen(kTitleScreenName);
   if (frontend) {
     frontend->SetMenuVideoEnabled(true);

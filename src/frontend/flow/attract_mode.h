@@ -33,7 +33,7 @@ inline constexpr const char* kAttractReplayName = "AttractModeReplay";
 inline constexpr int kNoAttractIndex = 2000000;  // no song replayed yet
 
 // The attract-list index of the song to replay, or -1 when no song qualifies.
-// rand gives 0 .. kGameRandMax.
+// rand gives 0 .. kGameRandMax; without one nothing is picked (-1).
 int PickAttractSong(const ContentDatabase& content, int lastIndex, const std::function<int()>& rand);
 // Writes the replay of the attract song at index into setup; false when the
 // index names no usable song.
@@ -47,7 +47,8 @@ class AttractModeScreen final : public Screen {
   static constexpr float kCounterStep = 1.0f / 60.0f;  // per frame while replaying
   static constexpr int kRandomDraws = 64;             // before the pick scans instead
 
-  AttractModeScreen(std::string name, ScreenWorld world);
+  // rand: the random source of the pick (0 .. kGameRandMax).
+  AttractModeScreen(std::string name, ScreenWorld world, std::function<int()> rand);
 
   void OnEnterBegin() override;
 
@@ -65,6 +66,7 @@ class AttractModeScreen final : public Screen {
   int GetReplayCount() const { return replays_; }
 
  private:
+  std::function<int()> rand_;
   void ChangeCurrentTo(const char* name);
 
   bool enabled_ = false;

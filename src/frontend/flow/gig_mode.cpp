@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <utility>
+#include <vector>
 
-#include "frontend/flow/academy/academy_actions.h"
 #include "frontend/flow/gig_list.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/gig_score_tracker.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_session.h"
 #include "game/game_setup.h"
 
 namespace Frontend {
@@ -19,24 +20,30 @@ GigModeWorld& World() {
   return world;
 }
 
-PerformActionScreen* FindActionScreen(ScreenManager& screens, const char* format, int index) {
-  return dynamic_cast<PerformActionScreen*>(screens.FindScreen(GigScreenName(format, index)));
-}
-
 bool HasScreens(ScreenManager& screens) {
   for (int i = 0; i < kGigListSize; ++i) {
-    if (!FindActionScreen(screens, kGigSetupScreen, i) || !FindActionScreen(screens, kGigTrackerScreen, i) ||
-        !screens.FindScreen(GigScreenName(kGigPlayScreen, i)))
-      return false;
+    for (const char* format : {kGigSetupScreen, kGigPlayScreen, kGigTrackerScreen})
+      if (!screens.FindScreen(GigScreenName(format, i))) return false;
   }
   return true;
 }
 
 }  // namespace
 
-void TrackHighScoresAction::Perform() {
-  FrontendManager* frontend = GetFrontendManager();
-  if (frontend) TrackGigSong(GigScoreTracker::Get(), frontend->GetGameRecord().results);
+void GigSongSetupAction::Perform(const ScreenWorld& world) {
+  if (!world.session || index_ < 0 || index_ >= static_cast<int>(world.session->gigSongs.size())) return;
+  GameRecord& current = world.session->game;
+  current.setup.AssignKeepingGigAndTeams(world.session->gigSongs[static_cast<size_t>(index_)]);
+  current.results.player[0].AssignKeepingRoundScore(ScoreRecord());
+  current.results.player[1].AssignKeepingRoundScore(ScoreRecord());
+}
+
+void TrackHighScoresAction::Perform(const ScreenWorld& world) {
+  if (!world.session) return;
+  TrackGigSong(GigScoreTracker::Get(), world.session->game.results);
+  // Trackers past this gig's last song lead to the breakdown too, so no chain
+  // can run into a song of an earlier, longer gig.
+  if (screen_) screen_->SetNextScreen(GigTrackerNext(index_, static_cast<int>(world.session->gigSongs.size())));
 }
 
 void SetGigModeWorld(GigModeWorld world) { World() = std::move(world); }
@@ -59,7 +66,8 @@ bool GigMode::CreateScreens(FrontendManager& frontend) {
     const std::string trackerName = GigScreenName(kGigTrackerScreen, i);
     // A screen this frontend already has (a half-made chain) is kept.
     if (!screens.FindScreen(setupName)) {
-      auto setup = std::make_unique<PerformActionScreen>(setupName, screenWorld);
+      auto setup =
+          std::make_unique<PerformActionScreen>(setupName, screenWorld, std::make_unique<GigSongSetupAction>(i));
       setup->SetNextScreen(playName);
       ok = frontend.AdoptScreen(std::move(setup)) && ok;
     }
@@ -68,8 +76,8 @@ bool GigMode::CreateScreens(FrontendManager& frontend) {
       ok = play && frontend.AdoptScreen(std::move(play)) && ok;
     }
     if (!screens.FindScreen(trackerName)) {
-      auto tracker =
-          std::make_unique<PerformActionScreen>(trackerName, screenWorld, std::make_unique<TrackHighScoresAction>());
+      auto tracker = std::make_unique<PerformActionScreen>(trackerName, screenWorld);
+      tracker->SetAction(std::make_unique<TrackHighScoresAction>(tracker.get(), i));
       tracker->SetNextScreen(GigTrackerNext(i, kGigListSize));
       ok = frontend.AdoptScreen(std::move(tracker)) && ok;
     }
@@ -77,21 +85,14 @@ bool GigMode::CreateScreens(FrontendManager& frontend) {
   return ok && HasScreens(screens);
 }
 
-std::string GigMode::StartGig(const GigSongList& list) {
+std::string GigMode::StartGig(const GigSongList& list, SongSession& session) {
   FrontendManager* frontend = GetFrontendManager();
   if (!frontend || list.GetCount() == 0) return "";
   if (!CreateScreens(*frontend)) return "";
   GigScoreTracker::Get().Clear();
-  ScreenManager& screens = frontend->GetScreenManager();
-  const int count = list.GetCount();
-  for (int i = 0; i < kGigListSize; ++i) {
-    // Trackers past this gig's last song lead to the breakdown too, so no
-    // chain can run into a song of an earlier, longer gig.
-    FindActionScreen(screens, kGigTrackerScreen, i)->SetNextScreen(GigTrackerNext(i, count));
-    if (i < count)
-      FindActionScreen(screens, kGigSetupScreen, i)
-          ->SetAction(std::make_unique<Academy::SetupGameAction>(*list.GetSong(i)));
-  }
+  std::vector<GameSetup>& songs = session.gigSongs;
+  songs.clear();
+  for (int i = 0; i < list.GetCount() && i < kGigListSize; ++i) songs.push_back(*list.GetSong(i));
   return kGigFirstScreen;
 }
 

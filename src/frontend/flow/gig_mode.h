@@ -1,7 +1,8 @@
 // Gig mode: the songs of a gig list sung one after another through a chain of
 // screens made the first time a gig starts, three per song (i = 0..4):
 //
-//   "GigModeSetupGame%d"    action screen: puts gig song i's set-up in place
+//   "GigModeSetupGame%d"    action screen (GigSongSetupAction): puts gig song
+//                           i's set-up in place
 //   "GigModePlayGame%d"     the song screen; after the song (and when it
 //                           fails) the tracker, the microphone prompt's quit
 //                           to "MainMenu"
@@ -13,8 +14,8 @@
 // ("GigModeSingle"/"GigModeMulti"), as from any song; the gig is then over.
 //
 // The chain's screens are made once per frontend and adopted by its frontend
-// manager, which keeps them to shut-down; every StartGig re-arms them for its
-// list. Flow screens cannot make the song screen, so the registry hands in
+// manager, which keeps them to shut-down; StartGig writes its list into the
+// song session, where the chain's actions read it. Flow screens cannot make the song screen, so the registry hands in
 // its maker (SetGigModeWorld) before any gig starts.
 //
 // Main thread only.
@@ -33,13 +34,33 @@ namespace Frontend {
 
 class FrontendManager;
 class GigSongList;
+struct SongSession;
 
-// After every gig song: both players' current results go on their gig lists
+// Before gig song index: its set-up from the song session's gig list goes over
+// the session's current one (GameSetup's assignment: the gig flag and the team
+// block stay) and the results are emptied.
+class GigSongSetupAction final : public PerformActionScreen::Action {
+ public:
+  explicit GigSongSetupAction(int index) : index_(index) {}
+  void Perform(const ScreenWorld& world) override;
+
+ private:
+  int index_;
+};
+
+// After gig song index: both players' current results go on their gig lists
 // (also in a one-player gig), and each current total becomes that player's
-// mean so far. Reaches the results through GetFrontendManager().
+// mean so far; the tracker screen then leads to the next song's set-up, or to
+// the breakdown after the gig's last song.
 class TrackHighScoresAction final : public PerformActionScreen::Action {
  public:
-  void Perform() override;
+  // screen: borrowed, the tracker screen that owns this action.
+  TrackHighScoresAction(PerformActionScreen* screen, int index) : screen_(screen), index_(index) {}
+  void Perform(const ScreenWorld& world) override;
+
+ private:
+  PerformActionScreen* screen_;
+  int index_;
 };
 
 // What gig mode cannot make itself.
@@ -61,10 +82,10 @@ class GigMode {
   // Makes and adopts the fifteen chain screens unless this frontend has them
   // already. False when the song screen cannot be made or a screen is refused.
   static bool CreateScreens(FrontendManager& frontend);
-  // Empties the gig lists and arms the chain for the list's songs. Returns the
-  // chain's first screen, "GigModeSetupGame0", or "" when no gig can start
-  // (an empty list, no frontend, no song screen).
-  static std::string StartGig(const GigSongList& list);
+  // Empties the gig lists and puts the list's songs in the song session for
+  // the chain. Returns the chain's first screen, "GigModeSetupGame0", or ""
+  // when no gig can start (an empty list, no frontend, no song screen).
+  static std::string StartGig(const GigSongList& list, SongSession& session);
 };
 
 }  // namespace Frontend

@@ -19,9 +19,9 @@ void StartMenuVideo(FrontendManager* frontend) {
 
 constexpr uint32_t kWhiteTransparent = 0xFFFFFF00u;  // the scene fades these in
 
-GameSetup* CurrentSetup() {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? &frontend->GetGameRecord().setup : nullptr;
+GameSetup* CurrentSetup(const Screen& screen) {
+  SongSession* session = screen.GetSession();
+  return session ? &session->game.setup : nullptr;
 }
 
 
@@ -97,7 +97,7 @@ void LyrvanGenericMenuScreen::Choose(int index) {
   if (index < 0 || index >= static_cast<int>(entries_.size())) return;
   const MenuEntry& entry = entries_[static_cast<size_t>(index)];
   if (entry.playerCount != kKeepPlayerCount)
-    if (GameSetup* setup = CurrentSetup()) setup->playerCount = entry.playerCount;
+    if (GameSetup* setup = CurrentSetup(*this)) setup->playerCount = entry.playerCount;
   if (entry.slowFade) SetFadeDurations(GetFadeInDuration(), kSongSelectFadeOut);
   if (ChangeScreen(entry.target)) PlaySoundEvent(SoundEvent::MenuSelect);
 }
@@ -147,7 +147,7 @@ bool MainMenuScreen::KeepsHighlight() const {
 
 void MainMenuScreen::OnMenuEntered() {
   if (FrontendManager* frontend = GetFrontendManager()) frontend->SetPadRemovedCheckEnabled(true);
-  if (GameSetup* setup = CurrentSetup()) setup->autoplay = 0;
+  if (GameSetup* setup = CurrentSetup(*this)) setup->autoplay = 0;
 }
 
 QuickPlayScreen::QuickPlayScreen(std::string name, ScreenWorld world)

@@ -17,7 +17,7 @@ void PerformActionScreen::SetAction(std::unique_ptr<Action> action) {
 
 void PerformActionScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  if (action_) action_->Perform();
+  if (action_) action_->Perform(GetWorld());
   // Read only now: the action may have changed it.
   if (ChangeScreen(nextScreen_)) return;
   std::printf("Action screen %s has no screen to go on to; returning to the main menu\n", GetName().c_str());

@@ -23,7 +23,8 @@ class PerformActionScreen final : public Screen {
   class Action {
    public:
     virtual ~Action() = default;
-    virtual void Perform() = 0;
+    // world: the action screen's (the song session, the profile).
+    virtual void Perform(const ScreenWorld& world) = 0;
   };
 
   // Adopts action (null allowed: the screen then only passes through). The

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/pad.h"
-#include "audio/mic_monitor.h"
 #include "content/content_database.h"
 #include "data/strings.h"
 #include "frontend/flow/preview_video_source.h"
@@ -57,7 +56,8 @@ SongSelectScreen::SongSelectScreen(std::string name, ScreenWorld world, SongSele
   SharedSongPreview::Acquire();
   SharedList& shared = Shared();
   if (shared.users++ == 0) {
-    shared.coverJobs = songSelect_.makeCoverJobs ? songSelect_.makeCoverJobs() : MakeCoverWorker();
+    // Without a maker the covers decode at once on the main thread.
+    shared.coverJobs = songSelect_.makeCoverJobs ? songSelect_.makeCoverJobs() : nullptr;
     shared.list = std::make_unique<SongWheelList>(songSelect_.covers, shared.coverJobs.get());
   }
 }
@@ -108,7 +108,7 @@ void SongSelectScreen::OnEnterBegin() {
   const MenuResponse entry = menu_.Enter(connected);
   const SongSelectMode& row = menu_.GetModeRow();
   view_.BeginVisit(frontend, row);
-  if (frontend) frontend->GetGameRecord().setup.gig = row.gig ? 1 : 0;
+  if (SongSession* session = GetSession()) session->game.setup.gig = row.gig ? 1 : 0;
 
   BuildSongList();
   SongBarrel& wheel = GetSongBarrel();
@@ -158,7 +158,7 @@ void SongSelectScreen::ReleaseDeviceResources() {
 
 void SongSelectScreen::BuildSongList() {
   SongWheelList* list = GetSongWheelList();
-  const ContentDatabase* content = GetContentDatabase();
+  const ContentDatabase* content = GetContent();
   if (list && content && !list->IsBuilt()) list->Build(*content, GetLanguage(), &GetSongBarrel());
 }
 
@@ -181,18 +181,11 @@ bool SongSelectScreen::MicrophonesOk() const {
 }
 
 void SongSelectScreen::StartMonitoring() {
-  const int singers = menu_.GetModeRow().singers;
-  if (songSelect_.startMonitoring)
-    songSelect_.startMonitoring(singers);
-  else
-    Audio::StartMicMonitoring(singers);
+  if (songSelect_.startMonitoring) songSelect_.startMonitoring(menu_.GetModeRow().singers);
 }
 
 void SongSelectScreen::StopMonitoring() {
-  if (songSelect_.stopMonitoring)
-    songSelect_.stopMonitoring();
-  else
-    Audio::StopMicMonitoring();
+  if (songSelect_.stopMonitoring) songSelect_.stopMonitoring();
 }
 
 void SongSelectScreen::ShowMicrophoneBox() {
@@ -272,7 +265,7 @@ void SongSelectScreen::UpdateActive(float dt) {
   }
   float levels[2] = {};
   for (int mic = 0; mic < 2; ++mic)
-    levels[mic] = songSelect_.microphoneLevel ? songSelect_.microphoneLevel(mic) : Audio::GetMicMonitorLevel(mic);
+    levels[mic] = songSelect_.microphoneLevel ? songSelect_.microphoneLevel(mic) : 0.0f;
   view_.ShowMicrophoneLevels(levels);
   if (menu_.GetModeRow().singers == 2) view_.SetVisible(N::kMic2Off, !Microphones().second);
 }
@@ -451,14 +444,13 @@ void SongSelectScreen::Leave() {
 // --- Starting ------------------------------------------------------------------------
 
 void SongSelectScreen::SetUpGame() {
-  FrontendManager* frontend = GetFrontendManager();
-  if (!frontend) return;
+  SongSession* session = GetSession();
+  if (!session) return;
   if (menu_.GetModeRow().gig) {
-    StartGig();
+    StartGig(*session);
     return;
   }
-  GameSetup& setup = frontend->GetGameRecord().setup;
-  switch (SetUpGameFor(menu_.GetMode(), Microphones(), GetFrontSong(), menu_.GetChoices(), &setup)) {
+  switch (SetUpGameFor(menu_.GetMode(), Microphones(), GetFrontSong(), menu_.GetChoices(), &session->game.setup)) {
     case StartResult::kStarted:
       PlaySoundEvent(SoundEvent::LyrvanStart);
       ChangeScreen(kSongSelectGameScreen);
@@ -471,25 +463,23 @@ void SongSelectScreen::SetUpGame() {
   }
 }
 
-void SongSelectScreen::StartGig() {
+void SongSelectScreen::StartGig(SongSession& session) {
   const GigSongList& songs = menu_.GetGigList();
   if (songs.GetCount() == 0) return;
   if (!songSelect_.startGig) {
     std::printf("Song select %s: no gig can start yet\n", GetName().c_str());
     return;
   }
-  const std::string first = songSelect_.startGig(songs);
+  const std::string first = songSelect_.startGig(songs, session);
   if (first.empty()) {
     std::printf("Song select %s: the gig did not start\n", GetName().c_str());
     return;
   }
-  if (FrontendManager* frontend = GetFrontendManager()) {
-    GameSetup& setup = frontend->GetGameRecord().setup;
-    setup.playerCount = songs.GetSingers();
-    setup.autoplay = 0;
-    setup.challenge = 0;
-    setup.gig = 1;
-  }
+  GameSetup& setup = session.game.setup;
+  setup.playerCount = songs.GetSingers();
+  setup.autoplay = 0;
+  setup.challenge = 0;
+  setup.gig = 1;
   PlaySoundEvent(SoundEvent::LyrvanStart);
   ChangeScreen(first);
 }

@@ -55,26 +55,28 @@ class SongWheelList;
 inline constexpr const char* kSongSelectScript = "scripts/songSel.lua";
 inline constexpr const char* kSongSelectGameScreen = "LyrvanGame";
 // The screen's outside world beyond the base's; every entry has a default.
+// What song select reaches of the game; the registry hands in the game's
+// (the microphone monitor, gig mode, the cover worker), a test its fakes.
 struct SongSelectWorld {
-  std::function<void(int singers)> startMonitoring;     // null: the microphone monitor
-  std::function<void()> stopMonitoring;                 // null: the microphone monitor
-  std::function<float(int microphone)> microphoneLevel;  // 0..1; null: the monitor's level
-  // Builds the gig's screens over the listed songs and returns the name of
-  // its first screen ("" when it cannot start). Null: no gig can start yet
-  // (the gig screens print why and stay).
-  std::function<std::string(const GigSongList& songs)> startGig;
+  std::function<void(int singers)> startMonitoring;      // null: nothing is monitored
+  std::function<void()> stopMonitoring;
+  std::function<float(int microphone)> microphoneLevel;  // 0..1; null: 0
+  // Builds the gig's screens, puts the listed songs in the session and returns
+  // the name of its first screen ("" when it cannot start). Null: no gig can
+  // start (the gig screens print why and stay).
+  std::function<std::string(const GigSongList& songs, SongSession& session)> startGig;
   // The covers of the song list: read, decoded and made textures as in
   // SongCoversWorld's defaults (the file layer, the 2D layer).
   SongCoversWorld covers;
-  // Where covers decode; null: the cover worker thread. Taken from the first
-  // screen made, as the list is.
+  // Where covers decode; null: at once, on the main thread. Taken from the
+  // first screen made, as the list is.
   std::function<std::unique_ptr<CoverJobs>()> makeCoverJobs;
 };
 
 class SongSelectScreen : public Screen {
  public:
   // The mode comes from the name (a name of no mode is the solo screen).
-  SongSelectScreen(std::string name, ScreenWorld world, SongSelectWorld songSelect = {});
+  SongSelectScreen(std::string name, ScreenWorld world, SongSelectWorld songSelect);
   ~SongSelectScreen() override;
 
   void Update(float dt) override;
@@ -86,11 +88,6 @@ class SongSelectScreen : public Screen {
   void OnExitBegin() override;
   void CreateDeviceResources() override;
   void ReleaseDeviceResources() override;
-
-  // The start-gig hook, for the gig that is built after the screens.
-  void SetStartGig(std::function<std::string(const GigSongList& songs)> startGig) {
-    songSelect_.startGig = std::move(startGig);
-  }
 
   // --- Reading (tests and the shots tool) ------------------------------------
   int GetRegisteredMode() const { return registeredMode_; }
@@ -118,7 +115,7 @@ class SongSelectScreen : public Screen {
   void StopMonitoring();
   void Leave();
   void SetUpGame();
-  void StartGig();
+  void StartGig(SongSession& session);
   void BuildSongList();
   void TurnWheel(float dt, Pad* pad);
   bool PointerAt(float* x, float* y) const;

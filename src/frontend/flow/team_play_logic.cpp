@@ -5,6 +5,7 @@
 
 #include "app/game_rand.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_session.h"
 #include "game/game_setup.h"
 
 namespace Frontend {
@@ -24,7 +25,7 @@ int ScaleRandIndex(int r, int count) {
 }
 
 TeamRoundType DrawRandomRoundType(const TeamRand& rand) {
-  const int r = rand ? rand() : GameRand();
+  const int r = rand ? rand() : 0;
   // 0 and 1 follow the menu's order: versus, then duet.
   return ScaleRandIndex(r, 2) == 0 ? TeamRoundType::Versus : TeamRoundType::Duet;
 }
@@ -98,9 +99,7 @@ void TeamChoice::Commit() {
 
 void TeamChoice::Cancel() { edited_ = -1; }
 
-TeamPairing::TeamPairing(TeamRand rand) : rand_(std::move(rand)) {
-  if (!rand_) rand_ = [] { return GameRand(); };
-}
+TeamPairing::TeamPairing(TeamRand rand) : rand_(std::move(rand)) {}
 
 void TeamPairing::Reset(int size0, int size1) {
   size_[0] = std::clamp(size0, 1, kMaxTeamSize);
@@ -109,7 +108,7 @@ void TeamPairing::Reset(int size0, int size1) {
   for (auto& row : met_) std::fill(std::begin(row), std::end(row), 0);
 }
 
-int TeamPairing::Draw(int count) { return ScaleRandIndex(rand_(), count); }
+int TeamPairing::Draw(int count) { return ScaleRandIndex(rand_ ? rand_() : 0, count); }
 
 int TeamPairing::Pick(int team) {
   team = std::clamp(team, 0, kTeamCount - 1);
@@ -232,10 +231,12 @@ TeamPlayGameAction* TeamPlayGameAction::Get(const ScreenManager& screens) {
 
 void TeamPlayGameAction::StartGame(std::vector<TeamRoundType> rounds) {
   game_.StartGame(std::move(rounds));
-  if (links_.setGameTeamNext) links_.setGameTeamNext(kTeamScoreBreakDownScreen);
+  // The song screen leads to the round's score screen during a team game.
+  if (SongSession* session = screen_ ? screen_->GetSession() : nullptr)
+    session->teamGameNext = kTeamScoreBreakDownScreen;
 }
 
-void TeamPlayGameAction::Perform() {
+void TeamPlayGameAction::Perform(const ScreenWorld& world) {
   Route(kTeamScoreBreakDownScreen, kTeamRunTotScreen);
   Route(kTeamRunTotScreen, kTeamPlayLogicScreen);
   if (!screen_) return;
@@ -247,7 +248,7 @@ void TeamPlayGameAction::Perform() {
   screen_->SetNextScreen(step.nextScreen);
   if (step.finished) return;
   Route(kTeamNameScreen, step.songSelectScreen);
-  if (links_.gameSetup) game_.WriteSetup(links_.gameSetup(), links_.localised);
+  if (world.session) game_.WriteSetup(&world.session->game.setup, links_.localised);
 }
 
 }  // namespace Frontend

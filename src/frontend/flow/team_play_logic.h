@@ -43,7 +43,8 @@ inline constexpr const char* kTeamSongSelectVersusScreen = "TeamSongSelectVersus
 // The round types as the game set-up knows them.
 enum class TeamRoundType : int { Duet = 3, Versus = 4 };
 
-// A random source giving 0 .. kGameRandMax (15 bits).
+// A random source giving 0 .. kGameRandMax (15 bits); the game's is GameRand,
+// a test's a fake. A null source draws 0 every time.
 using TeamRand = std::function<int()>;
 
 // int(r * (1 / 32767) * (count - 1 + 0.99)), kept within 0 .. count - 1 (and 0
@@ -128,8 +129,7 @@ class TeamPairing {
     int singer[kTeamCount] = {0, 0};
   };
 
-  // rand null: GameRand.
-  explicit TeamPairing(TeamRand rand = nullptr);
+  explicit TeamPairing(TeamRand rand);
 
   // Sizes are kept within 1 .. kMaxTeamSize; clears the sung flags and the met
   // matrix.
@@ -185,8 +185,7 @@ class TeamGame {
     TeamPairing::Pair singers;                   // valid unless finished
   };
 
-  // rand null: GameRand.
-  explicit TeamGame(TeamRand rand = nullptr) : pairing_(std::move(rand)) {}
+  explicit TeamGame(TeamRand rand) : pairing_(std::move(rand)) {}
 
   // Name indices kept within 0 .. kTeamNameCount - 1, sizes within 1 .. kMaxTeamSize.
   void SetTeams(const int nameIndex[kTeamCount], const int size[kTeamCount]);
@@ -229,15 +228,11 @@ class TeamPlayGameAction final : public PerformActionScreen::Action {
     // Sets the next screen of the named screen (score breakdown, running
     // total, team name).
     std::function<void(const char* screen, const char* next)> setNextScreen;
-    // The in-game screen's next screen during a team game.
-    std::function<void(const char* next)> setGameTeamNext;
-    // The current game set-up; null: nothing is written.
-    std::function<GameSetup*()> gameSetup;
     std::function<std::string(int id)> localised;
   };
 
   // screen: borrowed, the action screen that owns this action.
-  TeamPlayGameAction(PerformActionScreen* screen, Links links, TeamRand rand = nullptr);
+  TeamPlayGameAction(PerformActionScreen* screen, Links links, TeamRand rand);
 
   // The action of the "TeamPlayLogic" screen of screens, or null when either
   // is missing.
@@ -245,7 +240,7 @@ class TeamPlayGameAction final : public PerformActionScreen::Action {
 
   void SetTeams(const int nameIndex[kTeamCount], const int size[kTeamCount]) { game_.SetTeams(nameIndex, size); }
   void StartGame(std::vector<TeamRoundType> rounds);
-  void Perform() override;
+  void Perform(const ScreenWorld& world) override;
   // The two players' round scores of the round just sung.
   void ScoreRound(int roundScore0, int roundScore1) { game_.ScoreRound(roundScore0, roundScore1); }
   const TeamGame& GetGame() const { return game_; }

@@ -97,8 +97,8 @@ class TeamRoundScreen final : public Screen {
   static constexpr int kVersusTextId = 37;
   static constexpr float kFadeSeconds = 0.6f;
 
-  // rand null: GameRand (the random rounds).
-  TeamRoundScreen(std::string name, ScreenWorld world, TeamRand rand = nullptr);
+  // rand: the random rounds' source.
+  TeamRoundScreen(std::string name, ScreenWorld world, TeamRand rand);
 
   void Update(float dt) override;
   void HandleInput() override;

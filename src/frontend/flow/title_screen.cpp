@@ -52,7 +52,7 @@ void TitleScreen::OnEnterBegin() {
   }
   StartMenuVideo(frontend);
   frontend->SetPadRemovedCheckEnabled(false);
-  frontend->GetGameRecord().setup.autoplay = 0;
+  if (SongSession* session = GetSession()) session->game.setup.autoplay = 0;
 }
 
 void TitleScreen::OnActive() {

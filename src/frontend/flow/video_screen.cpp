@@ -190,7 +190,7 @@ void VideoScreen::Pause() {
   frontend->PauseAllVideos();
   paused_ = true;
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  if (!frontend->GetGameRecord().setup.attract) {
+  if (!IsAttractGame()) {
     ScreenScene* scene = GetScreenScene();
     if (scene && scene->GetScene())
       if (auto* group = scene->GetScene()->FindComponentAs<glScene::Node>(kVideoPauseGroup)) group->SetVisible(true);
@@ -217,9 +217,11 @@ void VideoScreen::HideMenu() {
   pauseState_ = PauseState::Hiding;
 }
 
+bool VideoScreen::IsAttractGame() const { return GetSession() && GetSession()->game.setup.attract; }
+
 void VideoScreen::StepPauseMenu() {
+  if (IsAttractGame()) return;
   FrontendManager* frontend = GetFrontendManager();
-  if (frontend && frontend->GetGameRecord().setup.attract) return;
   ScreenScene* scene = GetScreenScene();
   switch (pauseState_) {
     case PauseState::Showing:

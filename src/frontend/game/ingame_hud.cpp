@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "data/font_layout.h"
-#include "data/strings.h"
 #include "game/game_scoring.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
@@ -27,21 +26,17 @@ TextureHandle* InGameHud::Texture(const std::string& file) {
   if (!IsFileName(file)) return nullptr;
   for (const auto& entry : textures_)
     if (entry.first == file) return entry.second;
-  TextureHandle* handle = world_.loadTexture ? world_.loadTexture(file) : LoadTexture(file.c_str());
+  TextureHandle* handle = world_.loadTexture ? world_.loadTexture(file) : nullptr;
   textures_.emplace_back(file, handle);
   return handle;
 }
 
 std::string InGameHud::StringByKey(const char* key) const {
-  if (world_.stringByKey) return world_.stringByKey(key);
-  const char* text = GetString(GetStringId(key));
-  return text ? text : "";
+  return world_.stringByKey ? world_.stringByKey(key) : std::string();
 }
 
 std::string InGameHud::StringById(int id) const {
-  if (world_.stringById) return world_.stringById(id);
-  const char* text = GetString(static_cast<uint32_t>(id));
-  return text ? text : "";
+  return world_.stringById ? world_.stringById(id) : std::string();
 }
 
 void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSession* session) {
@@ -141,8 +136,7 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
     c.SetDamping(session->Damping());
     c.SetAutoplay(setup.autoplay != 0);
     if (const char* script = CaretTrailScript(setup.difficulty[player])) {
-      std::unique_ptr<CaretTrail> trail =
-          world_.makeTrail ? world_.makeTrail(script) : std::make_unique<ParticleCaretTrail>(script);
+      std::unique_ptr<CaretTrail> trail = world_.makeTrail ? world_.makeTrail(script) : nullptr;
       // The trail shows only over the caret's back plate.
       const PlateLayout& plate = layout.Player(oneMicDuet_ ? 0 : lane).backPlate;
       if (trail) trail->SetDrawRangeX(plate.main_x - plate.main_w * 0.5f, plate.main_x + plate.main_w * 0.5f);
@@ -167,10 +161,7 @@ void InGameHud::Release() {
   ready_ = false;
   for (auto& entry : textures_) {
     if (entry.second == nullptr) continue;
-    if (world_.releaseTexture)
-      world_.releaseTexture(entry.second);
-    else
-      ReleaseTexture(entry.second);
+    if (world_.releaseTexture) world_.releaseTexture(entry.second);
   }
   textures_.clear();
   for (int lane = 0; lane < kMaxHudLanes; ++lane) {

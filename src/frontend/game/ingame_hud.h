@@ -69,15 +69,17 @@ inline constexpr float kDemonstrationSize = 60.0f;
 
 inline constexpr int kMaxHudLanes = 3;
 
+// The game's own (files, string table, particle trails) are handed in by the
+// registry; a test hands in fakes.
 struct HudWorld {
-  // Textures by file name; the HUD releases each once. Empty: the file layer.
+  // Textures by file name; the HUD releases each once. Empty: no textures.
   std::function<TextureHandle*(const std::string& file)> loadTexture;
   std::function<void(TextureHandle*)> releaseTexture;
-  // Localised strings (empty: the string table).
+  // Localised strings (empty: empty texts).
   std::function<std::string(const char* key)> stringByKey;
   std::function<std::string(int id)> stringById;
-  // A caret's particle trail from its script (empty: a ParticleCaretTrail;
-  // a null result: no trail).
+  // A caret's particle trail from its script (empty, or a null result: no
+  // trail).
   std::function<std::unique_ptr<CaretTrail>(const char* script)> makeTrail;
   const Font* font = nullptr;  // lyrics and numbers; null: the default font
 };

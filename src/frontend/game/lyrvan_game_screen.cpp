@@ -2,11 +2,7 @@
 
 #include <cstdio>
 
-#include "app/clock.h"
 #include "app/pad.h"
-#include "audio/mic_factory.h"
-#include "audio/mic_monitor.h"
-#include "audio/new_mic.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
 #include "frontend/frontend_manager.h"
@@ -17,10 +13,10 @@
 #include "frontend/mode_screens.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
+#include "frontend/song_session.h"
 #include "game/game_scoring.h"
 #include "game/player_scorer.h"
 #include "game/score_accumulator.h"
-#include "render/cursor.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "scene/component.h"
@@ -60,6 +56,12 @@ LyrvanGameScreen::LyrvanGameScreen(std::string name, std::string scriptName, Scr
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
 }
 
+GameScoring* LyrvanGameScreen::ScoringSession() {
+  if (game_.scoring) return game_.scoring;
+  if (!ownScoring_) ownScoring_ = std::make_unique<GameScoring>();
+  return ownScoring_.get();
+}
+
 LyrvanGameScreen::~LyrvanGameScreen() {
   hudReady_ = false;
   hud_->Release();
@@ -67,20 +69,18 @@ LyrvanGameScreen::~LyrvanGameScreen() {
 }
 
 const GameSetup& LyrvanGameScreen::Setup() const {
-  FrontendManager* frontend = Frontend();
-  return frontend ? frontend->GetGameRecord().setup : FallbackSetup();
+  SongSession* session = GetSession();
+  return session ? session->game.setup : FallbackSetup();
 }
 
 GameSetup& LyrvanGameScreen::MutableSetup() {
-  FrontendManager* frontend = Frontend();
-  return frontend ? frontend->GetGameRecord().setup : FallbackSetup();
+  SongSession* session = GetSession();
+  return session ? session->game.setup : FallbackSetup();
 }
 
 bool LyrvanGameScreen::IsAttract() const { return Setup().attract != 0; }
 
-uint32_t LyrvanGameScreen::ProgramMicros() const {
-  return game_.programMicros ? game_.programMicros() : GetMicroseconds();
-}
+uint32_t LyrvanGameScreen::ProgramMicros() const { return game_.programMicros ? game_.programMicros() : 0; }
 
 void LyrvanGameScreen::OnEnterBegin() {
   FrontendManager* frontend = Frontend();
@@ -110,16 +110,11 @@ void LyrvanGameScreen::OnEnterBegin() {
 
   // An unknown song or one without an artist still plays: its title is
   // whatever is known.
-  const Song* song = nullptr;
-  if (game_.findSong) {
-    song = game_.findSong(setup.songId);
-  } else if (const ContentDatabase* content = GetContentDatabase()) {
-    song = content->FindSong(setup.songId);
-  }
+  const Song* song = GetContent() ? GetContent()->FindSong(setup.songId) : nullptr;
   const std::string artist = song && song->artist ? song->artist->name : "";
   titleText_ = artist + "\n" + (song ? song->name : "");
 
-  scoring_ = game_.scoring ? game_.scoring() : &GameScoring::Get();
+  scoring_ = ScoringSession();
   video_ = nullptr;
   clock_ = std::make_unique<VideoSongClock>(&video_);
   ScoringDependencies deps = scoring_->GetDependencies();
@@ -129,9 +124,9 @@ void LyrvanGameScreen::OnEnterBegin() {
   scoring_->SetDependencies(deps);
   const int players = setup.playerCount < 1 ? 1 : setup.playerCount > 2 ? 2 : setup.playerCount;
   scoring_->Init(players, setup.trackFile, clock_.get(), ScoringModeForGameMode(setup.gameMode));
-  if (frontend) {
-    frontend->GetGameRecord().results.player[0].SetSongId(setup.songId);
-    frontend->GetGameRecord().results.player[1].SetSongId(setup.songId);
+  if (SongSession* session = GetSession()) {
+    session->game.results.player[0].SetSongId(setup.songId);
+    session->game.results.player[1].SetSongId(setup.songId);
   }
   drawClock_.Reset();
   session_ = std::make_unique<GameScoringHudSession>(scoring_, &drawClock_);
@@ -145,12 +140,10 @@ void LyrvanGameScreen::OnEnterBegin() {
   if (setup.videoFile.empty()) {
     video_ = nullptr;
   } else if (game_.openVideo) {
-    video_ = game_.openVideo(setup.videoFile);
-  } else if (VideoSystem* videos = GetVideoSystem()) {
     // Nobody waits at the attract replay: a missing movie must not hold the
     // idle title behind a prompt, the replay just goes back.
     const uint32_t flags = IsAttract() ? kVideoOpenFlags | kVideoFlagNoWait : kVideoOpenFlags;
-    video_ = videos->CreateVideo(setup.videoFile.c_str(), flags);
+    video_ = game_.openVideo(setup.videoFile, flags);
   }
   // A movie that did not open (its file is gone and the player stopped
   // waiting for it, or it is damaged) leaves no picture and no music to sing
@@ -162,10 +155,7 @@ void LyrvanGameScreen::OnEnterBegin() {
   }
   CreatePauseButtons();
   const int monitored = IsAttract() ? 0 : players;
-  if (game_.startMonitoring)
-    game_.startMonitoring(monitored);
-  else
-    Audio::StartMicMonitoring(monitored);
+  if (game_.startMonitoring) game_.startMonitoring(monitored);
   hudReady_ = true;
 }
 
@@ -188,10 +178,8 @@ void LyrvanGameScreen::OnActive() {
   if (IsAttract()) {
     if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandShowLogo);
   } else if (game_.refreshMicrophones) {
-    game_.refreshMicrophones();
-  } else if (Audio::NewMicFactory* factory = Audio::GetMicFactory()) {
     // A microphone plugged in at the song select is listed and opened now.
-    Audio::RefreshMicrophones(factory, true);
+    game_.refreshMicrophones();
   }
 }
 
@@ -251,7 +239,7 @@ void LyrvanGameScreen::ChangeAtEnd() {
   const GameSetup& setup = Setup();
   std::string target = nextScreen_;
   if (IsTeamMode(setup.gameMode)) {
-    target = teamNextScreen_;
+    target = GetSession() ? GetSession()->teamGameNext : std::string();
   } else if (setup.gameMode == GameMode::kAcademyLesson && scoring_ &&
              passScore_ > static_cast<uint32_t>(scoring_->GetTotalScore(0))) {
     target = failScreen_;
@@ -264,11 +252,7 @@ void LyrvanGameScreen::CloseVideo() {
   if (!video_) return;
   Video* video = video_;
   video_ = nullptr;
-  if (game_.closeVideo) {
-    game_.closeVideo(video);
-  } else if (VideoSystem* videos = GetVideoSystem()) {
-    videos->DestroyVideo(video);
-  }
+  if (game_.closeVideo) game_.closeVideo(video);
 }
 
 void LyrvanGameScreen::RecordResults() {
@@ -277,9 +261,8 @@ void LyrvanGameScreen::RecordResults() {
   hud_->CloseLanes();
   CloseVideo();
   songState_ = kSongFinished;
-  FrontendManager* frontend = Frontend();
-  if (frontend) {
-    GameResults& results = frontend->GetGameRecord().results;
+  if (SongSession* session = GetSession()) {
+    GameResults& results = session->game.results;
     float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     results.player[0].SetTotal(static_cast<float>(static_cast<uint32_t>(scoring_->GetTotalScore(0))));
     scoring_->GetScoreBreakdown(0, parts);
@@ -298,11 +281,11 @@ void LyrvanGameScreen::RecordResults() {
 }
 
 void LyrvanGameScreen::UpdateProfile() {
-  FrontendManager* frontend = Frontend();
-  if (!game_.updateProfile || !frontend) return;
-  PlayerProfile& profile = PlayerProfile::Get();
+  SongSession* session = GetSession();
+  if (!game_.updateProfile || !session || !GetProfile()) return;
+  PlayerProfile& profile = *GetProfile();
   const GameSetup& setup = Setup();
-  const GameResults& results = frontend->GetGameRecord().results;
+  const GameResults& results = session->game.results;
   PlayerScorer* first = scoring_->GetPlayer(0);
   if (first && first->GetAccumulator().GetAverage() > kAverageForAward && setup.challenge) profile.SetAwardBit4();
   const int table = PlayerProfile::GetSongTableIndex(results.player[0].GetSongId());
@@ -345,10 +328,7 @@ void LyrvanGameScreen::QuitToMainMenuFromBox() {
 void LyrvanGameScreen::OnLeave() {
   FrontendManager* frontend = Frontend();
   hudReady_ = false;
-  if (game_.stopMonitoring)
-    game_.stopMonitoring();
-  else
-    Audio::StopMicMonitoring();
+  if (game_.stopMonitoring) game_.stopMonitoring();
   if (paused_ && video_ && !quitting_) {
     VideoSystem::ResumeAll();
     paused_ = false;
@@ -362,7 +342,8 @@ void LyrvanGameScreen::OnLeave() {
     }
   }
   // The breakdown that follows shows the results just recorded.
-  if (nextScreen_ == kFinalScoreBreakdownName && game_.resultsWaiting) game_.resultsWaiting(nextScreen_);
+  if (nextScreen_ == kFinalScoreBreakdownName)
+    if (SongSession* session = GetSession()) session->newResults = true;
   CloseVideo();
   if (scoring_) scoring_->End();
   // The session keeps no pointer into this screen once it is left.
@@ -403,10 +384,7 @@ void LyrvanGameScreen::CreateDeviceResources() {
 
 void LyrvanGameScreen::Pause() {
   if (!inGame_ || paused_) return;
-  if (game_.muteMonitoring)
-    game_.muteMonitoring();
-  else
-    Audio::MuteMicMonitoring();
+  if (game_.muteMonitoring) game_.muteMonitoring();
   flash_ = 1.0f;
   flashFalling_ = true;
   if (video_) VideoSystem::PauseAll();
@@ -418,10 +396,7 @@ void LyrvanGameScreen::Pause() {
 
 void LyrvanGameScreen::Resume() {
   if (!inGame_ || !paused_) return;
-  if (game_.unmuteMonitoring)
-    game_.unmuteMonitoring();
-  else
-    Audio::UnmuteMicMonitoring();
+  if (game_.unmuteMonitoring) game_.unmuteMonitoring();
   if (video_) VideoSystem::ResumeAll();
   paused_ = false;
   ShowCursorIfAny(true);
@@ -532,15 +507,7 @@ void LyrvanGameScreen::UpdatePauseMenu() {
 
 int LyrvanGameScreen::ButtonUnderPointer() const {
   float x = 0.0f, y = 0.0f;
-  if (game_.pointer) {
-    if (!game_.pointer(&x, &y)) return -1;
-  } else {
-    FrontendManager* frontend = Frontend();
-    const Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
-    if (!cursor) return -1;
-    x = cursor->GetX();
-    y = cursor->GetY();
-  }
+  if (!game_.pointer || !game_.pointer(&x, &y)) return -1;
   for (int i = 0; i < kPauseButtonCount; ++i) {
     if (!buttons_[i]) continue;
     const Box3 bounds = buttons_[i]->GetBounds();

@@ -1,9 +1,10 @@
 // LyrvanGameScreen: the screen on which one song is sung ("LyrvanGame", and
 // "AttractModeReplay" for the attract replay with its own script). On entry it
-// reads the frontend's GameSetup, builds the heads-up display, initialises the
+// reads the GameSetup of its world's song session, builds the heads-up display, initialises the
 // scoring session on the music video's clock and starts microphone
 // monitoring; each frame it runs the song machine (lead-in, playing,
-// finished); at the end it writes both ScoreRecords and the profile, waits
+// finished); at the end it writes both ScoreRecords into the session and the
+// profile, waits
 // the end delay and changes to the next screen chosen by game mode. It owns
 // the pause menu (resume, retry through "RetryGame", quit with confirmation).
 //
@@ -72,23 +73,22 @@ inline constexpr int kConfirmYesLabel = 229;  // answer 1
 // Song states.
 enum SongState : int { kSongLeadIn = 0, kSongPlaying = 1, kSongFinished = 2 };
 
-// The screen's outside world beyond the base's; every entry has a default.
+// The screen's outside world beyond the base's, filled by the registry with
+// the game's own; a test hands in fakes. Null hooks do nothing.
 struct GameScreenWorld {
-  std::function<GameScoring*()> scoring;                     // null: GameScoring::Get()
-  std::function<Video*(const std::string& file)> openVideo;  // null: the video system
-  std::function<void(Video*)> closeVideo;                    // null: the video system
-  std::function<void(int players)> startMonitoring;          // null: the microphone monitor
+  GameScoring* scoring = nullptr;  // borrowed; null: a scoring session of the screen's own
+  // Opens the song's movie with the video system's open flags; null: no movie.
+  std::function<Video*(const std::string& file, uint32_t flags)> openVideo;
+  std::function<void(Video*)> closeVideo;
+  std::function<void(int players)> startMonitoring;  // the microphone monitor
   std::function<void()> stopMonitoring;
   std::function<void()> muteMonitoring;
   std::function<void()> unmuteMonitoring;
-  std::function<void()> refreshMicrophones;                  // null: nothing
-  std::function<const Song*(const std::string& id)> findSong;  // null: the content database
-  std::function<uint32_t()> programMicros;                   // null: the program clock
-  // The pointer in layout units; false when there is none (null: the frontend's cursor).
+  std::function<void()> refreshMicrophones;  // lists and reopens the microphones
+  std::function<uint32_t()> programMicros;   // the program clock; null: 0
+  // The pointer in layout units; false when there is none (null: none).
   std::function<bool(float* x, float* y)> pointer;
-  // Told on leave when the next screen waits for new results (null: nothing).
-  std::function<void(const std::string& nextScreen)> resultsWaiting;
-  bool updateProfile = true;                                 // false: the profile is left alone
+  bool updateProfile = true;  // false: the profile is left alone
   HudWorld hud;
 };
 
@@ -117,7 +117,6 @@ class LyrvanGameScreen : public Screen {
   void SetNextScreen(const std::string& name) { nextScreen_ = name; }
   void SetFailScreen(const std::string& name) { failScreen_ = name; }
   void SetQuitScreen(const std::string& name) { quitScreen_ = name; }
-  void SetTeamNextScreen(const std::string& name) { teamNextScreen_ = name; }
   void SetPassScore(uint32_t score) { passScore_ = score; }
   void PrepareAttractExit();
   // The controller-removed box chose to quit.
@@ -171,6 +170,8 @@ class LyrvanGameScreen : public Screen {
   void FadeAttractOff();
   void DrawPauseMenu(float dt);
   uint32_t ProgramMicros() const;
+  // The world's scoring session, else one of the screen's own.
+  GameScoring* ScoringSession();
 
   GameScreenWorld game_;
   std::unique_ptr<InGameHud> hud_;
@@ -204,7 +205,8 @@ class LyrvanGameScreen : public Screen {
   bool flashFalling_ = false;
   float lastDt_ = 0.0f;
   uint32_t passScore_ = 0;
-  std::string nextScreen_, failScreen_, quitScreen_, teamNextScreen_;
+  std::string nextScreen_, failScreen_, quitScreen_;
+  std::unique_ptr<GameScoring> ownScoring_;  // only when the world gave no session
 };
 
 }  // namespace Frontend

@@ -26,7 +26,7 @@ void RetryGameScreen::Prepare(Screen* from, uint8_t autoplay) {
 }
 
 void RetryGameScreen::UpdateActive(float) {
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->GetGameRecord().setup.autoplay = autoplay_;
+  if (SongSession* session = GetSession()) session->game.setup.autoplay = autoplay_;
   Screen* from = returnTo_ ? returnTo_ : GetEnteredFrom();
   returnTo_ = nullptr;
   // Entered from nowhere (never prepared): the main menu is the safe way on.

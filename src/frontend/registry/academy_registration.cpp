@@ -40,8 +40,8 @@ class Registration {
   bool ok_ = true;
 };
 
-void AddChain(Registration& registration, const ScreenWorld& world, const Academy::Chain& chain,
-              const std::vector<GameSetup>& setups) {
+void AddChain(Registration& registration, const ScreenWorld& world, const GameScreenWorld& gameWorld,
+              const Academy::Chain& chain, const std::vector<GameSetup>& setups) {
   for (const Academy::VideoStep& step : chain.videos) {
     auto video = std::make_unique<VideoScreen>(step.name, step.folder, true, false, world);
     video->SetNextScreen(step.next);
@@ -56,7 +56,8 @@ void AddChain(Registration& registration, const ScreenWorld& world, const Academ
                                                        std::make_unique<Academy::SetupGameAction>(setups[i]));
     setup->SetNextScreen(step.prefix + Academy::kIngameSuffix);
     registration.Add(std::move(setup));
-    auto game = std::make_unique<LyrvanGameScreen>(step.prefix + Academy::kIngameSuffix, kPauseScript, world);
+    auto game =
+        std::make_unique<LyrvanGameScreen>(step.prefix + Academy::kIngameSuffix, kPauseScript, world, gameWorld);
     game->SetPassScore(step.passScore);
     game->SetNextScreen(step.next);
     game->SetFailScreen(step.fail);
@@ -79,10 +80,8 @@ bool RegisterAcademyScreens(ScreenManager& manager, const ScreenWorld& world,
   registration.Add(std::make_unique<AcademyMenuScreen>(Academy::kAcademyMenuName, world));
 
   uint32_t successScore = 0;
-  const bool haveScore = sources.successScore ? sources.successScore(&successScore)
-                                              : Academy::ReadSuccessScore(&successScore);
-  if (!haveScore) return registration.Ok();
-  const ContentDatabase* content = sources.content ? sources.content : GetContentDatabase();
+  if (!sources.successScore || !sources.successScore(&successScore)) return registration.Ok();
+  const ContentDatabase* content = world.content;
   if (!content) {
     std::printf("No content database; the academy's lessons are not built\n");
     return registration.Ok();
@@ -98,7 +97,7 @@ bool RegisterAcademyScreens(ScreenManager& manager, const ScreenWorld& world,
                   missing.c_str());
       continue;
     }
-    AddChain(registration, world, chain, setups);
+    AddChain(registration, world, sources.gameWorld, chain, setups);
   }
   return registration.Ok();
 }

@@ -9,7 +9,8 @@
 // whose songs the catalogue lacks (the song, its video or the note track of
 // the same id) is left out with a message; the others are still made.
 //
-// Main thread only; the screens go to `owned`, as the registry's do.
+// The lessons' songs come from the world's content database. Main thread
+// only; the screens go to `owned`, as the registry's do.
 #pragma once
 
 #include <cstdint>
@@ -17,19 +18,18 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/screen.h"
-
-class ContentDatabase;
 
 namespace Frontend {
 
 class ScreenManager;
 
 struct AcademySources {
-  // The pass score; false when there is none. Null: "academy/settings.lua".
+  // The pass score ("academy/settings.lua" in the game); false, or null: none.
   std::function<bool(uint32_t* score)> successScore;
-  // Null: the game's content database.
-  const ContentDatabase* content = nullptr;
+  // What the lessons' song screens reach of the game.
+  GameScreenWorld gameWorld;
 };
 
 bool RegisterAcademyScreens(ScreenManager& manager, const ScreenWorld& world,

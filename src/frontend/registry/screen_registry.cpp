@@ -2,6 +2,14 @@
 
 #include <cstdio>
 
+#include "app/clock.h"
+#include "app/game_rand.h"
+#include "audio/mic_factory.h"
+#include "audio/mic_monitor.h"
+#include "audio/new_mic.h"
+#include "data/strings.h"
+
+#include "frontend/flow/academy/academy_plan.h"
 #include "frontend/flow/academy/academy_screens.h"
 #include "frontend/flow/attract_mode.h"
 #include "frontend/flow/gig_mode.h"
@@ -9,12 +17,15 @@
 #include "frontend/flow/menu_screens.h"
 #include "frontend/flow/song_select_screen.h"
 #include "frontend/flow/perform_action_screen.h"
+#include "frontend/flow/song_covers.h"
 #include "frontend/flow/team_play_logic.h"
 #include "frontend/flow/team_play_screens.h"
 #include "frontend/flow/title_screen.h"
 #include "frontend/flow/video_screen.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
+#include "frontend/game/pitch_caret.h"
+#include "frontend/gig_score_tracker.h"
 #include "frontend/game/retry_game_screen.h"
 #include "frontend/registry/academy_registration.h"
 #include "frontend/results/credits_screen.h"
@@ -29,6 +40,13 @@
 #include "frontend/results/song_completed_screens.h"
 #include "frontend/results/team_breakdowns.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_session.h"
+#include "game/game_scoring.h"
+#include "render/cursor.h"
+#include "render/renderer2d.h"
+#include "render/display_settings.h"
+#include "render/video_device.h"
+#include "render/video_system.h"
 
 namespace Frontend {
 
@@ -59,14 +77,58 @@ void ConnectAttractMode(AttractModeScreen* attract) {
   });
 }
 
-// The song screen left for its score screen: the breakdowns (the team one
-// too) have new results to hand over.
-void MarkNewResults() {
-  FrontendManager* frontend = GetFrontendManager();
-  if (!frontend) return;
-  for (const char* name : {"FinalScoreBreakdown", "TeamScoreBreakDown"})
-    if (auto* breakdown = dynamic_cast<FinalScoreBreakdown*>(frontend->GetScreenManager().FindScreen(name)))
-      breakdown->SetHasNewResults(true);
+std::string StringOfTable(const char* text) { return text ? text : ""; }
+
+// What a song screen reaches of the rest of the game: the scoring session,
+// the video system, the microphones, the program clock, the frontend's
+// cursor, and for its HUD the files, the string table and the particles.
+GameScreenWorld GameScreenWorldOfTheGame() {
+  GameScreenWorld game;
+  game.scoring = &GameScoring::Get();
+  game.openVideo = [](const std::string& file, uint32_t flags) -> Video* {
+    VideoSystem* videos = GetVideoSystem();
+    return videos ? videos->CreateVideo(file.c_str(), flags) : nullptr;
+  };
+  game.closeVideo = [](Video* video) {
+    if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
+  };
+  game.startMonitoring = Audio::StartMicMonitoring;
+  game.stopMonitoring = Audio::StopMicMonitoring;
+  game.muteMonitoring = Audio::MuteMicMonitoring;
+  game.unmuteMonitoring = Audio::UnmuteMicMonitoring;
+  game.refreshMicrophones = [] {
+    if (Audio::NewMicFactory* factory = Audio::GetMicFactory()) Audio::RefreshMicrophones(factory, true);
+  };
+  game.programMicros = [] { return GetMicroseconds(); };
+  game.pointer = [](float* x, float* y) {
+    FrontendManager* frontend = GetFrontendManager();
+    const Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
+    if (!cursor) return false;
+    *x = cursor->GetX();
+    *y = cursor->GetY();
+    return true;
+  };
+  game.hud.loadTexture = [](const std::string& file) { return LoadTexture(file.c_str()); };
+  game.hud.releaseTexture = [](TextureHandle* texture) { ReleaseTexture(texture); };
+  game.hud.stringByKey = [](const char* key) { return StringOfTable(GetString(GetStringId(key))); };
+  game.hud.stringById = [](int id) { return StringOfTable(GetString(static_cast<uint32_t>(id))); };
+  game.hud.makeTrail = [](const char* script) -> std::unique_ptr<CaretTrail> {
+    return std::make_unique<ParticleCaretTrail>(script);
+  };
+  return game;
+}
+
+// The display side of the game, as the graphics options change it.
+GraphicsSettingsWorld GraphicsSettingsWorldOfTheGame() {
+  GraphicsSettingsWorld graphics;
+  graphics.settings = [] { return GetDisplaySettings(); };
+  graphics.apply = [](DisplaySettings*) { return ApplyDisplaySettings(); };
+  graphics.caps = [] {
+    platform::RenderDevice* device = GetRenderDevice();
+    return device ? device->Caps() : platform::RenderCaps{};
+  };
+  graphics.landscape = [](uint32_t adapter) { return IsAdapterMonitorLandscape(GetDisplayBackend(), adapter); };
+  return graphics;
 }
 
 // --- Team play -------------------------------------------------------------------
@@ -110,19 +172,11 @@ std::unique_ptr<Screen> MakeTeamPlayLogic(const ScreenTableEntry& entry, const S
   links.setNextScreen = [screens](const char* name, const char* next) {
     if (screens) SetTeamRoute(*screens, name, next);
   };
-  links.setGameTeamNext = [screens](const char* next) {
-    if (auto* game = dynamic_cast<LyrvanGameScreen*>(screens ? screens->FindScreen("LyrvanGame") : nullptr))
-      game->SetTeamNextScreen(next);
-  };
-  links.gameSetup = []() -> GameSetup* {
-    FrontendManager* frontend = GetFrontendManager();
-    return frontend ? &frontend->GetGameRecord().setup : nullptr;
-  };
   links.localised = [](int id) {
     FrontendManager* frontend = GetFrontendManager();
     return frontend ? frontend->StringById(id) : std::to_string(id);
   };
-  screen->SetAction(std::make_unique<TeamPlayGameAction>(screen.get(), std::move(links)));
+  screen->SetAction(std::make_unique<TeamPlayGameAction>(screen.get(), std::move(links), GameRand));
   screen->SetNextScreen(kMainMenuName);
   return screen;
 }
@@ -145,7 +199,10 @@ const ScreenClasses& GetBuiltScreenClasses() {
       {"MultiplayerScreen", MakerOf<MultiplayerScreen>()},
       {"PersonaliseScreen", MakerOf<PersonaliseScreen>()},
       {"OptionsScreen", MakerOf<OptionsScreen>()},
-      {"AttractModeScreen", MakerOf<AttractModeScreen>()},
+      {"AttractModeScreen",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         return std::make_unique<AttractModeScreen>(entry.name, world, GameRand);
+       }},
       {"ChallengeModeScreen", MakerOf<ChallengeModeScreen>()},
       {"PerformancePredictorScreen", MakerOf<PerformancePredictorScreen>()},
       {"LoadSaveDeleteScreen", MakerOf<LoadSaveDeleteScreen>()},
@@ -162,9 +219,8 @@ const ScreenClasses& GetBuiltScreenClasses() {
       // has none and goes back to the attract screen), its back is the quit.
       {"LyrvanGameScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
-         GameScreenWorld game;
-         game.resultsWaiting = [](const std::string&) { MarkNewResults(); };
-         auto screen = std::make_unique<LyrvanGameScreen>(entry.name, entry.script, world, game);
+         auto screen =
+             std::make_unique<LyrvanGameScreen>(entry.name, entry.script, world, GameScreenWorldOfTheGame());
          screen->SetNextScreen(entry.roads.empty() ? entry.back : entry.roads.front());
          screen->SetQuitScreen(entry.back);
          return screen;
@@ -172,7 +228,9 @@ const ScreenClasses& GetBuiltScreenClasses() {
       {"RetryGameScreen", MakerOf<RetryGameScreen>()},
       {"GigModeScoreBreakdown",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
-         auto screen = std::make_unique<GigModeScoreBreakdown>(entry.name, world);
+         GigBreakdownWorld gig;
+         gig.tracker = &GigScoreTracker::Get();
+         auto screen = std::make_unique<GigModeScoreBreakdown>(entry.name, world, gig);
          if (!entry.roads.empty()) screen->SetNextScreen(entry.roads.front());
          return screen;
        }},
@@ -194,12 +252,19 @@ const ScreenClasses& GetBuiltScreenClasses() {
       // screens and names the first.
       {"SongSelectScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
-         auto screen = std::make_unique<SongSelectScreen>(entry.name, world);
-         screen->SetStartGig(GigMode::StartGig);
-         return screen;
+         SongSelectWorld songSelect;
+         songSelect.startMonitoring = Audio::StartMicMonitoring;
+         songSelect.stopMonitoring = Audio::StopMicMonitoring;
+         songSelect.microphoneLevel = Audio::GetMicMonitorLevel;
+         songSelect.startGig = GigMode::StartGig;
+         songSelect.makeCoverJobs = MakeCoverWorker;
+         return std::make_unique<SongSelectScreen>(entry.name, world, std::move(songSelect));
        }},
       // Options screens.
-      {"GraphicsSettingsScreen", MakerOf<GraphicsSettingsScreen>()},
+      {"GraphicsSettingsScreen",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         return std::make_unique<GraphicsSettingsScreen>(entry.name, world, GraphicsSettingsWorldOfTheGame());
+       }},
       {"ChooseMicrophonesScreen", MakerOf<ChooseMicrophonesScreen>()},
       {"MicrophoneVolumeScreen", MakerOf<MicrophoneVolumeScreen>()},
       {"CreditsScreen", MakerOf<CreditsScreen>()},
@@ -207,7 +272,10 @@ const ScreenClasses& GetBuiltScreenClasses() {
       // Team play: the two set-up screens, the action between the rounds and
       // the breakdowns around each round.
       {"TeamPlayScreen", MakerOf<TeamPlayScreen>()},
-      {"TeamRoundScreen", MakerOf<TeamRoundScreen>()},
+      {"TeamRoundScreen",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         return std::make_unique<TeamRoundScreen>(entry.name, world, GameRand);
+       }},
       {"PerformActionScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
          if (std::string(entry.name) == kTeamPlayLogicScreen) return MakeTeamPlayLogic(entry, world);
@@ -215,7 +283,10 @@ const ScreenClasses& GetBuiltScreenClasses() {
          screen->SetNextScreen(entry.roads.empty() ? kMainMenuName : entry.roads.front());
          return screen;
        }},
-      {"TeamNameBreakDown", MakerOf<TeamNameBreakDown>()},
+      {"TeamNameBreakDown",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         return std::make_unique<TeamNameBreakDown>(entry.name, world, GameRand);
+       }},
       {"TeamResultBreakDown",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
          return std::make_unique<TeamResultBreakDown>(entry.name, world, TeamGameTally(world));
@@ -232,7 +303,10 @@ const std::vector<LateRegistrar>& GetLateRegistrars() {
   static const std::vector<LateRegistrar> registrars = {
       // The academy's menu and its lesson chains.
       [](ScreenManager& manager, const ScreenWorld& world, std::vector<std::unique_ptr<Screen>>& owned) {
-        return RegisterAcademyScreens(manager, world, owned);
+        AcademySources sources;
+        sources.successScore = Academy::ReadSuccessScore;
+        sources.gameWorld = GameScreenWorldOfTheGame();
+        return RegisterAcademyScreens(manager, world, owned, sources);
       },
   };
   return registrars;
@@ -256,7 +330,7 @@ void ConnectGigMode() {
   GigModeWorld gig;
   gig.makePlayScreen = [](const std::string& name, const std::string& next, const std::string& quit,
                           const ScreenWorld& world) -> std::unique_ptr<Screen> {
-    auto screen = std::make_unique<LyrvanGameScreen>(name, kPauseScript, world);
+    auto screen = std::make_unique<LyrvanGameScreen>(name, kPauseScript, world, GameScreenWorldOfTheGame());
     screen->SetNextScreen(next);
     screen->SetFailScreen(next);
     screen->SetQuitScreen(quit);

@@ -7,8 +7,8 @@
 #include "content/player_profile.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/results/breakdown_results.h"
-#include "frontend/results/high_scores_screen.h"
-#include "frontend/screen_manager.h"
+#include "frontend/results/high_score_ranking.h"
+#include "frontend/song_session.h"
 #include "frontend/sound_events.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
@@ -90,7 +90,7 @@ void FinalScoreBreakdown::Layout(GameMode mode) {
     moveX(FindPlayer(0, suffix), duet ? kDuetTextX : kPlayerTextX);
     show(FindPlayer(1, suffix), !duet);
   }
-  const GameSetup* setup = GetFrontendManager() ? &GetFrontendManager()->GetGameRecord().setup : nullptr;
+  const GameSetup* setup = GetSession() ? &GetSession()->game.setup : nullptr;
   for (int p = 0; p < kTallyPlayers; ++p) {
     const std::string name =
         IsTeamMode(mode) && setup ? setup->teamNames[p] : ById(p == 0 ? kPlayerLabel1Id : kPlayerLabel2Id);
@@ -100,9 +100,8 @@ void FinalScoreBreakdown::Layout(GameMode mode) {
 
 void FinalScoreBreakdown::OnEnterBegin() {
   Screen::OnEnterBegin();
-  FrontendManager* frontend = GetFrontendManager();
   GameRecord empty;
-  GameRecord& record = frontend ? frontend->GetGameRecord() : empty;
+  GameRecord& record = GetSession() ? GetSession()->game : empty;
   gameMode_ = record.setup.gameMode;
   twoPlayers_ = BreakdownShowsTwoPlayers(gameMode_);
   duet_ = gameMode_ == GameMode::kDuet;
@@ -114,7 +113,7 @@ void FinalScoreBreakdown::OnEnterBegin() {
   rankingTime_ = 0.0f;
 
   Layout(gameMode_);
-  const ContentDatabase* content = GetContentDatabase();
+  const ContentDatabase* content = GetContent();
   const Song* song = content ? content->FindSong(record.results.player[0].GetSongId()) : nullptr;
   for (int p = 0; p < kTallyPlayers; ++p) {
     // A song the database does not know, or one without an artist, shows
@@ -215,20 +214,25 @@ void FinalScoreBreakdown::Render() {
 
 void FinalScoreBreakdown::OnLeave() {
   Screen::OnLeave();
-  FrontendManager* frontend = GetFrontendManager();
-  if (!frontend) return;
-  const GameRecord& record = frontend->GetGameRecord();
-  PlayerProfile& profile = PlayerProfile::Get();
+  SongSession* session = GetSession();
+  PlayerProfile* profile = GetProfile();
+  if (!session || !profile) return;
+  const GameRecord& record = session->game;
   const int table = PlayerProfile::GetSongTableIndex(record.results.player[0].GetSongId());
-  auto* highScores = dynamic_cast<HighScores*>(frontend->GetScreenManager().FindScreen(kHighScoresName));
-  HighScoreRanking spare;
-  if (highScores) {
-    highScores->StartNameEntry();
-    highScores->SetSource(record.setup.difficulty[0], false);
+  // The high-score screen asks for the names at its next entry.
+  HighScoresVisit& visit = session->highScores;
+  visit = HighScoresVisit();
+  visit.kind = HighScoresVisit::Kind::kNameEntry;
+  visit.column = record.setup.difficulty[0];
+  HighScoreRanking ranking;
+  const BreakdownHandOver handed = HandOverResults(*profile, record, table, session->newResults, ranking);
+  if (!handed.handed) return;
+  session->newResults = false;
+  visit.handed = true;
+  for (int p = 0; p < HighScoresVisit::kPlayers; ++p) {
+    visit.pending[p] = ranking.IsPending(p);
+    if (visit.pending[p]) visit.entries[p] = *ranking.GetEntry(p);
   }
-  const BreakdownHandOver handed =
-      HandOverResults(profile, record, table, newResults_, highScores ? highScores->GetRanking() : spare);
-  if (handed.handed) newResults_ = false;
 }
 
 }  // namespace Frontend

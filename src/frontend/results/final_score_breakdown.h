@@ -10,12 +10,12 @@
 // On entry it writes each score record's round score (team play compares
 // them). On leaving it makes the players' high-score entries for the song's
 // table, counts the play, gives the awards and, once per song and outside
-// team games, hands the entries to the "HighScores" screen for naming.
+// team games, leaves the entries in the song session for the "HighScores"
+// screen to have named.
 //
-// Main thread only. Reaches the game record, the strings and the screens
-// through GetFrontendManager(), the profile through PlayerProfile::Get() and
-// the songs through GetContentDatabase(). Scene nodes are found on every
-// entry and forgotten on leaving.
+// Main thread only. Reads the game record, the profile and the songs from its
+// world; the strings, fonts and menu video through GetFrontendManager().
+// Scene nodes are found on every entry and forgotten on leaving.
 #pragma once
 
 #include <string>
@@ -64,9 +64,6 @@ class FinalScoreBreakdown final : public Screen {
   // Where the second Accept leads.
   void SetNextScreen(const std::string& name) { nextScreen_ = name; }
   const std::string& GetNextScreen() const { return nextScreen_; }
-  // The song screen's results arrived and are not handed over yet.
-  void SetHasNewResults(bool on) { newResults_ = on; }
-  bool HasNewResults() const { return newResults_; }
 
   // --- Reading (tests and the shots tool) ------------------------------------
   int GetState() const { return state_; }
@@ -89,7 +86,6 @@ class FinalScoreBreakdown final : public Screen {
   ScoreTally tally_;
   BreakdownSounds sounds_;
   std::string nextScreen_ = kHighScoresName;
-  bool newResults_ = true;
   int state_ = kTallying;
   GameMode gameMode_ = GameMode::kSolo;
   bool twoPlayers_ = false;

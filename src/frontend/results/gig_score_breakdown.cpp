@@ -74,15 +74,13 @@ GigModeScoreBreakdown::GigModeScoreBreakdown(std::string name, ScreenWorld world
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
 }
 
-GigScoreTracker& GigModeScoreBreakdown::Tracker() const {
-  return gig_.tracker ? *gig_.tracker : GigScoreTracker::Get();
+const GigScoreTracker& GigModeScoreBreakdown::Tracker() const {
+  static const GigScoreTracker kNone;
+  return gig_.tracker ? *gig_.tracker : kNone;
 }
 
-PlayerProfile& GigModeScoreBreakdown::Profile() const { return gig_.profile ? *gig_.profile : PlayerProfile::Get(); }
-
 const Song* GigModeScoreBreakdown::FindSong(const std::string& id) const {
-  if (gig_.findSong) return gig_.findSong(id);
-  const ContentDatabase* content = GetContentDatabase();
+  const ContentDatabase* content = GetContent();
   return content ? content->FindSong(id) : nullptr;
 }
 
@@ -125,12 +123,13 @@ void GigModeScoreBreakdown::OnEnterBegin() {
   }
 
   // A two-player gig sings its songs as duets.
-  const GameMode gameMode = frontend ? frontend->GetGameRecord().setup.gameMode : GameMode::kSolo;
+  const GameMode gameMode = GetSession() ? GetSession()->game.setup.gameMode : GameMode::kSolo;
+  PlayerProfile* profile = GetProfile();
   if (gameMode == GameMode::kDuet) {
-    Profile().SetAwardBit0();
+    if (profile) profile->SetAwardBit0();
     LayOutTwoPlayers();
   } else {
-    Profile().SetAwardBit1();
+    if (profile) profile->SetAwardBit1();
   }
 
   rows_ = Tracker().GetCount(0);
@@ -205,7 +204,7 @@ void GigModeScoreBreakdown::FillPlayer1Rows() {
     const int points = Truncated(record.GetTotal());
     ShowText(score, Number(points));
     sum += points;
-    if (song) Profile().CountSongPlay(PlayerProfile::GetSongTableIndex(song->id));
+    if (song && GetProfile()) GetProfile()->CountSongPlay(PlayerProfile::GetSongTableIndex(song->id));
   }
   totals_[0] = sum > 2147483647LL ? 2147483647 : static_cast<int>(sum);
 }

@@ -14,8 +14,9 @@
 // "FINALSCOREP1_name" / "FINALSCOREP2_name", and the pieces a two-player gig
 // moves or shows (see kTwoPlayerLayout in the source). Commands "Score%dIn".
 //
-// Main thread only. Reads the gig lists, the catalogue and the profile through
-// its GigBreakdownWorld; node pointers are valid during one visit only.
+// Main thread only. Reads the gig lists through its GigBreakdownWorld, the
+// catalogue, the profile and the game mode from its world; node pointers are
+// valid during one visit only.
 #pragma once
 
 #include <functional>
@@ -41,16 +42,15 @@ inline constexpr int kGigPlayer1NameId = 280;
 inline constexpr int kGigPlayer2NameId = 281;
 inline constexpr uint32_t kGigArtistColour = 0xFFEA00FFu;
 
+// The gig's tracked songs, handed in by the registry (the game's one list).
 struct GigBreakdownWorld {
-  GigScoreTracker* tracker = nullptr;                          // null: GigScoreTracker::Get()
-  PlayerProfile* profile = nullptr;                            // null: PlayerProfile::Get()
-  std::function<const Song*(const std::string& id)> findSong;  // null: the content database
+  const GigScoreTracker* tracker = nullptr;  // borrowed; null: no songs were tracked
 };
 
 class GigModeScoreBreakdown final : public Screen {
  public:
 
-  GigModeScoreBreakdown(std::string name, ScreenWorld world, GigBreakdownWorld gig = {});
+  GigModeScoreBreakdown(std::string name, ScreenWorld world, GigBreakdownWorld gig);
 
   void SetNextScreen(const std::string& name) { nextScreen_ = name; }
 
@@ -65,8 +65,7 @@ class GigModeScoreBreakdown final : public Screen {
   const GigRowReveal& GetReveal() const { return reveal_; }
 
  private:
-  GigScoreTracker& Tracker() const;
-  PlayerProfile& Profile() const;
+  const GigScoreTracker& Tracker() const;
   const Song* FindSong(const std::string& id) const;
   void LayOutTwoPlayers();
   void FillPlayer1Rows();

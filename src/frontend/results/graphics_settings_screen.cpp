@@ -41,18 +41,14 @@ std::string RowName(const char* format, int row) {
 GraphicsSettingsScreen::GraphicsSettingsScreen(std::string name, ScreenWorld world, GraphicsSettingsWorld graphics)
     : Screen(std::move(name), "scripts/Graphics.lua", std::move(world)), graphics_(std::move(graphics)) {
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
-  if (!graphics_.settings) graphics_.settings = [] { return GetDisplaySettings(); };
-  if (!graphics_.apply) graphics_.apply = [](DisplaySettings*) { return ApplyDisplaySettings(); };
-  if (!graphics_.caps)
-    graphics_.caps = [] {
-      platform::RenderDevice* device = GetRenderDevice();
-      return device ? device->Caps() : platform::RenderCaps{};
-    };
-  if (!graphics_.landscape)
-    graphics_.landscape = [](uint32_t adapter) { return IsAdapterMonitorLandscape(GetDisplayBackend(), adapter); };
+  if (!graphics_.apply) graphics_.apply = [](DisplaySettings*) { return false; };
 }
 
-DisplaySettings* GraphicsSettingsScreen::Settings() const { return graphics_.settings(); }
+DisplaySettings* GraphicsSettingsScreen::Settings() const { return graphics_.settings ? graphics_.settings() : nullptr; }
+
+platform::RenderCaps GraphicsSettingsScreen::Caps() const {
+  return graphics_.caps ? graphics_.caps() : platform::RenderCaps{};
+}
 
 void GraphicsSettingsScreen::FindNodes() {
   for (int row = 0; row < kRows; ++row) {
@@ -71,7 +67,7 @@ void GraphicsSettingsScreen::OnEnterBegin() {
   if (FrontendManager* frontend = GetFrontendManager()) frontend->PauseMenuVideo(kMenuVideoSeconds);
   DisplaySettings* settings = Settings();
   apply_ = settings ? std::make_unique<GraphicsApply>(settings, graphics_.apply) : nullptr;
-  if (settings) choice_.Take(*settings, graphics_.caps(), graphics_.landscape);
+  if (settings) choice_.Take(*settings, Caps(), graphics_.landscape);
   FindNodes();
   focus_.Reset();
   WriteTexts();
@@ -184,7 +180,7 @@ void GraphicsSettingsScreen::HandleInput() {
     revertRequested_ = false;
     if (ScreenScene* scene = GetScreenScene()) scene->Unload();
     if (apply_) apply_->Answer(false);
-    if (DisplaySettings* settings = Settings()) choice_.Take(*settings, graphics_.caps(), graphics_.landscape);
+    if (DisplaySettings* settings = Settings()) choice_.Take(*settings, Caps(), graphics_.landscape);
     if (ScreenScene* scene = GetScreenScene()) scene->Load();
     FindNodes();
     WriteTexts();

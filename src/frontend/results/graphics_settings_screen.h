@@ -30,11 +30,14 @@ class Text;
 
 namespace Frontend {
 
+// The display side as the screen reaches it; the registry hands in the
+// game's (its settings object, ApplyDisplaySettings, the drawing device's caps
+// and the monitor's shape), a test its fakes.
 struct GraphicsSettingsWorld {
-  std::function<DisplaySettings*()> settings;     // null: the display side's settings object
-  GraphicsApply::ApplyFunction apply;             // null: ApplyDisplaySettings
-  std::function<platform::RenderCaps()> caps;     // null: the drawing device's
-  GraphicsChoice::LandscapeQuery landscape;       // null: the display backend's monitor shape
+  std::function<DisplaySettings*()> settings;  // null, or null returned: nothing to choose
+  GraphicsApply::ApplyFunction apply;          // null: every apply fails
+  std::function<platform::RenderCaps()> caps;  // null: no optional capability
+  GraphicsChoice::LandscapeQuery landscape;    // null: every monitor is landscape
 };
 
 class GraphicsSettingsScreen final : public Screen {
@@ -47,7 +50,7 @@ class GraphicsSettingsScreen final : public Screen {
   static constexpr int kKeepYesLabel = 382;
   static constexpr int kRows = 5;
 
-  GraphicsSettingsScreen(std::string name, ScreenWorld world, GraphicsSettingsWorld graphics = {});
+  GraphicsSettingsScreen(std::string name, ScreenWorld world, GraphicsSettingsWorld graphics);
 
   void OnEnterBegin() override;
   void OnExitBegin() override;
@@ -63,6 +66,7 @@ class GraphicsSettingsScreen final : public Screen {
 
  private:
   DisplaySettings* Settings() const;
+  platform::RenderCaps Caps() const;
   void FindNodes();
   void RebuildRows();
   void WriteTexts();

@@ -11,6 +11,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/generic_menu.h"
 #include "frontend/on_screen_keyboard.h"
+#include "frontend/song_session.h"
 #include "frontend/sound_events.h"
 #include "render/cursor.h"
 #include "render/renderer2d.h"
@@ -433,8 +434,27 @@ void HighScores::OpenBoxFor(int player) {
   boxPlayerIsSecond_ = player == 1;
 }
 
+void HighScores::TakeVisit() {
+  SongSession* session = GetSession();
+  if (!session) return;
+  HighScoresVisit& visit = session->highScores;
+  switch (visit.kind) {
+    case HighScoresVisit::Kind::kNameEntry: StartNameEntry(); break;
+    case HighScoresVisit::Kind::kBrowsing: StartBrowsing(); break;
+    case HighScoresVisit::Kind::kAsBefore: return;
+  }
+  SetSource(visit.column, visit.columnChange);
+  if (visit.handed) {
+    ranking_.Clear();
+    for (int p = 0; p < HighScoresVisit::kPlayers; ++p)
+      if (visit.pending[p]) ranking_.SetPending(p, visit.entries[p]);
+  }
+  visit = HighScoresVisit();
+}
+
 void HighScores::PrepareNameEntry() {
-  nameEntry_ = ranking_.Prepare(PlayerProfile::Get());
+  PlayerProfile* profile = GetProfile();
+  nameEntry_ = profile && ranking_.Prepare(*profile);
   if (nameEntry_) OpenBoxFor(ranking_.NextPlayer());
 }
 
@@ -443,7 +463,7 @@ bool HighScores::CommitNameEntry() {
   const int player = ranking_.NextPlayer();
   if (player >= 0) {
     if (!box_.IsClosed()) return true;
-    ranking_.Commit(PlayerProfile::Get(), player);
+    if (PlayerProfile* profile = GetProfile()) ranking_.Commit(*profile, player);
     // Player 2 is asked even when player 1's entry has since pushed theirs
     // down or out of the table: the name they type is still theirs to keep.
     const int next = ranking_.NextPlayer();
@@ -465,6 +485,7 @@ bool HighScores::CommitNameEntry() {
 
 void HighScores::OnEnterBegin() {
   Screen::OnEnterBegin();
+  TakeVisit();
   if (nameEntry_) PrepareNameEntry();
   if (CommitNameEntry()) {
     box_.SetState(ScreenState::Entering);
@@ -477,15 +498,15 @@ void HighScores::OnEnterBegin() {
   SetMenuVideo();
   for (int b = 0; b < 4; ++b) bars_[b] = Find(kBarNames[b]);
 
-  PlayerProfile& profile = PlayerProfile::Get();
-  const int table = profile.GetCurrentTable();
-  const SongRecord* record = profile.GetTableRecord(table);
+  PlayerProfile* profile = GetProfile();
+  const int table = profile ? profile->GetCurrentTable() : 0;
+  const SongRecord* record = profile ? profile->GetTableRecord(table) : nullptr;
   const int plays = record ? record->playCount : 0;
   char line[256];
   if (table == 0) {
     std::snprintf(line, sizeof line, "%s %d", Key("SCORE_TotalPlayedInfo").c_str(), plays);
   } else {
-    const ContentDatabase* content = GetContentDatabase();
+    const ContentDatabase* content = GetContent();
     const Song* song = content ? content->GetSong(PlayerProfile::GetSongForTable(table)) : nullptr;
     std::snprintf(line, sizeof line, "%s - %s %d", song ? song->name.c_str() : "", Key("SCORE_TimesPlayedInfo").c_str(),
                   plays);
@@ -542,7 +563,7 @@ void HighScores::HandleInput() {
   }
   Pad* pad = GetActivePad();
   if (!pad) return;
-  const int ranks = PlayerProfile::Get().GetRankCount();
+  const int ranks = GetProfile() ? GetProfile()->GetRankCount() : 0;
   const bool mouse = pad->IsAcceptFromMouse();
   const bool afterSong = backScreen_ != kBarrelSelectName;
   if (pad->IsPressed(PadButton::Accept)) {
@@ -602,7 +623,8 @@ void HighScores::Render() {
 }
 
 void HighScores::ShowRows() {
-  PlayerProfile& profile = PlayerProfile::Get();
+  if (!GetProfile()) return;
+  PlayerProfile& profile = *GetProfile();
   const int ranks = profile.GetRankCount();
   const int row = scroll_.GetRow();
   if (row + 1 == endVisible_ && endVisible_ < ranks) {
@@ -616,7 +638,7 @@ void HighScores::ShowRows() {
   firstVisible_ = std::clamp(firstVisible_, 0, ranks);
   endVisible_ = std::clamp(endVisible_, 0, ranks);
   const SongRecord* record = profile.GetCurrentTableRecord();
-  const ContentDatabase* content = GetContentDatabase();
+  const ContentDatabase* content = GetContent();
   char name[48];
   for (int r = firstVisible_, k = 1; r < endVisible_; ++r, ++k) {
     auto node = [&](const char* format) {

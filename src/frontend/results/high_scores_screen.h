@@ -2,11 +2,12 @@
 //
 // HighScores ("HighScores", scene script "scripts/hiscores.lua") shows one of
 // the profile's high-score tables four rows at a time in one of four
-// difficulty columns. After a song (StartNameEntry) each player whose result
+// difficulty columns. After a song (the score screen leaves a name-entry visit
+// in the song session, with the results to be named) each player whose result
 // ranks types a name in the ScoreNameMessageBox (player 1 first); each entry
 // is inserted into the profile's tables, then the save prompt is asked once
 // and the table is browsed; Accept leads on ("SongCompletedScreen"). From the
-// barrel select (StartBrowsing) the column changes with Left and Right and
+// barrel select (a browsing visit) the column changes with Left and Right and
 // Back returns.
 //
 // ScoreNameMessageBox (scene script "scripts/scorname.lua") is a screen the
@@ -15,9 +16,10 @@
 // Up and Down or typed through the on-screen keyboard; the word filter's
 // refusal shows as "-".
 //
-// Main thread only. Both reach the frontend through GetFrontendManager() and
-// the profile through PlayerProfile::Get(); scene nodes are found on every
-// entry and forgotten on leaving.
+// Main thread only. Both read the song session, the profile and the songs
+// from their world and reach the strings, fonts and menu video through
+// GetFrontendManager(); scene nodes are found on every entry and forgotten on
+// leaving.
 #pragma once
 
 #include <memory>
@@ -180,6 +182,8 @@ class HighScores final : public Screen {
 
  private:
   glScene::Node* Find(const char* name);
+  // Takes the visit the song session holds for this entry, and clears it.
+  void TakeVisit();
   void PrepareNameEntry();
   void OpenBoxFor(int player);
   bool PointerOver(glScene::Node* node) const;

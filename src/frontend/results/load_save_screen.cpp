@@ -180,7 +180,7 @@ void LoadSaveDeleteScreen::OnRequestDone(void* context, int result, int) {
   if (screen->request_ == kLoadRequest && result == kSaveResultOk) {
     // The profile holds the loaded block: show it in its own skin.
     screen->OnLeave();
-    PlayerProfile::Get().ApplySkin();
+    if (PlayerProfile* profile = screen->GetProfile()) profile->ApplySkin();
     if (frontend) {
       frontend->SetMenuVideoEnabled(true);
       frontend->ShowCursor(false);

@@ -12,6 +12,7 @@ namespace {
 MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
   MessageBoxWorld box;
   box.activePad = world.activePad;
+  box.frameDelta = world.frameDelta;
   box.cursorSource = []() -> Cursor* {
     FrontendManager* frontend = GetFrontendManager();
     return frontend ? frontend->GetCursor() : nullptr;
@@ -27,6 +28,13 @@ MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
   return box;
 }
 
+// The box draws itself and leaves the menu video alone.
+ScreenWorld BoxScreenWorld(ScreenWorld world) {
+  world.makeScene = nullptr;
+  world.setMenuVideoPaused = nullptr;
+  return world;
+}
+
 std::string Text(int id) {
   FrontendManager* frontend = GetFrontendManager();
   return frontend ? frontend->StringById(id) : std::to_string(id);
@@ -35,9 +43,7 @@ std::string Text(int id) {
 }  // namespace
 
 MemoryCardScreen::MemoryCardScreen(std::string name, std::string target, ScreenWorld world)
-    : MessageBoxW(std::move(name), ScreenWorld{world.screens, nullptr, world.restartMenuVideo, world.activePad,
-                                               world.playSound},
-                  BoxWorldOf(world)),
+    : MessageBoxW(std::move(name), BoxScreenWorld(world), BoxWorldOf(world)),
       target_(std::move(target)) {
   SetFadeDurations(0.0f, 0.0f);
 }
@@ -82,7 +88,7 @@ void MemoryCardScreen::Enter(MemoryCardState state) {
       const bool settings = !frontend || frontend->SaveOtherSettings();
       // A write that failed is told, never passed over in silence.
       if (createResult_ == kSaveResultOk) {
-        PlayerProfile::Get().SetSavingEnabled(true);
+        if (PlayerProfile* profile = GetProfile()) profile->SetSavingEnabled(true);
         if (settings)
           Enter(MemoryCardState::Done);
         else
@@ -94,7 +100,7 @@ void MemoryCardScreen::Enter(MemoryCardState state) {
     }
     case MemoryCardState::TellFailure: break;
     case MemoryCardState::SavingOff:
-      PlayerProfile::Get().SetSavingEnabled(false);
+      if (PlayerProfile* profile = GetProfile()) profile->SetSavingEnabled(false);
       Enter(MemoryCardState::Done);
       break;
     case MemoryCardState::Load:
@@ -116,7 +122,7 @@ void MemoryCardScreen::Enter(MemoryCardState state) {
 void MemoryCardScreen::OnRequestDone(void* context, int result, int) {
   auto* screen = static_cast<MemoryCardScreen*>(context);
   if (!screen) return;
-  PlayerProfile& profile = PlayerProfile::Get();
+  PlayerProfile* profile = screen->GetProfile();
   switch (screen->state_) {
     case MemoryCardState::CheckExists:
       if (result == kSaveResultOk) screen->Enter(MemoryCardState::Load);
@@ -132,7 +138,7 @@ void MemoryCardScreen::OnRequestDone(void* context, int result, int) {
       screen->createResult_ = result;  // acted on once the other settings are written too
       break;
     case MemoryCardState::Load:
-      profile.SetSavingEnabled(true);
+      if (profile) profile->SetSavingEnabled(true);
       if (result == kSaveResultOk) {
         screen->profileLoaded_ = true;
         screen->Enter(MemoryCardState::Done);
@@ -182,9 +188,10 @@ void MemoryCardScreen::Render() {
 
 void MemoryCardScreen::OnLeave() {
   MessageBoxW::OnLeave();
-  PlayerProfile& profile = PlayerProfile::Get();
-  if (!profileLoaded_) profile.Reset();
-  profile.ApplySkin();
+  if (PlayerProfile* profile = GetProfile()) {
+    if (!profileLoaded_) profile->Reset();
+    profile->ApplySkin();
+  }
   if (FrontendManager* frontend = GetFrontendManager()) {
     frontend->SetMenuVideoEnabled(true);
     frontend->SetMenuVideoPaused(false);

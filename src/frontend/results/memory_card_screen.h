@@ -10,7 +10,7 @@
 // first entry it is the save layer's status callback for the rest of the run.
 //
 // Main thread only; reaches the frontend through GetFrontendManager() and
-// the profile through PlayerProfile::Get().
+// reads the profile from its world.
 #pragma once
 
 #include <string>

@@ -255,9 +255,9 @@ void MicrophoneVolumeScreen::OnEnterBegin() {
     options::Show(plus_[p], false);
     options::Show(minus_[p], false);
   }
-  const PlayerProfile& profile = PlayerProfile::Get();
-  SetVolumeBars(0, std::clamp(profile.GetMicVolume1(), 0, kMaxStep));
-  SetVolumeBars(1, std::clamp(profile.GetMicVolume2(), 0, kMaxStep));
+  const PlayerProfile* profile = GetProfile();
+  SetVolumeBars(0, std::clamp(profile ? profile->GetMicVolume1() : 0, 0, kMaxStep));
+  SetVolumeBars(1, std::clamp(profile ? profile->GetMicVolume2() : 0, 0, kMaxStep));
   ready_ = false;
   Audio::StartMicRefreshThread();
   for (glScene::Node* icon : micOn_)
@@ -330,9 +330,10 @@ void MicrophoneVolumeScreen::HandleInput() {
   if (!pad) return;
   if (pad->IsPressed(PadButton::Back)) {
     // What is heard goes back to what the profile keeps: the edit is dropped.
-    const PlayerProfile& profile = PlayerProfile::Get();
-    Audio::SetMicMonitorVolume(0, static_cast<float>(profile.GetMicVolume1()) * kStepVolume);
-    Audio::SetMicMonitorVolume(1, static_cast<float>(profile.GetMicVolume2()) * kStepVolume);
+    if (const PlayerProfile* profile = GetProfile()) {
+      Audio::SetMicMonitorVolume(0, static_cast<float>(profile->GetMicVolume1()) * kStepVolume);
+      Audio::SetMicMonitorVolume(1, static_cast<float>(profile->GetMicVolume2()) * kStepVolume);
+    }
     GoBack();
     return;
   }
@@ -358,9 +359,10 @@ void MicrophoneVolumeScreen::HandleInput() {
     }
   }
   if (pad->IsPressed(PadButton::Accept)) {
-    PlayerProfile& profile = PlayerProfile::Get();
-    profile.SetMicVolume1(steps_[0]);
-    profile.SetMicVolume2(steps_[1]);
+    if (PlayerProfile* profile = GetProfile()) {
+      profile->SetMicVolume1(steps_[0]);
+      profile->SetMicVolume2(steps_[1]);
+    }
     AskToSaveChanges();
     GoBack();
     return;

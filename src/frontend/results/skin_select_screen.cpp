@@ -52,7 +52,7 @@ SkinSelectScreen::~SkinSelectScreen() = default;
 const std::vector<Skin>* SkinSelectScreen::Skins() const {
   if (world_.skins)
     if (const std::vector<Skin>* skins = world_.skins()) return skins;
-  const ContentDatabase* content = GetContentDatabase();
+  const ContentDatabase* content = GetContent();
   return content ? &content->GetFrontendSkins() : nullptr;
 }
 
@@ -164,11 +164,11 @@ void SkinSelectScreen::OnExitBegin() {
   Screen::OnExitBegin();
   FrontendManager* frontend = GetFrontendManager();
   const Skin* loaded = frontend ? frontend->GetLoadedSkin() : nullptr;
-  if (!loaded) return;
+  PlayerProfile* profile = GetProfile();
+  if (!loaded || !profile) return;
   const int id = std::atoi(loaded->id.c_str());
-  PlayerProfile& profile = PlayerProfile::Get();
-  if (id != profile.GetSkinId()) {
-    profile.SetSkinId(id);
+  if (id != profile->GetSkinId()) {
+    profile->SetSkinId(id);
     AskToSaveChanges();
   }
 }

@@ -38,8 +38,8 @@ class Texture;
 namespace Frontend {
 
 struct SkinSelectWorld {
-  // The frontend skins, in their order; null (or null returned): the content
-  // database's.
+  // The frontend skins, in their order; null (or null returned): those of the
+  // world's content database.
   std::function<const std::vector<Skin>*()> skins;
 };
 

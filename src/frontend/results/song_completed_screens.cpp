@@ -9,6 +9,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/mode_screens.h"
 #include "frontend/results/high_scores_screen.h"
+#include "frontend/song_session.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
 #include "render/cursor.h"
@@ -140,8 +141,7 @@ void SongCompletedScreen::HandleInput() {
   }
   if (!pad->IsPressed(PadButton::Accept)) return;
   if (pad->IsAcceptFromMouse() && !menu_.IsPointerOverSelection()) return;
-  FrontendManager* frontend = GetFrontendManager();
-  const GameSetup setup = frontend ? frontend->GetGameRecord().setup : GameSetup();
+  const GameSetup setup = GetSession() ? GetSession()->game.setup : GameSetup();
   switch (menu_.GetSelectedIndex()) {
     case kSingAgain:
       replay_ = true;
@@ -165,9 +165,8 @@ void SongCompletedScreen::Render() {
 
 // --- Barrel select ----------------------------------------------------------------
 
-std::vector<const Song*> BarrelSongs() {
+std::vector<const Song*> BarrelSongs(const ContentDatabase* content) {
   std::vector<const Song*> songs;
-  const ContentDatabase* content = GetContentDatabase();
   for (int i = 0; content && i < content->GetSongCount(); ++i) {
     const Song* song = content->GetSong(i);
     if (!song || !IsStandardSong(*song) || IsSongForOtherLanguage(*song)) continue;
@@ -200,17 +199,24 @@ glScene::Node* BarrelSelectScreen::Find(const char* name) { return FindIn(*this,
 
 void BarrelSelectScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  songs_ = BarrelSongs();
+  songs_ = BarrelSongs(GetContent());
   position_ = std::clamp(position_, 0, GetListLength() - 1);
-  if (FrontendManager* frontend = GetFrontendManager())
-    if (auto* scores = dynamic_cast<HighScores*>(frontend->GetScreenManager().FindScreen(kHighScoresName))) {
-      scores->StartBrowsing();
-      scores->SetSource(kColumnAny, true);
-    }
+  // The high-score screen is browsed from here, in any column.
+  if (SongSession* session = GetSession()) {
+    session->highScores = HighScoresVisit();
+    session->highScores.kind = HighScoresVisit::Kind::kBrowsing;
+    session->highScores.column = kColumnAny;
+    session->highScores.columnChange = true;
+  }
   top_ = Find("scoreTable_HzBarT_S");
   bottom_ = Find("scoreTable_HzBarB_S");
   for (int d = 0; d < 2; ++d) repeating_[d] = false, held_[d] = 0.0f;
-  PlayerProfile::Get().SetCurrentTable(BarrelTable(position_, songs_, PlayerProfile::Get().GetTableCount()));
+  ShowTable();
+}
+
+void BarrelSelectScreen::ShowTable() {
+  if (PlayerProfile* profile = GetProfile())
+    profile->SetCurrentTable(BarrelTable(position_, songs_, profile->GetTableCount()));
 }
 
 void BarrelSelectScreen::OnLeave() {
@@ -282,7 +288,7 @@ void BarrelSelectScreen::HandleInput() {
 
   const int length = GetListLength();
   position_ = ((position_ % length) + length) % length;
-  PlayerProfile::Get().SetCurrentTable(BarrelTable(position_, songs_, PlayerProfile::Get().GetTableCount()));
+  ShowTable();
   for (glScene::Node* bar : {top_, bottom_})
     if (bar && PointerOver(bar)) bar->SetColor(kBarPointed);
 }
@@ -306,7 +312,7 @@ ScoreTablesScreen::ScoreTablesScreen(std::string name, ScreenWorld world)
     : Screen(std::move(name), "scripts/stables.lua", std::move(world)) {
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
   // Songs at database positions 1 to 5, as far as the database has them.
-  const ContentDatabase* content = GetContentDatabase();
+  const ContentDatabase* content = GetContent();
   for (int i = 1; content && i <= kRecords && i < content->GetSongCount(); ++i) {
     ScoreRecord record;
     record.SetSongId(content->GetSong(i)->id);
@@ -320,7 +326,7 @@ ScoreTablesScreen::ScoreTablesScreen(std::string name, ScreenWorld world)
 void ScoreTablesScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
   StartMenuVideo();
-  const ContentDatabase* content = GetContentDatabase();
+  const ContentDatabase* content = GetContent();
   char name[32];
   char line[256];
   for (int i = 0; i < kRecords; ++i) {

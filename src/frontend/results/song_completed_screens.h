@@ -14,9 +14,9 @@
 // placeholder records made at start-up. ProfileScreen ("Profile"): nothing of
 // its own.
 //
-// Main thread only. They reach the frontend through GetFrontendManager(), the
-// profile through PlayerProfile::Get() and the songs through
-// GetContentDatabase(). Scene nodes are found on every entry.
+// Main thread only. They read the song session, the profile and the songs
+// from their world and reach the strings, cursor and menu video through
+// GetFrontendManager(). Scene nodes are found on every entry.
 #pragma once
 
 #include <string>
@@ -26,6 +26,7 @@
 #include "frontend/screen.h"
 #include "game/game_setup.h"
 
+class ContentDatabase;
 struct Song;
 
 namespace glScene {
@@ -66,7 +67,7 @@ class SongCompletedScreen final : public Screen {
 // The songs the barrel lists after the combined table: those with a table of
 // their own in the saved block, not reserved for another language, in
 // database order.
-std::vector<const Song*> BarrelSongs();
+std::vector<const Song*> BarrelSongs(const ContentDatabase* content);
 // The profile table of a barrel position (0: all songs), never at or past
 // tableCount; a song without a table of its own gives 0.
 int BarrelTable(int position, const std::vector<const Song*>& songs, int tableCount);
@@ -98,6 +99,8 @@ class BarrelSelectScreen final : public Screen {
   glScene::Node* Find(const char* name);
   void Step(int direction);
   void Repeat(int direction, bool held, glScene::Node* bar);
+  // The profile's current table becomes the one at the wheel's position.
+  void ShowTable();
 
   std::vector<const Song*> songs_;
   int position_ = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/game_rand.h"
+#include "frontend/song_session.h"
 #include "app/pad.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
@@ -27,13 +27,6 @@ constexpr uint32_t kTransparent = 0u;
 // Float steps of 1/60 s add up to a hair under a second.
 constexpr float kTimeSlack = 1e-4f;  // seconds
 
-GameRecord* FrontendRecord() {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? &frontend->GetGameRecord() : nullptr;
-}
-
-GameRecord* RecordOf(const std::function<GameRecord*()>& link) { return link ? link() : FrontendRecord(); }
-
 std::string LocalisedString(int id) {
   FrontendManager* frontend = GetFrontendManager();
   return frontend ? frontend->StringById(id) : std::to_string(id);
@@ -57,6 +50,8 @@ ScoreBreakdown::ScoreBreakdown(std::string name, std::string script, std::string
     : Screen(std::move(name), std::move(script), std::move(world)), nextScreen_(std::move(next)) {
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
 }
+
+GameRecord* ScoreBreakdown::Record() const { return GetSession() ? &GetSession()->game : nullptr; }
 
 void ScoreBreakdown::LeaveToNext() {
   ChangeScreen(nextScreen_);
@@ -107,7 +102,7 @@ void TeamResultBreakDown::OnEnterBegin() {
     frontend->SetMenuVideoPaused(false);
     frontend->SetMenuVideoEnabled(true);
   }
-  GameRecord* record = RecordOf(links_.gameRecord);
+  GameRecord* record = Record();
   if (links_.scoreRound && record)
     links_.scoreRound(record->results.player[0].GetRoundScore(), record->results.player[1].GetRoundScore());
   ShowTeamNames(record, [this](const std::string& node, const std::string& text) { SetNodeText(node, text); });
@@ -148,7 +143,7 @@ void TeamWinBreakDown::OnEnterBegin() {
   }
   int totals[kTeams] = {0, 0};
   if (!links_.totals || !links_.totals(&totals[0], &totals[1])) totals[0] = totals[1] = 0;
-  const GameRecord* record = RecordOf(links_.gameRecord);
+  const GameRecord* record = Record();
   if (totals[0] == totals[1]) {
     SetNodeText(kCongratsNode, LocalisedString(kDrawStringId));
     SetNodeText(kTeamNode, "");
@@ -188,11 +183,9 @@ std::string FormatTeamWinnerText(const std::string& text, const std::string& tea
 
 // --- TeamNameBreakDown ------------------------------------------------------------
 
-TeamNameBreakDown::TeamNameBreakDown(std::string name, ScreenWorld world, std::function<int()> randomSteps,
-                                     std::function<GameRecord*()> gameRecord)
+TeamNameBreakDown::TeamNameBreakDown(std::string name, ScreenWorld world, std::function<int()> randomSteps)
     : ScoreBreakdown(name, "scripts/teamIn.lua", kMainMenuName, world),
       randomSteps_(std::move(randomSteps)),
-      gameRecord_(std::move(gameRecord)),
       pauseMenu_(kPauseMenu, CursorMenuWorld(world)),
       continueMenu_(kContinueMenu, CursorMenuWorld(world)) {
   pauseMenu_.AddButton();
@@ -202,7 +195,6 @@ TeamNameBreakDown::TeamNameBreakDown(std::string name, ScreenWorld world, std::f
   continueMenu_.Select(0);
 }
 
-GameRecord* TeamNameBreakDown::Record() const { return RecordOf(gameRecord_); }
 
 int TeamNameBreakDown::TeamSize(int team) const {
   const GameRecord* record = Record();
@@ -258,7 +250,7 @@ void TeamNameBreakDown::OnEnterBegin() {
     frontend->SetMenuVideoEnabled(true);
   }
 
-  const int draw = randomSteps_ ? randomSteps_() : GameRand();
+  const int draw = randomSteps_ ? randomSteps_() : 0;
   stepCount_ = kMinSteps + (draw < 0 ? -draw : draw) % kStepSpread;
   interval_ = kStartInterval;
   timer_ = 0.0f;

@@ -10,10 +10,10 @@
 //
 // The team game itself lives with the play flow; these screens reach it only
 // through TeamTallyLinks, which the registry fills in. Names and singers come
-// from the current game set-up.
+// from the game set-up of the song session in their world.
 //
-// Main thread only. The screens borrow the frontend manager (game record, menu
-// video, message box); "TeamWin" owns its video from entry to leaving.
+// Main thread only. The screens borrow the frontend manager (menu video,
+// message box); "TeamWin" owns its video from entry to leaving.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +39,6 @@ struct TeamTallyLinks {
   std::function<void(int roundScore0, int roundScore1)> scoreRound;
   // The rounds won by team 0 and team 1; false when there is no team game.
   std::function<bool(int* total0, int* total1)> totals;
-  // The game record the names and round scores are read from; null: the
-  // frontend manager's.
-  std::function<GameRecord*()> gameRecord;
 };
 
 // The common base: never a screen of its own.
@@ -64,6 +61,8 @@ class ScoreBreakdown : public Screen {
   glScene::Scene* GetBuiltScene();
   // Sets the text of a text node of the scene, when it has one.
   void SetNodeText(const std::string& node, const std::string& text);
+  // The game record of the song session; null without one.
+  GameRecord* Record() const;
 
  private:
   std::string nextScreen_;
@@ -142,9 +141,9 @@ class TeamNameBreakDown final : public ScoreBreakdown {
   static constexpr const char* kHidePause = "Hide_Pause";
   static constexpr int kRollDone = 2;
 
-  // randomSteps null: GameRand; it gives the roll's 0 .. 32767 draw.
-  TeamNameBreakDown(std::string name, ScreenWorld world, std::function<int()> randomSteps = nullptr,
-                    std::function<GameRecord*()> gameRecord = nullptr);
+  // randomSteps gives the roll's 0 .. 32767 draw (the game's GameRand; null:
+  // 0, the shortest roll).
+  TeamNameBreakDown(std::string name, ScreenWorld world, std::function<int()> randomSteps);
 
   void OnEnterBegin() override;
   void UpdateActive(float dt) override;
@@ -185,10 +184,8 @@ class TeamNameBreakDown final : public ScoreBreakdown {
   void CloseOverlay();
   int TeamSize(int team) const;
   int TeamSinger(int team) const;
-  GameRecord* Record() const;
 
   std::function<int()> randomSteps_;
-  std::function<GameRecord*()> gameRecord_;
   int pauseState_ = kNoOverlay;
   LyrvanGenericMenu pauseMenu_;
   LyrvanGenericMenu continueMenu_;

@@ -150,8 +150,10 @@ TEST(AcademyRegistration, ASongTheCatalogueLacksLeavesOutItsChainOnly) {
                   {[&content](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& world,
                               std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
                     Frontend::AcademySources sources;
-                    sources.content = &content;
-                    return Frontend::RegisterAcademyScreens(manager, world, owned, sources);
+                    sources.successScore = Academy::ReadSuccessScore;
+                    Frontend::ScreenWorld lessons = world;
+                    lessons.content = &content;
+                    return Frontend::RegisterAcademyScreens(manager, lessons, owned, sources);
                   }});
   const std::vector<Academy::Chain> plan = Academy::BuildAcademyPlan(1);
   for (size_t c = 0; c < plan.size(); ++c)

@@ -96,7 +96,9 @@ TEST(AcademyUnlockAction, SetsCompletionBytesClearsLocksAndAwardsTheLastLesson) 
     Academy::PlayerDataManager& progress = Academy::GetPlayerDataManager();
     // Locks set beforehand, so a clear shows.
     for (int k = 1; k <= 4; ++k) progress.SetByte(Academy::PlayerDataManager::LockByte(k), 1);
-    Academy::AcademyUnlockAction(c.set, c.clear).Perform();
+    Frontend::ScreenWorld world;
+    world.profile = &PlayerProfile::Get();
+    Academy::AcademyUnlockAction(c.set, c.clear).Perform(world);
     for (int b = 0; b < Academy::kProgressBytes; ++b) {
       const bool lock = b > 0 && b % 2 == 0;
       bool expected = lock ? b != c.clearedByte : false;
@@ -152,7 +154,7 @@ TEST(SetupGameAction, WritesTheStepsGameAndKeepsTheGigFlagAndTheTeamBlock) {
     current.results.player[0].SetSongId("1");
     current.results.player[1].SetTotal(5.0f);
     Academy::SetupGameAction action(made);
-    action.Perform();
+    action.Perform(rig.Manager().GetScreenWorld());
     const GameSetup& now = current.setup;
     EXPECT_EQ(now.gameMode, GameMode::kAcademyLesson);
     EXPECT_EQ(now.playerCount, 1);

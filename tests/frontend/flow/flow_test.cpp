@@ -337,10 +337,12 @@ TEST(AttractMode, ThePickGivesUpCleanlyWhenNoSongQualifies) {
   // An index outside the list is never returned, whatever the draws.
   for (int seed = 0; seed < 50; ++seed) {
     GameSeed(static_cast<uint32_t>(seed));
-    const int pick = Frontend::PickAttractSong(content, Frontend::kNoAttractIndex, nullptr);
+    const int pick = Frontend::PickAttractSong(content, Frontend::kNoAttractIndex, GameRand);
     EXPECT_GE(pick, 0);
     EXPECT_LT(pick, count);
   }
+  // Without a random source nothing is picked.
+  EXPECT_EQ(Frontend::PickAttractSong(content, Frontend::kNoAttractIndex, nullptr), -1);
   EXPECT_FALSE(Frontend::WriteAttractSetup(content, -1, &rig.Manager().GetGameRecord().setup));
   EXPECT_FALSE(Frontend::WriteAttractSetup(content, count, &rig.Manager().GetGameRecord().setup));
 }

@@ -105,22 +105,20 @@ class SongSelect : public testing::Test {
     }
     return false;
   }
-  // Installs a changed catalogue and lets the wheel take it at the next entry.
+  // Installs a changed catalogue in place of the one the screens read, and
+  // lets the wheel take it at the next entry.
   void UseCatalogue(const std::string& xml) {
-    catalogue = std::make_unique<ContentDatabase>();
-    ASSERT_TRUE(catalogue->LoadFromText(xml));
-    SetContentDatabase(catalogue.get());
     if (Frontend::SongWheelList* list = Frontend::GetSongWheelList()) list->Release();
+    ASSERT_TRUE(rig.Content().LoadFromText(xml));
+    changedCatalogue = true;
   }
   GameSetup& GameSetUp() { return rig.Manager().GetGameRecord().setup; }
 
   FrontendRig rig{LYRVAN_STAGE_DIR};
-  std::unique_ptr<ContentDatabase> catalogue;  // outlives nothing of the rig's: reset in TearDown
+  bool changedCatalogue = false;
   void TearDown() override {
-    if (catalogue) {
-      SetContentDatabase(nullptr);
+    if (changedCatalogue)
       if (Frontend::SongWheelList* list = Frontend::GetSongWheelList()) list->Release();
-    }
   }
 };
 
@@ -535,7 +533,7 @@ TEST(SongSelectScene, AMissingNodeIsReportedOncePerVisitAndNeverStopsTheScreen) 
   world.screens = &manager;
   world.makeScene = [](const std::string&) { return std::make_unique<BareScene>(); };
   Frontend::Screen menu("QuickPlay", "", world);
-  SongSelectScreen select("SongSelectSolo", world);
+  SongSelectScreen select("SongSelectSolo", world, Frontend::SongSelectWorld{});
   manager.AddScreen(&menu);
   manager.AddScreen(&select);
   testing::internal::CaptureStdout();

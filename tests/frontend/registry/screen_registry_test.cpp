@@ -8,6 +8,7 @@
 #include "app/input.h"
 #include "app/pad.h"
 #include "app/seam_fault.h"
+#include "content/player_profile.h"
 #include "frontend/registry/screen_registry.h"
 #include "frontend/registry/screen_table.h"
 #include "frontend/screen_manager.h"
@@ -113,6 +114,8 @@ class RegistryTest : public ::testing::Test {
     InitSaveSystemInFolder(saves.path() + "/");  // empty: the save check asks to make one
     world.screens = &manager;
     world.activePad = [] { return GetPad(-1); };
+    world.frameDelta = [] { return kDt; };
+    world.profile = &PlayerProfile::Get();
   }
   void TearDown() override {
     SetSaveStatusCallback(nullptr, nullptr);

@@ -41,7 +41,7 @@ TEST_F(Barrel, PositionsLeadToTheSongsOwnTablesWithAcademySongsAnywhere) {
   // the tables the profile has.
   Load(Songs(Song("1001", "Lesson A") + Song("10", "First") + Song("1002", "Lesson B") + Song("20", "Second") +
              Song("30", "Third", false)));
-  const std::vector<const ::Song*> songs = BarrelSongs();
+  const std::vector<const ::Song*> songs = BarrelSongs(&db_);
   ASSERT_EQ(songs.size(), 3u);
   const int tables = PlayerProfile::CountTables();
   EXPECT_EQ(tables, 4);
@@ -67,7 +67,7 @@ TEST_F(Barrel, PositionsLeadToTheSongsOwnTablesWithAcademySongsAnywhere) {
 
 TEST_F(Barrel, OnlyTheCombinedTableWithoutSongs) {
   Load(Songs(Song("1001", "Lesson A")));
-  const std::vector<const ::Song*> songs = BarrelSongs();
+  const std::vector<const ::Song*> songs = BarrelSongs(&db_);
   EXPECT_TRUE(songs.empty());
   for (int p = -2; p <= 2; ++p) {
     EXPECT_EQ(BarrelTable(p, songs, PlayerProfile::CountTables()), 0);
@@ -91,7 +91,7 @@ TEST_F(Barrel, TopFiveIsBuiltFromTheSongsThereAre) {
     }
     ContentDatabase db;
     ASSERT_TRUE(db.LoadFromText(Songs(xml)));
-    SetContentDatabase(&db);
+    world.content = &db;
     ScoreTablesScreen tables("ScoreTables", world);
     ASSERT_EQ(tables.GetRecords().size(), c.records) << c.songs << " songs";
     for (size_t i = 0; i < tables.GetRecords().size(); ++i) {

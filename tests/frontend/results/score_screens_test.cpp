@@ -77,7 +77,7 @@ class ScoreScreens : public testing::Test {
   bool ThroughTheBreakdown() {
     FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
     if (!breakdown) return false;
-    breakdown->SetHasNewResults(true);
+    rig.Manager().GetSession().newResults = true;
     Tally(breakdown);
     rig.Press(InputKey::Return);
     rig.Press(InputKey::Return);
@@ -213,6 +213,7 @@ TEST_F(ScoreScreens, TheTeamBreakdownLeadsToTheRunningTotalWithBothRoundScores) 
   EXPECT_TRUE(rig.Visited("TeamRunTot", from));
   EXPECT_FALSE(rig.Visited("HighScores", from));
   // Team results are not named for the tables.
+  EXPECT_FALSE(rig.Manager().GetSession().highScores.handed);
   EXPECT_FALSE(HighScores()->GetRanking().IsPending(0));
 }
 
@@ -478,7 +479,7 @@ TEST_F(ScoreScreens, TheBarrelWrapsOpensATableForBrowsingAndBackReturns) {
   EXPECT_EQ(barrel->GetPosition(), 0);
   rig.Press(InputKey::Down);
   EXPECT_EQ(barrel->GetPosition(), 1);
-  const std::vector<const Song*> songs = Frontend::BarrelSongs();
+  const std::vector<const Song*> songs = Frontend::BarrelSongs(rig.Manager().GetScreenWorld().content);
   EXPECT_EQ(PlayerProfile::Get().GetCurrentTable(), PlayerProfile::GetSongTableIndex(songs[0]->id));
   rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
@@ -496,6 +497,73 @@ TEST_F(ScoreScreens, TheBarrelWrapsOpensATableForBrowsingAndBackReturns) {
   EXPECT_EQ(rig.CurrentScreen(), "HighScores");
   rig.Press(InputKey::Escape);
   EXPECT_TRUE(rig.RunUntilScreen("BarrelSelect"));
+}
+
+// The high-score screen knows the screens that lead to it by name only: how
+// it is entered (names to ask for after a song, or browsing from the barrel)
+// comes from the song session, is taken at its entry, and holds only once.
+TEST_F(ScoreScreens, HighScoresIsEnteredAsTheSongSessionSaysAndOnlyOnce) {
+  using Visit = Frontend::HighScoresVisit;
+  struct Case {
+    const char* what;
+    Visit::Kind kind;
+    int column;
+    bool columnChange;
+    bool nameEntry;
+    const char* back;
+    const char* hint;
+  } cases[] = {
+      {"after a song", Visit::Kind::kNameEntry, kColumnHard, false, true, "SongCompletedScreen", "[Enter] Выбор"},
+      {"from the barrel", Visit::Kind::kBrowsing, kColumnAny, true, false, "BarrelSelect",
+       "[Enter] Выбор [Esc] Назад"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (rig.CurrentScreen() == "HighScores") {
+      ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("ScoreTables"));
+      ASSERT_TRUE(rig.RunUntilScreen("ScoreTables"));
+    }
+    PlayerProfile::Get().Reset();
+    PlayerProfile::Get().SetCurrentTable(0);
+    Visit& visit = rig.Manager().GetSession().highScores;
+    visit = Visit();
+    visit.kind = c.kind;
+    visit.column = c.column;
+    visit.columnChange = c.columnChange;
+    if (c.nameEntry) {
+      visit.handed = true;
+      visit.pending[0] = true;
+      visit.entries[0].table = 0;
+      visit.entries[0].score = 9000000;
+      visit.entries[0].difficulty = c.column;
+    }
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("HighScores"));
+    ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+    EXPECT_EQ(visit.kind, Visit::Kind::kAsBefore) << "the visit is taken at the entry";
+    EXPECT_EQ(HighScores()->IsNameEntryActive(), c.nameEntry);
+    EXPECT_EQ(HighScores()->GetColumn(), c.column);
+    EXPECT_EQ(HighScores()->GetBackScreen(), c.back);
+    if (c.nameEntry) {
+      EXPECT_EQ(HighScores()->GetNameBox().GetTitle(), "Игрок 1: введите своё имя");
+      rig.Press(InputKey::Return);  // into the field
+      rig.TypeText("Ann");
+      rig.Frame();
+      rig.Press(InputKey::Return);  // the name stands
+      rig.Press(InputKey::Return);  // Done
+      rig.Frames(2);
+      ASSERT_TRUE(rig.AnswerBox(1));  // not saved
+      rig.Frames(20);
+      EXPECT_EQ(Text("score01"), "9000000") << "the handed result leads its column";
+    }
+    EXPECT_EQ(Text("highscores_InfoBarOverlay"), c.hint);
+    // Entered again with no new visit: nothing is asked a second time.
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("ScoreTables"));
+    ASSERT_TRUE(rig.RunUntilScreen("ScoreTables"));
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("HighScores"));
+    ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
+    EXPECT_FALSE(HighScores()->IsNameEntryActive());
+    EXPECT_EQ(HighScores()->GetBackScreen(), c.back);
+  }
 }
 
 TEST_F(ScoreScreens, HoldingDownScrollsTheTableFasterAndTheWindowFollows) {

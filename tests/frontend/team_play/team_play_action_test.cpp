@@ -10,6 +10,7 @@
 #include "frontend/flow/team_play_logic.h"
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_session.h"
 #include "game/game_setup.h"
 
 namespace {
@@ -34,10 +35,8 @@ class TeamPlayFlow : public ::testing::Test {
     auto logic = std::make_unique<PerformActionScreen>(Frontend::kTeamPlayLogicScreen, World());
     TeamPlayGameAction::Links links;
     links.setNextScreen = [this](const char* screen, const char* next) { routes_[screen] = next; };
-    links.setGameTeamNext = [this](const char* next) { gameTeamNext_ = next; };
-    links.gameSetup = [this] { return &setup_; };
     links.localised = [](int id) { return "s" + std::to_string(id); };
-    logic->SetAction(std::make_unique<TeamPlayGameAction>(logic.get(), links));
+    logic->SetAction(std::make_unique<TeamPlayGameAction>(logic.get(), links, GameRand));
     logic_ = logic.get();
     owned_.push_back(std::move(logic));
     manager_.AddScreen(logic_);
@@ -45,6 +44,7 @@ class TeamPlayFlow : public ::testing::Test {
   Frontend::ScreenWorld World() {
     Frontend::ScreenWorld world;
     world.screens = &manager_;
+    world.session = &session_;
     return world;
   }
   std::string Enter(const std::string& name) {
@@ -60,8 +60,9 @@ class TeamPlayFlow : public ::testing::Test {
   std::vector<std::unique_ptr<Screen>> owned_;
   PerformActionScreen* logic_ = nullptr;
   std::map<std::string, std::string> routes_;
-  std::string gameTeamNext_;
-  GameSetup setup_;
+  Frontend::SongSession session_;
+  const GameSetup& setup_ = session_.game.setup;
+  const std::string& gameTeamNext_ = session_.teamGameNext;
 };
 
 TEST_F(TeamPlayFlow, RoundsRouteToTheirSongSelectsThenTheWinner) {
@@ -114,7 +115,7 @@ TEST(TeamPlayGameAction, GetIsNullWithoutTheLogicScreenOrItsAction) {
   Screen plain("Other", "", world);
   manager.AddScreen(&plain);
   EXPECT_EQ(TeamPlayGameAction::Get(manager), nullptr);
-  logic.SetAction(std::make_unique<TeamPlayGameAction>(&logic, TeamPlayGameAction::Links{}));
+  logic.SetAction(std::make_unique<TeamPlayGameAction>(&logic, TeamPlayGameAction::Links{}, GameRand));
   EXPECT_EQ(TeamPlayGameAction::Get(manager), logic.GetAction());
   manager.Clear();
 }

@@ -59,7 +59,7 @@ TEST(TeamPairing, EveryTeamShapeKeepsCyclesAndAvoidsRepeatMeetings) {
       for (uint32_t seed : {1u, 7u, 20261212u}) {
         SCOPED_TRACE(std::to_string(size0) + " against " + std::to_string(size1) + ", seed " + std::to_string(seed));
         GameSeed(seed);
-        TeamPairing pairing;  // draws from GameRand
+        TeamPairing pairing(GameRand);
         pairing.Reset(size0, size1);
         CheckPairingRun(pairing, size0, size1, kRounds);
       }
@@ -69,7 +69,7 @@ TEST(TeamPairing, EveryTeamShapeKeepsCyclesAndAvoidsRepeatMeetings) {
 
 TEST(TeamPairing, OneAgainstOneAlwaysMeetsTheSamePair) {
   GameSeed(3);
-  TeamPairing pairing;
+  TeamPairing pairing(GameRand);
   pairing.Reset(1, 1);
   for (int round = 0; round < 20; ++round) {
     const TeamPairing::Pair pair = pairing.NextPair();
@@ -102,7 +102,7 @@ TEST(TeamPairing, MisbehavingSourcesStayInsideTheTables) {
 
 TEST(TeamPairing, ResetKeepsSizesInRangeAndStartsAfresh) {
   GameSeed(11);
-  TeamPairing pairing;
+  TeamPairing pairing(GameRand);
   pairing.Reset(0, 9);
   EXPECT_EQ(pairing.GetSize(0), 1);
   EXPECT_EQ(pairing.GetSize(1), 4);
@@ -132,7 +132,7 @@ TEST(TeamRand, RandomRoundTypeIsAFairCoin) {
   GameSeed(5);
   int duets = 0;
   for (int i = 0; i < kRounds; ++i) {
-    const TeamRoundType type = Frontend::DrawRandomRoundType(nullptr);
+    const TeamRoundType type = Frontend::DrawRandomRoundType(GameRand);
     ASSERT_TRUE(type == TeamRoundType::Duet || type == TeamRoundType::Versus);
     if (type == TeamRoundType::Duet) ++duets;
   }
@@ -212,7 +212,7 @@ std::string StringId(int id) { return "s" + std::to_string(id); }
 
 TEST(TeamGame, ThreeRoundsRouteThroughTheSongSelectsToTheWinner) {
   GameSeed(42);
-  Frontend::TeamGame game;
+  Frontend::TeamGame game(GameRand);
   const int names[2] = {3, 7};
   const int sizes[2] = {2, 3};
   game.SetTeams(names, sizes);
@@ -258,7 +258,7 @@ TEST(TeamGame, ThreeRoundsRouteThroughTheSongSelectsToTheWinner) {
 }
 
 TEST(TeamGame, EmptyRoundListGoesStraightToTheWinner) {
-  Frontend::TeamGame game;
+  Frontend::TeamGame game(GameRand);
   game.StartGame({});
   EXPECT_TRUE(game.Advance().finished);
 }

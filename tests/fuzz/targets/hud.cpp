@@ -10,6 +10,7 @@
 
 #include "content/song_track.h"
 #include "frontend/game/ingame_hud.h"
+#include "frontend/game/pitch_caret.h"
 #include "frontend/skin_layout.h"
 #include "fuzz_files.h"
 #include "fuzz_target.h"
@@ -85,6 +86,7 @@ void RunHud(const Frontend::SkinLayout& layout, GameMode gameMode) {
   world.releaseTexture = [](TextureHandle* handle) { ReleaseTexture(handle); };
   world.stringByKey = [](const char* key) { return std::string(key); };
   world.stringById = [](int id) { return std::to_string(id); };
+  world.makeTrail = [](const char* script) { return std::make_unique<Frontend::ParticleCaretTrail>(script); };
   GameSetup setup;
   setup.playerCount = 2;
   setup.gameMode = gameMode;
