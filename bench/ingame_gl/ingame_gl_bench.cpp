@@ -68,6 +68,8 @@
 #include "render/font.h"
 #include "render/renderer2d.h"
 #include "render/video_fixed_func.h"
+#include "scene/resource.h"
+#include "scene/scene.h"
 #include "support/child_process.h"
 #include "support/frontend_rig.h"
 
@@ -349,7 +351,7 @@ class TimedDevice final : public platform::RenderDevice {
     CallTimer t(&Calls().uploadMicros);
     const platform::RenderTextureId id = device_->CreateTexture(width, height, format, texels);
     if (id >= texelBytes_.size()) texelBytes_.resize(id + 1, 4);
-    texelBytes_[id] = format == platform::TexelFormat::R8 ? 1 : 4;
+    texelBytes_[id] = static_cast<uint8_t>(platform::TexelBytes(format));
     if (id != 0) live_[id] = {width, height, static_cast<size_t>(width) * height * texelBytes_[id]};
     return id;
   }
@@ -608,8 +610,10 @@ void RunGl(benchmark::State& state, Drawn drawn) {
       if (nextTick < now) nextTick = now;  // late: the next frame starts at once
       else std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(nextTick - now)));
     };
+    bool ownersTaken = false;
     auto takeOwners = [&] {
-      if (drawn != Drawn::kSong || !game()->IsHudReady()) return;
+      if (ownersTaken || drawn != Drawn::kSong || !game()->IsHudReady()) return;
+      ownersTaken = true;
       std::map<platform::RenderTextureId, std::string> owner;
       std::map<platform::RenderTextureId, std::string> hudName;
       for (const auto& [file, handle] : game()->GetHud().GetTextures())
@@ -623,16 +627,38 @@ void RunGl(benchmark::State& state, Drawn drawn) {
         if (id) owner[id] = "the video's pictures";
       if (auto* video = dynamic_cast<VideoFixedFunc*>(game()->GetVideo()))
         if (video->Texture()) owner[video->Texture()] = "the video's pictures";
+      // The menus' skins: what a song still keeps of them, by file.
+      std::map<platform::RenderTextureId, std::string> menuFile;
+      int menuParked = 0;
+      for (const glScene::Scene* skin : {rig.Manager().GetFrontendSkinScene(), rig.Manager().GetSharedSkinScene()}) {
+        if (!skin) continue;
+        for (const auto& component : skin->GetComponents()) {
+          const auto* texture = dynamic_cast<const glScene::Texture*>(component.get());
+          if (!texture || !texture->GetHandle()) continue;
+          if (IsTextureParked(texture->GetHandle()))
+            ++menuParked;
+          else if (texture->GetHandle()->texture)
+            menuFile[texture->GetHandle()->texture] = texture->GetFileName();
+        }
+      }
       std::map<std::string, std::pair<double, int>> byOwner;
+      std::vector<std::pair<double, std::string>> menuKept;
       for (const auto& [id, made] : device.Live()) {
         const auto it = owner.find(id);
-        auto& entry = byOwner[it == owner.end() ? "the menus' skin and scenes (kept loaded)" : it->second];
+        auto& entry = byOwner[it == owner.end() ? "the menus' skins and scenes" : it->second];
         entry.first += made.bytes / 1048576.0;
         ++entry.second;
+        if (it == owner.end() && menuFile.count(id)) menuKept.emplace_back(made.bytes / 1048576.0, menuFile[id]);
       }
       std::printf("  (memory) textures as made, by owner (the driver keeps a copy of each):\n");
       for (const auto& [name, entry] : byOwner)
         std::printf("    %-44s %7.2f MB in %d textures\n", name.c_str(), entry.first, entry.second);
+      std::sort(menuKept.rbegin(), menuKept.rend());
+      std::printf(
+          "  (memory) the menus' skin textures parked while the song covers the screen: %d; kept, the largest:\n",
+          menuParked);
+      for (size_t i = 0; i < menuKept.size() && i < 8; ++i)
+        std::printf("    %5.2f MB  %s\n", menuKept[i].first, menuKept[i].second.c_str());
       // HUD textures made larger than they are ever drawn (over these frames).
       std::vector<std::pair<double, std::string>> larger;
       for (const auto& [id, name] : hudName) {
@@ -682,7 +708,10 @@ void RunGl(benchmark::State& state, Drawn drawn) {
         if (f.allocations > 0 && g_first.depth > 0 && allocating.size() < kKeptStacks)
           allocating.push_back({frames.size(), f.allocations, g_first});
         frames.push_back(f);
-        if (frames.size() == 600) takeSteady();  // ten seconds in
+        // The textures by owner while the song surely still covers the screen
+        // (on a loaded machine fewer frames make the song), the rest ten seconds in.
+        if (frames.size() == 300) takeOwners();
+        if (frames.size() == 600) takeSteady();
       }
       rasteriserMicros = ThreadsCpuMicros("llvmpipe") - rasteriserBefore;
       if (!steadyTaken) takeSteady();  // a short run: as it ends

@@ -159,8 +159,13 @@ void FrontendManager::Update() {
 }
 
 void FrontendManager::Render() {
-  const Screen* current = screens_.GetCurrentScreen();
-  if (loadedSkin_) background_.Draw(FrameDelta(), current && current->CoversScreen());
+  Screen* current = screens_.GetCurrentScreen();
+  const bool covered = current && current->CoversScreen();
+  ScreenScene* screenScene = current ? current->GetScreenScene() : nullptr;
+  const MenuTextureParking::SkinScene skins[] = {
+      {frontendSkin_.get(), loadedSkin_ ? loadedSkin_->root.c_str() : nullptr}, {sharedSkin_.get(), kSharedSkinFolder}};
+  parking_.Frame(covered, skins, screenScene ? screenScene->GetScene() : nullptr, cursorImages_);
+  if (loadedSkin_) background_.Draw(FrameDelta(), covered);
   screens_.Render();
   if (messageBox_) messageBox_->Render();
   if (padRemoved_) padRemoved_->Render();
@@ -209,6 +214,7 @@ void FrontendManager::LoadSharedSkin() {
 
 void FrontendManager::UnloadSharedSkin() {
   if (!sharedSkin_) return;
+  parking_.Forget(sharedSkin_.get());
   sharedSkin_.reset();  // its textures go with it
   if (sharedSkinLevel_ > 0) PopHeaps(sharedSkinLevel_);
   sharedSkinLevel_ = 0;
@@ -241,10 +247,12 @@ void FrontendManager::UnloadSkin() {
   if (!loadedSkin_) return;
   background_.SetEnabled(false);
   cursor_.reset();
+  cursorImages_[0] = cursorImages_[1] = nullptr;
   background_.ClearTiles();
   if (world_.sounds && soundGroupLoaded_) world_.sounds->UnloadGroup();
   soundGroupLoaded_ = false;
   ReleaseSoundEvents();
+  parking_.Forget(frontendSkin_.get());
   frontendSkin_.reset();
   if (frontendSkinLevel_ > 0) PopHeaps(frontendSkinLevel_);
   frontendSkinLevel_ = 0;
@@ -284,6 +292,8 @@ void FrontendManager::CreateCursor() {
   TextureHandle* normal = FindSkinTexture(CursorTextureName(false));
   TextureHandle* alternate = FindSkinTexture(CursorTextureName(true));
   if (!alternate) alternate = normal;
+  cursorImages_[0] = normal;
+  cursorImages_[1] = alternate;
   const float width = static_cast<float>(GetTextureWidth(normal));
   const float height = static_cast<float>(GetTextureHeight(normal));
   cursor_ = std::make_unique<Cursor>(std::make_unique<TextureRenderer>(normal),

@@ -23,6 +23,7 @@
 
 #include "frontend/generic_menu.h"
 #include "frontend/menu_background.h"
+#include "frontend/menu_texture_parking.h"
 #include "frontend/message_box.h"
 #include "frontend/pad_removed_screen.h"
 #include "frontend/screen.h"
@@ -152,6 +153,8 @@ class FrontendManager {
   const Skin* GetRequestedSkin() const { return requestedSkin_; }
   glScene::Scene* GetSharedSkinScene() const { return sharedSkin_.get(); }
   glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
+  // The skins' textures given back while a song covers the screen.
+  const MenuTextureParking& GetMenuTextureParking() const { return parking_; }
   // A font of the skins by its name ("fonts/title.fnt"): the frontend skin's,
   // else the shared skin's; null while neither has it built. Owned by the skin.
   ::Font* SkinFont(const char* name) const;
@@ -308,6 +311,8 @@ class FrontendManager {
   bool soundGroupLoaded_ = false;
   SkinLayout skinLayout_;
   MenuBackground background_;
+  MenuTextureParking parking_;                 // the skins' textures while a song covers the screen
+  const TextureHandle* cursorImages_[2] = {};  // the cursor's normal and alternate images (the skin's)
   std::unique_ptr<glScene::Scene> frontendSkin_;
   std::unique_ptr<glScene::Scene> sharedSkin_;
   std::unique_ptr<MessageBoxW> messageBox_;

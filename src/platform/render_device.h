@@ -33,7 +33,12 @@ struct RenderVertex {
 // untextured triangle shows the vertex colour.
 using RenderTextureId = uint32_t;
 
-enum class TexelFormat { Rgba8, R8 };
+// Rgba8: four bytes a texel. R8: one byte, sampled as red alone (video planes).
+// Alpha8: one byte, sampled as white with that alpha, as an RGBA texel
+// (255, 255, 255, a) would be: glyph pages, a quarter of the memory.
+enum class TexelFormat { Rgba8, R8, Alpha8 };
+// Bytes one texel of the format takes.
+constexpr int TexelBytes(TexelFormat format) { return format == TexelFormat::Rgba8 ? 4 : 1; }
 
 // A picture kept as three R8 planes (video): Y at full size, U and V at half
 // size, converted to RGB when drawn. The matrix fields are as MoviePicture's.

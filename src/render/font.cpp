@@ -111,7 +111,7 @@ void ReleaseFontChain(Font** holder) {
 void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageBytes, size_t pageSize,
                     const char* pageName) {
   auto* font = new Font;
-  font->page = CreateTextureFromMemoryCopy(pageBytes, pageSize, pageName);
+  font->page = CreateGlyphPageFromMemoryCopy(pageBytes, pageSize, pageName);
   const char* cursor = descriptorText ? descriptorText : "";
   // The size and line height the metrics are given at come with the glyphs:
   // a font without them would lay every line of a text on the first.

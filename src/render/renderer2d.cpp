@@ -58,6 +58,7 @@ struct Layer {
 
   TextureHandle* white = nullptr;
   uint32_t frameCount = 0;
+  uint32_t sceneCount = 0;
   bool sceneOpen = false;  // between BeginScene and EndScene
   CursorLayout cursor;
 
@@ -260,6 +261,7 @@ void GetMatrix(int mode, float out[16]) {
 
 void BeginScene() {
   L().sceneOpen = true;
+  ++L().sceneCount;
   if (L().device) L().device->BeginScene();
 }
 void EndScene() {
@@ -275,6 +277,7 @@ void PresentFrame() {
 }
 void CountFrame() { ++L().frameCount; }
 uint32_t GetFrameCount() { return L().frameCount; }
+uint32_t GetSceneCount() { return L().sceneCount; }
 
 void SetViewport(int x, int y, int width, int height) {
   if (L().device) L().device->SetViewport(platform::Viewport{x, y, width, height});
@@ -362,7 +365,11 @@ void BindTexture(const TextureHandle* handle) {
     l.boundTexture = nullptr;
     return;
   }
+  handle->boundScene = l.sceneCount;
   if (handle == l.boundTexture) return;
+  // A parked texture is made again before it draws. The handle stays the
+  // caller's; only its device texture changes.
+  if (!handle->parkedFrom.empty()) UnparkTexture(const_cast<TextureHandle*>(handle));
   if (l.device) l.device->SetTexture(handle->texture);
   l.boundTexture = handle;
 }
@@ -582,8 +589,28 @@ TextureHandle* NewTextureHandle(uint32_t width, uint32_t height, uint32_t channe
   return handle;
 }
 
+// How a texture may be stored on the device.
+enum class TexelStorage {
+  kRgba,            // as decoded
+  kAlphaWhenWhite,  // alpha alone when every texel is white (glyph pages): the same pixels drawn, a quarter of the
+                    // memory
+};
+
+// The alpha of each texel when every texel is white; false (and nothing
+// written) when any is not.
+bool AlphaOfWhiteTexels(const uint8_t* rgba, size_t texels, std::vector<uint8_t>* alpha) {
+  for (size_t i = 0; i < texels; ++i) {
+    const uint8_t* t = rgba + i * 4;
+    if ((t[0] & t[1] & t[2]) != 255) return false;
+  }
+  alpha->resize(texels);
+  for (size_t i = 0; i < texels; ++i) (*alpha)[i] = rgba[i * 4 + 3];
+  return true;
+}
+
 // Gives the handle its texture from the decoded pixels, made smaller to fit.
-void UploadTexture(TextureHandle* handle, const uint8_t* rgba, uint32_t imageWidth, uint32_t imageHeight) {
+void UploadTexture(TextureHandle* handle, const uint8_t* rgba, uint32_t imageWidth, uint32_t imageHeight,
+                   TexelStorage storage = TexelStorage::kRgba) {
   Layer& l = L();
   uint32_t w = 0, h = 0;
   RequestedTextureSize(imageWidth, imageHeight, &w, &h);
@@ -596,17 +623,20 @@ void UploadTexture(TextureHandle* handle, const uint8_t* rgba, uint32_t imageWid
                          static_cast<int>(w), static_cast<int>(h));
     texels = resized.data();
   }
-  handle->texture = l.device->CreateTexture(static_cast<int>(w), static_cast<int>(h),
-                                            platform::TexelFormat::Rgba8, texels);
+  platform::TexelFormat format = platform::TexelFormat::Rgba8;
+  std::vector<uint8_t> alpha;
+  if (storage == TexelStorage::kAlphaWhenWhite && AlphaOfWhiteTexels(texels, static_cast<size_t>(w) * h, &alpha)) {
+    format = platform::TexelFormat::Alpha8;
+    texels = alpha.data();
+  }
+  handle->texture = l.device->CreateTexture(static_cast<int>(w), static_cast<int>(h), format, texels);
   if (handle->texture) {
     handle->textureWidth = w;
     handle->textureHeight = h;
   }
 }
 
-}  // namespace
-
-TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const char* name) {
+TextureHandle* CreateTextureStored(const uint8_t* bytes, size_t size, const char* name, TexelStorage storage) {
   Layer& l = L();
   platform::ImageInfo image;
   if (!CheckTextureImage(bytes, size, GetTextureImageLimits(), name, &image)) return nullptr;
@@ -618,8 +648,31 @@ TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const 
   std::vector<uint8_t> rgba;
   // Without a device (or with nothing to make) the pixels are not decoded at all.
   if (!l.device || w == 0 || h == 0 || !platform::DecodeImageRgba(bytes, size, &image, &rgba)) return handle;
-  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height));
+  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), storage);
   return handle;
+}
+
+// The same from a copy of the bytes on the layer's image heap.
+TextureHandle* CreateTextureStoredFromCopy(const uint8_t* bytes, size_t size, const char* name, TexelStorage storage) {
+  if (!bytes || size == 0) return nullptr;
+  Layer& l = L();
+  void* copy = l.imageAlloc(size);
+  if (!copy) {
+    // No heap to copy into (none made yet): a copy of our own serves as well.
+    std::vector<uint8_t> own(bytes, bytes + size);
+    return CreateTextureStored(own.data(), own.size(), name, storage);
+  }
+  std::memcpy(copy, bytes, size);
+  TextureHandle* handle = CreateTextureStored(static_cast<const uint8_t*>(copy), size, name, storage);
+  // The pixels are decoded already; the copy is not needed past this point.
+  l.imageFree(copy);
+  return handle;
+}
+
+}  // namespace
+
+TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const char* name) {
+  return CreateTextureStored(bytes, size, name, TexelStorage::kRgba);
 }
 
 bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits,
@@ -646,19 +699,11 @@ TextureHandle* CreateTextureFromImage(const DecodedTextureImage& image) {
 }
 
 TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size, const char* name) {
-  if (!bytes || size == 0) return nullptr;
-  Layer& l = L();
-  void* copy = l.imageAlloc(size);
-  if (!copy) {
-    // No heap to copy into (none made yet): a copy of our own serves as well.
-    std::vector<uint8_t> own(bytes, bytes + size);
-    return CreateTextureFromMemory(own.data(), own.size(), name);
-  }
-  std::memcpy(copy, bytes, size);
-  TextureHandle* handle = CreateTextureFromMemory(static_cast<const uint8_t*>(copy), size, name);
-  // The pixels are decoded already; the copy is not needed past this point.
-  l.imageFree(copy);
-  return handle;
+  return CreateTextureStoredFromCopy(bytes, size, name, TexelStorage::kRgba);
+}
+
+TextureHandle* CreateGlyphPageFromMemoryCopy(const uint8_t* bytes, size_t size, const char* name) {
+  return CreateTextureStoredFromCopy(bytes, size, name, TexelStorage::kAlphaWhenWhite);
 }
 
 TextureHandle* LoadTexture(const char* fileName) {
@@ -681,6 +726,38 @@ void ReleaseTexture(TextureHandle* handle) {
   if (handle->texture && l.device) l.device->DestroyTexture(handle->texture);
   handle->~TextureHandle();
   l.recordFree(handle);
+}
+
+bool ParkTexture(TextureHandle* handle, const std::string& file) {
+  Layer& l = L();
+  if (!handle || !handle->texture || file.empty() || !l.device) return false;
+  if (l.boundTexture == handle) {
+    l.device->SetTexture(0);
+    l.boundTexture = nullptr;
+  }
+  l.device->DestroyTexture(handle->texture);
+  handle->texture = 0;
+  handle->parkedFrom = file;
+  return true;
+}
+
+bool IsTextureParked(const TextureHandle* handle) { return handle && !handle->parkedFrom.empty(); }
+
+bool UnparkTexture(TextureHandle* handle) {
+  if (!IsTextureParked(handle)) return true;
+  const std::string file = std::move(handle->parkedFrom);
+  handle->parkedFrom.clear();
+  std::vector<uint8_t> bytes;
+  platform::ImageInfo image;
+  std::vector<uint8_t> rgba;
+  if (!ReadTextureFile(file.c_str(), &bytes) ||
+      !CheckTextureImage(bytes.data(), bytes.size(), GetTextureImageLimits(), file.c_str(), &image) ||
+      !platform::DecodeImageRgba(bytes.data(), bytes.size(), &image, &rgba)) {
+    std::printf("texture %s could not be made again: it is left without a picture\n", file.c_str());
+    return false;
+  }
+  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height));
+  return handle->texture != 0;
 }
 
 uint32_t GetTextureWidth(const TextureHandle* handle) {

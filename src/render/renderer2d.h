@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/render_device.h"
@@ -36,6 +37,10 @@ struct TextureHandle {
   TextureImageInfo* info = nullptr;       // owned by the handle
   uint32_t textureWidth = 0;              // the size actually created
   uint32_t textureHeight = 0;
+  // GetSceneCount() when it was last bound to draw (0: never).
+  mutable uint32_t boundScene = 0;
+  // While parked (ParkTexture): the file its picture is made again from; empty otherwise.
+  std::string parkedFrom;
 };
 
 // Layout space.
@@ -131,6 +136,8 @@ void ClearScreen();
 void PresentFrame();
 void CountFrame();
 uint32_t GetFrameCount();
+// Scenes begun (BeginScene) since start-up: one a drawn frame.
+uint32_t GetSceneCount();
 void SetViewport(int x, int y, int width, int height);
 void SetScissorNormalised(float left, float right, float top, float bottom);
 // Turns the scissor test off (the layer's own state after a reset).
@@ -170,6 +177,11 @@ void DrawBackBufferQuad(float x, float y, float width, float height, float ua, f
 // ..."); without one the line says "texture refused: ...".
 TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const char* name = nullptr);
 TextureHandle* CreateTextureFromMemoryCopy(const uint8_t* bytes, size_t size, const char* name = nullptr);
+// CreateTextureFromMemoryCopy for a font's glyph page: a page whose every texel
+// is white is kept on the device as its alpha alone (TexelFormat::Alpha8),
+// which draws the same pixels in a quarter of the memory; any other page is
+// kept as RGBA.
+TextureHandle* CreateGlyphPageFromMemoryCopy(const uint8_t* bytes, size_t size, const char* name = nullptr);
 
 // The same in two halves, so the slow half can run on a worker thread.
 // Limits: the device's texture limits, read on the main thread.
@@ -195,6 +207,21 @@ TextureHandle* CreateTextureFromImage(const DecodedTextureImage& image);
 TextureHandle* LoadTexture(const char* fileName);
 // Frees the handle with its info and texture; null does nothing.
 void ReleaseTexture(TextureHandle* handle);
+
+// Parked textures: a texture made from a file gives its device copy back
+// while nothing draws it (the menus' pictures during a song) and keeps its
+// handle, so its size and every borrower stay valid. It is made again from
+// the file, through the file layer, by UnparkTexture, or at once when it is
+// next bound: a parked texture never draws as missing, at worst it costs the
+// frame that binds it the file's decode.
+// Gives back the device copy; `file` is where the texture came from. False
+// (nothing changed) for a handle without a device texture.
+bool ParkTexture(TextureHandle* handle, const std::string& file);
+bool IsTextureParked(const TextureHandle* handle);
+// Makes the texture again at the size it had; false (with a line on stdout,
+// and the handle left without a texture) when the file no longer gives one.
+// A handle that is not parked is left alone (true).
+bool UnparkTexture(TextureHandle* handle);
 uint32_t GetTextureWidth(const TextureHandle* handle);
 uint32_t GetTextureHeight(const TextureHandle* handle);
 void GetTextureSize(uint32_t* width, uint32_t* height, const TextureHandle* handle);

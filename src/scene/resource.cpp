@@ -29,7 +29,8 @@ void Texture::Complete(const uint8_t* bytes, size_t size, Resource* resource) {
   texture->handle_ = bytes && size ? CreateTextureFromMemoryCopy(bytes, size, texture->fileName_.c_str()) : nullptr;
 }
 
-bool Texture::IsLoaded() const { return handle_ != nullptr && handle_->texture != 0; }
+// A parked texture counts as loaded: it is made again when it is bound.
+bool Texture::IsLoaded() const { return handle_ != nullptr && (handle_->texture != 0 || IsTextureParked(handle_)); }
 uint32_t Texture::GetWidth() const { return handle_ ? GetTextureWidth(handle_) : 0; }
 uint32_t Texture::GetHeight() const { return handle_ ? GetTextureHeight(handle_) : 0; }
 

@@ -64,6 +64,7 @@ class Texture : public Resource {
   void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
   // Null until loaded; owned by this texture.
   TextureHandle* GetHandle() const { return handle_; }
+  // Has a picture to draw: a device texture, or a parked one (made again when bound).
   bool IsLoaded() const;
   // Of the source image in pixels; 0 before loading.
   uint32_t GetWidth() const;

@@ -140,7 +140,7 @@ RenderTextureId FakeRenderDevice::CreateTexture(int width, int height, TexelForm
   t.width = width;
   t.height = height;
   t.format = format;
-  const size_t bytes = static_cast<size_t>(width) * height * (format == TexelFormat::Rgba8 ? 4 : 1);
+  const size_t bytes = static_cast<size_t>(width) * height * TexelBytes(format);
   if (texels) t.texels.assign(texels, texels + bytes);
   const RenderTextureId id = nextTexture_++;
   textures[id] = std::move(t);

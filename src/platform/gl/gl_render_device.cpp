@@ -112,6 +112,19 @@ GLenum GlFactor(int factor) {
   }
 }
 
+// GL storage of each texel format: the one-byte formats are kept as GL_R8.
+GLint GlInternalFormat(TexelFormat format) { return format == TexelFormat::Rgba8 ? GL_RGBA8 : GL_R8; }
+GLenum GlPixelFormat(TexelFormat format) { return format == TexelFormat::Rgba8 ? GL_RGBA : GL_RED; }
+
+// Gives the bound texture the channels its format is sampled with: an alpha
+// page reads as white with its one channel as alpha, so the plain program
+// draws it exactly as it draws the same page stored as RGBA.
+void ApplyTexelSwizzle(TexelFormat format) {
+  if (format != TexelFormat::Alpha8) return;
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
+
 }  // namespace
 
 GLuint GlRenderDevice::Link(const char* fragmentSource) {
@@ -289,12 +302,12 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
 // blend, each texture's format and whether its sides are powers of two) made
 // it the first time a frame met a state, so the logos, the first menu video
 // and the first wide texture each stalled on a compile. The game draws with a
-// small fixed set: blend off, alpha and additive over RGBA pictures of the
-// four power-of-two shapes, and video planes opaque or faded. All of it is
-// drawn here once, a triangle over one pixel of the back buffer (cleared
-// before anything shows), and the present's copy onto the window once; the
-// driver keeps the code (llvmpipe also on disk, so this is quick after the
-// first run).
+// small fixed set: blend off, alpha and additive over RGBA pictures and
+// alpha-only glyph pages of the four power-of-two shapes, and video planes
+// opaque or faded. All of it is drawn here once, a triangle over one pixel of
+// the back buffer (cleared before anything shows), and the present's copy
+// onto the window once; the driver keeps the code (llvmpipe also on disk, so
+// this is quick after the first run).
 void GlRenderDevice::WarmUp() {
   constexpr int kBlendModes[] = {1, 0, 2};          // alpha, opaque, additive
   constexpr int kVideoBlendModes[] = {0, 1};        // a movie opaque, and fading
@@ -306,8 +319,11 @@ void GlRenderDevice::WarmUp() {
                                     {-1.0f, y + y + 1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f}};
   const int blendBefore = blend_;
   const std::vector<uint8_t> texels(3 * 3 * 4, 255);
-  RenderTextureId pictures[4] = {};
-  for (int i = 0; i < 4; ++i) pictures[i] = CreateTexture(kShapes[i][0], kShapes[i][1], TexelFormat::Rgba8, texels.data());
+  // Pictures, and glyph pages kept as alpha alone, in each shape.
+  RenderTextureId pictures[8] = {};
+  for (int i = 0; i < 8; ++i)
+    pictures[i] = CreateTexture(kShapes[i % 4][0], kShapes[i % 4][1], i < 4 ? TexelFormat::Rgba8 : TexelFormat::Alpha8,
+                                texels.data());
   for (int mode : kBlendModes) {
     SetBlendMode(mode);
     for (RenderTextureId picture : pictures) {
@@ -340,8 +356,8 @@ void GlRenderDevice::WarmUp() {
   }
   SetScissor(false, ScissorRect{});
   SetTexture(0);
-  for (RenderTextureId texture : {planes.y, planes.u, planes.v, pictures[0], pictures[1], pictures[2], pictures[3]})
-    DestroyTexture(texture);
+  for (RenderTextureId texture : {planes.y, planes.u, planes.v}) DestroyTexture(texture);
+  for (RenderTextureId picture : pictures) DestroyTexture(picture);
   SetBlendMode(blendBefore);
   if (window_) {
     BlitToWindow();
@@ -519,13 +535,10 @@ RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat
   glGenTextures(1, &name);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, name);
-  if (format == TexelFormat::R8) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // the chain comes when a mipmapped draw needs it
-  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GlInternalFormat(format), width, height, 0, GlPixelFormat(format), GL_UNSIGNED_BYTE,
+               texels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);  // a picture's chain comes when a mipmapped draw needs it
+  ApplyTexelSwizzle(format);
   glBindTexture(GL_TEXTURE_2D, GlName(texture_));
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &name);
@@ -536,7 +549,7 @@ RenderTextureId GlRenderDevice::CreateTexture(int width, int height, TexelFormat
   slot.width = width;
   slot.height = height;
   slot.format = format;
-  slot.wantsChain = format == TexelFormat::Rgba8;
+  slot.wantsChain = format != TexelFormat::R8;
   for (size_t i = 0; i < textures_.size(); ++i) {
     if (textures_[i].name == 0) {
       textures_[i] = slot;
@@ -559,14 +572,15 @@ void GlRenderDevice::MakeChain(RenderTextureId texture) {
 
 bool GlRenderDevice::MakeSpares(TextureSlot& slot) {
   DiscardOldGlErrors();
-  const GLint internal = slot.format == TexelFormat::R8 ? GL_R8 : GL_RGBA8;
-  const GLenum format = slot.format == TexelFormat::R8 ? GL_RED : GL_RGBA;
+  const GLint internal = GlInternalFormat(slot.format);
+  const GLenum format = GlPixelFormat(slot.format);
   glActiveTexture(GL_TEXTURE0);
   for (GLuint& spare : slot.spares) {
     glGenTextures(1, &spare);
     glBindTexture(GL_TEXTURE_2D, spare);
     glTexImage2D(GL_TEXTURE_2D, 0, internal, slot.width, slot.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    ApplyTexelSwizzle(slot.format);
   }
   if (glGetError() == GL_NO_ERROR) return true;
   for (GLuint& spare : slot.spares) {
@@ -601,7 +615,7 @@ void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int wi
     slot.name = next;
   }
   glBindTexture(GL_TEXTURE_2D, slot.name);
-  const GLenum format = slot.format == TexelFormat::R8 ? GL_RED : GL_RGBA;
+  const GLenum format = GlPixelFormat(slot.format);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, texels);
   // A texture that changes every frame (video) keeps only its top level:
   // rebuilding the chain each time would cost more than the upload.

@@ -16,12 +16,13 @@
 #include "drawn_quads.h"
 #include "frontend/flow/attract_mode.h"
 #include "frontend/frontend_manager.h"
-#include "frontend/generic_menu.h"
 #include "frontend/game/lyric_lines.h"
 #include "frontend/game/lyrvan_game_screen.h"
+#include "frontend/generic_menu.h"
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
 #include "render/cursor.h"
+#include "render/renderer2d.h"
 #include "render/screen_entity.h"
 #include "render/video_system.h"
 #include "render/video_wait_prompt.h"
@@ -475,6 +476,130 @@ TEST_F(AttractPictures, TheCursorDoesNotSitOverTheReplay) {
   EXPECT_EQ(drawn::CountInside(DrawFrame(), images, kWholeScreen), 0);
   rig.SetPointer(600, 300);  // moved: it shows (and the next key ends the replay)
   EXPECT_GT(drawn::CountInside(DrawFrame(), images, kWholeScreen), 0);
+}
+
+// --- The menus' pictures during a song ---------------------------------------------
+
+// Every texture of the menus' two skins: its handle, and the picture the
+// recording device holds for it (empty when it has none).
+struct SkinPicture {
+  std::string file;
+  TextureHandle* handle;
+  platform::RenderTextureId id;  // the device's texture when taken
+  std::vector<uint8_t> texels;
+};
+std::vector<SkinPicture> SkinPictures(const FrontendRig& rig) {
+  std::vector<SkinPicture> pictures;
+  const Frontend::FrontendManager& manager = rig.Manager();
+  for (const glScene::Scene* scene : {manager.GetFrontendSkinScene(), manager.GetSharedSkinScene()}) {
+    for (const auto& component : scene->GetComponents()) {
+      const auto* texture = dynamic_cast<const glScene::Texture*>(component.get());
+      if (!texture || !texture->GetHandle()) continue;
+      const auto made = rig.Device().textures.find(texture->GetHandle()->texture);
+      pictures.push_back({texture->GetFileName(), texture->GetHandle(), texture->GetHandle()->texture,
+                          made == rig.Device().textures.end() ? std::vector<uint8_t>() : made->second.texels});
+    }
+  }
+  return pictures;
+}
+
+// Every quad of the last frame was drawn from a texture the device holds.
+void ExpectNoDrawFromAMissingTexture(const FrontendRig& rig, const char* when) {
+  for (const auto& draw : rig.Device().draws)
+    if (!draw.yuv && draw.texture != 0)
+      EXPECT_TRUE(rig.Device().textures.count(draw.texture))
+          << when << ": drawn from texture " << draw.texture << ", which the device no longer holds";
+}
+
+// The menus' skins stayed on the device through a song, 17 MB that nothing
+// drew while the video covered the screen. Now they are given back while a
+// song covers the screen, the pause menu keeps what it shows, and after the
+// song every menu picture is on the device again, texel for texel, and the
+// menus draw them.
+TEST_F(InGamePictures, TheMenusPicturesAreGivenBackDuringASongAndDrawnAgainAfterIt) {
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("MainMenu"));
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  rig.Frames(30);
+  rig.SetPointer(400, 300);
+  rig.Frame();
+  const std::vector<SkinPicture> before = SkinPictures(rig);
+  std::vector<SkinPicture> drawnByTheMenu;
+  rig.Device().ClearRecord();
+  rig.Frame();
+  // (The pointer is left out: once it was hidden it shows its other image.)
+  for (const SkinPicture& p : before)
+    if (p.handle->boundScene == GetSceneCount() && p.file.rfind("textures/cursors/", 0) != 0)
+      drawnByTheMenu.push_back(p);
+  ASSERT_FALSE(drawnByTheMenu.empty()) << "the main menu draws the skins' pictures";
+
+  ASSERT_TRUE(rig.SetUpStandardSong(GameMode::kVersus, 2));
+  rig.Manager().GetGameRecord().setup.autoplay = 1;
+  rig.Movies().AddFile(rig.Manager().GetGameRecord().setup.videoFile);
+  StartSong();
+  ASSERT_TRUE(Game()->CoversScreen()) << "the song's video covers the screen";
+  rig.Frames(Frontend::MenuTextureParking::kCoveredFramesBeforeParking + 5);
+  const std::vector<TextureHandle*> parked = rig.Manager().GetMenuTextureParking().Parked();
+  size_t parkedBytes = 0;
+  for (const TextureHandle* handle : parked) {
+    EXPECT_TRUE(IsTextureParked(handle));
+    for (const SkinPicture& p : before)
+      if (p.handle == handle) parkedBytes += p.texels.size();
+  }
+  EXPECT_TRUE(IsTextureParked(rig.Manager().GetMenuBackground().GetTile(0))) << "the menu background's tiles";
+  EXPECT_GT(parkedBytes, size_t{4} << 20) << parked.size() << " textures parked";
+  for (const SkinPicture& p : before)
+    if (IsTextureParked(p.handle))
+      EXPECT_EQ(rig.Device().textures.count(p.id), 0u) << p.file << " is still on the device";
+  rig.Device().ClearRecord();
+  rig.Frame();
+  ExpectNoDrawFromAMissingTexture(rig, "in the song");
+
+  // The pointer stays: it shows the moment the mouse moves.
+  Cursor* cursor = rig.Manager().GetCursor();
+  ASSERT_NE(cursor, nullptr);
+  for (ScreenEntity* entity : {&cursor->Normal(), &cursor->Alternate()}) {
+    const auto* renderer = dynamic_cast<const TextureRenderer*>(entity->GetRenderer());
+    ASSERT_TRUE(renderer && renderer->GetTexture());
+    EXPECT_FALSE(IsTextureParked(renderer->GetTexture())) << "the pointer's images";
+  }
+  // The pause menu shows whole, from textures that were never parked.
+  for (const char* name : {"pause_Shade", "pause_Button01", Frontend::kPauseHighlightNode}) {
+    const auto* sprite = Node<glScene::Sprite>(name);
+    ASSERT_TRUE(sprite && sprite->GetTexture()) << name;
+    EXPECT_FALSE(IsTextureParked(sprite->GetTexture()->GetHandle())) << name;
+  }
+  OpenPauseMenu();
+  ExpectPauseMenuDrawn(DrawFrame());
+  ExpectNoDrawFromAMissingTexture(rig, "in the pause menu");
+  Continue();
+
+  // After the song: every picture is made again within a few frames, the same
+  // texels as before, and nothing was drawn from a missing texture meanwhile.
+  ASSERT_TRUE(rig.RunUntilScreen("FinalScoreBreakdown", kSongFrames + 200));
+  for (int i = 0; i < 10; ++i) {
+    rig.Device().ClearRecord();
+    rig.Frame();
+    ExpectNoDrawFromAMissingTexture(rig, "on the breakdown");
+  }
+  EXPECT_TRUE(rig.Manager().GetMenuTextureParking().Parked().empty());
+  for (const SkinPicture& p : SkinPictures(rig)) {
+    EXPECT_FALSE(IsTextureParked(p.handle)) << p.file;
+    for (const SkinPicture& q : before)
+      if (q.handle == p.handle) {
+        EXPECT_TRUE(p.texels == q.texels) << p.file << " was made again differently";
+      }
+  }
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("MainMenu"));
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  rig.Frames(30);
+  rig.SetPointer(400, 300);  // the pointer, hidden while it rested over the song, shows again
+  rig.Device().ClearRecord();
+  rig.Frame();
+  ExpectNoDrawFromAMissingTexture(rig, "on the main menu");
+  for (const SkinPicture& p : drawnByTheMenu) {
+    EXPECT_EQ(p.handle->boundScene, GetSceneCount()) << p.file << ": the main menu draws it as it did before the song";
+    EXPECT_TRUE(rig.Device().textures.count(p.handle->texture)) << p.file;
+  }
 }
 
 }  // namespace

@@ -426,4 +426,76 @@ TEST_F(GlDraw, PlanesReplacedWhileBoundDrawTheNewestPicture) {
   for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, other}) device_->DestroyTexture(t);
 }
 
+// Glyph pages are kept as their alpha alone: such a page must draw exactly the
+// pixels of the same white page kept as RGBA, in every blend the game uses,
+// coloured, magnified, minified through its mip chain, and after the page was
+// replaced whole (which moves it to another copy on the device).
+TEST_F(GlDraw, AnAlphaPageDrawsTheSamePixelsAsTheWhitePageKeptAsRgba) {
+  constexpr int kSide = 32;     // texels of the page
+  constexpr int kTarget = 128;  // pixels of the back buffer
+  Open(kTarget, kTarget);
+  std::vector<uint8_t> alpha(kSide * kSide), rgba(kSide * kSide * 4, 255);
+  auto fill = [&](int seed) {
+    for (int i = 0; i < kSide * kSide; ++i) {
+      alpha[i] = static_cast<uint8_t>((i * 37 + seed * 11 + (i / kSide) * 53) & 0xFF);
+      rgba[i * 4 + 3] = alpha[i];
+    }
+  };
+  fill(0);
+  const platform::RenderTextureId page =
+      device_->CreateTexture(kSide, kSide, platform::TexelFormat::Alpha8, alpha.data());
+  const platform::RenderTextureId picture =
+      device_->CreateTexture(kSide, kSide, platform::TexelFormat::Rgba8, rgba.data());
+  ASSERT_NE(page, 0u);
+  ASSERT_NE(picture, 0u);
+  // Draws the texture over a coloured background four times (blend mode,
+  // colour and size varying) and returns the back buffer.
+  auto draw = [&](platform::RenderTextureId texture, bool mipmapping) {
+    SetOrthographic(0.0f, kTarget, kTarget, 0.0f, 1.0f, -1.0f);
+    SetMipmapping(mipmapping);
+    BeginScene();
+    SetClearColour(0xFF306090u);
+    ClearScreen();
+    const struct {
+      int blend;
+      uint32_t colour;
+      float x, y, side;
+    } kDraws[] = {{kBlendAlpha, 0xFFFFFFFFu, 0, 0, 64},
+                  {kBlendAlpha, 0xFF8020C0u, 64, 0, 64},
+                  {kBlendAdditive, 0x40FF80FFu, 0, 64, 64},
+                  {kBlendOpaque, 0xC0C0FFFFu, 64, 64, 64},
+                  {kBlendAlpha, 0xFFFFFFFFu, 100, 100, 9}};  // minified
+    for (const auto& d : kDraws) {
+      SetBlendMode(d.blend);
+      SetDrawColour(d.colour);
+      BindTexture(nullptr);
+      device_->SetTexture(texture);
+      EmitQuad(d.x, d.y, 0.0f, d.side, d.side, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    EndScene();
+    std::vector<uint8_t> pixels;
+    EXPECT_TRUE(device_->ReadPixels(0, 0, kTarget, kTarget, &pixels));
+    SetMipmapping(false);
+    return pixels;
+  };
+  auto expectSame = [&](const char* when, bool mipmapping) {
+    const std::vector<uint8_t> fromPage = draw(page, mipmapping);
+    const std::vector<uint8_t> fromPicture = draw(picture, mipmapping);
+    ASSERT_EQ(fromPage.size(), fromPicture.size());
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < fromPage.size(); ++i)
+      if (i % 4 != 3 && fromPage[i] != fromPicture[i] && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0u) << when << ": first at pixel " << first / 4 << " channel " << first % 4 << ": "
+                             << int(fromPage[first]) << " against " << int(fromPicture[first]);
+  };
+  expectSame("as made", false);
+  expectSame("through the mip chain", true);
+  fill(5);
+  device_->UpdateTexture(page, 0, 0, kSide, kSide, alpha.data());
+  device_->UpdateTexture(picture, 0, 0, kSide, kSide, rgba.data());
+  expectSame("replaced whole", false);
+  device_->DestroyTexture(page);
+  device_->DestroyTexture(picture);
+}
+
 }  // namespace

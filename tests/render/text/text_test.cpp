@@ -20,6 +20,7 @@
 #include "platform/fake/fake_render.h"
 #include "platform/render_context.h"
 #include "render/font.h"
+#include "render/font_builtin_data.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
 #include "support/render2d_layer.h"
@@ -397,6 +398,54 @@ TEST_F(TextTest, ShadowPassDrawsFirstLowerAndDarkThroughTheFilter) {
   EXPECT_EQ(GetDrawColour(), 0xFFFFFFFFu);
 }
 
+// --- Glyph pages on the device -----------------------------------------------------
+
+// A glyph page whose texels are all white is kept as its alpha alone (a
+// quarter of the memory; the same pixels drawn); a page with any colour in it
+// keeps every channel.
+TEST_F(TextTest, WhiteGlyphPagesAreKeptAsAlphaAloneAndColouredOnesAsRgba) {
+  struct Case {
+    const char* what;
+    uint32_t odd;  // the colour of one texel among white ones of varying alpha (0xRRGGBBAA)
+    platform::TexelFormat format;
+  } const kCases[] = {
+      {"white throughout", 0xFFFFFF00u, platform::TexelFormat::Alpha8},
+      {"one texel yellow", 0xFFFF0080u, platform::TexelFormat::Rgba8},
+      {"one texel nearly white, unseen", 0xFFFEFF00u, platform::TexelFormat::Rgba8},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    constexpr int kWidth = 8, kHeight = 4;
+    std::vector<uint8_t> rgba(kWidth * kHeight * 4, 255);
+    for (int i = 0; i < kWidth * kHeight; ++i) rgba[i * 4 + 3] = static_cast<uint8_t>(i * 8);
+    for (int k = 0; k < 4; ++k) rgba[(kWidth * kHeight - 1) * 4 + k] = static_cast<uint8_t>(c.odd >> (24 - 8 * k));
+    const std::vector<uint8_t> png = render_testing::MakePng(kWidth, kHeight, rgba);
+    Font* font = LoadFontFromMemory(kTestFont, png.data(), png.size());
+    ASSERT_TRUE(font && font->page && font->page->texture);
+    const auto& texture = device_->textures.at(font->page->texture);
+    EXPECT_EQ(texture.format, c.format);
+    ASSERT_EQ(texture.texels.size(), size_t{kWidth} * kHeight * platform::TexelBytes(c.format));
+    if (c.format == platform::TexelFormat::Rgba8)
+      EXPECT_EQ(texture.texels, rgba);
+    else
+      for (int i = 0; i < kWidth * kHeight; ++i) ASSERT_EQ(texture.texels[i], rgba[i * 4 + 3]) << "texel " << i;
+    // The page's size as the text layout knows it is the image's.
+    EXPECT_EQ(GetTextureWidth(font->page), uint32_t{kWidth});
+    EXPECT_EQ(GetTextureHeight(font->page), uint32_t{kHeight});
+    ReleaseFontChain(&font);
+  }
+  // The game's own pages: the built-in font's is white; the button font's
+  // buttons are coloured.
+  CreateDefaultFont();
+  EXPECT_EQ(device_->textures.at(GetBuiltInFont()->page->texture).format, platform::TexelFormat::Alpha8);
+  // Other textures keep every channel, white or not.
+  const std::vector<uint8_t> white = render_testing::SolidPng(4, 4, 0xFFFFFF80u);
+  TextureHandle* picture = CreateTextureFromMemoryCopy(white.data(), white.size());
+  ASSERT_TRUE(picture && picture->texture);
+  EXPECT_EQ(device_->textures.at(picture->texture).format, platform::TexelFormat::Rgba8);
+  ReleaseTexture(picture);
+}
+
 // --- Real pixels ------------------------------------------------------------------
 
 TEST(TextPixels, BuiltInTextLandsWhereItsMeasuredWidthSays) {
@@ -435,6 +484,60 @@ TEST(TextPixels, BuiltInTextLandsWhereItsMeasuredWidthSays) {
   const float measured = MeasureText(style, text);
   EXPECT_NEAR(first, x + h->xoffset, 1.5);
   EXPECT_NEAR(last + 1, x + h->xoffset + measured, 1.5);
+}
+
+// The built-in font's page is kept as alpha alone: text drawn from it must
+// land on exactly the pixels it did when the page was kept as RGBA, in colour
+// and over a coloured background.
+TEST(TextPixels, TextFromAnAlphaPageMatchesTheSamePageKeptAsRgba) {
+  constexpr int kWidth = 480, kHeight = 160;  // pixels
+  std::unique_ptr<platform::RenderDevice> device(platform::CreateOffscreenRenderDevice(kWidth, kHeight));
+  ASSERT_NE(device, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
+  testing_support::Render2DLayer layer(device.get(), {kWidth, kHeight, device->Caps().maxTextureWidth, false});
+  SetMatrixMode(kMatrixProjection);
+  LoadIdentityMatrix();
+  SetOrthographic(0.0f, kWidth, kHeight, 0.0f, -1.0f, 1.0f);  // one unit per pixel
+  SetMatrixMode(kMatrixWorld);
+  ApplyTransforms();
+  CreateDefaultFont();
+  Font* font = GetDefaultFont();
+  auto draw = [&] {
+    SetClearColour(0xFF284060u);
+    BeginScene();
+    ClearScreen();
+    SetBlendMode(kBlendAlpha);
+    SetDrawColour(0xFFFFFFFFu);
+    const TextStyle large(font, font->info.size);
+    const TextStyle small(font, font->info.size * 0.45f);  // minified glyphs
+    TextStyle amber(font, font->info.size * 0.8f);
+    amber.colour = 0xFFB030C0u;
+    DrawTextString(8.0f, 4.0f, 0, 460.0f, 60.0f, "Ag Жё 0123", large, 0);
+    DrawTextString(8.0f, 64.0f, 0, 460.0f, 40.0f, "Mixed sizes, small text: 45 %", small, 0);
+    DrawTextString(8.0f, 96.0f, 0, 460.0f, 60.0f, "Amber ÀÉÎ", amber, 0);
+    std::vector<uint8_t> pixels;
+    EXPECT_TRUE(device->ReadPixels(0, 0, kWidth, kHeight, &pixels));
+    EndScene();
+    return pixels;
+  };
+  const std::vector<uint8_t> fromAlpha = draw();
+  // The same page made as a plain picture, every channel kept.
+  TextureHandle* alphaPage = font->page;
+  font->page = CreateTextureFromMemory(kBuiltInFontPage, kBuiltInFontPageSize);
+  ASSERT_TRUE(font->page && font->page->texture);
+  const std::vector<uint8_t> fromRgba = draw();
+  ReleaseTexture(font->page);
+  font->page = alphaPage;
+  ReleaseDefaultFont();
+
+  ASSERT_EQ(fromAlpha.size(), fromRgba.size());
+  size_t differing = 0, lit = 0;
+  for (size_t i = 0; i < fromAlpha.size(); i += 4) {
+    differing +=
+        fromAlpha[i] != fromRgba[i] || fromAlpha[i + 1] != fromRgba[i + 1] || fromAlpha[i + 2] != fromRgba[i + 2];
+    lit += fromRgba[i] > 0x80;
+  }
+  EXPECT_GT(lit, 500u) << "the text did not show";
+  EXPECT_EQ(differing, 0u) << "pixels differ between the alpha page and the RGBA page";
 }
 
 }  // namespace
