@@ -3,6 +3,7 @@
 #include "platform/gl/gl_render_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -151,6 +152,7 @@ GlRenderDevice::~GlRenderDevice() {
     ReleaseTarget();
     if (white_) glDeleteTextures(1, &white_);
     if (sampler_) glDeleteSamplers(1, &sampler_);
+    if (exactSampler_) glDeleteSamplers(1, &exactSampler_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
@@ -207,6 +209,11 @@ bool GlRenderDevice::Init() {
   glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   for (GLuint unit = 0; unit < 3; ++unit) glBindSampler(unit, sampler_);
+  glGenSamplers(1, &exactSampler_);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   const uint8_t whiteTexel[4] = {255, 255, 255, 255};
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -321,9 +328,19 @@ void GlRenderDevice::WarmUp() {
   planes.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
   planes.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
   SetYuvTextures(planes);
+  // A picture drawn at its own size on whole pixels samples its luma without
+  // filtering (see BatchMapsLumaOntoPixels): the plane's 3 x 3 texels on the
+  // 3 x 3 pixels of the bottom-left corner, top row first.
+  const float exactX = -1.0f + 6.0f / static_cast<float>(width_);
+  const float exactY = -1.0f + 6.0f / static_cast<float>(height_);
+  const RenderVertex exact[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f},
+                                 {exactX, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 1.0f},
+                                 {-1.0f, exactY, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f}};
   for (int mode : kVideoBlendModes) {
     SetBlendMode(mode);
     DrawTriangles(triangle, 3);
+    Flush();
+    DrawTriangles(exact, 3);
     Flush();
   }
   // The song clips its lanes and its video to a rectangle: the same again
@@ -331,6 +348,8 @@ void GlRenderDevice::WarmUp() {
   SetScissor(true, ScissorRect{0, height_ - 2, 2, height_});
   SetBlendMode(0);
   DrawTriangles(triangle, 3);
+  Flush();
+  DrawTriangles(exact, 3);
   Flush();
   SetBlendMode(1);
   for (RenderTextureId picture : pictures) {
@@ -374,9 +393,44 @@ void GlRenderDevice::Flush() {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
   if (mipmapping_ && !yuv_) MakeChain(texture_);
+  const bool lumaExact = yuv_ && BatchMapsLumaOntoPixels();
+  if (lumaExact != lumaExact_) {
+    glBindSampler(0, lumaExact ? exactSampler_ : sampler_);
+    lumaExact_ = lumaExact;
+  }
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
   batch_.clear();
   ++drawCalls_;
+}
+
+// A picture drawn at its own size on whole pixels (a video filling a screen
+// of its size) has each pixel centre on a texel centre of the Y plane, where
+// linear filtering weighs the neighbours by zero: the nearest texel is the
+// same value for much less work. The chroma planes, at half size, still fall
+// between their texels and keep their filtering.
+bool GlRenderDevice::BatchMapsLumaOntoPixels() const {
+  if (texture_ == 0 || texture_ > textures_.size() || batch_.empty()) return false;
+  const TextureSlot& luma = textures_[texture_ - 1];
+  if (!luma.name) return false;
+  constexpr double kSlack = 1.0 / 1024.0;  // pixels: far below what a filter's weights can tell apart
+  const double w0 = batch_.front().w;
+  double offsetX = 0.0, offsetY = 0.0;
+  for (size_t i = 0; i < batch_.size(); ++i) {
+    const RenderVertex& v = batch_[i];
+    // Perspective would bend the mapping between the vertices.
+    if (v.w != w0 || w0 <= 0.0f) return false;
+    const double pixelX = viewport_.x + (v.x / w0 + 1.0) * 0.5 * viewport_.width;
+    const double pixelY = viewport_.y + (1.0 - v.y / w0) * 0.5 * viewport_.height;
+    const double dx = pixelX - static_cast<double>(v.u) * luma.width;
+    const double dy = pixelY - static_cast<double>(v.v) * luma.height;
+    if (i == 0) {
+      offsetX = dx, offsetY = dy;
+      if (std::abs(dx - std::round(dx)) > kSlack || std::abs(dy - std::round(dy)) > kSlack) return false;
+    } else if (std::abs(dx - offsetX) > kSlack || std::abs(dy - offsetY) > kSlack) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void GlRenderDevice::BeginScene() {

@@ -74,6 +74,11 @@ class GlRenderDevice final : public RenderDevice {
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint sampler_ = 0;
+  // Picks the texel a pixel centre falls on: the luma plane of a picture drawn
+  // at its own size on whole pixels, where filtering would return that texel
+  // anyway and costs a software rasteriser most of the picture's fill.
+  GLuint exactSampler_ = 0;
+  bool lumaExact_ = false;  // exactSampler_ is bound to unit 0
   GLuint white_ = 0;
   GLuint fbo_ = 0;
   GLuint fboColour_ = 0;
@@ -113,6 +118,9 @@ class GlRenderDevice final : public RenderDevice {
   // Gives a texture that wants one its mip chain (it is bound on unit 0).
   void MakeChain(RenderTextureId texture);
   void BindPlaneUnits();
+  // True when every batched vertex puts the Y plane's texels one to one on
+  // the back buffer's pixels, moved by whole pixels only.
+  bool BatchMapsLumaOntoPixels() const;
   std::vector<TextureSlot> textures_;  // RenderTextureId - 1 -> its slot
   std::vector<RenderVertex> batch_;
   uint32_t drawCalls_ = 0;

@@ -426,4 +426,103 @@ TEST_F(GlDraw, PlanesReplacedWhileBoundDrawTheNewestPicture) {
   for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, other}) device_->DestroyTexture(t);
 }
 
+// A plane sampled with linear filtering at texel coordinate (s, t) (texel
+// centres on whole numbers), edges clamped.
+double Filtered(const std::vector<uint8_t>& plane, int width, int height, double s, double t) {
+  auto at = [&](int x, int y) {
+    return static_cast<double>(plane[std::clamp(y, 0, height - 1) * width + std::clamp(x, 0, width - 1)]);
+  };
+  const int x = static_cast<int>(std::floor(s)), y = static_cast<int>(std::floor(t));
+  const double fx = s - x, fy = t - y;
+  return (at(x, y) * (1 - fx) + at(x + 1, y) * fx) * (1 - fy) + (at(x, y + 1) * (1 - fx) + at(x + 1, y + 1) * fx) * fy;
+}
+
+// A picture drawn at its own size on whole pixels (a video filling a screen of
+// its size) shows every luma texel exactly as it is, wherever it stands on the
+// pixel grid; off the grid or scaled it is filtered as before, and its
+// half-size chroma is filtered between texels in every case.
+TEST_F(GlDraw, PlanesDrawnAtTheirOwnSizeShowEachLumaTexelAndFilterTheRest) {
+  constexpr int kWidth = 96, kHeight = 64;  // pixels of the back buffer
+  constexpr int kLumaW = 37, kLumaH = 23;   // no power of two, as a movie's
+  constexpr int kChromaW = (kLumaW + 1) / 2, kChromaH = (kLumaH + 1) / 2;
+  Open(kWidth, kHeight);
+  EndScene();
+  // Steps of every size between neighbours; with neutral chroma in the full
+  // range, the grey drawn is the luma code itself.
+  std::vector<uint8_t> luma(kLumaW * kLumaH);
+  for (size_t i = 0; i < luma.size(); ++i) luma[i] = static_cast<uint8_t>((i * 97 + (i / kLumaW) * 31) % 256);
+  const std::vector<uint8_t> neutral(kChromaW * kChromaH, 128), flat(kLumaW * kLumaH, 128);
+  std::vector<uint8_t> stripes(kChromaW * kChromaH);
+  for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = (i % kChromaW) % 2 ? 228 : 28;
+  platform::YuvTextures planes;
+  planes.y = device_->CreateTexture(kLumaW, kLumaH, platform::TexelFormat::R8, luma.data());
+  planes.u = device_->CreateTexture(kChromaW, kChromaH, platform::TexelFormat::R8, neutral.data());
+  planes.v = device_->CreateTexture(kChromaW, kChromaH, platform::TexelFormat::R8, neutral.data());
+  planes.fullRange = true;  // BT.601: R = Y + 1.402 (Cr - 128), B = Y + 1.772 (Cb - 128)
+  ASSERT_NE(planes.v, 0u);
+
+  // Draws the picture over the rectangle (pixels, y down) and reads the screen back.
+  std::vector<uint8_t> screen;
+  auto draw = [&](double left, double top, double width, double height) {
+    auto vertex = [&](double x, double y, float u, float v) {
+      return platform::RenderVertex{static_cast<float>(x / kWidth * 2.0 - 1.0),
+                                    static_cast<float>(1.0 - y / kHeight * 2.0), 0.0f, 1.0f, 255, 255, 255, 255, u, v};
+    };
+    const platform::RenderVertex a = vertex(left, top, 0, 0), b = vertex(left + width, top, 1, 0),
+                                 c = vertex(left + width, top + height, 1, 1), d = vertex(left, top + height, 0, 1);
+    const platform::RenderVertex quad[6] = {a, b, c, a, c, d};
+    device_->BeginScene();
+    device_->Clear(0xFF000000u);
+    device_->SetBlendMode(0);
+    device_->SetYuvTextures(planes);
+    device_->DrawTriangles(quad, 6);
+    device_->EndScene();
+    ASSERT_TRUE(device_->ReadPixels(0, 0, kWidth, kHeight, &screen));
+  };
+  auto channel = [&](int x, int y, int c) { return static_cast<int>(screen[(y * kWidth + x) * 4 + c]); };
+
+  struct Case {
+    const char* name;
+    double left, top, scale;
+    int tolerance;  // codes
+  } cases[] = {
+      {"own size at the corner", 0, 0, 1, 0},
+      {"own size moved by whole pixels", 5, 3, 1, 0},
+      {"half a pixel to the right", 5.5, 3, 1, 2},
+      {"a quarter pixel down", 5, 3.25, 1, 2},
+      {"twice its size", 0, 0, 2, 2},
+      {"a pixel narrower than its size", 5, 3, (kLumaW - 1.0) / kLumaW, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    draw(c.left, c.top, kLumaW * c.scale, kLumaH * c.scale);
+    int checked = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const double s = (x + 0.5 - c.left) / c.scale, t = (y + 0.5 - c.top) / c.scale;  // texels
+        if (s < 0.5 || t < 0.5 || s > kLumaW - 0.5 || t > kLumaH - 0.5) continue;  // edges: coverage rules
+        const int want = static_cast<int>(std::lround(Filtered(luma, kLumaW, kLumaH, s - 0.5, t - 0.5)));
+        const int got = channel(x, y, 1);
+        ASSERT_LE(std::abs(got - want), c.tolerance) << "at (" << x << ", " << y << ") got " << got << " want " << want;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 100);
+  }
+
+  // Chroma at half size falls between its texels when the luma is exact:
+  // stripes of Cb one texel wide come out as a blend, not as bands.
+  device_->UpdateTexture(planes.y, 0, 0, kLumaW, kLumaH, flat.data());
+  device_->UpdateTexture(planes.u, 0, 0, kChromaW, kChromaH, stripes.data());
+  draw(5, 3, kLumaW, kLumaH);
+  for (int x = 6; x < 5 + kLumaW - 1; ++x) {
+    // The planes share their coordinates: the chroma's texels stretch over the picture.
+    const double s = (x + 0.5 - 5) * kChromaW / kLumaW - 0.5, t = (10 + 0.5 - 3) * kChromaH / kLumaH - 0.5;
+    const double cb = Filtered(stripes, kChromaW, kChromaH, s, t);
+    const int want = static_cast<int>(std::lround(std::clamp(128 + 1.772 * (cb - 128), 0.0, 255.0)));
+    EXPECT_LE(std::abs(channel(x, 10, 2) - want), 2) << "x " << x << " got " << channel(x, 10, 2) << " want " << want;
+  }
+  for (platform::RenderTextureId t : {planes.y, planes.u, planes.v}) device_->DestroyTexture(t);
+}
+
 }  // namespace
