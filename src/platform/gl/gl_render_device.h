@@ -56,6 +56,13 @@ class GlRenderDevice final : public RenderDevice {
   void Flush();
   // Compiles the shared vertex shader with a fragment shader; 0 on failure.
   static GLuint Link(const char* fragmentSource);
+  // Clears the rectangle now, whatever the scissor says.
+  void ClearNow(uint32_t argb, const Viewport& rect);
+  // Does a clear still waiting for the first draw after it.
+  void ResolveClear();
+  // True when the batch starts with a quad over the whole viewport drawn
+  // unblended and unclipped: it writes every pixel a clear of the viewport would.
+  bool BatchCoversViewportOpaquely() const;
   void ApplyViewport();
   void ApplyScissor();
   void BindTarget();
@@ -90,6 +97,11 @@ class GlRenderDevice final : public RenderDevice {
   bool scissorEnabled_ = false;
   ScissorRect scissor_;
   int blend_ = 0;
+  // A clear waits for what comes next: a first draw that covers the viewport
+  // opaquely (a video under a song) makes it useless, and it is dropped.
+  bool clearPending_ = false;
+  uint32_t clearColour_ = 0;
+  Viewport clearRect_;
   RenderTextureId texture_ = 0;  // the Y plane while drawing planes
   bool yuv_ = false;
   bool mipmapping_ = false;  // the sampler filters between mip levels

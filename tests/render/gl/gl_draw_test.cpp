@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -251,6 +252,94 @@ TEST_F(GlDraw, ARejectedCallBeforeDoesNotFailTheNextTextureOrReadBack) {
   ReleaseTexture(t);
 }
 
+// A clear waits for the frame's first draw and is dropped when that draw is a
+// quad over the whole viewport, unblended and unclipped (a video under a
+// song): the frame shows exactly that quad, and destination alpha still reads
+// as opaque. Under anything else the clear shows where the draw does not.
+TEST_F(GlDraw, AClearShowsUnlessTheFirstDrawCoversTheViewportOpaquely) {
+  constexpr int kWidth = 64, kHeight = 32;
+  Open(kWidth, kHeight);
+  EndScene();
+  auto vertex = [](float x, float y, Rgb c, uint8_t a) {
+    platform::RenderVertex v{};
+    v.x = x, v.y = y, v.w = 1.0f;
+    v.r = static_cast<uint8_t>(c.r), v.g = static_cast<uint8_t>(c.g), v.b = static_cast<uint8_t>(c.b), v.a = a;
+    return v;
+  };
+  // A rectangle in clip units as two triangles cut along a diagonal.
+  auto rect = [&](float left, float bottom, float right, float top, Rgb c, uint8_t a = 255) {
+    const platform::RenderVertex tl = vertex(left, top, c, a), tr = vertex(right, top, c, a),
+                                 br = vertex(right, bottom, c, a), bl = vertex(left, bottom, c, a);
+    const platform::RenderVertex quad[6] = {tl, tr, br, tl, br, bl};
+    device_->DrawTriangles(quad, 6);
+  };
+  const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+  const platform::Viewport whole{0, 0, kWidth, kHeight};
+  struct Case {
+    const char* name;
+    std::function<void()> draw;  // after the clear to red
+    Rgb left, right;             // what shows at the middle of each half
+  } cases[] = {
+      {"nothing drawn", [] {}, red, red},
+      {"an opaque quad over the viewport", [&] { rect(-1, -1, 1, 1, blue); }, blue, blue},
+      {"an opaque quad beyond the viewport", [&] { rect(-3, -2, 2, 5, blue); }, blue, blue},
+      {"a quad over half of it", [&] { rect(-1, -1, 0, 1, blue); }, blue, red},
+      {"a blended quad over the viewport",
+       [&] {
+         device_->SetBlendMode(1);
+         rect(-1, -1, 1, 1, blue, 0);
+       },
+       red, red},
+      {"a quad clipped by the scissor",
+       [&] {
+         device_->SetScissor(true, platform::ScissorRect{0, 0, kWidth / 2, kHeight});
+         rect(-1, -1, 1, 1, blue);
+       },
+       blue, red},
+      {"a quad over the left half of the viewport's own",
+       [&] {
+         device_->SetViewport(platform::Viewport{0, 0, kWidth / 2, kHeight});
+         rect(-1, -1, 1, 1, blue);
+       },
+       blue, red},
+      {"one half of the viewport drawn twice",
+       [&] {
+         const platform::RenderVertex half[6] = {vertex(-1, 1, blue, 255), vertex(1, 1, blue, 255),
+                                                 vertex(1, -1, blue, 255), vertex(-1, 1, blue, 255),
+                                                 vertex(1, 1, blue, 255),  vertex(1, -1, blue, 255)};
+         device_->DrawTriangles(half, 6);
+       },
+       red, blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The frame before leaves green everywhere.
+    device_->BeginScene();
+    device_->SetBlendMode(0);
+    device_->SetTexture(0);
+    rect(-1, -1, 1, 1, green);
+    device_->EndScene();
+    device_->Present();
+    device_->BeginScene();
+    device_->Clear(0xFFFF0000u);
+    c.draw();
+    device_->SetBlendMode(0);
+    device_->SetScissor(false, platform::ScissorRect{});
+    device_->SetViewport(whole);
+    device_->EndScene();
+    device_->Present();
+    // Where the second half of a diagonal cut would be: below the diagonal on the left.
+    ExpectPixel(kWidth / 4, kHeight * 3 / 4, c.left, 0);
+    ExpectPixel(kWidth * 3 / 4, kHeight / 4, c.right, 0);
+    // Destination alpha reads as opaque: the target's alpha is whole after every frame.
+    device_->BeginScene();
+    device_->SetBlendMode(6);  // destination alpha, zero: the source as it is
+    rect(-0.25f, -0.25f, 0.25f, 0.25f, Rgb{10, 20, 30});
+    device_->EndScene();
+    ExpectPixel(kWidth / 2, kHeight / 2, Rgb{10, 20, 30}, 0);
+  }
+}
+
 TEST_F(GlDraw, QuadsAreBatchedUntilTheStateChanges) {
   Open(640, 360);
   auto a = render_testing::SolidPng(4, 4, 0xFF0000FF), b = render_testing::SolidPng(4, 4, 0x00FF00FF);
@@ -465,8 +554,10 @@ TEST_F(GlDraw, PlanesDrawnAtTheirOwnSizeShowEachLumaTexelAndFilterTheRest) {
   std::vector<uint8_t> screen;
   auto draw = [&](double left, double top, double width, double height) {
     auto vertex = [&](double x, double y, float u, float v) {
-      return platform::RenderVertex{static_cast<float>(x / kWidth * 2.0 - 1.0),
-                                    static_cast<float>(1.0 - y / kHeight * 2.0), 0.0f, 1.0f, 255, 255, 255, 255, u, v};
+      platform::RenderVertex vertex{0.0f, 0.0f, 0.0f, 1.0f, 255, 255, 255, 255, u, v};
+      vertex.x = static_cast<float>(x / kWidth * 2.0 - 1.0);
+      vertex.y = static_cast<float>(1.0 - y / kHeight * 2.0);
+      return vertex;
     };
     const platform::RenderVertex a = vertex(left, top, 0, 0), b = vertex(left + width, top, 1, 0),
                                  c = vertex(left + width, top + height, 1, 1), d = vertex(left, top + height, 0, 1);
@@ -500,7 +591,7 @@ TEST_F(GlDraw, PlanesDrawnAtTheirOwnSizeShowEachLumaTexelAndFilterTheRest) {
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         const double s = (x + 0.5 - c.left) / c.scale, t = (y + 0.5 - c.top) / c.scale;  // texels
-        if (s < 0.5 || t < 0.5 || s > kLumaW - 0.5 || t > kLumaH - 0.5) continue;  // edges: coverage rules
+        if (s < 0.5 || t < 0.5 || s > kLumaW - 0.5 || t > kLumaH - 0.5) continue;        // edges: coverage rules
         const int want = static_cast<int>(std::lround(Filtered(luma, kLumaW, kLumaH, s - 0.5, t - 0.5)));
         const int got = channel(x, y, 1);
         ASSERT_LE(std::abs(got - want), c.tolerance) << "at (" << x << ", " << y << ") got " << got << " want " << want;
