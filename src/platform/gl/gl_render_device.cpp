@@ -3,6 +3,7 @@
 #include "platform/gl/gl_render_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +101,10 @@ void DiscardOldGlErrors() {
   }
 }
 
+bool SameRectangle(const Viewport& a, const Viewport& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 GLenum GlFactor(int factor) {
   switch (factor) {
     case kBlendZero: return GL_ZERO;
@@ -164,6 +169,7 @@ GlRenderDevice::~GlRenderDevice() {
     ReleaseTarget();
     if (white_) glDeleteTextures(1, &white_);
     if (sampler_) glDeleteSamplers(1, &sampler_);
+    if (exactSampler_) glDeleteSamplers(1, &exactSampler_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
@@ -220,6 +226,11 @@ bool GlRenderDevice::Init() {
   glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   for (GLuint unit = 0; unit < 3; ++unit) glBindSampler(unit, sampler_);
+  glGenSamplers(1, &exactSampler_);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   const uint8_t whiteTexel[4] = {255, 255, 255, 255};
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -294,7 +305,10 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
     warmedUp_ = true;
     WarmUp();
   }
-  Clear(0xFF000000u);
+  // Done at once: this clear gives the new target the alpha that draws never
+  // write, so later clears can be dropped under an opaque draw.
+  clearPending_ = false;
+  ClearNow(0xFF000000u, viewport_);
   return true;
 }
 
@@ -337,9 +351,19 @@ void GlRenderDevice::WarmUp() {
   planes.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
   planes.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
   SetYuvTextures(planes);
+  // A picture drawn at its own size on whole pixels samples its luma without
+  // filtering (see BatchMapsLumaOntoPixels): the plane's 3 x 3 texels on the
+  // 3 x 3 pixels of the bottom-left corner, top row first.
+  const float exactX = -1.0f + 6.0f / static_cast<float>(width_);
+  const float exactY = -1.0f + 6.0f / static_cast<float>(height_);
+  const RenderVertex exact[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f},
+                                 {exactX, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 1.0f},
+                                 {-1.0f, exactY, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f}};
   for (int mode : kVideoBlendModes) {
     SetBlendMode(mode);
     DrawTriangles(triangle, 3);
+    Flush();
+    DrawTriangles(exact, 3);
     Flush();
   }
   // The song clips its lanes and its video to a rectangle: the same again
@@ -347,6 +371,8 @@ void GlRenderDevice::WarmUp() {
   SetScissor(true, ScissorRect{0, height_ - 2, 2, height_});
   SetBlendMode(0);
   DrawTriangles(triangle, 3);
+  Flush();
+  DrawTriangles(exact, 3);
   Flush();
   SetBlendMode(1);
   for (RenderTextureId picture : pictures) {
@@ -366,6 +392,7 @@ void GlRenderDevice::WarmUp() {
 }
 
 void GlRenderDevice::BlitToWindow() {
+  ResolveClear();
   int drawableW = 0, drawableH = 0;
   SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -389,10 +416,82 @@ void GlRenderDevice::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
+  // A clear under a draw that overwrites all it would is not worth doing.
+  if (clearPending_ && BatchCoversViewportOpaquely()) clearPending_ = false;
+  ResolveClear();
   if (mipmapping_ && !yuv_) MakeChain(texture_);
+  const bool lumaExact = yuv_ && BatchMapsLumaOntoPixels();
+  if (lumaExact != lumaExact_) {
+    glBindSampler(0, lumaExact ? exactSampler_ : sampler_);
+    lumaExact_ = lumaExact;
+  }
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
   batch_.clear();
   ++drawCalls_;
+}
+
+// A picture drawn at its own size on whole pixels (a video filling a screen
+// of its size) has each pixel centre on a texel centre of the Y plane, where
+// linear filtering weighs the neighbours by zero: the nearest texel is the
+// same value for much less work. The chroma planes, at half size, still fall
+// between their texels and keep their filtering.
+bool GlRenderDevice::BatchMapsLumaOntoPixels() const {
+  if (texture_ == 0 || texture_ > textures_.size() || batch_.empty()) return false;
+  const TextureSlot& luma = textures_[texture_ - 1];
+  if (!luma.name) return false;
+  constexpr double kSlack = 1.0 / 1024.0;  // pixels: far below what a filter's weights can tell apart
+  const double w0 = batch_.front().w;
+  double offsetX = 0.0, offsetY = 0.0;
+  for (size_t i = 0; i < batch_.size(); ++i) {
+    const RenderVertex& v = batch_[i];
+    // Perspective would bend the mapping between the vertices.
+    if (v.w != w0 || w0 <= 0.0f) return false;
+    const double pixelX = viewport_.x + (v.x / w0 + 1.0) * 0.5 * viewport_.width;
+    const double pixelY = viewport_.y + (1.0 - v.y / w0) * 0.5 * viewport_.height;
+    const double dx = pixelX - static_cast<double>(v.u) * luma.width;
+    const double dy = pixelY - static_cast<double>(v.v) * luma.height;
+    if (i == 0) {
+      offsetX = dx, offsetY = dy;
+      if (std::abs(dx - std::round(dx)) > kSlack || std::abs(dy - std::round(dy)) > kSlack) return false;
+    } else if (std::abs(dx - offsetX) > kSlack || std::abs(dy - offsetY) > kSlack) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GlRenderDevice::BatchCoversViewportOpaquely() const {
+  if (batch_.size() < 6 || BlendFactorsForMode(blend_).enabled) return false;
+  if (!SameRectangle(clearRect_, viewport_)) return false;
+  if (scissorEnabled_ &&
+      (scissor_.left > viewport_.x || scissor_.top > viewport_.y || scissor_.right < viewport_.x + viewport_.width ||
+       scissor_.bottom < viewport_.y + viewport_.height)) {
+    return false;
+  }
+  // The first two triangles: the two halves of one rectangle, cut along a
+  // diagonal, reaching the viewport's edges (-1 and 1 in clip units) or beyond.
+  const float w = batch_[0].w;
+  if (w <= 0.0f) return false;
+  float left = batch_[0].x, right = left, bottom = batch_[0].y, top = bottom;
+  for (size_t i = 1; i < 6; ++i) {
+    if (batch_[i].w != w) return false;
+    left = std::min(left, batch_[i].x), right = std::max(right, batch_[i].x);
+    bottom = std::min(bottom, batch_[i].y), top = std::max(top, batch_[i].y);
+  }
+  if (left > -w || right < w || bottom > -w || top < w) return false;
+  int missing[2] = {};  // the corner each triangle leaves out (0..3: bit 0 right, bit 1 top)
+  for (int t = 0; t < 2; ++t) {
+    int corners = 0;
+    for (size_t i = t * 3; i < t * 3 + 3; ++i) {
+      const RenderVertex& v = batch_[i];
+      const bool atSide = v.x == left || v.x == right, atEdge = v.y == bottom || v.y == top;
+      if (!atSide || !atEdge) return false;
+      corners |= 1 << ((v.x == right ? 1 : 0) | (v.y == top ? 2 : 0));
+    }
+    if (__builtin_popcount(corners) != 3) return false;
+    missing[t] = __builtin_ctz(~corners & 0xF);
+  }
+  return (missing[0] ^ missing[1]) == 3;  // opposite corners: the same diagonal
 }
 
 void GlRenderDevice::BeginScene() {
@@ -413,12 +512,30 @@ void GlRenderDevice::Present() {
 }
 
 // Clears the viewport's rectangle, as the game's frame expects, whatever the
-// scissor says; the alpha written is 1 so destination alpha reads as opaque.
+// scissor says. The clear waits for the next draw: a song's frame starts with
+// its video over the whole screen, and clearing pixels it overwrites at once
+// costs a software rasteriser a screen of fill.
 void GlRenderDevice::Clear(uint32_t argb) {
   Flush();
-  const int glY = height_ - viewport_.y - viewport_.height;
+  // One of another rectangle is done first; one of the same is replaced.
+  if (clearPending_ && !SameRectangle(clearRect_, viewport_)) ResolveClear();
+  clearPending_ = true;
+  clearColour_ = argb;
+  clearRect_ = viewport_;
+}
+
+void GlRenderDevice::ResolveClear() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  ClearNow(clearColour_, clearRect_);
+}
+
+// The draws leave the target's alpha alone, so the alpha written here (1)
+// stays, and destination alpha reads as opaque.
+void GlRenderDevice::ClearNow(uint32_t argb, const Viewport& rect) {
+  const int glY = height_ - rect.y - rect.height;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport_.x, glY, std::max(0, viewport_.width), std::max(0, viewport_.height));
+  glScissor(rect.x, glY, std::max(0, rect.width), std::max(0, rect.height));
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -459,9 +576,12 @@ void GlRenderDevice::SetScissor(bool enabled, const ScissorRect& r) {
 void GlRenderDevice::SetBlendMode(int mode) {
   const BlendFactors now = BlendFactorsForMode(blend_);
   const BlendFactors next = BlendFactorsForMode(mode);
+  if (now.enabled == next.enabled && now.source == next.source && now.destination == next.destination) {
+    blend_ = mode;
+    return;
+  }
+  Flush();  // under the mode the batch was made with
   blend_ = mode;
-  if (now.enabled == next.enabled && now.source == next.source && now.destination == next.destination) return;
-  Flush();
   if (next.enabled) {
     glEnable(GL_BLEND);
     glBlendFunc(GlFactor(next.source), GlFactor(next.destination));
@@ -658,6 +778,7 @@ void GlRenderDevice::DestroyTexture(RenderTextureId texture) {
 bool GlRenderDevice::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) {
   if (width <= 0 || height <= 0) return false;
   Flush();
+  ResolveClear();
   glFinish();
   DiscardOldGlErrors();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);

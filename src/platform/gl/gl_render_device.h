@@ -56,6 +56,13 @@ class GlRenderDevice final : public RenderDevice {
   void Flush();
   // Compiles the shared vertex shader with a fragment shader; 0 on failure.
   static GLuint Link(const char* fragmentSource);
+  // Clears the rectangle now, whatever the scissor says.
+  void ClearNow(uint32_t argb, const Viewport& rect);
+  // Does a clear still waiting for the first draw after it.
+  void ResolveClear();
+  // True when the batch starts with a quad over the whole viewport drawn
+  // unblended and unclipped: it writes every pixel a clear of the viewport would.
+  bool BatchCoversViewportOpaquely() const;
   void ApplyViewport();
   void ApplyScissor();
   void BindTarget();
@@ -74,6 +81,11 @@ class GlRenderDevice final : public RenderDevice {
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint sampler_ = 0;
+  // Picks the texel a pixel centre falls on: the luma plane of a picture drawn
+  // at its own size on whole pixels, where filtering would return that texel
+  // anyway and costs a software rasteriser most of the picture's fill.
+  GLuint exactSampler_ = 0;
+  bool lumaExact_ = false;  // exactSampler_ is bound to unit 0
   GLuint white_ = 0;
   GLuint fbo_ = 0;
   GLuint fboColour_ = 0;
@@ -85,6 +97,11 @@ class GlRenderDevice final : public RenderDevice {
   bool scissorEnabled_ = false;
   ScissorRect scissor_;
   int blend_ = 0;
+  // A clear waits for what comes next: a first draw that covers the viewport
+  // opaquely (a video under a song) makes it useless, and it is dropped.
+  bool clearPending_ = false;
+  uint32_t clearColour_ = 0;
+  Viewport clearRect_;
   RenderTextureId texture_ = 0;  // the Y plane while drawing planes
   bool yuv_ = false;
   bool mipmapping_ = false;  // the sampler filters between mip levels
@@ -113,6 +130,9 @@ class GlRenderDevice final : public RenderDevice {
   // Gives a texture that wants one its mip chain (it is bound on unit 0).
   void MakeChain(RenderTextureId texture);
   void BindPlaneUnits();
+  // True when every batched vertex puts the Y plane's texels one to one on
+  // the back buffer's pixels, moved by whole pixels only.
+  bool BatchMapsLumaOntoPixels() const;
   std::vector<TextureSlot> textures_;  // RenderTextureId - 1 -> its slot
   std::vector<RenderVertex> batch_;
   uint32_t drawCalls_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -249,6 +250,94 @@ TEST_F(GlDraw, ARejectedCallBeforeDoesNotFailTheNextTextureOrReadBack) {
   std::vector<uint8_t> rgba;
   EXPECT_TRUE(device_->ReadPixels(0, 0, 1, 1, &rgba));
   ReleaseTexture(t);
+}
+
+// A clear waits for the frame's first draw and is dropped when that draw is a
+// quad over the whole viewport, unblended and unclipped (a video under a
+// song): the frame shows exactly that quad, and destination alpha still reads
+// as opaque. Under anything else the clear shows where the draw does not.
+TEST_F(GlDraw, AClearShowsUnlessTheFirstDrawCoversTheViewportOpaquely) {
+  constexpr int kWidth = 64, kHeight = 32;
+  Open(kWidth, kHeight);
+  EndScene();
+  auto vertex = [](float x, float y, Rgb c, uint8_t a) {
+    platform::RenderVertex v{};
+    v.x = x, v.y = y, v.w = 1.0f;
+    v.r = static_cast<uint8_t>(c.r), v.g = static_cast<uint8_t>(c.g), v.b = static_cast<uint8_t>(c.b), v.a = a;
+    return v;
+  };
+  // A rectangle in clip units as two triangles cut along a diagonal.
+  auto rect = [&](float left, float bottom, float right, float top, Rgb c, uint8_t a = 255) {
+    const platform::RenderVertex tl = vertex(left, top, c, a), tr = vertex(right, top, c, a),
+                                 br = vertex(right, bottom, c, a), bl = vertex(left, bottom, c, a);
+    const platform::RenderVertex quad[6] = {tl, tr, br, tl, br, bl};
+    device_->DrawTriangles(quad, 6);
+  };
+  const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+  const platform::Viewport whole{0, 0, kWidth, kHeight};
+  struct Case {
+    const char* name;
+    std::function<void()> draw;  // after the clear to red
+    Rgb left, right;             // what shows at the middle of each half
+  } cases[] = {
+      {"nothing drawn", [] {}, red, red},
+      {"an opaque quad over the viewport", [&] { rect(-1, -1, 1, 1, blue); }, blue, blue},
+      {"an opaque quad beyond the viewport", [&] { rect(-3, -2, 2, 5, blue); }, blue, blue},
+      {"a quad over half of it", [&] { rect(-1, -1, 0, 1, blue); }, blue, red},
+      {"a blended quad over the viewport",
+       [&] {
+         device_->SetBlendMode(1);
+         rect(-1, -1, 1, 1, blue, 0);
+       },
+       red, red},
+      {"a quad clipped by the scissor",
+       [&] {
+         device_->SetScissor(true, platform::ScissorRect{0, 0, kWidth / 2, kHeight});
+         rect(-1, -1, 1, 1, blue);
+       },
+       blue, red},
+      {"a quad over the left half of the viewport's own",
+       [&] {
+         device_->SetViewport(platform::Viewport{0, 0, kWidth / 2, kHeight});
+         rect(-1, -1, 1, 1, blue);
+       },
+       blue, red},
+      {"one half of the viewport drawn twice",
+       [&] {
+         const platform::RenderVertex half[6] = {vertex(-1, 1, blue, 255), vertex(1, 1, blue, 255),
+                                                 vertex(1, -1, blue, 255), vertex(-1, 1, blue, 255),
+                                                 vertex(1, 1, blue, 255),  vertex(1, -1, blue, 255)};
+         device_->DrawTriangles(half, 6);
+       },
+       red, blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The frame before leaves green everywhere.
+    device_->BeginScene();
+    device_->SetBlendMode(0);
+    device_->SetTexture(0);
+    rect(-1, -1, 1, 1, green);
+    device_->EndScene();
+    device_->Present();
+    device_->BeginScene();
+    device_->Clear(0xFFFF0000u);
+    c.draw();
+    device_->SetBlendMode(0);
+    device_->SetScissor(false, platform::ScissorRect{});
+    device_->SetViewport(whole);
+    device_->EndScene();
+    device_->Present();
+    // Where the second half of a diagonal cut would be: below the diagonal on the left.
+    ExpectPixel(kWidth / 4, kHeight * 3 / 4, c.left, 0);
+    ExpectPixel(kWidth * 3 / 4, kHeight / 4, c.right, 0);
+    // Destination alpha reads as opaque: the target's alpha is whole after every frame.
+    device_->BeginScene();
+    device_->SetBlendMode(6);  // destination alpha, zero: the source as it is
+    rect(-0.25f, -0.25f, 0.25f, 0.25f, Rgb{10, 20, 30});
+    device_->EndScene();
+    ExpectPixel(kWidth / 2, kHeight / 2, Rgb{10, 20, 30}, 0);
+  }
 }
 
 TEST_F(GlDraw, QuadsAreBatchedUntilTheStateChanges) {
@@ -496,6 +585,107 @@ TEST_F(GlDraw, AnAlphaPageDrawsTheSamePixelsAsTheWhitePageKeptAsRgba) {
   expectSame("replaced whole", false);
   device_->DestroyTexture(page);
   device_->DestroyTexture(picture);
+}
+
+// A plane sampled with linear filtering at texel coordinate (s, t) (texel
+// centres on whole numbers), edges clamped.
+double Filtered(const std::vector<uint8_t>& plane, int width, int height, double s, double t) {
+  auto at = [&](int x, int y) {
+    return static_cast<double>(plane[std::clamp(y, 0, height - 1) * width + std::clamp(x, 0, width - 1)]);
+  };
+  const int x = static_cast<int>(std::floor(s)), y = static_cast<int>(std::floor(t));
+  const double fx = s - x, fy = t - y;
+  return (at(x, y) * (1 - fx) + at(x + 1, y) * fx) * (1 - fy) + (at(x, y + 1) * (1 - fx) + at(x + 1, y + 1) * fx) * fy;
+}
+
+// A picture drawn at its own size on whole pixels (a video filling a screen of
+// its size) shows every luma texel exactly as it is, wherever it stands on the
+// pixel grid; off the grid or scaled it is filtered as before, and its
+// half-size chroma is filtered between texels in every case.
+TEST_F(GlDraw, PlanesDrawnAtTheirOwnSizeShowEachLumaTexelAndFilterTheRest) {
+  constexpr int kWidth = 96, kHeight = 64;  // pixels of the back buffer
+  constexpr int kLumaW = 37, kLumaH = 23;   // no power of two, as a movie's
+  constexpr int kChromaW = (kLumaW + 1) / 2, kChromaH = (kLumaH + 1) / 2;
+  Open(kWidth, kHeight);
+  EndScene();
+  // Steps of every size between neighbours; with neutral chroma in the full
+  // range, the grey drawn is the luma code itself.
+  std::vector<uint8_t> luma(kLumaW * kLumaH);
+  for (size_t i = 0; i < luma.size(); ++i) luma[i] = static_cast<uint8_t>((i * 97 + (i / kLumaW) * 31) % 256);
+  const std::vector<uint8_t> neutral(kChromaW * kChromaH, 128), flat(kLumaW * kLumaH, 128);
+  std::vector<uint8_t> stripes(kChromaW * kChromaH);
+  for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = (i % kChromaW) % 2 ? 228 : 28;
+  platform::YuvTextures planes;
+  planes.y = device_->CreateTexture(kLumaW, kLumaH, platform::TexelFormat::R8, luma.data());
+  planes.u = device_->CreateTexture(kChromaW, kChromaH, platform::TexelFormat::R8, neutral.data());
+  planes.v = device_->CreateTexture(kChromaW, kChromaH, platform::TexelFormat::R8, neutral.data());
+  planes.fullRange = true;  // BT.601: R = Y + 1.402 (Cr - 128), B = Y + 1.772 (Cb - 128)
+  ASSERT_NE(planes.v, 0u);
+
+  // Draws the picture over the rectangle (pixels, y down) and reads the screen back.
+  std::vector<uint8_t> screen;
+  auto draw = [&](double left, double top, double width, double height) {
+    auto vertex = [&](double x, double y, float u, float v) {
+      platform::RenderVertex vertex{0.0f, 0.0f, 0.0f, 1.0f, 255, 255, 255, 255, u, v};
+      vertex.x = static_cast<float>(x / kWidth * 2.0 - 1.0);
+      vertex.y = static_cast<float>(1.0 - y / kHeight * 2.0);
+      return vertex;
+    };
+    const platform::RenderVertex a = vertex(left, top, 0, 0), b = vertex(left + width, top, 1, 0),
+                                 c = vertex(left + width, top + height, 1, 1), d = vertex(left, top + height, 0, 1);
+    const platform::RenderVertex quad[6] = {a, b, c, a, c, d};
+    device_->BeginScene();
+    device_->Clear(0xFF000000u);
+    device_->SetBlendMode(0);
+    device_->SetYuvTextures(planes);
+    device_->DrawTriangles(quad, 6);
+    device_->EndScene();
+    ASSERT_TRUE(device_->ReadPixels(0, 0, kWidth, kHeight, &screen));
+  };
+  auto channel = [&](int x, int y, int c) { return static_cast<int>(screen[(y * kWidth + x) * 4 + c]); };
+
+  struct Case {
+    const char* name;
+    double left, top, scale;
+    int tolerance;  // codes
+  } cases[] = {
+      {"own size at the corner", 0, 0, 1, 0},
+      {"own size moved by whole pixels", 5, 3, 1, 0},
+      {"half a pixel to the right", 5.5, 3, 1, 2},
+      {"a quarter pixel down", 5, 3.25, 1, 2},
+      {"twice its size", 0, 0, 2, 2},
+      {"a pixel narrower than its size", 5, 3, (kLumaW - 1.0) / kLumaW, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    draw(c.left, c.top, kLumaW * c.scale, kLumaH * c.scale);
+    int checked = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const double s = (x + 0.5 - c.left) / c.scale, t = (y + 0.5 - c.top) / c.scale;  // texels
+        if (s < 0.5 || t < 0.5 || s > kLumaW - 0.5 || t > kLumaH - 0.5) continue;        // edges: coverage rules
+        const int want = static_cast<int>(std::lround(Filtered(luma, kLumaW, kLumaH, s - 0.5, t - 0.5)));
+        const int got = channel(x, y, 1);
+        ASSERT_LE(std::abs(got - want), c.tolerance) << "at (" << x << ", " << y << ") got " << got << " want " << want;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 100);
+  }
+
+  // Chroma at half size falls between its texels when the luma is exact:
+  // stripes of Cb one texel wide come out as a blend, not as bands.
+  device_->UpdateTexture(planes.y, 0, 0, kLumaW, kLumaH, flat.data());
+  device_->UpdateTexture(planes.u, 0, 0, kChromaW, kChromaH, stripes.data());
+  draw(5, 3, kLumaW, kLumaH);
+  for (int x = 6; x < 5 + kLumaW - 1; ++x) {
+    // The planes share their coordinates: the chroma's texels stretch over the picture.
+    const double s = (x + 0.5 - 5) * kChromaW / kLumaW - 0.5, t = (10 + 0.5 - 3) * kChromaH / kLumaH - 0.5;
+    const double cb = Filtered(stripes, kChromaW, kChromaH, s, t);
+    const int want = static_cast<int>(std::lround(std::clamp(128 + 1.772 * (cb - 128), 0.0, 255.0)));
+    EXPECT_LE(std::abs(channel(x, 10, 2) - want), 2) << "x " << x << " got " << channel(x, 10, 2) << " want " << want;
+  }
+  for (platform::RenderTextureId t : {planes.y, planes.u, planes.v}) device_->DestroyTexture(t);
 }
 
 }  // namespace
