@@ -149,6 +149,8 @@ GlRenderDevice::~GlRenderDevice() {
         if (spare) glDeleteTextures(1, &spare);
     }
     ReleaseTarget();
+    if (warmUpFbo_) glDeleteFramebuffers(1, &warmUpFbo_);
+    if (warmUpColour_) glDeleteRenderbuffers(1, &warmUpColour_);
     if (white_) glDeleteTextures(1, &white_);
     if (sampler_) glDeleteSamplers(1, &sampler_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -279,74 +281,122 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
   glDisable(GL_SCISSOR_TEST);
   if (!warmedUp_) {
     warmedUp_ = true;
-    WarmUp();
+    BeginWarmUp();
   }
   Clear(0xFF000000u);
   return true;
 }
 
 // A driver that compiles its own code per drawing state (Mesa's llvmpipe: the
-// blend, each texture's format and whether its sides are powers of two) made
-// it the first time a frame met a state, so the logos, the first menu video
+// blend, each texture's format and whether its sides are powers of two) makes
+// it the first time a frame meets a state, so the logos, the first menu video
 // and the first wide texture each stalled on a compile. The game draws with a
 // small fixed set: blend off, alpha and additive over RGBA pictures of the
-// four power-of-two shapes, and video planes opaque or faded. All of it is
-// drawn here once, a triangle over one pixel of the back buffer (cleared
-// before anything shows), and the present's copy onto the window once; the
-// driver keeps the code (llvmpipe also on disk, so this is quick after the
-// first run).
-void GlRenderDevice::WarmUp() {
-  constexpr int kBlendModes[] = {1, 0, 2};          // alpha, opaque, additive
-  constexpr int kVideoBlendModes[] = {0, 1};        // a movie opaque, and fading
+// four power-of-two shapes, and video planes opaque or faded, also clipped.
+// Each is drawn once, a triangle into a small target of the back buffer's
+// format (the driver's code does not depend on the target's size), and the
+// present's copy onto the window once. Only the video planes (the first
+// logo) and the copy are drawn with the device: compiling the whole set
+// there held the first frame for about a hundred milliseconds on llvmpipe,
+// so the rest follows a few states after each present, done long before the
+// first logo ends. The driver keeps the code (llvmpipe also on disk, so this
+// is quick after the first run).
+namespace {
+constexpr size_t kWarmUpDrawsFirst = 2;       // the video planes, opaque and faded
+constexpr size_t kWarmUpDrawsPerPresent = 1;  // a compile: about 5 ms on llvmpipe
+constexpr int kWarmUpTargetSize = 4;          // pixels
+}  // namespace
+
+void GlRenderDevice::BeginWarmUp() {
+  constexpr int kBlendModes[] = {1, 0, 2};                         // alpha, opaque, additive
   constexpr int kShapes[4][2] = {{2, 2}, {3, 3}, {2, 3}, {3, 2}};  // texels: each power-of-two mix
-  const float x = -1.0f + 2.0f / static_cast<float>(width_);  // one pixel in, in clip units
-  const float y = -1.0f + 2.0f / static_cast<float>(height_);
-  const RenderVertex triangle[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f},
-                                    {x + x + 1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 0.0f},
-                                    {-1.0f, y + y + 1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f}};
-  const int blendBefore = blend_;
   const std::vector<uint8_t> texels(3 * 3 * 4, 255);
-  RenderTextureId pictures[4] = {};
-  for (int i = 0; i < 4; ++i) pictures[i] = CreateTexture(kShapes[i][0], kShapes[i][1], TexelFormat::Rgba8, texels.data());
-  for (int mode : kBlendModes) {
-    SetBlendMode(mode);
-    for (RenderTextureId picture : pictures) {
-      SetTexture(picture);
-      DrawTriangles(triangle, 3);
-      Flush();
-    }
+  for (int i = 0; i < 4; ++i)
+    warmUpPictures_[i] = CreateTexture(kShapes[i][0], kShapes[i][1], TexelFormat::Rgba8, texels.data());
+  warmUpPlanes_.y = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  warmUpPlanes_.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  warmUpPlanes_.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  glGenFramebuffers(1, &warmUpFbo_);
+  glGenRenderbuffers(1, &warmUpColour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, warmUpColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWarmUpTargetSize, kWarmUpTargetSize);
+  glBindFramebuffer(GL_FRAMEBUFFER, warmUpFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, warmUpColour_);
+  BindTarget();
+  // In drawing order: the logos' video first, the song's clipped draws last.
+  std::vector<WarmUpDraw> order = {{0, -1, false}, {1, -1, false}};
+  for (int mode : kBlendModes)
+    for (int picture = 0; picture < 4; ++picture) order.push_back({mode, picture, false});
+  order.push_back({0, -1, true});                                                     // the song's video, clipped
+  for (int picture = 0; picture < 4; ++picture) order.push_back({1, picture, true});  // its lanes
+  warmUpDraws_.assign(order.rbegin(), order.rend());
+  ContinueWarmUp(kWarmUpDrawsFirst);
+  if (window_) {
+    BlitToWindow();
+    BindTarget();
   }
-  YuvTextures planes;
-  planes.y = CreateTexture(3, 3, TexelFormat::R8, texels.data());
-  planes.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
-  planes.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
-  SetYuvTextures(planes);
-  for (int mode : kVideoBlendModes) {
-    SetBlendMode(mode);
-    DrawTriangles(triangle, 3);
-    Flush();
-  }
-  // The song clips its lanes and its video to a rectangle: the same again
-  // with the scissor on (alpha pictures and the opaque video are what it clips).
-  SetScissor(true, ScissorRect{0, height_ - 2, 2, height_});
-  SetBlendMode(0);
-  DrawTriangles(triangle, 3);
+}
+
+void GlRenderDevice::ContinueWarmUp(size_t count) {
+  if (warmUpDraws_.empty() || count == 0) return;
   Flush();
-  SetBlendMode(1);
-  for (RenderTextureId picture : pictures) {
-    SetTexture(picture);
+  // The frame's own state, put back afterwards.
+  const int blendBefore = blend_;
+  const bool yuvBefore = yuv_;
+  const YuvTextures planesBefore = yuvPlanes_;
+  const RenderTextureId textureBefore = texture_;
+  const bool scissorBefore = scissorEnabled_;
+  const ScissorRect scissorRectBefore = scissor_;
+  const bool mipmappingBefore = mipmapping_;
+  if (mipmapping_) {
+    // The set is drawn with the plain sampler, as the device starts.
+    mipmapping_ = false;
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, warmUpFbo_);
+  glViewport(0, 0, kWarmUpTargetSize, kWarmUpTargetSize);
+  const RenderVertex triangle[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f},
+                                    {1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 0.0f},
+                                    {-1.0f, 1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f}};
+  for (; count > 0 && !warmUpDraws_.empty(); --count) {
+    const WarmUpDraw draw = warmUpDraws_.back();
+    warmUpDraws_.pop_back();
+    // A rectangle of the small target, in the back buffer's top-down pixels.
+    SetScissor(draw.scissor, draw.scissor ? ScissorRect{0, height_ - 2, 2, height_} : ScissorRect{});
+    SetBlendMode(draw.blend);
+    if (draw.picture < 0) {
+      SetYuvTextures(warmUpPlanes_);
+    } else {
+      SetTexture(warmUpPictures_[draw.picture]);
+    }
     DrawTriangles(triangle, 3);
     Flush();
   }
   SetScissor(false, ScissorRect{});
   SetTexture(0);
-  for (RenderTextureId texture : {planes.y, planes.u, planes.v, pictures[0], pictures[1], pictures[2], pictures[3]})
-    DestroyTexture(texture);
-  SetBlendMode(blendBefore);
-  if (window_) {
-    BlitToWindow();
-    BindTarget();
+  if (warmUpDraws_.empty()) {
+    for (RenderTextureId texture : {warmUpPlanes_.y, warmUpPlanes_.u, warmUpPlanes_.v, warmUpPictures_[0],
+                                    warmUpPictures_[1], warmUpPictures_[2], warmUpPictures_[3]})
+      DestroyTexture(texture);
+    warmUpPlanes_ = YuvTextures{};
+    for (RenderTextureId& picture : warmUpPictures_) picture = 0;
+    glDeleteFramebuffers(1, &warmUpFbo_);
+    glDeleteRenderbuffers(1, &warmUpColour_);
+    warmUpFbo_ = warmUpColour_ = 0;
   }
+  BindTarget();
+  ApplyViewport();
+  if (mipmappingBefore) {
+    mipmapping_ = true;
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  }
+  SetBlendMode(blendBefore);
+  if (yuvBefore) {
+    SetYuvTextures(planesBefore);
+  } else {
+    SetTexture(textureBefore);
+  }
+  SetScissor(scissorBefore, scissorRectBefore);
 }
 
 void GlRenderDevice::BlitToWindow() {
@@ -388,12 +438,15 @@ void GlRenderDevice::EndScene() { Flush(); }
 
 void GlRenderDevice::Present() {
   Flush();
-  if (!window_) return;
-  if (fbo_) {
-    BlitToWindow();
-    BindTarget();
+  if (window_) {
+    if (fbo_) {
+      BlitToWindow();
+      BindTarget();
+    }
+    SDL_GL_SwapWindow(window_);
   }
-  SDL_GL_SwapWindow(window_);
+  // After the swap, so the frame just drawn shows before the driver compiles.
+  ContinueWarmUp(kWarmUpDrawsPerPresent);
 }
 
 // Clears the viewport's rectangle, as the game's frame expects, whatever the
