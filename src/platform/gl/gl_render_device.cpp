@@ -298,9 +298,11 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
 // present's copy onto the window once. Only the video planes (the first
 // logo) and the copy are drawn with the device: compiling the whole set
 // there held the first frame for about a hundred milliseconds on llvmpipe,
-// so the rest follows a few states after each present, done long before the
-// first logo ends. The driver keeps the code (llvmpipe also on disk, so this
-// is quick after the first run).
+// so the rest follows a state after each present, done long before the first
+// logo ends; a frame that draws anything but video after the first video
+// (the logos skipped at once) has what is left made before its draw. The
+// driver keeps the code (llvmpipe also on disk, so this is quick after the
+// first run).
 namespace {
 constexpr size_t kWarmUpDrawsFirst = 2;       // the video planes, opaque and faded
 constexpr size_t kWarmUpDrawsPerPresent = 1;  // a compile: about 5 ms on llvmpipe
@@ -338,8 +340,9 @@ void GlRenderDevice::BeginWarmUp() {
 }
 
 void GlRenderDevice::ContinueWarmUp(size_t count) {
-  if (warmUpDraws_.empty() || count == 0) return;
+  if (warmUpDraws_.empty() || count == 0 || inWarmUp_) return;
   Flush();
+  inWarmUp_ = true;
   // The frame's own state, put back afterwards.
   const int blendBefore = blend_;
   const bool yuvBefore = yuv_;
@@ -374,6 +377,7 @@ void GlRenderDevice::ContinueWarmUp(size_t count) {
   }
   SetScissor(false, ScissorRect{});
   SetTexture(0);
+  inWarmUp_ = false;
   if (warmUpDraws_.empty()) {
     for (RenderTextureId texture : {warmUpPlanes_.y, warmUpPlanes_.u, warmUpPlanes_.v, warmUpPictures_[0],
                                     warmUpPictures_[1], warmUpPictures_[2], warmUpPictures_[3]})
@@ -413,6 +417,18 @@ void GlRenderDevice::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
 
 void GlRenderDevice::Flush() {
   if (batch_.empty()) return;
+  if (!warmUpDraws_.empty() && !inWarmUp_) {
+    // The logos draw their video alone; the first frame that draws anything
+    // else has the rest of the set made first, so no later screen waits.
+    if (yuv_) {
+      videoDrawn_ = true;
+    } else if (videoDrawn_) {
+      std::vector<RenderVertex> pending;
+      pending.swap(batch_);
+      ContinueWarmUp(warmUpDraws_.size());
+      batch_.swap(pending);
+    }
+  }
   const size_t bytes = batch_.size() * sizeof(RenderVertex);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (bytes > vboBytes_) {

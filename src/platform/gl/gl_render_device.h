@@ -50,7 +50,8 @@ class GlRenderDevice final : public RenderDevice {
   // The game's fixed set of drawing states, each drawn once so the driver
   // makes its code before a frame needs it (see the definitions). The states
   // the first frames draw are made with the device; the rest a few after each
-  // present, while the first screens show.
+  // present while only video is drawn (the logos), and whatever is left
+  // before the first other draw after the video.
   struct WarmUpDraw {
     int blend;     // blend mode
     int picture;   // index of the warm-up picture; -1: the video planes
@@ -66,7 +67,9 @@ class GlRenderDevice final : public RenderDevice {
   std::vector<WarmUpDraw> warmUpDraws_;  // still to draw, the next one last
   RenderTextureId warmUpPictures_[4] = {};
   YuvTextures warmUpPlanes_;
-  GLuint warmUpFbo_ = 0;  // a small target of the back buffer's format
+  bool inWarmUp_ = false;
+  bool videoDrawn_ = false;  // video planes were drawn since the device was made
+  GLuint warmUpFbo_ = 0;     // a small target of the back buffer's format
   GLuint warmUpColour_ = 0;
   void Flush();
   // Compiles the shared vertex shader with a fragment shader; 0 on failure.

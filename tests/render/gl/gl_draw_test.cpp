@@ -158,6 +158,48 @@ TEST_F(GlDraw, PresentsThatFinishTheWarmUpKeepTheFramesStateAndPicture) {
   }
 }
 
+// The first frame that draws a picture after video (the logos skipped at
+// once) has the rest of the set made in the middle of the frame: its picture
+// must come out as any later frame's does.
+TEST_F(GlDraw, APictureAfterTheFirstVideoDrawsAsItWouldOnceTheWarmUpIsDone) {
+  device_.reset(platform::CreateOffscreenRenderDevice(64, 32));
+  ASSERT_NE(device_, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
+  const uint8_t red[4] = {255, 0, 0, 255};
+  const uint8_t luma[4] = {40, 120, 180, 235};
+  const uint8_t cb = 100, cr = 170;
+  platform::YuvTextures planes;
+  planes.y = device_->CreateTexture(2, 2, platform::TexelFormat::R8, luma);
+  planes.u = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cb);
+  planes.v = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cr);
+  const platform::RenderTextureId picture = device_->CreateTexture(1, 1, platform::TexelFormat::Rgba8, red);
+  platform::RenderVertex left[3], whole[3];
+  const float corners[3][2] = {{-1.0f, -1.0f}, {3.0f, -1.0f}, {-1.0f, 3.0f}};
+  for (int i = 0; i < 3; ++i) {
+    const float x = corners[i][0], y = corners[i][1];
+    whole[i] = {x, y, 0.0f, 1.0f, 255, 255, 255, 128, (x + 1.0f) / 2.0f, (y + 1.0f) / 2.0f};
+    left[i] = whole[i];
+    left[i].x = (x - 1.0f) / 2.0f;
+  }
+  auto drawFrame = [&](std::vector<uint8_t>* pixels) {
+    device_->BeginScene();
+    device_->Clear(0xFF202020u);
+    device_->SetYuvTextures(planes);
+    device_->SetBlendMode(0);
+    device_->DrawTriangles(left, 3);  // the video, then a picture half over it
+    device_->SetTexture(picture);
+    device_->SetBlendMode(1);
+    device_->DrawTriangles(whole, 3);
+    device_->EndScene();
+    ASSERT_TRUE(device_->ReadPixels(0, 0, 64, 32, pixels));
+    device_->Present();
+  };
+  std::vector<uint8_t> first, later;
+  drawFrame(&first);
+  for (int present = 0; present < 30; ++present) drawFrame(&later);
+  EXPECT_EQ(first, later);
+  for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, picture}) device_->DestroyTexture(t);
+}
+
 TEST_F(GlDraw, SolidRectangleLandsTopLeft) {
   Open(1280, 720);
   SetDrawColour(0xFF0000FFu);
