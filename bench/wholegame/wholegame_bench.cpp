@@ -27,7 +27,7 @@
 // process's CPU per frame, the swap itself); the breakdown's frames; and the
 // game's peak memory (VmHWM); and the shader variants the GL driver made
 // (llvmpipe: one LLVM module each, noted by the shim) before the first logo
-// frame and after it, those after it by name.
+// frame, while the logos show and after them, those after them by name.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -249,12 +249,13 @@ std::vector<ShaderVariant> ReadShaderVariants(const std::string& path) {
   return variants;
 }
 
-// The variants made before and after a time (the first logo frame's), and
-// those made between two times (the song's); each made after the logo with
-// the screen it was made on.
-void ReportShaderVariants(const std::vector<ShaderVariant>& variants, double logoShown, double songFrom, double songTo,
-                          ScreenWatch& screens) {
-  int before = 0, inSong = 0;
+// The variants made before the first logo frame, while the logos show (the
+// drawing device makes the rest of its fixed set a few after each present
+// then), and after the logos (from the first other screen on), each of those
+// with the screen it was made on; and how many of all came in the song.
+void ReportShaderVariants(const std::vector<ShaderVariant>& variants, double logoShown, double logosLeft,
+                          double songFrom, double songTo, ScreenWatch& screens) {
+  int before = 0, duringLogos = 0, inSong = 0;
   std::string after;
   int afterCount = 0;
   for (const ShaderVariant& variant : variants) {
@@ -262,12 +263,18 @@ void ReportShaderVariants(const std::vector<ShaderVariant>& variants, double log
       ++before;
       continue;
     }
+    if (variant.at >= songFrom && variant.at <= songTo) ++inSong;
+    if (logosLeft < 0.0 || variant.at < logosLeft) {
+      ++duringLogos;
+      continue;
+    }
     ++afterCount;
     after += " " + variant.name + " (" + screens.ScreenAt(variant.at) + ")";
-    if (variant.at >= songFrom && variant.at <= songTo) ++inSong;
   }
-  std::printf("shader variants made by the driver: %d before the first logo frame, %d after it (%d in the song)%s%s\n",
-              before, afterCount, inSong, afterCount ? ":" : "", after.c_str());
+  std::printf(
+      "shader variants made by the driver: %d before the first logo frame, %d while the logos show, %d after them "
+      "(%d in the song)%s%s\n",
+      before, duringLogos, afterCount, inSong, afterCount ? ":" : "", after.c_str());
 }
 
 double Percentile(std::vector<double> v, double q) {
@@ -475,7 +482,8 @@ int main(int argc, char** argv) {
   if (breakdownAt >= 0.0) ReportFrames("the breakdown", swaps, breakdownAt, stopped);
   if (logo >= 0)
     ReportShaderVariants(ReadShaderVariants(shaderLog), swaps[static_cast<size_t>(logo)].after,
-                         songAt >= 0.0 ? songAt : stopped, breakdownAt >= 0.0 ? breakdownAt : stopped, *screens);
+                         screens->SeenAt("MemoryCard"), songAt >= 0.0 ? songAt : stopped,
+                         breakdownAt >= 0.0 ? breakdownAt : stopped, *screens);
   std::printf("peak memory (VmHWM): %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
   std::error_code ec;

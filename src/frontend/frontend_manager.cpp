@@ -50,7 +50,7 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.content = world_.content;
   ScreenSceneSources sources;
   sources.frontendSkin = [this] { return frontendSkin_.get(); };
-  sources.sharedSkin = [this] { return sharedSkin_.get(); };
+  sources.sharedSkin = [this] { return SharedSkin(); };
   sources.frameNumber = world_.frameNumber;
   sources.localise = world_.localise;
   screenWorld_.makeScene = MakeSkinScreenScenes(sources);
@@ -142,6 +142,14 @@ void FrontendManager::Update() {
   }
   if (messageBox_ && messageBox_->IsShowing()) messageBox_->HandleInput();
   if (padRemoved_) padRemoved_->Check(dt);
+  if (sharedLoad_) {
+    // A frame with the first logo on screen comes before any piece of it.
+    if (!ScreensDrawWithoutSkins()) {
+      FinishSharedSkinLoad();
+    } else if (frameSinceSharedLoad_) {
+      ContinueSharedSkinLoad(sharedSkinSecondsPerFrame_);
+    }
+  }
   const bool boxUp = (messageBox_ && messageBox_->IsShowing()) || (padRemoved_ && padRemoved_->IsShowing());
   if (boxUp) {
     if (!pausedByBox_) PauseForBox();
@@ -167,6 +175,7 @@ void FrontendManager::Render() {
   parking_.Frame(covered, skins, screenScene ? screenScene->GetScene() : nullptr, cursorImages_);
   if (loadedSkin_) background_.Draw(FrameDelta(), covered);
   screens_.Render();
+  frameSinceSharedLoad_ = true;
   if (messageBox_) messageBox_->Render();
   if (padRemoved_) padRemoved_->Render();
   if (loadedSkin_ && cursor_ && !IsCursorResting()) cursor_->Draw();
@@ -205,16 +214,55 @@ void FrontendManager::ResumeAfterBox() {
 // --- Skins -------------------------------------------------------------------
 
 void FrontendManager::LoadSharedSkin() {
+  BeginSharedSkinLoad();
+  FinishSharedSkinLoad();
+}
+
+void FrontendManager::BeginSharedSkinLoad() {
   UnloadSharedSkin();
+  // Everything the load allocates goes on this level, also between its pieces:
+  // only screens that make nothing of their own show meanwhile, and any other
+  // level is pushed after the load is finished.
   sharedSkinLevel_ = PushHeap();
-  auto scene = std::make_unique<glScene::Scene>();
-  LoadSkinFolder(scene.get(), kSharedSkinFolder);
-  sharedSkin_ = std::move(scene);
+  loadingShared_ = std::make_unique<glScene::Scene>();
+  sharedLoad_ = std::make_unique<SkinFolderLoad>(loadingShared_.get(), kSharedSkinFolder);
+  frameSinceSharedLoad_ = false;
+}
+
+void FrontendManager::FinishSharedSkinLoad() const {
+  if (!sharedLoad_) return;
+  sharedLoad_->Finish();
+  sharedLoad_.reset();
+  sharedSkin_ = std::move(loadingShared_);
+}
+
+void FrontendManager::ContinueSharedSkinLoad(double seconds) {
+  const uint32_t start = GetMicroseconds();
+  const double budgetUs = seconds * 1e6;
+  while (sharedLoad_ && !sharedLoad_->Step()) {
+    if (MicrosecondsBetween(start, GetMicroseconds()) >= budgetUs) return;
+  }
+  FinishSharedSkinLoad();
+}
+
+bool FrontendManager::ScreensDrawWithoutSkins() const {
+  const Screen* current = screens_.GetCurrentScreen();
+  const Screen* pending = screens_.GetPendingScreen();
+  const bool messageUp = (messageBox_ && messageBox_->IsShowing()) || (padRemoved_ && padRemoved_->IsShowing());
+  if (messageUp) return false;
+  return (!current || current->DrawsWithoutSkins()) && (!pending || pending->DrawsWithoutSkins());
+}
+
+glScene::Scene* FrontendManager::SharedSkin() const {
+  FinishSharedSkinLoad();
+  return sharedSkin_.get();
 }
 
 void FrontendManager::UnloadSharedSkin() {
-  if (!sharedSkin_) return;
-  parking_.Forget(sharedSkin_.get());
+  sharedLoad_.reset();
+  loadingShared_.reset();
+  if (!sharedSkin_ && sharedSkinLevel_ == 0) return;
+  if (sharedSkin_) parking_.Forget(sharedSkin_.get());
   sharedSkin_.reset();  // its textures go with it
   if (sharedSkinLevel_ > 0) PopHeaps(sharedSkinLevel_);
   sharedSkinLevel_ = 0;
@@ -226,6 +274,7 @@ void FrontendManager::SelectSkin(const std::string& id) {
 
 void FrontendManager::LoadSkin() {
   if (!requestedSkin_ || requestedSkin_ == loadedSkin_) return;
+  FinishSharedSkinLoad();  // before this skin's heap level
   if (loadedSkin_) UnloadSkin();
   const bool showedIcon = !(world_.busyIconShown && world_.busyIconShown());
   if (showedIcon && world_.showBusyIcon) world_.showBusyIcon();
@@ -260,6 +309,7 @@ void FrontendManager::UnloadSkin() {
 }
 
 void FrontendManager::BeginGame() {
+  FinishSharedSkinLoad();  // before the game's heap level
   gameLevel_ = PushHeap();
   skinLayout_ = SkinLayout();
   LoadSkinLayout(skinLayout_, GetSkinLayoutPath());
@@ -276,7 +326,7 @@ void FrontendManager::EndGame() {
 }
 
 TextureHandle* FrontendManager::FindSkinTexture(const std::string& name) const {
-  for (const glScene::Scene* scene : {frontendSkin_.get(), sharedSkin_.get()}) {
+  for (const glScene::Scene* scene : {frontendSkin_.get(), SharedSkin()}) {
     if (!scene) continue;
     if (auto* texture = scene->FindComponentAs<glScene::Texture>(name)) return texture->GetHandle();
   }
@@ -369,7 +419,7 @@ void FrontendManager::SetAttractTimerEnabled(bool on) {
 }
 
 ::Font* FrontendManager::SkinFont(const char* name) const {
-  for (glScene::Scene* skin : {frontendSkin_.get(), sharedSkin_.get()}) {
+  for (glScene::Scene* skin : {frontendSkin_.get(), SharedSkin()}) {
     if (!skin) continue;
     if (auto* font = skin->FindComponentAs<glScene::Font>(name))
       if (font->IsBuilt()) return font->GetChain();
@@ -438,7 +488,9 @@ FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& regi
   auto* manager = new FrontendManager(std::move(world));
   Instance() = manager;
   manager->Init(registrar);
-  manager->LoadSharedSkin();
+  // The first screen is a logo, which draws its video alone: the shared skin
+  // loads while the logos show.
+  manager->BeginSharedSkinLoad();
   return manager;
 }
 

@@ -29,6 +29,7 @@
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
 #include "frontend/skin_layout.h"
+#include "frontend/skin_loader.h"
 #include "frontend/song_session.h"
 #include "frontend/sound_events.h"
 #include "game/game_setup.h"
@@ -120,6 +121,10 @@ inline constexpr const char* kCursorAlternateSuffix = "_alt";
 // until it moves again, so it does not sit over the picture.
 inline constexpr float kCursorRestSeconds = 2.0f;
 inline constexpr const char* kMenuBackgroundPrefix = "textures/menus/bk";
+// The shared skin loaded in pieces takes about this much of a frame (seconds):
+// a third of a 60 Hz frame, so the logos keep their pace; a piece (one file)
+// may run over it.
+inline constexpr double kSharedSkinSecondsPerFrame = 0.005;
 // Pad buttons that stay live while a box without buttons is current.
 inline constexpr uint32_t kButtonsLiveUnderSilentBox = 0x1000;
 
@@ -145,13 +150,22 @@ class FrontendManager {
 
   // Skins.
   void LoadSharedSkin();
+  // The shared skin made a piece at a time from the frame after this call on,
+  // about kSharedSkinSecondsPerFrame each frame, while only screens that draw
+  // without skins show (the logos); it is finished at once when another
+  // screen comes, when anything asks for the shared skin, and before any other
+  // skin or game pushes its heap level.
+  void BeginSharedSkinLoad();
+  bool IsSharedSkinLoading() const { return sharedLoad_ != nullptr; }
+  // Tests set 0: one piece a frame.
+  void SetSharedSkinSecondsPerFrame(double seconds) { sharedSkinSecondsPerFrame_ = seconds; }
   void UnloadSharedSkin();
   void SelectSkin(const std::string& id);
   void LoadSkin();
   void UnloadSkin();
   const Skin* GetLoadedSkin() const { return loadedSkin_; }
   const Skin* GetRequestedSkin() const { return requestedSkin_; }
-  glScene::Scene* GetSharedSkinScene() const { return sharedSkin_.get(); }
+  glScene::Scene* GetSharedSkinScene() const { return SharedSkin(); }
   glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
   // The skins' textures given back while a song covers the screen.
   const MenuTextureParking& GetMenuTextureParking() const { return parking_; }
@@ -294,6 +308,14 @@ class FrontendManager {
   TextureHandle* FindSkinTexture(const std::string& name) const;
 
   FrontendWorld world_;
+  // The shared skin, its load finished first when one is under way.
+  glScene::Scene* SharedSkin() const;
+  void FinishSharedSkinLoad() const;
+  // Serves the pending load's pieces for up to `seconds`.
+  void ContinueSharedSkinLoad(double seconds);
+  // Whether the current screen and the one coming next both draw without skins.
+  bool ScreensDrawWithoutSkins() const;
+
   ScreenWorld screenWorld_;
   ScreenManager screens_;
   std::vector<std::unique_ptr<Screen>> ownedScreens_;
@@ -314,7 +336,13 @@ class FrontendManager {
   MenuTextureParking parking_;                 // the skins' textures while a song covers the screen
   const TextureHandle* cursorImages_[2] = {};  // the cursor's normal and alternate images (the skin's)
   std::unique_ptr<glScene::Scene> frontendSkin_;
-  std::unique_ptr<glScene::Scene> sharedSkin_;
+  // The shared skin; a load in pieces keeps its scene in loadingShared_ until
+  // it is complete. Mutable: a reader finishes the load before it looks.
+  mutable std::unique_ptr<glScene::Scene> sharedSkin_;
+  mutable std::unique_ptr<glScene::Scene> loadingShared_;
+  mutable std::unique_ptr<SkinFolderLoad> sharedLoad_;
+  bool frameSinceSharedLoad_ = false;  // a frame was drawn since the load began
+  double sharedSkinSecondsPerFrame_ = kSharedSkinSecondsPerFrame;
   std::unique_ptr<MessageBoxW> messageBox_;
   std::unique_ptr<PadRemovedScreen> padRemoved_;
   std::string returnScreen_;

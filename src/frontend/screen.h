@@ -114,6 +114,9 @@ class Screen {
   // Whether this frame's drawing fills the whole screen with opaque pixels,
   // so the menu background behind it would be drawn for nothing.
   virtual bool CoversScreen() const { return false; }
+  // True for a screen that draws nothing of the skins (no scene, no skin
+  // texture or font), so the skins may still be loading while it shows.
+  virtual bool DrawsWithoutSkins() const { return false; }
   virtual void OnEnterBegin();
   virtual void OnLeave();
   virtual void OnActive() {}

@@ -38,33 +38,54 @@ std::string RunSkinScript(const std::string& folder, glScene::Scene* scene) {
 
 void LoadSkinFolder(glScene::Scene* scene, const std::string& folder) {
   if (!scene) return;
-  const std::string error = RunSkinScript(folder, scene);
-  if (!error.empty()) std::printf("Skin %s: %s\n", folder.c_str(), error.c_str());
-  glScene::LoadRequestList sceneRequests;
-  for (const auto& component : scene->GetComponents())
-    if (auto* resource = dynamic_cast<glScene::Resource*>(component.get())) resource->Load(&sceneRequests);
-  // Past the skin's budget every further file is served as none, and a
-  // resource that would hold more texels than it allows is unloaded.
-  ReadBudget budget(folder, {{"file reads", kMaxSkinFileReads},
-                             {"bytes of files", kMaxSkinFileBytes},
-                             {"texture pixels", kMaxSkinTexturePixels}});
-  std::vector<SkinFileRequest> requests;
-  requests.reserve(sceneRequests.size());
-  for (const glScene::LoadRequest& request : sceneRequests) {
-    glScene::LoadCompletion complete = request.complete;
-    glScene::Resource* resource = request.resource;
-    requests.push_back({request.fileName,
-                        [complete, resource, &budget](const uint8_t* bytes, uint32_t count) {
-                          if (!complete) return;
-                          const uint64_t before = HeldPixels(resource);
-                          complete(bytes, count, resource);
-                          const uint64_t after = HeldPixels(resource);
-                          if (after > before && !budget.Spend(kSkinPixelItem, after - before)) resource->Unload();
-                        },
-                        request.kind});
+  SkinFolderLoad(scene, folder).Finish();
+}
+
+SkinFolderLoad::SkinFolderLoad(glScene::Scene* scene, std::string folder)
+    : scene_(scene),
+      folder_(std::move(folder)),
+      // Past the skin's budget every further file is served as none, and a
+      // resource that would hold more texels than it allows is unloaded.
+      budget_(folder_, {{"file reads", kMaxSkinFileReads},
+                        {"bytes of files", kMaxSkinFileBytes},
+                        {"texture pixels", kMaxSkinTexturePixels}}),
+      done_(scene == nullptr) {}
+
+SkinFolderLoad::~SkinFolderLoad() = default;
+
+bool SkinFolderLoad::Step() {
+  if (done_) return true;
+  if (!started_) {
+    started_ = true;
+    const std::string error = RunSkinScript(folder_, scene_);
+    if (!error.empty()) std::printf("Skin %s: %s\n", folder_.c_str(), error.c_str());
+    glScene::LoadRequestList sceneRequests;
+    for (const auto& component : scene_->GetComponents())
+      if (auto* resource = dynamic_cast<glScene::Resource*>(component.get())) resource->Load(&sceneRequests);
+    requests_.reserve(sceneRequests.size());
+    for (const glScene::LoadRequest& request : sceneRequests) {
+      glScene::LoadCompletion complete = request.complete;
+      glScene::Resource* resource = request.resource;
+      ReadBudget* budget = &budget_;  // lives as long as the requests
+      requests_.push_back({request.fileName,
+                           [complete, resource, budget](const uint8_t* bytes, uint32_t count) {
+                             if (!complete) return;
+                             const uint64_t before = HeldPixels(resource);
+                             complete(bytes, count, resource);
+                             const uint64_t after = HeldPixels(resource);
+                             if (after > before && !budget->Spend(kSkinPixelItem, after - before)) resource->Unload();
+                           },
+                           request.kind});
+    }
+    SortSkinFileRequests(requests_);
+  } else if (served_ < requests_.size()) {
+    ServeSkinFileRequest(folder_, requests_[served_++], &budget_);
   }
-  ServeSkinFileRequests(folder, std::move(requests), &budget);
-  budget.Report();
+  if (served_ < requests_.size()) return false;
+  done_ = true;
+  requests_.clear();
+  budget_.Report();
+  return true;
 }
 
 }  // namespace Frontend

@@ -58,6 +58,9 @@ inline constexpr size_t kSkinFileReadItem = 0;
 inline constexpr size_t kSkinFileBytesItem = 1;
 void ServeSkinFileRequests(const std::string& folder, std::vector<SkinFileRequest> requests,
                            ReadBudget* budget = nullptr);
+// The two halves of it: the order, and one request served.
+void SortSkinFileRequests(std::vector<SkinFileRequest>& requests);
+void ServeSkinFileRequest(const std::string& folder, SkinFileRequest& request, ReadBudget* budget);
 
 // The text of folder + "/world.lua", NUL-terminated; empty (just the NUL) when
 // the folder has none, which makes an empty script.
@@ -72,5 +75,33 @@ std::string RunSkinScript(const std::string& folder, glScene::Scene* scene);
 // served as none, and a resource that would pass kMaxSkinTexturePixels is
 // unloaded again; one message names the skin and what it exceeded.
 void LoadSkinFolder(glScene::Scene* scene, const std::string& folder);
+
+// LoadSkinFolder a piece at a time, so frames can be drawn in between: the
+// first step runs the script and collects the requests, each later one serves
+// one file. The scene is borrowed and must outlive the load; it is complete
+// once Step has returned true. Main thread only.
+class SkinFolderLoad {
+ public:
+  SkinFolderLoad(glScene::Scene* scene, std::string folder);
+  ~SkinFolderLoad();
+  SkinFolderLoad(const SkinFolderLoad&) = delete;
+  SkinFolderLoad& operator=(const SkinFolderLoad&) = delete;
+
+  // One more piece; true once the whole folder is loaded (then it does nothing).
+  bool Step();
+  bool IsDone() const { return done_; }
+  void Finish() {
+    while (!Step()) {}
+  }
+
+ private:
+  glScene::Scene* scene_;
+  std::string folder_;
+  ReadBudget budget_;
+  std::vector<SkinFileRequest> requests_;  // in serving order
+  size_t served_ = 0;
+  bool started_ = false;
+  bool done_ = false;
+};
 
 }  // namespace Frontend

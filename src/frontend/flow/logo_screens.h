@@ -32,6 +32,7 @@ class LogoScreen : public Screen {
   void UpdateActive(float dt) override;
   void HandleInput() override;
   void Render() override;
+  bool DrawsWithoutSkins() const override { return true; }
 
   float GetTime() const { return time_; }
   const std::string& GetNextScreen() const { return next_; }

@@ -167,6 +167,8 @@ GlRenderDevice::~GlRenderDevice() {
         if (spare) glDeleteTextures(1, &spare);
     }
     ReleaseTarget();
+    if (warmUpFbo_) glDeleteFramebuffers(1, &warmUpFbo_);
+    if (warmUpColour_) glDeleteRenderbuffers(1, &warmUpColour_);
     if (white_) glDeleteTextures(1, &white_);
     if (sampler_) glDeleteSamplers(1, &sampler_);
     if (exactSampler_) glDeleteSamplers(1, &exactSampler_);
@@ -303,7 +305,7 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
   glDisable(GL_SCISSOR_TEST);
   if (!warmedUp_) {
     warmedUp_ = true;
-    WarmUp();
+    BeginWarmUp();
   }
   // Done at once: this clear gives the new target the alpha that draws never
   // write, so later clears can be dropped under an opaque draw.
@@ -313,82 +315,136 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
 }
 
 // A driver that compiles its own code per drawing state (Mesa's llvmpipe: the
-// blend, each texture's format and whether its sides are powers of two) made
-// it the first time a frame met a state, so the logos, the first menu video
+// blend, each texture's format and whether its sides are powers of two) makes
+// it the first time a frame meets a state, so the logos, the first menu video
 // and the first wide texture each stalled on a compile. The game draws with a
 // small fixed set: blend off, alpha and additive over RGBA pictures and
 // alpha-only glyph pages of the four power-of-two shapes, and video planes
-// opaque or faded. All of it is drawn here once, a triangle over one pixel of
-// the back buffer (cleared before anything shows), and the present's copy
-// onto the window once; the driver keeps the code (llvmpipe also on disk, so
-// this is quick after the first run).
-void GlRenderDevice::WarmUp() {
-  constexpr int kBlendModes[] = {1, 0, 2};          // alpha, opaque, additive
-  constexpr int kVideoBlendModes[] = {0, 1};        // a movie opaque, and fading
+// opaque or faded (filtered, and at their own size on whole pixels), also
+// clipped. Each is drawn once, a triangle into a small target of the back
+// buffer's format (the driver's code does not depend on the target's size),
+// and the present's copy onto the window once. Only the video planes (the
+// first logo) and the copy are drawn with the device: compiling the whole set
+// there held the first frame for about a hundred milliseconds on llvmpipe, so
+// the rest follows a state after each present, done long before the first
+// logo ends; a frame that draws anything but video after the first video (the
+// logos skipped at once) has what is left made before its draw. The driver
+// keeps the code (llvmpipe also on disk, so this is quick after the first run).
+namespace {
+constexpr size_t kWarmUpDrawsFirst = 2;       // the video planes, opaque and faded
+constexpr size_t kWarmUpDrawsPerPresent = 1;  // a compile: about 5 ms on llvmpipe
+constexpr int kWarmUpTargetSize = 4;          // pixels
+constexpr int kWarmUpPictures = 8;            // RGBA pictures, then glyph pages, in each shape
+}  // namespace
+
+void GlRenderDevice::BeginWarmUp() {
+  constexpr int kBlendModes[] = {1, 0, 2};                         // alpha, opaque, additive
   constexpr int kShapes[4][2] = {{2, 2}, {3, 3}, {2, 3}, {3, 2}};  // texels: each power-of-two mix
-  const float x = -1.0f + 2.0f / static_cast<float>(width_);  // one pixel in, in clip units
-  const float y = -1.0f + 2.0f / static_cast<float>(height_);
-  const RenderVertex triangle[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f},
-                                    {x + x + 1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 0.0f},
-                                    {-1.0f, y + y + 1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f}};
-  const int blendBefore = blend_;
   const std::vector<uint8_t> texels(3 * 3 * 4, 255);
-  // Pictures, and glyph pages kept as alpha alone, in each shape.
-  RenderTextureId pictures[8] = {};
-  for (int i = 0; i < 8; ++i)
-    pictures[i] = CreateTexture(kShapes[i % 4][0], kShapes[i % 4][1], i < 4 ? TexelFormat::Rgba8 : TexelFormat::Alpha8,
-                                texels.data());
-  for (int mode : kBlendModes) {
-    SetBlendMode(mode);
-    for (RenderTextureId picture : pictures) {
-      SetTexture(picture);
-      DrawTriangles(triangle, 3);
-      Flush();
-    }
-  }
-  YuvTextures planes;
-  planes.y = CreateTexture(3, 3, TexelFormat::R8, texels.data());
-  planes.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
-  planes.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
-  SetYuvTextures(planes);
-  // A picture drawn at its own size on whole pixels samples its luma without
-  // filtering (see BatchMapsLumaOntoPixels): the plane's 3 x 3 texels on the
-  // 3 x 3 pixels of the bottom-left corner, top row first.
-  const float exactX = -1.0f + 6.0f / static_cast<float>(width_);
-  const float exactY = -1.0f + 6.0f / static_cast<float>(height_);
-  const RenderVertex exact[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f},
-                                 {exactX, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 1.0f},
-                                 {-1.0f, exactY, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f}};
-  for (int mode : kVideoBlendModes) {
-    SetBlendMode(mode);
-    DrawTriangles(triangle, 3);
-    Flush();
-    DrawTriangles(exact, 3);
-    Flush();
-  }
-  // The song clips its lanes and its video to a rectangle: the same again
-  // with the scissor on (alpha pictures and the opaque video are what it clips).
-  SetScissor(true, ScissorRect{0, height_ - 2, 2, height_});
-  SetBlendMode(0);
-  DrawTriangles(triangle, 3);
-  Flush();
-  DrawTriangles(exact, 3);
-  Flush();
-  SetBlendMode(1);
-  for (RenderTextureId picture : pictures) {
-    SetTexture(picture);
-    DrawTriangles(triangle, 3);
-    Flush();
-  }
-  SetScissor(false, ScissorRect{});
-  SetTexture(0);
-  for (RenderTextureId texture : {planes.y, planes.u, planes.v}) DestroyTexture(texture);
-  for (RenderTextureId picture : pictures) DestroyTexture(picture);
-  SetBlendMode(blendBefore);
+  for (int i = 0; i < kWarmUpPictures; ++i)
+    warmUpPictures_[i] = CreateTexture(kShapes[i % 4][0], kShapes[i % 4][1],
+                                       i < 4 ? TexelFormat::Rgba8 : TexelFormat::Alpha8, texels.data());
+  warmUpPlanes_.y = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  warmUpPlanes_.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  warmUpPlanes_.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  glGenFramebuffers(1, &warmUpFbo_);
+  glGenRenderbuffers(1, &warmUpColour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, warmUpColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWarmUpTargetSize, kWarmUpTargetSize);
+  glBindFramebuffer(GL_FRAMEBUFFER, warmUpFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, warmUpColour_);
+  BindTarget();
+  // In drawing order: the logos' video first, the song's clipped draws last.
+  std::vector<WarmUpDraw> order = {{0, -1, false, false}, {1, -1, false, false}, {0, -1, false, true},
+                                   {1, -1, false, true}};
+  for (int mode : kBlendModes)
+    for (int picture = 0; picture < kWarmUpPictures; ++picture) order.push_back({mode, picture, false, false});
+  order.push_back({0, -1, true, false});  // the song's video, clipped
+  order.push_back({0, -1, true, true});
+  for (int picture = 0; picture < kWarmUpPictures; ++picture) order.push_back({1, picture, true, false});  // its lanes
+  warmUpDraws_.assign(order.rbegin(), order.rend());
+  ContinueWarmUp(kWarmUpDrawsFirst);
   if (window_) {
     BlitToWindow();
     BindTarget();
   }
+}
+
+void GlRenderDevice::ContinueWarmUp(size_t count) {
+  if (warmUpDraws_.empty() || count == 0 || inWarmUp_) return;
+  Flush();
+  inWarmUp_ = true;
+  // The frame's own state, put back afterwards. A clear still waiting for the
+  // frame's first draw waits on: the warm-up's target is not the frame's.
+  const bool clearBefore = clearPending_;
+  clearPending_ = false;
+  const int blendBefore = blend_;
+  const bool yuvBefore = yuv_;
+  const YuvTextures planesBefore = yuvPlanes_;
+  const RenderTextureId textureBefore = texture_;
+  const bool scissorBefore = scissorEnabled_;
+  const ScissorRect scissorRectBefore = scissor_;
+  const bool mipmappingBefore = mipmapping_;
+  if (mipmapping_) {
+    // The set is drawn with the plain sampler, as the device starts.
+    mipmapping_ = false;
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, warmUpFbo_);
+  glViewport(0, 0, kWarmUpTargetSize, kWarmUpTargetSize);
+  const RenderVertex triangle[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f},
+                                    {1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 0.0f},
+                                    {-1.0f, 1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f}};
+  // A picture drawn at its own size on whole pixels samples its luma without
+  // filtering (see BatchMapsLumaOntoPixels, which measures against the frame's
+  // viewport): the plane's 3 x 3 texels on 3 x 3 pixels, top row first.
+  const float exactX = -1.0f + 6.0f / static_cast<float>(std::max(1, viewport_.width));
+  const float exactY = -1.0f + 6.0f / static_cast<float>(std::max(1, viewport_.height));
+  const RenderVertex exact[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f},
+                                 {exactX, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 1.0f},
+                                 {-1.0f, exactY, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f}};
+  for (; count > 0 && !warmUpDraws_.empty(); --count) {
+    const WarmUpDraw draw = warmUpDraws_.back();
+    warmUpDraws_.pop_back();
+    // A rectangle of the small target, in the back buffer's top-down pixels.
+    SetScissor(draw.scissor, draw.scissor ? ScissorRect{0, height_ - 2, 2, height_} : ScissorRect{});
+    SetBlendMode(draw.blend);
+    if (draw.picture < 0) {
+      SetYuvTextures(warmUpPlanes_);
+    } else {
+      SetTexture(warmUpPictures_[draw.picture]);
+    }
+    DrawTriangles(draw.exact ? exact : triangle, 3);
+    Flush();
+  }
+  SetScissor(false, ScissorRect{});
+  SetTexture(0);
+  inWarmUp_ = false;
+  clearPending_ = clearBefore;
+  if (warmUpDraws_.empty()) {
+    for (RenderTextureId texture : {warmUpPlanes_.y, warmUpPlanes_.u, warmUpPlanes_.v}) DestroyTexture(texture);
+    for (RenderTextureId& picture : warmUpPictures_) {
+      DestroyTexture(picture);
+      picture = 0;
+    }
+    warmUpPlanes_ = YuvTextures{};
+    glDeleteFramebuffers(1, &warmUpFbo_);
+    glDeleteRenderbuffers(1, &warmUpColour_);
+    warmUpFbo_ = warmUpColour_ = 0;
+  }
+  BindTarget();
+  ApplyViewport();
+  if (mipmappingBefore) {
+    mipmapping_ = true;
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  }
+  SetBlendMode(blendBefore);
+  if (yuvBefore) {
+    SetYuvTextures(planesBefore);
+  } else {
+    SetTexture(textureBefore);
+  }
+  SetScissor(scissorBefore, scissorRectBefore);
 }
 
 void GlRenderDevice::BlitToWindow() {
@@ -406,6 +462,18 @@ void GlRenderDevice::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
 
 void GlRenderDevice::Flush() {
   if (batch_.empty()) return;
+  if (!warmUpDraws_.empty() && !inWarmUp_) {
+    // The logos draw their video alone; the first frame that draws anything
+    // else has the rest of the set made first, so no later screen waits.
+    if (yuv_) {
+      videoDrawn_ = true;
+    } else if (videoDrawn_) {
+      std::vector<RenderVertex> pending;
+      pending.swap(batch_);
+      ContinueWarmUp(warmUpDraws_.size());
+      batch_.swap(pending);
+    }
+  }
   const size_t bytes = batch_.size() * sizeof(RenderVertex);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   if (bytes > vboBytes_) {
@@ -503,12 +571,15 @@ void GlRenderDevice::EndScene() { Flush(); }
 
 void GlRenderDevice::Present() {
   Flush();
-  if (!window_) return;
-  if (fbo_) {
-    BlitToWindow();
-    BindTarget();
+  if (window_) {
+    if (fbo_) {
+      BlitToWindow();
+      BindTarget();
+    }
+    SDL_GL_SwapWindow(window_);
   }
-  SDL_GL_SwapWindow(window_);
+  // After the swap, so the frame just drawn shows before the driver compiles.
+  ContinueWarmUp(kWarmUpDrawsPerPresent);
 }
 
 // Clears the viewport's rectangle, as the game's frame expects, whatever the

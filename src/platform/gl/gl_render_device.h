@@ -47,12 +47,31 @@ class GlRenderDevice final : public RenderDevice {
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) override;
 
  private:
-  // Draws the game's whole set of drawing states once, so the driver makes
-  // their code now, before the first frame (see the definition).
-  void WarmUp();
+  // The game's fixed set of drawing states, each drawn once so the driver
+  // makes its code before a frame needs it (see the definitions). The states
+  // the first frames draw are made with the device; the rest a few after each
+  // present while only video is drawn (the logos), and whatever is left
+  // before the first other draw after the video.
+  struct WarmUpDraw {
+    int blend;     // blend mode
+    int picture;   // index of the warm-up picture; -1: the video planes
+    bool scissor;  // clipped to a rectangle
+    bool exact;    // video planes at their own size on whole pixels
+  };
+  void BeginWarmUp();
+  // Draws up to `count` more states of the set; the last one frees the
+  // warm-up's textures. Leaves the device's state as it found it.
+  void ContinueWarmUp(size_t count);
   // Copies the back buffer onto the window (without showing it).
   void BlitToWindow();
   bool warmedUp_ = false;
+  std::vector<WarmUpDraw> warmUpDraws_;  // still to draw, the next one last
+  RenderTextureId warmUpPictures_[8] = {};  // RGBA pictures, then glyph pages
+  YuvTextures warmUpPlanes_;
+  bool inWarmUp_ = false;
+  bool videoDrawn_ = false;  // video planes were drawn since the device was made
+  GLuint warmUpFbo_ = 0;     // a small target of the back buffer's format
+  GLuint warmUpColour_ = 0;
   void Flush();
   // Compiles the shared vertex shader with a fragment shader; 0 on failure.
   static GLuint Link(const char* fragmentSource);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/heap_stack.h"
 #include "app/input.h"
 #include "app/pad.h"
 #include "app/seam_fault.h"
@@ -14,6 +16,8 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_input.h"
+#include "scene/resource.h"
+#include "scene/scene.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -66,6 +70,18 @@ class LoggingScreen final : public Screen {
 
  private:
   Log* log_;
+};
+
+// A screen that draws nothing of the skins, as the logos: no scene either.
+Frontend::ScreenWorld WithoutScene(Frontend::ScreenWorld world) {
+  world.makeScene = nullptr;
+  return world;
+}
+class SkinlessScreen final : public Screen {
+ public:
+  SkinlessScreen(const std::string& name, const Frontend::ScreenWorld& world) : Screen(name, "", WithoutScene(world)) {}
+  bool DrawsWithoutSkins() const override { return true; }
+  void Render() override {}
 };
 
 class FrontendManagerTest : public ::testing::Test {
@@ -315,6 +331,86 @@ TEST_F(FrontendManagerTest, EveryGameReadsTheGameSkinsLayoutAfresh) {
   EXPECT_EQ(manager->GetSkinLayout().letterboxTop, "game/skins/Lyrvan/other.tex");
   EXPECT_EQ(manager->GetSkinLayout().player[0].leadInTexture, "LeadIn") << "nothing kept from the last game";
   manager->EndGame();
+}
+
+}  // namespace
+
+namespace {
+
+std::string SharedBytes(FrontendManager& manager, const char* name) {
+  glScene::Scene* shared = manager.GetSharedSkinScene();
+  const auto* data = shared ? shared->FindComponentAs<glScene::UserDataResource>(name) : nullptr;
+  return data && data->GetData() ? std::string(reinterpret_cast<const char*>(data->GetData()), data->GetSize()) : "";
+}
+
+// The shared skin loads behind the logos, a piece a frame from the frame after
+// the first one drawn, on its own heap level; any screen that draws with the
+// skins, any reader of the shared skin and any later skin or game finds it
+// whole.
+TEST_F(FrontendManagerTest, TheSharedSkinLoadsInPiecesBehindTheLogosAndIsWholeForEverythingElse) {
+  ASSERT_TRUE(dir.Write("frontend/skins/shared/world.lua",
+                        "CreateUserData{name='a', filename='a.lua'}\n"
+                        "CreateUserData{name='b', filename='b.lua'}\n"
+                        "CreateUserData{name='c', filename='c.lua'}\n"));
+  for (const char* file : {"a", "b", "c"})
+    ASSERT_TRUE(dir.Write(std::string("frontend/skins/shared/") + file + ".lua", file));
+  ASSERT_TRUE(manager->AdoptScreen(std::make_unique<SkinlessScreen>("Logo", manager->GetScreenWorld())));
+  ASSERT_TRUE(manager->GetScreenManager().GoToScreen("Logo"));
+  manager->SetSharedSkinSecondsPerFrame(0.0);
+  const uint32_t levelBefore = GetHeapLevel();
+  manager->BeginSharedSkinLoad();
+  const uint32_t sharedLevel = GetHeapLevel();
+  EXPECT_EQ(sharedLevel, levelBefore + 1);
+
+  for (int i = 0; i < 3; ++i) Frame();  // nothing drawn yet: no piece
+  int frames = 0;
+  for (; manager->IsSharedSkinLoading() && frames < 10; ++frames) {
+    manager->Render();
+    Frame();
+    EXPECT_EQ(GetHeapLevel(), sharedLevel);
+  }
+  EXPECT_EQ(frames, 4) << "the script, then a file a frame";
+  EXPECT_EQ(SharedBytes(*manager, "c"), "c");
+
+  // Another screen coming finishes the load before it is entered.
+  manager->BeginSharedSkinLoad();
+  EXPECT_EQ(GetHeapLevel(), sharedLevel) << "the old skin's level goes first";
+  manager->Render();
+  Frame();
+  ASSERT_TRUE(manager->IsSharedSkinLoading());
+  bool loadingWhenEntered = true;
+  ScreenAt(1)->nested = [&] {
+    if (loadingWhenEntered) loadingWhenEntered = manager->IsSharedSkinLoading();
+  };
+  ASSERT_TRUE(manager->GetScreenManager().GoToScreen("Second"));
+  Frame();
+  EXPECT_FALSE(loadingWhenEntered);
+  EXPECT_EQ(SharedBytes(*manager, "b"), "b");
+
+  // A reader, a frontend skin and a game each find it whole.
+  struct Case {
+    const char* what;
+    std::function<void()> use;
+  } cases[] = {{"reader", [&] { EXPECT_EQ(SharedBytes(*manager, "a"), "a"); }},
+               {"frontend skin",
+                [&] {
+                  manager->SelectSkin("1");
+                  manager->LoadSkin();
+                  EXPECT_EQ(GetHeapLevel(), sharedLevel + 1);
+                }},
+               {"game", [&] {
+                  manager->BeginGame();
+                  EXPECT_GT(GetHeapLevel(), sharedLevel);
+                  manager->EndGame();
+                }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager->UnloadSkin();
+    manager->BeginSharedSkinLoad();
+    c.use();
+    EXPECT_FALSE(manager->IsSharedSkinLoading());
+    EXPECT_EQ(SharedBytes(*manager, "c"), "c");
+  }
 }
 
 }  // namespace

@@ -92,6 +92,115 @@ TEST_F(GlDraw, ANewDeviceShowsNothingOfItsWarmUpAndStartsFromPlainState) {
   }
 }
 
+// The device makes the rest of its drawing states after the first presents,
+// a few each time: such a present may change nothing a frame had set (blend,
+// scissor, picture or video planes) and nothing of the frame's picture.
+TEST_F(GlDraw, PresentsThatFinishTheWarmUpKeepTheFramesStateAndPicture) {
+  const uint8_t red[4] = {255, 0, 0, 255};
+  const uint8_t luma[4] = {40, 120, 180, 235};
+  const uint8_t cb = 100, cr = 170;
+  struct Case {
+    const char* what;
+    bool planes;  // video planes, else a picture
+    int blend;
+    bool scissor;  // the left half only
+  } cases[] = {{"picture, alpha, clipped", false, 1, true},
+               {"picture, additive", false, 2, false},
+               {"video planes, alpha, clipped", true, 1, true},
+               {"video planes, opaque", true, 0, false}};
+  platform::RenderVertex triangle[3];
+  const float corners[3][2] = {{-1.0f, -1.0f}, {3.0f, -1.0f}, {-1.0f, 3.0f}};
+  for (int i = 0; i < 3; ++i) {  // the whole target, alpha one half
+    const float x = corners[i][0], y = corners[i][1];
+    triangle[i] = {x, y, 0.0f, 1.0f, 255, 255, 255, 128, (x + 1.0f) / 2.0f, (y + 1.0f) / 2.0f};
+  }
+  constexpr int kWidth = 64, kHeight = 32;
+  constexpr int kPresents = 30;  // well past the whole set
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    device_.reset();  // the old device's context goes before the new one is made current
+    device_.reset(platform::CreateOffscreenRenderDevice(kWidth, kHeight));
+    ASSERT_NE(device_, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
+    platform::YuvTextures planes;
+    platform::RenderTextureId picture = 0;
+    if (c.planes) {
+      planes.y = device_->CreateTexture(2, 2, platform::TexelFormat::R8, luma);
+      planes.u = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cb);
+      planes.v = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cr);
+      device_->SetYuvTextures(planes);
+    } else {
+      picture = device_->CreateTexture(1, 1, platform::TexelFormat::Rgba8, red);
+      device_->SetTexture(picture);
+    }
+    device_->SetBlendMode(c.blend);
+    device_->SetScissor(c.scissor, platform::ScissorRect{0, 0, kWidth / 2, kHeight});
+    std::vector<uint8_t> first, drawn, shown;
+    for (int present = 0; present < kPresents; ++present) {
+      SCOPED_TRACE("after " + std::to_string(present) + " presents");
+      device_->BeginScene();
+      device_->Clear(0xFF202020u);
+      device_->DrawTriangles(triangle, 3);
+      device_->DrawTriangles(triangle, 3);  // twice, so the blend shows in the result
+      device_->EndScene();
+      ASSERT_TRUE(device_->ReadPixels(0, 0, kWidth, kHeight, &drawn));
+      if (present == 0) {
+        first = drawn;
+        const size_t left = (kHeight / 2 * kWidth + 4) * 4, right = (kHeight / 2 * kWidth + kWidth - 4) * 4;
+        EXPECT_NE(first[left], 0x20) << "the draw shows on the left";
+        EXPECT_EQ(first[right] == 0x20, c.scissor) << "the right half is clipped exactly when the scissor is on";
+      }
+      ASSERT_EQ(drawn, first) << "a draw after a present lands differently from the first frame's";
+      device_->Present();
+      ASSERT_TRUE(device_->ReadPixels(0, 0, kWidth, kHeight, &shown));
+      ASSERT_EQ(shown, drawn) << "the present changed the frame's picture";
+    }
+    for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, picture})
+      if (t) device_->DestroyTexture(t);
+  }
+}
+
+// The first frame that draws a picture after video (the logos skipped at
+// once) has the rest of the set made in the middle of the frame: its picture
+// must come out as any later frame's does.
+TEST_F(GlDraw, APictureAfterTheFirstVideoDrawsAsItWouldOnceTheWarmUpIsDone) {
+  device_.reset(platform::CreateOffscreenRenderDevice(64, 32));
+  ASSERT_NE(device_, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
+  const uint8_t red[4] = {255, 0, 0, 255};
+  const uint8_t luma[4] = {40, 120, 180, 235};
+  const uint8_t cb = 100, cr = 170;
+  platform::YuvTextures planes;
+  planes.y = device_->CreateTexture(2, 2, platform::TexelFormat::R8, luma);
+  planes.u = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cb);
+  planes.v = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cr);
+  const platform::RenderTextureId picture = device_->CreateTexture(1, 1, platform::TexelFormat::Rgba8, red);
+  platform::RenderVertex left[3], whole[3];
+  const float corners[3][2] = {{-1.0f, -1.0f}, {3.0f, -1.0f}, {-1.0f, 3.0f}};
+  for (int i = 0; i < 3; ++i) {
+    const float x = corners[i][0], y = corners[i][1];
+    whole[i] = {x, y, 0.0f, 1.0f, 255, 255, 255, 128, (x + 1.0f) / 2.0f, (y + 1.0f) / 2.0f};
+    left[i] = whole[i];
+    left[i].x = (x - 1.0f) / 2.0f;
+  }
+  auto drawFrame = [&](std::vector<uint8_t>* pixels) {
+    device_->BeginScene();
+    device_->Clear(0xFF202020u);
+    device_->SetYuvTextures(planes);
+    device_->SetBlendMode(0);
+    device_->DrawTriangles(left, 3);  // the video, then a picture half over it
+    device_->SetTexture(picture);
+    device_->SetBlendMode(1);
+    device_->DrawTriangles(whole, 3);
+    device_->EndScene();
+    ASSERT_TRUE(device_->ReadPixels(0, 0, 64, 32, pixels));
+    device_->Present();
+  };
+  std::vector<uint8_t> first, later;
+  drawFrame(&first);
+  for (int present = 0; present < 30; ++present) drawFrame(&later);
+  EXPECT_EQ(first, later);
+  for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, picture}) device_->DestroyTexture(t);
+}
+
 TEST_F(GlDraw, SolidRectangleLandsTopLeft) {
   Open(1280, 720);
   SetDrawColour(0xFF0000FFu);
