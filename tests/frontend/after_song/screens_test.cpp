@@ -587,6 +587,11 @@ TEST_F(ScoreScreens, TheTableOpensOnTheNewEntryWhereverItWentIn) {
     ASSERT_NE(drawn, nullptr) << leader << " is not drawn";
     EXPECT_TRUE(plate->box.HoldsPoint(drawn->ink.CentreX(), drawn->ink.CentreY()))
         << leader << " at " << drawn->ink.ToString() << ", the highlight at " << plate->box.ToString();
+    // The table steps on from there.
+    rig.Frames(60);
+    rig.Press(InputKey::Up);
+    rig.Frames(2);
+    EXPECT_EQ(HighScores()->GetHighlightedRow(), c.highlighted - 1);
     rig.Press(InputKey::Return);
     ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
   }
