@@ -38,7 +38,7 @@ test: deps
 
 # The threaded suites under ThreadSanitizer (a separate build).
 TSAN_DIR    := build/tsan
-TSAN_SUITES := test_app_threads test_app_shell test_app_endpoint test_audio_capture test_render_video test_sound_device test_frontend_songselect
+TSAN_SUITES := test_app_threads test_app_shell test_app_endpoint test_audio_capture test_render_video test_sound_device test_frontend_flow_songselect
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_TSAN=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_SUITES)

@@ -374,7 +374,7 @@ TEST_F(SongSelect, AWheelSlotShowsThePlaceholderUntilItsCoverArrives) {
 
   const platform::RenderTextureId white = GetWhiteTexture() ? GetWhiteTexture()->texture : 0;
   auto isPlaceholder = [white](const platform::fake::FakeRenderDevice::Draw& draw) {
-    const uint32_t colour = SongSelectScreen::kCoverPlaceholderColour;
+    const uint32_t colour = Frontend::SongSelectScreenView::kCoverPlaceholderColour;
     return draw.texture == white && !draw.vertices.empty() &&
            draw.vertices[0].r == (colour >> 24) && draw.vertices[0].g == ((colour >> 16) & 0xFF) &&
            draw.vertices[0].b == ((colour >> 8) & 0xFF);
