@@ -35,6 +35,9 @@ constexpr int kInfoPartSinger2 = 75;
 constexpr int kInfoDifficultySinger1 = 76;
 constexpr int kInfoDifficultySinger2 = 77;
 constexpr int kInfoAddToGig = 297;
+constexpr int kInfoPartKeys = 1309;        // the keys of the part column,
+constexpr int kInfoDifficultyKeys = 1310;  // of the difficulty column
+constexpr int kInfoSongKeys = 1311;        // and of the song before them
 
 constexpr int kLabelCast = 375;
 constexpr int kLabelPart1 = 245;
@@ -258,6 +261,12 @@ std::vector<int> InfoBarStrings(bool gig, SongSelectView view, int singer, int g
         return {kInfoBrowse, kInfoBack};
       case SongSelectView::kStartButton:
         return {kInfoSelect, kInfoStart, kInfoBack};
+      case SongSelectView::kSongFocus:
+        return {kInfoSongKeys, kInfoBack};
+      case SongSelectView::kPartColumn:
+        return {kInfoPartKeys, kInfoBack};
+      case SongSelectView::kDifficultyColumn:
+        return {kInfoDifficultyKeys, kInfoBack};
       default:
         return {kInfoBack};
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/pad.h"
 #include "app/shell.h"
@@ -77,6 +78,20 @@ void ClearTyping() {
   typed.characterTyped = false;
   typed.erasePressed = false;
   typed.lastCharacter.clear();
+}
+
+bool SameEntry(const HighScoreEntry& a, const HighScoreEntry& b) {
+  return a.table == b.table && a.grade == b.grade && a.score == b.score && a.difficulty == b.difficulty &&
+         std::memcmp(a.name, b.name, sizeof a.name) == 0;
+}
+
+// The entries of the table the screen shows, in its column, best first.
+std::vector<HighScoreEntry> ShownColumn(PlayerProfile& profile, int column) {
+  std::vector<HighScoreEntry> entries;
+  if (const SongRecord* record = profile.GetCurrentTableRecord())
+    for (const std::vector<HighScoreEntry>& row : record->rows)
+      entries.push_back(column < int(row.size()) ? row[size_t(column)] : HighScoreEntry());
+  return entries;
 }
 
 void SetMenuVideo() {
@@ -453,6 +468,7 @@ void HighScores::TakeVisit() {
 }
 
 void HighScores::PrepareNameEntry() {
+  for (int& row : newRows_) row = -1;
   PlayerProfile* profile = GetProfile();
   nameEntry_ = profile && ranking_.Prepare(*profile);
   if (nameEntry_) OpenBoxFor(ranking_.NextPlayer());
@@ -463,7 +479,11 @@ bool HighScores::CommitNameEntry() {
   const int player = ranking_.NextPlayer();
   if (player >= 0) {
     if (!box_.IsClosed()) return true;
-    if (PlayerProfile* profile = GetProfile()) ranking_.Commit(*profile, player);
+    if (PlayerProfile* profile = GetProfile()) {
+      const std::vector<HighScoreEntry> before = ShownColumn(*profile, column_);
+      ranking_.Commit(*profile, player);
+      NoteNewRow(player, before);
+    }
     // Player 2 is asked even when player 1's entry has since pushed theirs
     // down or out of the table: the name they type is still theirs to keep.
     const int next = ranking_.NextPlayer();
@@ -474,6 +494,8 @@ bool HighScores::CommitNameEntry() {
     return true;
   }
   box_.SetState(ScreenState::Gone);
+  // A score that went in below the first rows is shown, not left to be found.
+  ShowNewEntry();
   AskToSaveChanges();
   nameEntry_ = false;
   // The Accept that answers the prompt reaches this screen in the frame the
@@ -481,6 +503,36 @@ bool HighScores::CommitNameEntry() {
   skipInput_ = true;
   promptFrame_ = true;
   return false;
+}
+
+void HighScores::NoteNewRow(int player, const std::vector<HighScoreEntry>& before) {
+  PlayerProfile* profile = GetProfile();
+  if (!profile) return;
+  const std::vector<HighScoreEntry> after = ShownColumn(*profile, column_);
+  // The entry went in where the column first changed; every row below moved
+  // down one (an entry equal to the one it went above shows the same either way).
+  int inserted = -1;
+  for (size_t r = 0; r < after.size() && r < before.size(); ++r)
+    if (!SameEntry(after[r], before[r])) {
+      inserted = int(r);
+      break;
+    }
+  if (inserted < 0) return;  // into another table or column only
+  for (int& row : newRows_)
+    if (row >= inserted) row = row + 1 < int(after.size()) ? row + 1 : -1;
+  newRows_[player] = inserted;
+}
+
+void HighScores::ShowNewEntry() {
+  int row = -1;
+  for (int r : newRows_)
+    if (r >= 0 && (row < 0 || r < row)) row = r;
+  PlayerProfile* profile = GetProfile();
+  if (row < 0 || !profile) return;
+  const int ranks = profile->GetRankCount();
+  scroll_.SetRow(row, ranks);
+  firstVisible_ = FirstVisibleRowFor(scroll_.GetRow(), ranks, kVisibleRows);
+  endVisible_ = std::min(firstVisible_ + kVisibleRows, ranks);
 }
 
 void HighScores::OnEnterBegin() {

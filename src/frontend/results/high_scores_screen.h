@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/results/high_score_ranking.h"
 #include "frontend/results/name_field.h"
@@ -187,6 +188,11 @@ class HighScores final : public Screen {
   void PrepareNameEntry();
   void OpenBoxFor(int player);
   bool PointerOver(glScene::Node* node) const;
+  // Notes where the player's entry just went in the shown column (before:
+  // the column as it stood), moving the other new entry down with it.
+  void NoteNewRow(int player, const std::vector<HighScoreEntry>& before);
+  // Highlights the highest new entry and scrolls the table to it.
+  void ShowNewEntry();
   void Scroll(const TableScroll::Step& step);
   void ChangeColumn(int column);
   void ShowRows();
@@ -203,6 +209,8 @@ class HighScores final : public Screen {
   int column_ = 0;
   bool nameEntry_ = false;
   bool boxPlayerIsSecond_ = false;
+  // The shown column's row of each player's entry of this visit, -1 for none.
+  int newRows_[kRankingPlayers] = {-1, -1};
   float dt_ = 0.0f;  // this frame's time, for the held-key repeat
   // Left, right, top and bottom bars of this visit.
   glScene::Node* bars_[4] = {};

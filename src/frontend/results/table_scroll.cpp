@@ -20,6 +20,11 @@ TableScroll::Step TableScroll::Move(int direction, int rankCount) {
   return step;
 }
 
+void TableScroll::SetRow(int row, int rankCount) {
+  row_ = std::clamp(row, 0, std::max(rankCount - 1, 0));
+  ResetRepeat();
+}
+
 TableScroll::Step TableScroll::Press(int direction, int rankCount) {
   ResetRepeat();
   return Move(direction, rankCount);
@@ -32,6 +37,10 @@ TableScroll::Step TableScroll::Hold(int direction, float dt, int rankCount) {
   ++steps_;
   if (steps_ == kScrollFirstSpeedUp || steps_ == kScrollSecondSpeedUp) interval_ *= 0.5f;
   return Move(direction, rankCount);
+}
+
+int FirstVisibleRowFor(int row, int rankCount, int visible) {
+  return std::clamp(row - 1, 0, std::max(rankCount - visible, 0));
 }
 
 int PreviousTableColumn(int column) { return (column - 1) & 3; }

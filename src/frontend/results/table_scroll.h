@@ -23,6 +23,8 @@ class TableScroll {
 
   void Reset() { row_ = 0; ResetRepeat(); }
   int GetRow() const { return row_; }
+  // Highlights a row (clamped to the table) without a step or its sound.
+  void SetRow(int row, int rankCount);
   // direction -1 up, +1 down.
   Step Press(int direction, int rankCount);
   Step Hold(int direction, float dt, int rankCount);
@@ -36,6 +38,10 @@ class TableScroll {
   int steps_ = 0;
   float interval_ = 1.0f;
 };
+
+// The first of `visible` rows that shows `row` where stepping the highlight
+// settles: one row above it, the window kept inside the table.
+int FirstVisibleRowFor(int row, int rankCount, int visible);
 
 // The difficulty column before and after a column, wrapping over the four.
 int PreviousTableColumn(int column);

@@ -767,6 +767,41 @@ TEST_F(SongSelectDrawn, TheMarkOfARowBothSingersChoseLeavesItsLabelClear) {
   EXPECT_EQ(checked, GlyphsOf(dynamic_cast<glScene::Text*>(label)->GetText()));
 }
 
+// The rolled-out song's and the part and difficulty columns' key hint said
+// only "[Esc] Назад": a player who had chosen a song was not told which keys
+// work there. Each view's hint names its keys, as the wheel's and the start
+// button's do, and every letter of it is drawn on the info bar.
+TEST_F(SongSelectDrawn, EachColumnsHintNamesTheKeysThatWorkThere) {
+  const struct {
+    const char* what;
+    int accepts;        // after the roll-out, to reach the column
+    const char* moves;  // the keys that move there
+    const char* choice;
+  } cases[] = {
+      {"the song", 0, "[Влево/Вправо]", "Партия и сложность"},
+      {"the part column", 1, "[Вверх/Вниз]", "партию"},
+      {"the difficulty column", 2, "[Вверх/Вниз]", "сложность"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enter("SongSelectSolo");
+    PressAndRoll(InputKey::Return);
+    for (int i = 0; i < c.accepts; ++i) rig.Press(InputKey::Return);
+    rig.Frames(kRollFrames);
+    glScene::Node* bar = Node(Frontend::SongSelectNode::kInfoBar);
+    const auto* hint = dynamic_cast<glScene::Text*>(bar);
+    ASSERT_NE(hint, nullptr);
+    const std::string text = hint->GetText();
+    for (const std::string& key : {std::string(c.moves), std::string("[Enter]"), std::string("[Esc]")})
+      EXPECT_NE(text.find(key), std::string::npos) << "\"" << text << "\" does not name " << key;
+    EXPECT_NE(text.find(c.choice), std::string::npos) << "\"" << text << "\" does not say what they choose";
+    const platform::fake::FakeRenderDevice& device = DrawFrame();
+    EXPECT_EQ(CountInside(QuadsOf(device, PagesOf(bar)), BoxOf(bar)), GlyphsOf(text)) << "\"" << text << "\"";
+    for (int i = 0; i < c.accepts; ++i) rig.Press(InputKey::Escape);
+    PressAndRoll(InputKey::Escape);
+  }
+}
+
 // The chosen song's and the chosen row's highlights pulsed down to nothing once
 // a second, so for a moment nothing on screen said what Enter would choose:
 // the pulse breathes as the menus' does, never below their floor.

@@ -343,7 +343,10 @@ TEST(SongSelectMenu, InfoBarStringsPerView) {
   } cases[] = {
       {false, V::kBrowse, 0, 0, {358, 348}},
       {false, V::kStartButton, 1, 0, {349, 65, 348}},
-      {false, V::kPartColumn, 0, 0, {348}},
+      // The song and its columns name their keys (they showed only the way back).
+      {false, V::kSongFocus, 0, 0, {1311, 348}},
+      {false, V::kPartColumn, 0, 0, {1309, 348}},
+      {false, V::kDifficultyColumn, 1, 0, {1310, 348}},
       {true, V::kBrowse, 0, 3, {349, 294, 348}},
       {true, V::kGigStart, 0, 5, {349, 65, 348}},
       {true, V::kPartColumn, 1, 1, {349, 75, 348}},

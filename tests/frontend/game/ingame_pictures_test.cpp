@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@
 #include "content/player_profile.h"
 #include "data/strings.h"
 #include "drawn_quads.h"
+#include "frontend/flow/academy/academy_plan.h"
 #include "frontend/flow/attract_mode.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/screen_manager.h"
+#include "frontend/screen_scene.h"
 #include "frontend/game/lyric_lines.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/generic_menu.h"
@@ -175,6 +179,117 @@ TEST_P(PauseMenuPicture, DrawnAfterStartAndGoneAfterContinue) {
   rig.Frames(10);
   OpenPauseMenu();
   ExpectPauseMenuDrawn(DrawFrame());
+}
+
+// How much of what a draw put at a point of the layout still shows once every
+// later draw of the frame is blended over it: the product of (1 - the
+// coverage) of each later alpha-blended quad over the point, its vertex alpha
+// times its texel's. rects: the device's draws as DrawnRects reads them.
+float ShowingThrough(const platform::fake::FakeRenderDevice& device,
+                     const std::vector<testing_support::DrawnRect>& rects, size_t draw, float x, float y) {
+  float through = 1.0f;
+  for (size_t i = draw + 1; i < rects.size(); ++i) {
+    const testing_support::DrawnRect& r = rects[i];
+    if (x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
+    if (device.draws[i].blendMode != kBlendAlpha && device.draws[i].blendMode != kBlendOpaque) continue;
+    float texel = 1.0f;
+    const auto texture = device.textures.find(r.texture);
+    if (!r.video && texture != device.textures.end() && texture->second.format == platform::TexelFormat::Rgba8) {
+      const auto& t = texture->second;
+      const float u = r.u0 + (x - r.left) / std::max(r.Width(), 1e-3f) * (r.u1 - r.u0);
+      const float v = r.v0 + (y - r.top) / std::max(r.Height(), 1e-3f) * (r.v1 - r.v0);
+      const int tx = std::clamp(static_cast<int>(u * static_cast<float>(t.width)), 0, t.width - 1);
+      const int ty = std::clamp(static_cast<int>(v * static_cast<float>(t.height)), 0, t.height - 1);
+      texel = t.texels[(static_cast<size_t>(ty) * t.width + tx) * 4 + 3] / 255.0f;
+    }
+    const float cover = device.draws[i].blendMode == kBlendOpaque ? 1.0f : r.Alpha() / 255.0f * texel;
+    through *= 1.0f - cover;
+  }
+  return through;
+}
+
+// The pause panel let what the song drew under it show through: a lesson's
+// "Демонстрация" read faintly between the menu's buttons, and the note bars
+// and the picture showed through it in every kind of song. Under the panel
+// nothing of the song shows by more than a trace.
+TEST_P(PauseMenuPicture, NothingOfTheSongShowsThroughThePanel) {
+  constexpr float kTrace = 0.05f;  // of what was drawn, still on screen
+  const PauseRow& row = GetParam();
+  const Song* song = FullSong();
+  ASSERT_NE(song, nullptr);
+  GameSetup& setup = rig.Manager().GetGameRecord().setup;
+  rig.SetUpSoloSong(*song);
+  setup.gameMode = row.gameMode;
+  setup.playerCount = row.players;
+  setup.challenge = row.challenge ? 1 : 0;
+  for (int p = 0; p < row.players; ++p) setup.trackFile[p] = song->parts[row.parts[p]]->GetFilename();
+  const bool lesson = row.gameMode == GameMode::kAcademyLesson;
+  if (lesson) {
+    setup.autoplay = 1;  // a demonstration, with its caption across the middle
+    setup.academyTitleStringId = Academy::kFirstLessonTitleString;
+  }
+  StartSong();
+  rig.Frames(20);
+  OpenPauseMenu();
+  rig.Frames(10);
+  DrawFrame();
+  const platform::fake::FakeRenderDevice& device = rig.Device();
+  const auto* shade = Node<glScene::Sprite>("pause_Shade");
+  ASSERT_NE(shade, nullptr);
+  const drawn::Rect panel = drawn::SpriteRect(*shade);
+  const std::vector<testing_support::DrawnRect> rects = testing_support::DrawnRects(device);
+  // The menu's first draw: the first of a sprite of its group. What came
+  // before is the song's.
+  std::vector<const glScene::Sprite*> menuSprites;
+  const glScene::Scene* scene = rig.Manager().GetScreenManager().GetCurrentScreen()->GetScreenScene()->GetScene();
+  ASSERT_NE(scene, nullptr);
+  for (const auto& component : scene->GetComponents())
+    if (const auto* sprite = dynamic_cast<const glScene::Sprite*>(component.get()))
+      if (sprite->GetParent() && sprite->GetParent()->GetName() == Frontend::kPauseGroupNode)
+        menuSprites.push_back(sprite);
+  size_t menuDraw = rects.size();
+  for (size_t i = 0; i < rects.size() && menuDraw == rects.size(); ++i)
+    for (const glScene::Sprite* sprite : menuSprites) {
+      const drawn::Rect at = drawn::SpriteRect(*sprite);
+      if (rects[i].texture == drawn::SpriteTexture(*sprite) && std::fabs(rects[i].left - at.left) < 1.0f &&
+          std::fabs(rects[i].top - at.top) < 1.0f)
+        menuDraw = i;
+    }
+  ASSERT_LT(menuDraw, rects.size()) << "the menu is not drawn";
+  // Inside the panel, clear of its rounded corners.
+  constexpr float kCorner = 40.0f;
+  const drawn::Rect inside{panel.left + kCorner, panel.top + kCorner, panel.right - kCorner, panel.bottom - kCorner};
+  int under = 0, captionGlyphs = 0;
+  for (size_t i = 0; i < menuDraw; ++i) {
+    const testing_support::DrawnRect& r = rects[i];
+    // The part of the draw under the panel, looked at on a grid of points
+    // (a caption can show in the gap between two buttons).
+    const float left = std::max(r.left, inside.left), right = std::min(r.right, inside.right);
+    const float top = std::max(r.top, inside.top), bottom = std::min(r.bottom, inside.bottom);
+    if (left > right || top > bottom || r.Alpha() == 0) continue;
+    ++under;
+    // The demonstration's caption: black glyphs across the screen's middle.
+    if (lesson && (r.colour >> 8) == 0 && r.CentreY() > 480.0f && r.CentreY() < 580.0f) ++captionGlyphs;
+    constexpr int kGrid = 9;
+    float most = 0.0f, mostX = 0.0f, mostY = 0.0f;
+    for (int gy = 0; gy < kGrid; ++gy)
+      for (int gx = 0; gx < kGrid; ++gx) {
+        const float x = left + (right - left) * static_cast<float>(gx) / (kGrid - 1);
+        const float y = top + (bottom - top) * static_cast<float>(gy) / (kGrid - 1);
+        const float through = ShowingThrough(device, rects, i, x, y);
+        if (through > most) {
+          most = through;
+          mostX = x;
+          mostY = y;
+        }
+      }
+    EXPECT_LE(most, kTrace) << "draw " << i << " at [" << r.left << "," << r.top << " - " << r.right << "," << r.bottom
+                            << "] shows through at " << mostX << ", " << mostY;
+  }
+  EXPECT_GT(under, 0) << "nothing of the song lies under the panel";
+  if (lesson) {
+    EXPECT_GT(captionGlyphs, 5) << "the lesson's caption is not under the panel";
+  }
 }
 
 constexpr SongPart kSolo = kSongPartSolo, kOne = kSongPartOne, kTwo = kSongPartTwo;

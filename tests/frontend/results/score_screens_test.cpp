@@ -25,6 +25,7 @@
 #include "render/text.h"
 #include "scene/component.h"
 #include "scene/resource.h"
+#include "support/drawn_layout.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -563,6 +564,104 @@ TEST_F(ScoreScreens, HighScoresIsEnteredAsTheSongSessionSaysAndOnlyOnce) {
     ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
     EXPECT_FALSE(HighScores()->IsNameEntryActive());
     EXPECT_EQ(HighScores()->GetBackScreen(), c.back);
+  }
+}
+
+// Fault: after the names the table opened on its first four rows with the
+// first row highlighted, so a score that went in lower down was never shown.
+// The table opens on the new entry (the higher one when two singers went in),
+// highlighted, with its name drawn on the highlighted plate.
+TEST_F(ScoreScreens, TheTableOpensOnTheNewEntryWhereverItWentIn) {
+  constexpr int kColumn = 1;  // both sing at difficulty 1
+  const struct {
+    const char* what;
+    int row1, row2;   // the song column's rows the totals are taken from; -1: one singer
+    int highlighted;  // the row the table opens on
+  } cases[] = {
+      {"in the middle of the table", 9, -1, 9},
+      {"on its last row", 24, -1, 24},
+      {"two singers, player 2 higher", 20, 12, 12},
+      {"two singers, player 1 higher", 14, 22, 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerProfile::Get().Reset();
+    const int ranks = PlayerProfile::Get().GetRankCount();
+    ASSERT_GT(ranks, c.highlighted);
+    // The first standard song's table, as Results picks it.
+    const ContentDatabase* content = GetContentDatabase();
+    int table = -1;
+    for (int i = 0; content && i < content->GetSongCount(); ++i)
+      if (IsStandardSong(*content->GetSong(i))) {
+        table = PlayerProfile::GetSongTableIndex(content->GetSong(i)->id);
+        break;
+      }
+    const SongRecord* record = PlayerProfile::Get().GetTableRecord(table);
+    ASSERT_NE(record, nullptr);
+    // A total equal to a row's score goes in above it, at that row.
+    const float total1 = float(record->rows[size_t(c.row1)][kColumn].score);
+    const float total2 = c.row2 >= 0 ? float(record->rows[size_t(c.row2)][kColumn].score) : 0.0f;
+    ASSERT_GT(total1, 0.0f);
+    Results(c.row2 >= 0 ? 1 : 0, total1, total2);
+    rig.Manager().GetGameRecord().setup.difficulty[1] = kColumn;
+    ASSERT_TRUE(ThroughTheBreakdown());
+    const std::vector<const char*> names =
+        c.row2 >= 0 ? std::vector<const char*>{"Mira", "Tove"} : std::vector<const char*>{"Mira"};
+    for (const char* name : names) {
+      ASSERT_FALSE(HighScores()->GetNameBox().IsClosed()) << "no box for " << name;
+      rig.Press(InputKey::Return);  // into the field
+      for (int i = 0; i < 20; ++i) {
+        rig.TypeBackspace();
+        rig.Frame();
+      }
+      for (const char* ch = name; *ch; ++ch) {
+        rig.TypeText(std::string(1, *ch));
+        rig.Frame();
+      }
+      rig.Press(InputKey::Return);  // the name stands
+      rig.Press(InputKey::Return);  // Done
+      rig.Frames(2);
+    }
+    ASSERT_TRUE(rig.AnswerBox(1));
+    rig.Frames(20);
+    ASSERT_EQ(rig.CurrentScreen(), "HighScores");
+    ASSERT_EQ(PlayerProfile::Get().GetCurrentTable(), table);
+    const std::string leader = c.row2 > c.row1 || c.row2 < 0 ? "Mira" : "Tove";
+    EXPECT_EQ(HighScores()->GetHighlightedRow(), c.highlighted);
+    const int first = HighScores()->GetFirstVisibleRow();
+    ASSERT_LE(first, c.highlighted);
+    ASSERT_LT(c.highlighted, first + Frontend::HighScores::kVisibleRows);
+    const std::string slot = "0" + std::to_string(c.highlighted - first + 1);
+    EXPECT_EQ(Text("playerName" + slot), leader);
+    EXPECT_EQ(Text("scorePosNumber" + slot), std::to_string(c.highlighted + 1));
+
+    // What a frame draws: the leader's name on the highlighted plate.
+    testing_support::DrawnFrame frame;
+    {
+      testing_support::DrawnFrameRecorder recorder(rig.Device());
+      rig.Frame();
+      frame = recorder.Take();
+    }
+    const auto* highlight = dynamic_cast<const glScene::Sprite*>(rig.FindNode("scoreElementHighlightBut"));
+    ASSERT_TRUE(highlight && highlight->GetTexture() && highlight->GetTexture()->GetHandle());
+    const platform::RenderTextureId lit = highlight->GetTexture()->GetHandle()->texture;
+    const testing_support::DrawnQuad* plate = nullptr;
+    for (const testing_support::DrawnQuad& quad : frame.quads)
+      if (quad.texture == lit && quad.alpha > 0.5f) plate = &quad;
+    ASSERT_NE(plate, nullptr) << "no highlight drawn";
+    const testing_support::DrawnText* drawn = nullptr;
+    for (const testing_support::DrawnText& text : frame.texts)
+      if (text.text == leader && text.Visible()) drawn = &text;
+    ASSERT_NE(drawn, nullptr) << leader << " is not drawn";
+    EXPECT_TRUE(plate->box.HoldsPoint(drawn->ink.CentreX(), drawn->ink.CentreY()))
+        << leader << " at " << drawn->ink.ToString() << ", the highlight at " << plate->box.ToString();
+    // The table steps on from there.
+    rig.Frames(60);
+    rig.Press(InputKey::Up);
+    rig.Frames(2);
+    EXPECT_EQ(HighScores()->GetHighlightedRow(), c.highlighted - 1);
+    rig.Press(InputKey::Return);
+    ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
   }
 }
 

@@ -9,6 +9,12 @@ local group = "pause_Group"
 CreateNodeGroup{name = group, color = 0xFFFFFF00, visible = false}
 ConnectChild{parent = "root", child = group}
 
+-- The song dims behind the menu, so nothing it draws (lyrics, note bars, a
+-- lesson's captions) shows through the panel (a flat shade: a panel's rim
+-- would show round the screen's edges).
+CreateSprite{name = "pause_Dim", texture = "textures/rule.tex", size = {x = 1747, y = 1000},
+             pos = {x = -20, y = -20}, color = 0x000000D8}
+ConnectChild{parent = group, child = "pause_Dim"}
 -- A dark panel keeps the menu readable over any picture.
 CreateSprite{name = "pause_Shade", texture = "textures/panel.tex", size = {x = 700, y = 540},
              pos = {x = 853.5, y = 440}, drawOrigin = "Centre", color = 0xFFFFFFF4}
