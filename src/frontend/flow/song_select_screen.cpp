@@ -25,11 +25,27 @@ constexpr const char* kCommandRollOut = "OnSoloMenuRollout";
 constexpr const char* kCommandRollIn = "OnSoloMenuRollin";
 constexpr const char* kShowGigButtonPrefix = "ShowGigButton";
 
+// What the shared list still held when the process ended under it: kept
+// reachable here, and never torn down.
+struct LeftAtExit {
+  CoverJobs* coverJobs = nullptr;
+  SongWheelList* list = nullptr;
+};
+LeftAtExit leftAtExit;
+
 // The song list every song-select screen shares, and how many screens hold it.
 struct SharedList {
   int users = 0;
   std::unique_ptr<CoverJobs> coverJobs;  // outlives the list, which borrows it
   std::unique_ptr<SongWheelList> list;
+  ~SharedList() {
+    if (users == 0) return;
+    // Screens still hold the list: exit() came from inside a frame (Xlib calls
+    // it when the display goes away). The wheel the list would empty may be
+    // gone already and the process is ending, so nothing is emptied.
+    leftAtExit.list = list.release();
+    leftAtExit.coverJobs = coverJobs.release();
+  }
 };
 SharedList& Shared() {
   static SharedList shared;

@@ -355,6 +355,21 @@ TEST_F(SongSelect, StartUpAndTheMenusBeforeSongSelectMakeNoCover) {
   EXPECT_GT(wheelCovers(), 0) << "the wheel in sight asks for its covers";
 }
 
+// Fault: a process ended from inside a frame (Xlib calls exit() when the
+// display goes away) tore the shared song list down after the wheel it empties
+// was gone: a use after free on the way out.
+TEST_F(SongSelect, AnExitWhileTheSongSelectShowsCoversEndsCleanly) {
+  Enter("SongSelectSolo");
+  Frontend::SongWheelList* list = Frontend::GetSongWheelList();
+  ASSERT_NE(list, nullptr);
+  for (int frame = 0; frame < 600 && list->GetCovers().CountLoaded() == 0; ++frame) {
+    rig.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
+  }
+  ASSERT_GT(list->GetCovers().CountLoaded(), 0);
+  EXPECT_EXIT(std::exit(0), testing::ExitedWithCode(0), "");
+}
+
 // Covers are made as the wheel is about to show them, off the main thread:
 // until one arrives its slot shows the placeholder (a card in the plates'
 // colour inside the preview frame's outline), then the cover itself.
