@@ -155,18 +155,25 @@ struct PauseRow {
 
 void PrintTo(const PauseRow& row, std::ostream* out) { *out << row.name; }
 
-class PauseMenuPicture : public InGamePictures, public testing::WithParamInterface<PauseRow> {};
+class PauseMenuPicture : public InGamePictures, public testing::WithParamInterface<PauseRow> {
+ protected:
+  // The row's kind of song over the song's parts.
+  GameSetup& SetUpRow(const PauseRow& row, const Song& song) {
+    GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    rig.SetUpSoloSong(song);
+    setup.gameMode = row.gameMode;
+    setup.playerCount = row.players;
+    setup.challenge = row.challenge ? 1 : 0;
+    for (int p = 0; p < row.players; ++p) setup.trackFile[p] = song.parts[row.parts[p]]->GetFilename();
+    return setup;
+  }
+};
 
 TEST_P(PauseMenuPicture, DrawnAfterStartAndGoneAfterContinue) {
   const PauseRow& row = GetParam();
   const Song* song = FullSong();
   ASSERT_NE(song, nullptr);
-  GameSetup& setup = rig.Manager().GetGameRecord().setup;
-  rig.SetUpSoloSong(*song);
-  setup.gameMode = row.gameMode;
-  setup.playerCount = row.players;
-  setup.challenge = row.challenge ? 1 : 0;
-  for (int p = 0; p < row.players; ++p) setup.trackFile[p] = song->parts[row.parts[p]]->GetFilename();
+  SetUpRow(row, *song);
   StartSong();
   rig.Frames(20);
   OpenPauseMenu();
@@ -217,12 +224,7 @@ TEST_P(PauseMenuPicture, NothingOfTheSongShowsThroughThePanel) {
   const PauseRow& row = GetParam();
   const Song* song = FullSong();
   ASSERT_NE(song, nullptr);
-  GameSetup& setup = rig.Manager().GetGameRecord().setup;
-  rig.SetUpSoloSong(*song);
-  setup.gameMode = row.gameMode;
-  setup.playerCount = row.players;
-  setup.challenge = row.challenge ? 1 : 0;
-  for (int p = 0; p < row.players; ++p) setup.trackFile[p] = song->parts[row.parts[p]]->GetFilename();
+  GameSetup& setup = SetUpRow(row, *song);
   const bool lesson = row.gameMode == GameMode::kAcademyLesson;
   if (lesson) {
     setup.autoplay = 1;  // a demonstration, with its caption across the middle

@@ -43,6 +43,23 @@ class ScoreScreens : public testing::Test {
     InitBadWords();
   }
 
+  // Into the open name box: the field emptied, the name typed a letter a
+  // frame, then kept and the box closed with Done.
+  void TypeName(const char* name) {
+    rig.Press(InputKey::Return);  // into the field
+    for (int i = 0; i < 20; ++i) {
+      rig.TypeBackspace();
+      rig.Frame();
+    }
+    for (const char* ch = name; *ch; ++ch) {
+      rig.TypeText(std::string(1, *ch));
+      rig.Frame();
+    }
+    rig.Press(InputKey::Return);  // the name stands
+    rig.Press(InputKey::Return);  // Done
+    rig.Frames(2);
+  }
+
   // A finished song's records: the first standard song, the totals split
   // over the four parts as given. gameMode is GameMode's number.
   void Results(int gameMode, float total1, float total2, const float parts1[4] = nullptr) {
@@ -304,18 +321,7 @@ TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirP
     for (const char* name : {"Ann", "Bob"}) {
       ASSERT_TRUE(HighScores()->IsNameEntryActive()) << "no box for " << name;
       ASSERT_FALSE(box.IsClosed()) << "no box for " << name;
-      rig.Press(InputKey::Return);  // into the field
-      for (int i = 0; i < 20; ++i) {
-        rig.TypeBackspace();
-        rig.Frame();
-      }
-      for (const char* ch = name; *ch; ++ch) {
-        rig.TypeText(std::string(1, *ch));
-        rig.Frame();
-      }
-      rig.Press(InputKey::Return);  // the name stands
-      rig.Press(InputKey::Return);  // Done
-      rig.Frames(2);
+      TypeName(name);
     }
     EXPECT_EQ(PlayerProfile::Get().PlayerName1(), "Ann");
     EXPECT_EQ(PlayerProfile::Get().PlayerName2(), "Bob");
@@ -609,18 +615,7 @@ TEST_F(ScoreScreens, TheTableOpensOnTheNewEntryWhereverItWentIn) {
         c.row2 >= 0 ? std::vector<const char*>{"Mira", "Tove"} : std::vector<const char*>{"Mira"};
     for (const char* name : names) {
       ASSERT_FALSE(HighScores()->GetNameBox().IsClosed()) << "no box for " << name;
-      rig.Press(InputKey::Return);  // into the field
-      for (int i = 0; i < 20; ++i) {
-        rig.TypeBackspace();
-        rig.Frame();
-      }
-      for (const char* ch = name; *ch; ++ch) {
-        rig.TypeText(std::string(1, *ch));
-        rig.Frame();
-      }
-      rig.Press(InputKey::Return);  // the name stands
-      rig.Press(InputKey::Return);  // Done
-      rig.Frames(2);
+      TypeName(name);
     }
     ASSERT_TRUE(rig.AnswerBox(1));
     rig.Frames(20);
