@@ -1,14 +1,18 @@
 // The yardstick for the game's cold start: the least a program can do to show
 // a frame on this machine. It opens an SDL window with an OpenGL 3.3 core
 // context as the game asks for one, clears it, presents one frame and prints
-// "first-frame <seconds>" on the monotonic clock, then ends.
+// "first-frame <seconds>" on the monotonic clock, then ends. With
+// --full-screen the window is made full-screen on the desktop first, as the
+// game's default settings make theirs (without a window manager, SDL waits for
+// one to answer that request).
 //
-//   bench_empty_window
+//   bench_empty_window [--full-screen]
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <time.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,7 +27,8 @@ double MonotonicSeconds() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const bool fullScreen = argc == 2 && std::strcmp(argv[1], "--full-screen") == 0;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::printf("SDL start-up failed: %s\n", SDL_GetError());
     return 1;
@@ -42,6 +47,7 @@ int main(int, char**) {
     SDL_Quit();
     return 1;
   }
+  if (fullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {}
   glViewport(0, 0, kWidth, kHeight);

@@ -10,7 +10,10 @@
 // the start-up save check has loaded a good save, the moment "TitleScreen" is
 // active and the moment it takes a key (its input pause over); beside it, in
 // the same iteration, bench_empty_window: an empty SDL window with a GL
-// context opening and presenting one frame on the same machine. It runs over
+// context opening and presenting one frame on the same machine, once as a
+// plain window and once full-screen on the desktop as the game's default
+// settings open theirs (without a window manager SDL waits about 0.1 s for one
+// to answer that request, which a plain window never pays). It runs over
 // the shipped catalogue and over one of 1,000 standard songs with covers.
 //
 // Catalogues: ids below 1000 are standard songs, as the song list's rule has
@@ -440,24 +443,27 @@ void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
     state.SkipWithError(("no save for the start-up check: " + output).c_str());
     return;
   }
-  double emptySum = 0.0, logoSum = 0.0, titleSum = 0.0, keySum = 0.0, checkToKeySum = 0.0, worstRatio = 0.0;
+  double emptyFullSum = 0.0, emptySum = 0.0, logoSum = 0.0, titleSum = 0.0, keySum = 0.0, checkToKeySum = 0.0, worstRatio = 0.0;
   double peakMb = 0.0;
   int runs = 0;
   for (auto _ : state) {
     RunChild({LYRVAN_EMPTY_WINDOW}, folder.root(), &started, &output);
     const double empty = Since(started, ReportedTime(output, "first-frame"));
+    RunChild({LYRVAN_EMPTY_WINDOW, "--full-screen"}, folder.root(), &started, &output);
+    const double emptyFull = Since(started, ReportedTime(output, "first-frame"));
     double runPeakMb = 0.0;
     RunChild({"/proc/self/exe", "--logo-and-title", folder.root()}, folder.root(), &started, &output, &runPeakMb);
     const double logo = Since(started, ReportedTime(output, "logo-frame"));
     const double check = Since(started, ReportedTime(output, "save-check"));
     const double title = Since(started, ReportedTime(output, "title-interactive"));
     const double key = Since(started, ReportedTime(output, "title-takes-key"));
-    if (empty < 0.0 || logo < 0.0 || check < 0.0 || title < 0.0 || key < 0.0) {
+    if (empty < 0.0 || emptyFull < 0.0 || logo < 0.0 || check < 0.0 || title < 0.0 || key < 0.0) {
       state.SkipWithError("a run showed no frame, no logo or no title (is there a display? run under xvfb-run -a)");
       break;
     }
     state.SetIterationTime(logo);
     emptySum += empty;
+    emptyFullSum += emptyFull;
     logoSum += logo;
     titleSum += title;
     keySum += key;
@@ -478,6 +484,8 @@ void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
   state.counters["title_takes_key_ms"] = 1000.0 * keySum / runs;
   state.counters["save_check_to_key_ms"] = 1000.0 * checkToKeySum / runs;
   state.counters["logo_over_empty"] = logoSum / emptySum;
+  state.counters["empty_full_screen_ms"] = 1000.0 * emptyFullSum / runs;
+  state.counters["logo_over_empty_full_screen"] = logoSum / emptyFullSum;
   state.counters["logo_over_empty_worst"] = worstRatio;
   state.counters["peak_mb"] = peakMb;  // the largest run's, start-up to the title
 }
