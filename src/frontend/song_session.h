@@ -8,6 +8,7 @@
 // ScreenWorld. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct SongSession {
   // first score screen hands over what the record holds.
   bool newResults = true;
   HighScoresVisit highScores;
+  // The song screen's retry: the autoplay flag the song is started again
+  // with (leaving the song screen clears the set-up's).
+  uint8_t retryAutoplay = 0;
   // Team play: where the song screen leads after a round ("" : its own road).
   std::string teamGameNext;
   // The gig's songs in order, as its song select listed them.

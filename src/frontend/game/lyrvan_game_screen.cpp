@@ -6,7 +6,6 @@
 #include "content/content_database.h"
 #include "content/player_profile.h"
 #include "frontend/frontend_manager.h"
-#include "frontend/game/retry_game_screen.h"
 #include "frontend/game/video_song_clock.h"
 #include "frontend/generic_menu.h"
 #include "frontend/message_box.h"
@@ -534,9 +533,7 @@ void LyrvanGameScreen::RetryAnswer(void* context, int answer) {
   self->SetFadeDurations(kFadeSeconds, kFadeSeconds);
   self->quitting_ = true;
   ShowCursorIfAny(true);
-  ScreenManager* screens = self->GetScreenManager();
-  Screen* retry = screens ? screens->FindScreen(kRetryGameName) : nullptr;
-  if (auto* retryScreen = dynamic_cast<RetryGameScreen*>(retry)) retryScreen->Prepare(self, self->Setup().autoplay);
+  if (SongSession* session = self->GetSession()) session->retryAutoplay = self->Setup().autoplay;
   self->ChangeScreen(kRetryGameName);
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "frontend/frontend_manager.h"
+#include "frontend/song_session.h"
 
 namespace Frontend {
 
@@ -20,15 +20,12 @@ RetryGameScreen::RetryGameScreen(std::string name, ScreenWorld world)
   SetFadeDurations(0.0f, 0.0f);
 }
 
-void RetryGameScreen::Prepare(Screen* from, uint8_t autoplay) {
-  returnTo_ = from;
-  autoplay_ = autoplay;
-}
-
 void RetryGameScreen::UpdateActive(float) {
-  if (SongSession* session = GetSession()) session->game.setup.autoplay = autoplay_;
-  Screen* from = returnTo_ ? returnTo_ : GetEnteredFrom();
-  returnTo_ = nullptr;
+  if (SongSession* session = GetSession()) {
+    session->game.setup.autoplay = session->retryAutoplay;
+    session->retryAutoplay = 0;
+  }
+  Screen* from = GetEnteredFrom();
   // Entered from nowhere (never prepared): the main menu is the safe way on.
   ChangeScreen(from ? from->GetName() : std::string(kMainMenuName));
 }

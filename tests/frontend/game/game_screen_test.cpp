@@ -14,7 +14,6 @@
 #include "data/input_source.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
-#include "frontend/game/retry_game_screen.h"
 #include "frontend/sound_events.h"
 #include "game/game_scoring.h"
 #include "platform/fake/fake_capture.h"
@@ -378,23 +377,23 @@ TEST_F(GameScreen, EntryAndExitSurviveAFrameInsideEveryFileOpen) {
   EXPECT_EQ(VideoPauses(), 0u);
 }
 
-TEST(RetryGameScreen, RestoresAutoplayAndGoesOnToTheScreenItWasPreparedWith) {
+TEST(RetryGameScreen, RestoresTheSessionsAutoplayAndGoesBackToTheScreenItCameFrom) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
-  auto* retry =
-      dynamic_cast<Frontend::RetryGameScreen*>(rig.Manager().GetScreenManager().FindScreen(Frontend::kRetryGameName));
-  ASSERT_NE(retry, nullptr);
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("MainMenu"));
   ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
   // A screen that leaves the set-up alone (the main menu clears autoplay).
-  Frontend::Screen* credits = rig.Manager().GetScreenManager().FindScreen("Credits");
-  retry->Prepare(credits, 1);
-  rig.Manager().GetGameRecord().setup.autoplay = 0;
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("Credits"));
+  ASSERT_TRUE(rig.RunUntilScreen("Credits"));
+  Frontend::SongSession& session = rig.Manager().GetSession();
+  session.retryAutoplay = 1;
+  session.game.setup.autoplay = 0;
   const size_t from = rig.Trace().size();
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kRetryGameName));
   rig.Frames(3);
   EXPECT_TRUE(rig.Visited(Frontend::kRetryGameName, from));
   EXPECT_TRUE(rig.RunUntilScreen("Credits", 60));
-  EXPECT_EQ(rig.Manager().GetGameRecord().setup.autoplay, 1);
+  EXPECT_EQ(session.game.setup.autoplay, 1);
+  EXPECT_EQ(session.retryAutoplay, 0) << "a later retry starts without autoplay unless the song screen says so";
 }
 
 }  // namespace
