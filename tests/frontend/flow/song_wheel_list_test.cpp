@@ -103,6 +103,24 @@ void Settle(SongWheelList& list, HeldJobs& jobs, float dt = 1.0f / 60.0f) {
   }
 }
 
+// A song list over a catalogue, built onto a wheel as a screen's entry builds
+// it, with its cover reads and decodes held in fakes.
+struct ListRig {
+  explicit ListRig(const std::string& catalogue) {
+    EXPECT_TRUE(content.LoadFromText(catalogue));
+    BuildOnEntry();
+  }
+  void BuildOnEntry() {
+    list.Build(content, 8, &wheel);
+    wheel.Reset();  // as a screen's entry does
+  }
+  ContentDatabase content;
+  CoverFakes fakes;
+  HeldJobs jobs;
+  SongBarrel wheel;
+  SongWheelList list{fakes.World(), &jobs};
+};
+
 TEST(SongWheelList, OnlyListedSongsAreListedAndBuildingLoadsNoCover) {
   constexpr const char* kCatalogue = R"(<Content>
     <AV_table>
@@ -118,14 +136,8 @@ TEST(SongWheelList, OnlyListedSongsAreListedAndBuildingLoadsNoCover) {
       <Song id="2" name="two" av_id="m"/>
       <Song id="3" name="three" av_id="n"/>
     </Song_table></Content>)";
-  ContentDatabase content;
-  ASSERT_TRUE(content.LoadFromText(kCatalogue));
-  CoverFakes fakes;
-  HeldJobs jobs;
-  SongBarrel wheel;
-  SongWheelList list(fakes.World(), &jobs);
-  list.Build(content, 8, &wheel);
-  wheel.Reset();  // as a screen's entry does
+  ListRig rig(kCatalogue);
+  auto& [content, fakes, jobs, wheel, list] = rig;
   list.Build(content, 8, &wheel);  // a second screen: already built
   ASSERT_EQ(wheel.GetItemCount(), 3);
   EXPECT_EQ(wheel.GetItems()[0].song->id, "1");
@@ -152,14 +164,8 @@ TEST(SongWheelList, OnlyListedSongsAreListedAndBuildingLoadsNoCover) {
 }
 
 TEST(SongWheelList, TheWheelAsksOnlyForCoversNearItsViewAndReleasesThoseLongOutOfSight) {
-  ContentDatabase content;
-  ASSERT_TRUE(content.LoadFromText(Catalogue(800)));
-  CoverFakes fakes;
-  HeldJobs jobs;
-  SongBarrel wheel;
-  SongWheelList list(fakes.World(), &jobs);
-  list.Build(content, 8, &wheel);
-  wheel.Reset();  // as a screen's entry does
+  ListRig rig(Catalogue(800));
+  auto& [content, fakes, jobs, wheel, list] = rig;
   ASSERT_EQ(wheel.GetItemCount(), 800);
 
   // The slots show the last three songs and the first three; three more
@@ -195,20 +201,13 @@ TEST(SongWheelList, TheWheelAsksOnlyForCoversNearItsViewAndReleasesThoseLongOutO
 }
 
 TEST(SongWheelList, ADecodeThatFinishesAfterTheListWentIsDropped) {
-  ContentDatabase content;
-  ASSERT_TRUE(content.LoadFromText(Catalogue(20)));
-  CoverFakes fakes;
-  HeldJobs jobs;
-  SongBarrel wheel;
-  SongWheelList list(fakes.World(), &jobs);
-  list.Build(content, 8, &wheel);
-  wheel.Reset();  // as a screen's entry does
+  ListRig rig(Catalogue(20));
+  auto& [content, fakes, jobs, wheel, list] = rig;
   list.UpdateCovers(0.0f);
   ASSERT_FALSE(jobs.jobs.empty());
   list.Release();
   jobs.RunAll();  // the old list's pictures arrive late
-  list.Build(content, 8, &wheel);
-  wheel.Reset();  // as a screen's entry does
+  rig.BuildOnEntry();
   list.UpdateCovers(0.0f);  // takes the late pictures and must drop them
   EXPECT_TRUE(fakes.live.empty()) << "a picture of the old list became a texture";
   EXPECT_EQ(ItemsWithCovers(wheel), std::set<int>{});
@@ -219,16 +218,10 @@ TEST(SongWheelList, ADecodeThatFinishesAfterTheListWentIsDropped) {
 }
 
 TEST(SongWheelList, ADamagedCoverKeepsThePlaceholderAndIsNotAskedForAgain) {
-  ContentDatabase content;
   std::string xml = Catalogue(3);
   xml.replace(xml.find("c1.png"), 6, "damaged.png");
-  ASSERT_TRUE(content.LoadFromText(xml));
-  CoverFakes fakes;
-  HeldJobs jobs;
-  SongBarrel wheel;
-  SongWheelList list(fakes.World(), &jobs);
-  list.Build(content, 8, &wheel);
-  wheel.Reset();  // as a screen's entry does
+  ListRig rig(xml);
+  auto& [content, fakes, jobs, wheel, list] = rig;
   Settle(list, jobs);
   Settle(list, jobs, SongCovers::kReleaseSeconds);
   EXPECT_EQ(ItemsWithCovers(wheel), (std::set<int>{0, 2}));
