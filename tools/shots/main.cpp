@@ -125,13 +125,31 @@ std::string Quote(const std::string& text) {
 }
 
 // The screen named on the trace's last line; "" before the first.
-std::string LatestScreen(const std::filesystem::path& trace) {
+// The screens of the trace in the order the game entered them.
+std::vector<std::string> TraceScreens(const std::filesystem::path& trace) {
   std::ifstream in(trace);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  const size_t blank = last.find(' ');
-  return blank == std::string::npos ? std::string() : last.substr(blank + 1);
+  std::vector<std::string> screens;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t blank = line.find(' ');
+    if (blank != std::string::npos) screens.push_back(line.substr(blank + 1));
+  }
+  return screens;
+}
+
+std::string LatestScreen(const std::filesystem::path& trace) {
+  const std::vector<std::string> screens = TraceScreens(trace);
+  return screens.empty() ? std::string() : screens.back();
+}
+
+// An "until" step is met by the latest screen, or by a screen entered since
+// the step before it: a pass-through screen such as "RetryGame" lasts a few
+// frames, less than one look at the trace.
+bool ScreenArrived(const std::filesystem::path& trace, const std::string& screen, size_t enteredBefore) {
+  const std::vector<std::string> screens = TraceScreens(trace);
+  if (!screens.empty() && screens.back() == screen) return true;
+  const size_t from = std::min(enteredBefore, screens.size());
+  return std::find(screens.begin() + static_cast<std::ptrdiff_t>(from), screens.end(), screen) != screens.end();
 }
 
 // Set by Ctrl+C or a kill: the road stops and cleans up after itself.
@@ -308,6 +326,7 @@ int main(int argc, char** argv) {
   // go as after the last step.
   signal(SIGINT, Interrupted);
   signal(SIGTERM, Interrupted);
+  size_t entered = 0;  // screens the trace held when the last key or shot began
   for (const Step& step : steps) {
     if (Interruption()) break;
     const double due = step.seconds + shift;
@@ -315,15 +334,16 @@ int main(int argc, char** argv) {
     if (Interruption()) break;
     if (step.until) {
       const double limit = elapsed() + kUntilSeconds;
-      while (LatestScreen(rawTrace) != step.what && elapsed() < limit && !Interruption())
+      while (!ScreenArrived(rawTrace, step.what, entered) && elapsed() < limit && !Interruption())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (LatestScreen(rawTrace) != step.what) {
+      if (!ScreenArrived(rawTrace, step.what, entered)) {
         std::fprintf(stderr, "lyrvan-shots: %s never came (the trace ends at %s)\n", step.what.c_str(),
                      LatestScreen(rawTrace).c_str());
         ++failures;
       }
       shift += std::max(0.0, elapsed() - due);
     } else if (step.shot) {
+      entered = TraceScreens(rawTrace).size();
       const std::filesystem::path png = outDir / (step.what + ".png");
       const int rc = std::system(("/usr/bin/import -window " + window + " " + Quote(png.string())).c_str());
       if (rc != 0) {
@@ -334,6 +354,7 @@ int main(int argc, char** argv) {
       // A tap through the keyboard itself (the window has the focus): the game
       // takes every press, however short, even when its frames run long.
       const std::string key = Quote(XKeyName(step.what));
+      entered = TraceScreens(rawTrace).size();
       std::system(("xdotool windowfocus " + window + " key " + key).c_str());
     }
   }
