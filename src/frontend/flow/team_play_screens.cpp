@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/game_rand.h"
 #include "app/pad.h"
 #include "frontend/frontend_manager.h"
-#include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
 #include "scene/component.h"
 #include "scene/scene.h"
@@ -40,17 +40,15 @@ std::string StringByKey(const char* key) {
   return frontend ? frontend->StringByKey(key) : std::string(key);
 }
 
-TeamPlayGameAction* TeamAction(const Screen& screen) {
-  const ScreenManager* screens = screen.GetScreenManager();
-  return screens ? TeamPlayGameAction::Get(*screens) : nullptr;
-}
-
 }  // namespace
 
 // --- TeamPlayScreen -----------------------------------------------------------------
 
-TeamPlayScreen::TeamPlayScreen(std::string name, ScreenWorld world)
-    : Screen(name, "scripts/teamplay.lua", world), menu_(kMenu, CursorMenuWorld(world)), list_(kListMenu, CursorMenuWorld(world)) {
+TeamPlayScreen::TeamPlayScreen(std::string name, ScreenWorld world, TeamSetupLinks links)
+    : Screen(name, "scripts/teamplay.lua", world),
+      menu_(kMenu, CursorMenuWorld(world)),
+      list_(kListMenu, CursorMenuWorld(world)),
+      links_(std::move(links)) {
   for (int i = 0; i < kTeamPlayItems; ++i) menu_.AddButton();
   menu_.Select(0);
   // The screen plays the sounds of its choices itself.
@@ -251,18 +249,19 @@ void TeamPlayScreen::HandleInput() {
   } else if (item == kGoOn) {
     const int names[kTeamCount] = {choice_.GetNameIndex(0), choice_.GetNameIndex(1)};
     const int sizes[kTeamCount] = {choice_.GetSize(0), choice_.GetSize(1)};
-    if (TeamPlayGameAction* action = TeamAction(*this)) action->SetTeams(names, sizes);
+    if (links_.setTeams) links_.setTeams(names, sizes);
     if (ChangeScreen(kTeamRoundScreen)) PlaySoundEvent(SoundEvent::MenuSelect);
   }
 }
 
 // --- TeamRoundScreen ----------------------------------------------------------------
 
-TeamRoundScreen::TeamRoundScreen(std::string name, ScreenWorld world, TeamRand rand)
+TeamRoundScreen::TeamRoundScreen(std::string name, ScreenWorld world, TeamRand rand, TeamSetupLinks links)
     : Screen(name, "scripts/teamrnd.lua", world),
       menu_(kMenu, CursorMenuWorld(world)),
       list_(kListMenu, CursorMenuWorld(world)),
-      rand_(std::move(rand)) {
+      rand_(std::move(rand)),
+      links_(std::move(links)) {
   for (int i = 0; i < kTeamRoundMenuItems; ++i) menu_.AddButton(true);
   menu_.Select(0);
   menu_.SetBackSound(false);
@@ -380,7 +379,7 @@ void TeamRoundScreen::RowChosen(void* context, int row) {
 
 void TeamRoundScreen::StartGame() {
   if (rounds_.IsEmpty()) return;
-  if (TeamPlayGameAction* action = TeamAction(*this)) action->StartGame(rounds_.GetTypes());
+  if (links_.startGame) links_.startGame(rounds_.GetTypes());
   if (ChangeScreen(kTeamPlayLogicScreen)) PlaySoundEvent(SoundEvent::MenuSelect);
 }
 

@@ -10,7 +10,8 @@
 // out over the buttons to choose a name, then a size; the commands
 // "OnScrollMenuRollout", "OnScrollMenuRollin", "OnHideButtons" and
 // "OnShowButtons" move them, and input waits while a roll runs. Both hand
-// their choices to the action of "TeamPlayLogic" (TeamPlayGameAction::Get).
+// their choices on through TeamSetupLinks, which the registry connects to the
+// team game of "TeamPlayLogic".
 //
 // Scene nodes of "TeamPlay": "subtitle", "scorebreakdown_Team_%d_txt" (team 1,
 // 2), "scorebreakdown_Name_%d_%d" and "scorebreakdown_Name_%d_%d_txt" (team,
@@ -20,7 +21,9 @@
 // cursor of their world.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/flow/team_play_logic.h"
 #include "frontend/generic_menu.h"
@@ -31,6 +34,13 @@ namespace Frontend {
 
 inline constexpr const char* kTeamPlayScreen = "TeamPlay";
 inline constexpr const char* kTeamRoundScreen = "TeamRound";
+
+// Where the two screens' choices go: the team game. A null member drops the
+// choice (a screen made without a game to feed).
+struct TeamSetupLinks {
+  std::function<void(const int nameIndex[kTeamCount], const int size[kTeamCount])> setTeams;
+  std::function<void(std::vector<TeamRoundType> rounds)> startGame;
+};
 
 class TeamPlayScreen final : public Screen {
  public:
@@ -45,7 +55,7 @@ class TeamPlayScreen final : public Screen {
   static constexpr const char* kShowButtons = "OnShowButtons";
   static constexpr const char* kSubtitleNode = "subtitle";
 
-  TeamPlayScreen(std::string name, ScreenWorld world);
+  TeamPlayScreen(std::string name, ScreenWorld world, TeamSetupLinks links);
 
   void Update(float dt) override;
   void UpdateActive(float dt) override;
@@ -78,6 +88,7 @@ class TeamPlayScreen final : public Screen {
   LyrvanGenericMenu menu_;
   ScrollingGenericMenu list_;
   TeamChoice choice_;
+  TeamSetupLinks links_;
   Roll roll_ = Roll::kNone;
   bool choosingSize_ = false;
   bool sizeList_ = false;
@@ -98,7 +109,7 @@ class TeamRoundScreen final : public Screen {
   static constexpr float kFadeSeconds = 0.6f;
 
   // rand: the random rounds' source.
-  TeamRoundScreen(std::string name, ScreenWorld world, TeamRand rand);
+  TeamRoundScreen(std::string name, ScreenWorld world, TeamRand rand, TeamSetupLinks links);
 
   void Update(float dt) override;
   void HandleInput() override;
@@ -128,6 +139,7 @@ class TeamRoundScreen final : public Screen {
   ScrollingGenericMenu list_;
   TeamRoundList rounds_;
   TeamRand rand_;
+  TeamSetupLinks links_;
   bool menuFocused_ = true;
   bool goingBack_ = false;
 };

@@ -146,6 +146,21 @@ void SetTeamRoute(ScreenManager& screens, const char* name, const char* next) {
   }
 }
 
+// The team game as its set-up screens feed it: the action of "TeamPlayLogic".
+TeamSetupLinks TeamGameSetup(const ScreenWorld& world) {
+  ScreenManager* screens = world.screens;
+  TeamSetupLinks links;
+  links.setTeams = [screens](const int nameIndex[kTeamCount], const int size[kTeamCount]) {
+    if (TeamPlayGameAction* action = screens ? TeamPlayGameAction::Get(*screens) : nullptr)
+      action->SetTeams(nameIndex, size);
+  };
+  links.startGame = [screens](std::vector<TeamRoundType> rounds) {
+    if (TeamPlayGameAction* action = screens ? TeamPlayGameAction::Get(*screens) : nullptr)
+      action->StartGame(std::move(rounds));
+  };
+  return links;
+}
+
 // The team game as the team breakdowns see it: the action of "TeamPlayLogic".
 TeamTallyLinks TeamGameTally(const ScreenWorld& world) {
   ScreenManager* screens = world.screens;
@@ -271,10 +286,13 @@ const ScreenClasses& GetBuiltScreenClasses() {
       {"SkinSelectScreen", MakerOf<SkinSelectScreen>()},
       // Team play: the two set-up screens, the action between the rounds and
       // the breakdowns around each round.
-      {"TeamPlayScreen", MakerOf<TeamPlayScreen>()},
+      {"TeamPlayScreen",
+       [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
+         return std::make_unique<TeamPlayScreen>(entry.name, world, TeamGameSetup(world));
+       }},
       {"TeamRoundScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
-         return std::make_unique<TeamRoundScreen>(entry.name, world, GameRand);
+         return std::make_unique<TeamRoundScreen>(entry.name, world, GameRand, TeamGameSetup(world));
        }},
       {"PerformActionScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
