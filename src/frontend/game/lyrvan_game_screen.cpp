@@ -42,11 +42,11 @@ const Font* SkinFont(const char* name) {
   return frontend ? frontend->SkinFont(name) : nullptr;
 }
 
-void ShowCursorIfAny(bool on) {
+}  // namespace
+
+void LyrvanGameScreen::ShowCursorIfAny(bool on) {
   if (FrontendManager* frontend = Frontend()) frontend->ShowCursor(on);
 }
-
-}  // namespace
 
 LyrvanGameScreen::LyrvanGameScreen(std::string name, std::string scriptName, ScreenWorld world, GameScreenWorld game)
     : Screen(std::move(name), std::move(scriptName), std::move(world)),
@@ -156,21 +156,6 @@ void LyrvanGameScreen::OnEnterBegin() {
   const int monitored = IsAttract() ? 0 : players;
   if (game_.startMonitoring) game_.startMonitoring(monitored);
   hudReady_ = true;
-}
-
-void LyrvanGameScreen::CreatePauseButtons() {
-  if (IsAttract()) return;
-  glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
-  if (!scene) return;
-  pauseGroup_ = scene->FindComponentAs<glScene::Node>(kPauseGroupNode);
-  SetPauseGroupVisible(false);
-  highlight_ = scene->FindComponentAs<glScene::Node>(kPauseHighlightNode);
-  for (int i = 0; i < kPauseButtonCount; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, kPauseButtonFormat, i + 1);
-    buttons_[i] = scene->FindComponentAs<glScene::Node>(name);
-  }
-  pauseState_ = kPauseHidden;
 }
 
 void LyrvanGameScreen::OnActive() {
@@ -381,176 +366,6 @@ void LyrvanGameScreen::CreateDeviceResources() {
 
 // --- Pause menu --------------------------------------------------------------
 
-void LyrvanGameScreen::Pause() {
-  if (!inGame_ || paused_) return;
-  if (game_.muteMonitoring) game_.muteMonitoring();
-  flash_ = 1.0f;
-  flashFalling_ = true;
-  if (video_) VideoSystem::PauseAll();
-  paused_ = true;
-  PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  ShowPauseMenu();
-  ShowCursorIfAny(false);
-}
-
-void LyrvanGameScreen::Resume() {
-  if (!inGame_ || !paused_) return;
-  if (game_.unmuteMonitoring) game_.unmuteMonitoring();
-  if (video_) VideoSystem::ResumeAll();
-  paused_ = false;
-  ShowCursorIfAny(true);
-}
-
-void LyrvanGameScreen::ShowPauseMenu() {
-  if (IsAttract()) return;
-  selected_ = kPauseResume;
-  if (highlight_) {
-    const auto& at = highlight_->GetPosition();
-    highlight_->SetPosition(at.x, kPauseHighlightTop, at.z);
-  }
-  // The script only fades the group in: it must be shown first.
-  SetPauseGroupVisible(true);
-  if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandShowPause);
-  pauseState_ = kPauseShowing;
-  ShowCursorIfAny(false);
-}
-
-void LyrvanGameScreen::HidePauseMenu() {
-  if (IsAttract()) return;
-  PlaySoundEvent(SoundEvent::ScoreTableShrinking);
-  if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandHidePause);
-  pauseState_ = kPauseHiding;
-  ShowCursorIfAny(true);
-}
-
-void LyrvanGameScreen::SetPauseGroupVisible(bool visible) {
-  if (pauseGroup_) pauseGroup_->SetVisible(visible);
-}
-
-void LyrvanGameScreen::SelectItem(int item, bool sound) {
-  if (sound) PlaySoundEvent(SoundEvent::Navigate);
-  selected_ = item;
-  if (highlight_) {
-    const auto& at = highlight_->GetPosition();
-    highlight_->SetPosition(at.x, kPauseHighlightTop + kPauseHighlightStep * static_cast<float>(item), at.z);
-  }
-  flash_ = 1.0f;
-}
-
-void LyrvanGameScreen::UpdatePauseMenu() {
-  if (IsAttract()) return;
-  if (skipPauseInput_) {
-    skipPauseInput_ = false;
-    return;
-  }
-  ScreenScene* scene = GetScreenScene();
-  switch (pauseState_) {
-    case kPauseShowing:
-      if (scene && scene->HasScript(kCommandShowPause) && !scene->IsScriptRunning(kCommandShowPause))
-        pauseState_ = kPauseInput;
-      // A scene without the script would hold the menu for ever: take input.
-      if (!scene || !scene->HasScript(kCommandShowPause)) pauseState_ = kPauseInput;
-      return;
-    case kPauseHiding:
-      if (!scene || !scene->HasScript(kCommandHidePause) || !scene->IsScriptRunning(kCommandHidePause)) {
-        pauseState_ = kPauseHidden;
-        SetPauseGroupVisible(false);
-        if (selected_ == kPauseResume) Resume();
-      }
-      return;
-    case kPauseInput:
-      break;
-    default:
-      return;
-  }
-  Pad* pad = GetActivePad();
-  if (!pad) return;
-  if (pad->IsPressed(PadButton::Start)) {
-    selected_ = kPauseResume;
-    HidePauseMenu();
-  } else if (pad->IsPressed(PadButton::Accept)) {
-    // A click chooses the button under the pointer; a click on none does nothing.
-    if (pad->IsAcceptFromMouse()) {
-      const int item = ButtonUnderPointer();
-      if (item < 0) return;
-      selected_ = item;
-      HighlightButton(item);
-    }
-    PlaySoundEvent(SoundEvent::MenuSelect);
-    FrontendManager* frontend = Frontend();
-    MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
-    if (selected_ == kPauseResume) {
-      HidePauseMenu();
-    } else if (selected_ == kPauseRetry || selected_ == kPauseQuit) {
-      PlaySoundEvent(SoundEvent::BasicScore);
-      const bool retry = selected_ == kPauseRetry;
-      if (box)
-        box->ShowTwoButtons(frontend->StringById(retry ? kRetryQuestionId : kQuitQuestionId), kConfirmNoLabel,
-                            kConfirmYesLabel, retry ? &LyrvanGameScreen::RetryAnswer : &LyrvanGameScreen::QuitAnswer,
-                            this);
-    }
-  } else if (pad->IsPressed(PadButton::Up) || pad->GetMouseWheelDelta() > 0) {
-    SelectItem(selected_ <= kPauseResume ? kPauseQuit : selected_ - 1, true);
-  } else if (pad->IsPressed(PadButton::Down) || pad->GetMouseWheelDelta() < 0) {
-    SelectItem(selected_ >= kPauseQuit ? kPauseResume : selected_ + 1, true);
-  } else if (pad->HasCursorMoved()) {
-    const int item = ButtonUnderPointer();
-    if (item >= 0 && item != selected_) {
-      PlaySoundEvent(SoundEvent::Navigate);
-      selected_ = item;
-      HighlightButton(item);
-      flash_ = 1.0f;
-    }
-  }
-}
-
-int LyrvanGameScreen::ButtonUnderPointer() const {
-  float x = 0.0f, y = 0.0f;
-  if (!game_.pointer || !game_.pointer(&x, &y)) return -1;
-  for (int i = 0; i < kPauseButtonCount; ++i) {
-    if (!buttons_[i]) continue;
-    const Box3 bounds = buttons_[i]->GetBounds();
-    if (x >= bounds.minimum.x && x <= bounds.maximum.x && y >= bounds.minimum.y && y <= bounds.maximum.y) return i;
-  }
-  return -1;
-}
-
-// The highlight takes the button's height.
-void LyrvanGameScreen::HighlightButton(int item) {
-  if (!highlight_ || item < 0 || item >= kPauseButtonCount || !buttons_[item]) return;
-  const auto& at = highlight_->GetPosition();
-  highlight_->SetPosition(at.x, buttons_[item]->GetPosition().y, at.z);
-}
-
-void LyrvanGameScreen::RetryAnswer(void* context, int answer) {
-  auto* self = static_cast<LyrvanGameScreen*>(context);
-  if (!self) return;
-  if (answer != 1) {
-    self->pauseState_ = kPauseInput;
-    self->skipPauseInput_ = true;
-    return;
-  }
-  self->SetFadeDurations(kFadeSeconds, kFadeSeconds);
-  self->quitting_ = true;
-  ShowCursorIfAny(true);
-  if (SongSession* session = self->GetSession()) session->retryAutoplay = self->Setup().autoplay;
-  self->ChangeScreen(kRetryGameName);
-}
-
-void LyrvanGameScreen::QuitAnswer(void* context, int answer) {
-  auto* self = static_cast<LyrvanGameScreen*>(context);
-  if (!self) return;
-  if (answer != 1) {
-    self->pauseState_ = kPauseInput;
-    self->skipPauseInput_ = true;
-    return;
-  }
-  self->SetFadeDurations(kFadeSeconds, kFadeSeconds);
-  self->quitting_ = true;
-  ShowCursorIfAny(true);
-  self->QuitToSongSelect();
-}
-
 void LyrvanGameScreen::LeaveWithoutVideo() {
   // As a confirmed quit: no profile update, back where the song was chosen
   // (the attract replay goes back to its own screen, which shows the title).
@@ -597,13 +412,6 @@ bool LyrvanGameScreen::CoversScreen() const {
   if (!hudReady_ || songState_ == kSongFinished || !video_) return false;
   if (LetterboxShows(GetScreenWidth(), GetScreenHeight())) return false;
   return video_->HasPicture();
-}
-
-void LyrvanGameScreen::DrawPauseMenu(float dt) {
-  Screen::Render();
-  StepPulse(dt, &flash_, &flashFalling_);
-  // Breathes as the menus' highlights do, never out of sight.
-  if (highlight_) highlight_->SetColorChannel(glScene::kChannelAlpha, static_cast<float>(PulseAlpha(flash_)) / 255.0f);
 }
 
 }  // namespace Frontend

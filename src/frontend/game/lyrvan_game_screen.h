@@ -149,6 +149,7 @@ class LyrvanGameScreen : public Screen {
     float dt = 0.0f;
   };
 
+  static void ShowCursorIfAny(bool on);
   const GameSetup& Setup() const;
   GameSetup& MutableSetup();
   bool IsAttract() const;

@@ -548,7 +548,7 @@ bool GlRenderDevice::BatchCoversViewportOpaquely() const {
   }
   if (left > -w || right < w || bottom > -w || top < w) return false;
   int missing[2] = {};  // the corner each triangle leaves out (0..3: bit 0 right, bit 1 top)
-  for (int t = 0; t < 2; ++t) {
+  for (size_t t = 0; t < 2; ++t) {
     int corners = 0;
     for (size_t i = t * 3; i < t * 3 + 3; ++i) {
       const RenderVertex& v = batch_[i];
