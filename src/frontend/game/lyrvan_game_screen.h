@@ -150,6 +150,7 @@ class LyrvanGameScreen : public Screen {
   };
 
   static void ShowCursorIfAny(bool on);
+  static LyrvanGameScreen* LeaveOnYes(void* context, int answer);
   const GameSetup& Setup() const;
   GameSetup& MutableSetup();
   bool IsAttract() const;

@@ -173,33 +173,31 @@ void LyrvanGameScreen::HighlightButton(int item) {
   highlight_->SetPosition(at.x, buttons_[item]->GetPosition().y, at.z);
 }
 
-void LyrvanGameScreen::RetryAnswer(void* context, int answer) {
+// The retry and quit boxes' answer: No takes the menu's input back, Yes starts
+// leaving the song; the screen, or null after No.
+LyrvanGameScreen* LyrvanGameScreen::LeaveOnYes(void* context, int answer) {
   auto* self = static_cast<LyrvanGameScreen*>(context);
-  if (!self) return;
+  if (!self) return nullptr;
   if (answer != 1) {
     self->pauseState_ = kPauseInput;
     self->skipPauseInput_ = true;
-    return;
+    return nullptr;
   }
   self->SetFadeDurations(kFadeSeconds, kFadeSeconds);
   self->quitting_ = true;
   ShowCursorIfAny(true);
+  return self;
+}
+
+void LyrvanGameScreen::RetryAnswer(void* context, int answer) {
+  LyrvanGameScreen* self = LeaveOnYes(context, answer);
+  if (!self) return;
   if (SongSession* session = self->GetSession()) session->retryAutoplay = self->Setup().autoplay;
   self->ChangeScreen(kRetryGameName);
 }
 
 void LyrvanGameScreen::QuitAnswer(void* context, int answer) {
-  auto* self = static_cast<LyrvanGameScreen*>(context);
-  if (!self) return;
-  if (answer != 1) {
-    self->pauseState_ = kPauseInput;
-    self->skipPauseInput_ = true;
-    return;
-  }
-  self->SetFadeDurations(kFadeSeconds, kFadeSeconds);
-  self->quitting_ = true;
-  ShowCursorIfAny(true);
-  self->QuitToSongSelect();
+  if (LyrvanGameScreen* self = LeaveOnYes(context, answer)) self->QuitToSongSelect();
 }
 
 void LyrvanGameScreen::DrawPauseMenu(float dt) {
