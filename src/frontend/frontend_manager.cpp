@@ -43,7 +43,6 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.activePad = world_.activePad;
   screenWorld_.restartMenuVideo = [this] { RestartMenuVideo(); };
   screenWorld_.playSound = [this](int event) { PlaySoundEvent(event); };
-  screenWorld_.setMenuVideoPaused = [this](bool paused) { SetMenuVideoPaused(paused); };
   screenWorld_.frameDelta = [this] { return FrameDelta(); };
   screenWorld_.session = &session_;
   screenWorld_.profile = world_.profile;

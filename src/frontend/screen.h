@@ -77,8 +77,7 @@ struct ScreenWorld {
   std::function<void()> restartMenuVideo;  // null: nothing (QuitToMainMenu, QuitToTitleScreen)
   std::function<Pad*()> activePad;         // null, or null returned: no pad, no input
   std::function<void(int event)> playSound;             // a frontend sound event (SoundEvent::); null: silent
-  std::function<void(bool paused)> setMenuVideoPaused;  // null: nothing
-  std::function<float()> frameDelta;  // this frame's seconds; null: 0
+  std::function<float()> frameDelta;                    // this frame's seconds; null: 0
   // What the screens share, borrowed from whoever makes them and outliving
   // them: the session the song flows through, the player's profile and the
   // songs. Null only where a test makes a screen that needs none of them.

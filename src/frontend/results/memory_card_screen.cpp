@@ -28,10 +28,9 @@ MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
   return box;
 }
 
-// The box draws itself and leaves the menu video alone.
+// The box draws itself: no scene.
 ScreenWorld BoxScreenWorld(ScreenWorld world) {
   world.makeScene = nullptr;
-  world.setMenuVideoPaused = nullptr;
   return world;
 }
 
