@@ -6,11 +6,10 @@
 // their textures then (the menu background, the song select's panels), and
 // the driver keeps a copy of each: 17 MB that a song's peak memory paid for.
 // Once a screen has covered the whole screen for kCoveredFramesBeforeParking
-// frames, every skin texture that was not bound in those frames, and that no
-// sprite of the covering screen's own scene shows (its pause menu), nor the
-// pointer, is parked
-// (ParkTexture): its handle stays, so every borrower stays valid. When the
-// screen stops covering (the song is over, its video closed), the parked
+// frames, every skin texture that was not bound in those frames, and that
+// neither a sprite of the covering screen's own scene (its pause menu) nor the
+// pointer shows, is parked (ParkTexture): its handle stays, so every borrower
+// stays valid. When the screen stops covering (the song is over, its video closed), the parked
 // textures are made again, at most kUnparkTexelsPerFrame texels a frame; one
 // that is drawn sooner is made when it is bound, so no picture is ever
 // missing.

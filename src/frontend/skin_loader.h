@@ -89,7 +89,6 @@ class SkinFolderLoad {
 
   // One more piece; true once the whole folder is loaded (then it does nothing).
   bool Step();
-  bool IsDone() const { return done_; }
   void Finish() {
     while (!Step()) {}
   }
