@@ -88,6 +88,28 @@ struct MoviePicture {
   static int ChromaHeight(int height) { return (height + 1) / 2; }
 };
 
+// Turns Yuv420 pictures into RGBA8 on the CPU, each chroma sample covering its
+// 2 x 2 block of pixels. For a device whose drawing of three planes costs more
+// than this (a software rasteriser: three filtered samples a pixel against one
+// copy). Keeps its conversion context from picture to picture; one thread at a
+// time.
+class PictureConverter {
+ public:
+  PictureConverter();
+  ~PictureConverter();
+  PictureConverter(const PictureConverter&) = delete;
+  PictureConverter& operator=(const PictureConverter&) = delete;
+
+  // Fills `rgba` (width * height * 4 bytes, rows top first, alpha 255) from a
+  // Yuv420 picture with the picture's own matrix. False for any other picture
+  // or one whose planes are short.
+  bool ToRgba(const MoviePicture& picture, std::vector<uint8_t>* rgba);
+
+ private:
+  struct Context;
+  std::unique_ptr<Context> context_;
+};
+
 class MovieSource {
  public:
   virtual ~MovieSource() = default;

@@ -76,6 +76,9 @@ struct RenderCaps {
   bool pow2TexturesOnly = false;
   bool anisotropy = false;      // anisotropic filtering available
   float maxAnisotropy = 1.0f;   // the device's limit (1 without anisotropy)
+  // Pixels are filled by the CPU (a software rasteriser): a picture kept in
+  // planes costs more to draw than to convert to RGBA before its upload.
+  bool softwareRasteriser = false;
 };
 
 struct Viewport {

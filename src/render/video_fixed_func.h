@@ -165,6 +165,10 @@ class VideoFixedFunc final : public Video {
   platform::RenderTextureId chromaU_ = 0;
   platform::RenderTextureId chromaV_ = 0;
   platform::YuvMatrix textureMatrix_;
+  // A device that fills pixels on the CPU gets planes converted here and one
+  // RGBA texture: cheaper than its three filtered samples a pixel.
+  platform::PictureConverter converter_;
+  std::vector<uint8_t> converted_;  // RGBA8, kept from picture to picture
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   uint32_t textureFrame_ = 0;  // the frame number the texture holds

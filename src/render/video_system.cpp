@@ -118,6 +118,7 @@ void VideoFixedFunc::Close() {
     source_.reset();
   }
   FreeTexture();
+  std::vector<uint8_t>().swap(converted_);  // a picture's worth: not kept between movies
   dueSinceUs_ = 0;
 }
 
@@ -150,11 +151,17 @@ void VideoFixedFunc::UploadPicture() {
   platform::RenderDevice* device = Fixed(system_)->Device();
   if (!device || !source_ || !pictureDirty_) return;
   const platform::MoviePicture& picture = source_->Picture();
-  const bool planes = picture.format == platform::PictureFormat::Yuv420;
-  if (picture.frame == 0 || (planes ? picture.planes[0].empty() : picture.rgba.empty())) return;
+  const bool yuv = picture.format == platform::PictureFormat::Yuv420;
+  if (picture.frame == 0 || (yuv ? picture.planes[0].empty() : picture.rgba.empty())) return;
   if (texture_ != 0 && picture.frame == textureFrame_) {
     pictureDirty_ = false;  // a paused movie hands back the picture it showed
     return;
+  }
+  const bool planes = yuv && !device->Caps().softwareRasteriser;
+  const uint8_t* rgba = picture.rgba.data();
+  if (yuv && !planes) {
+    if (!converter_.ToRgba(picture, &converted_)) return;
+    rgba = converted_.data();
   }
   if (texture_ != 0 &&
       (textureWidth_ != picture.width || textureHeight_ != picture.height || texturePlanes_ != planes)) {
@@ -163,13 +170,12 @@ void VideoFixedFunc::UploadPicture() {
   if (planes) {
     if (!UploadPlanes(device, picture)) return;
   } else if (texture_ == 0) {
-    texture_ = device->CreateTexture(picture.width, picture.height, platform::TexelFormat::Rgba8,
-                                     picture.rgba.data());
+    texture_ = device->CreateTexture(picture.width, picture.height, platform::TexelFormat::Rgba8, rgba);
     if (texture_ == 0) return;
     textureWidth_ = picture.width;
     textureHeight_ = picture.height;
   } else {
-    device->UpdateTexture(texture_, 0, 0, picture.width, picture.height, picture.rgba.data());
+    device->UpdateTexture(texture_, 0, 0, picture.width, picture.height, rgba);
   }
   pictureDirty_ = false;
   textureFrame_ = picture.frame;

@@ -13,6 +13,15 @@
 namespace platform::gl {
 namespace {
 
+// Mesa's CPU rasterisers and the old software GL name themselves so.
+bool IsSoftwareRenderer(const char* renderer) {
+  if (!renderer) return false;
+  const std::string name = renderer;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
 constexpr GLenum kMaxAnisotropyExt = 0x84FF;      // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
 constexpr GLenum kTextureMaxAnisotropyExt = 0x84FE;  // GL_TEXTURE_MAX_ANISOTROPY_EXT
 
@@ -221,6 +230,7 @@ bool GlRenderDevice::Init() {
                      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
   caps_.maxAnisotropy = 1.0f;
   if (caps_.anisotropy) glGetFloatv(kMaxAnisotropyExt, &caps_.maxAnisotropy);
+  caps_.softwareRasteriser = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   glGenSamplers(1, &sampler_);
   glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -344,9 +354,15 @@ void GlRenderDevice::BeginWarmUp() {
   for (int i = 0; i < kWarmUpPictures; ++i)
     warmUpPictures_[i] = CreateTexture(kShapes[i % 4][0], kShapes[i % 4][1],
                                        i < 4 ? TexelFormat::Rgba8 : TexelFormat::Alpha8, texels.data());
-  warmUpPlanes_.y = CreateTexture(3, 3, TexelFormat::R8, texels.data());
-  warmUpPlanes_.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
-  warmUpPlanes_.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+  if (caps_.softwareRasteriser) {
+    warmUpVideo_ = CreateTexture(3, 3, TexelFormat::Rgba8, texels.data());
+    UpdateTexture(warmUpVideo_, 0, 0, 3, 3, texels.data());  // now it streams, as a video does
+  } else {
+    warmUpPlanes_.y = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+    warmUpPlanes_.u = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+    warmUpPlanes_.v = CreateTexture(3, 3, TexelFormat::R8, texels.data());
+    UpdateTexture(warmUpPlanes_.y, 0, 0, 3, 3, texels.data());
+  }
   glGenFramebuffers(1, &warmUpFbo_);
   glGenRenderbuffers(1, &warmUpColour_);
   glBindRenderbuffer(GL_RENDERBUFFER, warmUpColour_);
@@ -395,9 +411,9 @@ void GlRenderDevice::ContinueWarmUp(size_t count) {
   const RenderVertex triangle[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 0.0f},
                                     {1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 1.0f, 0.0f},
                                     {-1.0f, 1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f}};
-  // A picture drawn at its own size on whole pixels samples its luma without
-  // filtering (see BatchMapsLumaOntoPixels, which measures against the frame's
-  // viewport): the plane's 3 x 3 texels on 3 x 3 pixels, top row first.
+  // A video drawn at its own size on whole pixels samples without filtering
+  // (see BatchMapsVideoOntoPixels, which measures against the frame's
+  // viewport): its 3 x 3 texels on 3 x 3 pixels, top row first.
   const float exactX = -1.0f + 6.0f / static_cast<float>(std::max(1, viewport_.width));
   const float exactY = -1.0f + 6.0f / static_cast<float>(std::max(1, viewport_.height));
   const RenderVertex exact[3] = {{-1.0f, -1.0f, 0.0f, 1.0f, 255, 255, 255, 255, 0.0f, 1.0f},
@@ -409,8 +425,10 @@ void GlRenderDevice::ContinueWarmUp(size_t count) {
     // A rectangle of the small target, in the back buffer's top-down pixels.
     SetScissor(draw.scissor, draw.scissor ? ScissorRect{0, height_ - 2, 2, height_} : ScissorRect{});
     SetBlendMode(draw.blend);
-    if (draw.picture < 0) {
+    if (draw.picture < 0 && warmUpVideo_ == 0) {
       SetYuvTextures(warmUpPlanes_);
+    } else if (draw.picture < 0) {
+      SetTexture(warmUpVideo_);
     } else {
       SetTexture(warmUpPictures_[draw.picture]);
     }
@@ -422,7 +440,9 @@ void GlRenderDevice::ContinueWarmUp(size_t count) {
   inWarmUp_ = false;
   clearPending_ = clearBefore;
   if (warmUpDraws_.empty()) {
-    for (RenderTextureId texture : {warmUpPlanes_.y, warmUpPlanes_.u, warmUpPlanes_.v}) DestroyTexture(texture);
+    for (RenderTextureId texture : {warmUpPlanes_.y, warmUpPlanes_.u, warmUpPlanes_.v, warmUpVideo_})
+      DestroyTexture(texture);
+    warmUpVideo_ = 0;
     for (RenderTextureId& picture : warmUpPictures_) {
       DestroyTexture(picture);
       picture = 0;
@@ -488,25 +508,28 @@ void GlRenderDevice::Flush() {
   if (clearPending_ && BatchCoversViewportOpaquely()) clearPending_ = false;
   ResolveClear();
   if (mipmapping_ && !yuv_) MakeChain(texture_);
-  const bool lumaExact = yuv_ && BatchMapsLumaOntoPixels();
-  if (lumaExact != lumaExact_) {
-    glBindSampler(0, lumaExact ? exactSampler_ : sampler_);
-    lumaExact_ = lumaExact;
+  const bool exact = BatchMapsVideoOntoPixels();
+  if (exact != exact_) {
+    glBindSampler(0, exact ? exactSampler_ : sampler_);
+    exact_ = exact;
   }
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
   batch_.clear();
   ++drawCalls_;
 }
 
-// A picture drawn at its own size on whole pixels (a video filling a screen
-// of its size) has each pixel centre on a texel centre of the Y plane, where
-// linear filtering weighs the neighbours by zero: the nearest texel is the
-// same value for much less work. The chroma planes, at half size, still fall
-// between their texels and keep their filtering.
-bool GlRenderDevice::BatchMapsLumaOntoPixels() const {
+// A video drawn at its own size on whole pixels (filling a screen of its
+// size) has each pixel centre on a texel centre of its picture (of the Y
+// plane, when in planes), where linear filtering weighs the neighbours by
+// zero: the nearest texel is the same value for much less work. Chroma planes,
+// at half size, still fall between their texels and keep their filtering.
+// Only a texture that streams (replaced whole, frame after frame) is looked
+// at: that is the video, and the other pictures keep the sampler the warm-up
+// compiled them with.
+bool GlRenderDevice::BatchMapsVideoOntoPixels() const {
   if (texture_ == 0 || texture_ > textures_.size() || batch_.empty()) return false;
   const TextureSlot& luma = textures_[texture_ - 1];
-  if (!luma.name) return false;
+  if (!luma.name || luma.spareCount == 0) return false;
   constexpr double kSlack = 1.0 / 1024.0;  // pixels: far below what a filter's weights can tell apart
   const double w0 = batch_.front().w;
   double offsetX = 0.0, offsetY = 0.0;
@@ -766,7 +789,11 @@ bool GlRenderDevice::MakeSpares(TextureSlot& slot) {
   const GLint internal = GlInternalFormat(slot.format);
   const GLenum format = GlPixelFormat(slot.format);
   glActiveTexture(GL_TEXTURE0);
-  for (GLuint& spare : slot.spares) {
+  const size_t copyBytes = static_cast<size_t>(slot.width) * slot.height * TexelBytes(slot.format);
+  slot.spareCount =
+      static_cast<int>(std::clamp<size_t>(kStreamBytes / std::max<size_t>(copyBytes, 1), 2, kStreamCopies)) - 1;
+  for (int i = 0; i < slot.spareCount; ++i) {
+    GLuint& spare = slot.spares[i];
     glGenTextures(1, &spare);
     glBindTexture(GL_TEXTURE_2D, spare);
     glTexImage2D(GL_TEXTURE_2D, 0, internal, slot.width, slot.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
@@ -778,6 +805,7 @@ bool GlRenderDevice::MakeSpares(TextureSlot& slot) {
     if (spare) glDeleteTextures(1, &spare);
     spare = 0;
   }
+  slot.spareCount = 0;
   return false;
 }
 
@@ -801,8 +829,8 @@ void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int wi
   if (whole && (slot.spares[0] || MakeSpares(slot))) {
     // The oldest copy takes the picture and becomes the one drawn.
     const GLuint next = slot.spares[0];
-    for (int i = 0; i + 1 < kStreamCopies - 1; ++i) slot.spares[i] = slot.spares[i + 1];
-    slot.spares[kStreamCopies - 2] = slot.name;
+    for (int i = 0; i + 1 < slot.spareCount; ++i) slot.spares[i] = slot.spares[i + 1];
+    slot.spares[slot.spareCount - 1] = slot.name;
     slot.name = next;
   }
   glBindTexture(GL_TEXTURE_2D, slot.name);

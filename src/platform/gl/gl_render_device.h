@@ -54,9 +54,9 @@ class GlRenderDevice final : public RenderDevice {
   // before the first other draw after the video.
   struct WarmUpDraw {
     int blend;     // blend mode
-    int picture;   // index of the warm-up picture; -1: the video planes
+    int picture;   // index of the warm-up picture; -1: the video
     bool scissor;  // clipped to a rectangle
-    bool exact;    // video planes at their own size on whole pixels
+    bool exact;    // the video at its own size on whole pixels
   };
   void BeginWarmUp();
   // Draws up to `count` more states of the set; the last one frees the
@@ -67,7 +67,10 @@ class GlRenderDevice final : public RenderDevice {
   bool warmedUp_ = false;
   std::vector<WarmUpDraw> warmUpDraws_;  // still to draw, the next one last
   RenderTextureId warmUpPictures_[8] = {};  // RGBA pictures, then glyph pages
+  // The video as this device gets it: three planes, or on a software
+  // rasteriser one RGBA picture that streams (see RenderCaps).
   YuvTextures warmUpPlanes_;
+  RenderTextureId warmUpVideo_ = 0;
   bool inWarmUp_ = false;
   bool videoDrawn_ = false;  // video planes were drawn since the device was made
   GLuint warmUpFbo_ = 0;     // a small target of the back buffer's format
@@ -104,7 +107,7 @@ class GlRenderDevice final : public RenderDevice {
   // at its own size on whole pixels, where filtering would return that texel
   // anyway and costs a software rasteriser most of the picture's fill.
   GLuint exactSampler_ = 0;
-  bool lumaExact_ = false;  // exactSampler_ is bound to unit 0
+  bool exact_ = false;  // exactSampler_ is bound to unit 0
   GLuint white_ = 0;
   GLuint fbo_ = 0;
   GLuint fboColour_ = 0;
@@ -130,11 +133,14 @@ class GlRenderDevice final : public RenderDevice {
   // for every recent draw that read a texture before letting it be written
   // (Mesa's llvmpipe holds the main thread for the whole frame so far, and
   // remembers the textures of its last few batches of work, two a frame here).
-  // Five copies wait measurably less often than three on a loaded machine.
+  // Five copies wait measurably less often than three on a loaded machine;
+  // a large picture gets fewer, so its copies stay within kStreamBytes.
   static constexpr int kStreamCopies = 5;
+  static constexpr size_t kStreamBytes = size_t{8} << 20;
   struct TextureSlot {
     GLuint name = 0;  // the copy drawn now (0 = free slot)
     GLuint spares[kStreamCopies - 1] = {};  // made at the first whole update
+    int spareCount = 0;                     // how many of them
     int width = 0, height = 0;
     TexelFormat format = TexelFormat::Rgba8;
     // An RGBA picture gets its mip chain the first time it is drawn with
@@ -151,7 +157,7 @@ class GlRenderDevice final : public RenderDevice {
   void BindPlaneUnits();
   // True when every batched vertex puts the Y plane's texels one to one on
   // the back buffer's pixels, moved by whole pixels only.
-  bool BatchMapsLumaOntoPixels() const;
+  bool BatchMapsVideoOntoPixels() const;
   std::vector<TextureSlot> textures_;  // RenderTextureId - 1 -> its slot
   std::vector<RenderVertex> batch_;
   uint32_t drawCalls_ = 0;

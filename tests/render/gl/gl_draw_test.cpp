@@ -707,10 +707,11 @@ double Filtered(const std::vector<uint8_t>& plane, int width, int height, double
   return (at(x, y) * (1 - fx) + at(x + 1, y) * fx) * (1 - fy) + (at(x, y + 1) * (1 - fx) + at(x + 1, y + 1) * fx) * fy;
 }
 
-// A picture drawn at its own size on whole pixels (a video filling a screen of
-// its size) shows every luma texel exactly as it is, wherever it stands on the
-// pixel grid; off the grid or scaled it is filtered as before, and its
-// half-size chroma is filtered between texels in every case.
+// A video drawn at its own size on whole pixels (filling a screen of its size)
+// shows every texel of its picture (its luma, in planes) exactly as it is,
+// wherever it stands on the pixel grid; off the grid or scaled it is filtered
+// as before, and half-size chroma is filtered between texels in every case.
+// The video comes as planes, or as one RGBA picture on a software rasteriser.
 TEST_F(GlDraw, PlanesDrawnAtTheirOwnSizeShowEachLumaTexelAndFilterTheRest) {
   constexpr int kWidth = 96, kHeight = 64;  // pixels of the back buffer
   constexpr int kLumaW = 37, kLumaH = 23;   // no power of two, as a movie's
@@ -730,6 +731,15 @@ TEST_F(GlDraw, PlanesDrawnAtTheirOwnSizeShowEachLumaTexelAndFilterTheRest) {
   planes.v = device_->CreateTexture(kChromaW, kChromaH, platform::TexelFormat::R8, neutral.data());
   planes.fullRange = true;  // BT.601: R = Y + 1.402 (Cr - 128), B = Y + 1.772 (Cb - 128)
   ASSERT_NE(planes.v, 0u);
+  std::vector<uint8_t> grey(luma.size() * 4, 255);
+  for (size_t i = 0; i < luma.size(); ++i) grey[i * 4] = grey[i * 4 + 1] = grey[i * 4 + 2] = luma[i];
+  const platform::RenderTextureId rgba =
+      device_->CreateTexture(kLumaW, kLumaH, platform::TexelFormat::Rgba8, grey.data());
+  ASSERT_NE(rgba, 0u);
+  // A video's picture is replaced whole frame after frame: it streams.
+  device_->UpdateTexture(planes.y, 0, 0, kLumaW, kLumaH, luma.data());
+  device_->UpdateTexture(rgba, 0, 0, kLumaW, kLumaH, grey.data());
+  bool inPlanes = true;
 
   // Draws the picture over the rectangle (pixels, y down) and reads the screen back.
   std::vector<uint8_t> screen;
@@ -746,7 +756,11 @@ TEST_F(GlDraw, PlanesDrawnAtTheirOwnSizeShowEachLumaTexelAndFilterTheRest) {
     device_->BeginScene();
     device_->Clear(0xFF000000u);
     device_->SetBlendMode(0);
-    device_->SetYuvTextures(planes);
+    if (inPlanes) {
+      device_->SetYuvTextures(planes);
+    } else {
+      device_->SetTexture(rgba);
+    }
     device_->DrawTriangles(quad, 6);
     device_->EndScene();
     ASSERT_TRUE(device_->ReadPixels(0, 0, kWidth, kHeight, &screen));
@@ -765,22 +779,27 @@ TEST_F(GlDraw, PlanesDrawnAtTheirOwnSizeShowEachLumaTexelAndFilterTheRest) {
       {"twice its size", 0, 0, 2, 2},
       {"a pixel narrower than its size", 5, 3, (kLumaW - 1.0) / kLumaW, 2},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    draw(c.left, c.top, kLumaW * c.scale, kLumaH * c.scale);
-    int checked = 0;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const double s = (x + 0.5 - c.left) / c.scale, t = (y + 0.5 - c.top) / c.scale;  // texels
-        if (s < 0.5 || t < 0.5 || s > kLumaW - 0.5 || t > kLumaH - 0.5) continue;        // edges: coverage rules
-        const int want = static_cast<int>(std::lround(Filtered(luma, kLumaW, kLumaH, s - 0.5, t - 0.5)));
-        const int got = channel(x, y, 1);
-        ASSERT_LE(std::abs(got - want), c.tolerance) << "at (" << x << ", " << y << ") got " << got << " want " << want;
-        ++checked;
+  for (const bool planesKind : {true, false}) {
+    inPlanes = planesKind;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (inPlanes ? ", in planes" : ", in RGBA"));
+      draw(c.left, c.top, kLumaW * c.scale, kLumaH * c.scale);
+      int checked = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const double s = (x + 0.5 - c.left) / c.scale, t = (y + 0.5 - c.top) / c.scale;  // texels
+          if (s < 0.5 || t < 0.5 || s > kLumaW - 0.5 || t > kLumaH - 0.5) continue;        // edges: coverage rules
+          const int want = static_cast<int>(std::lround(Filtered(luma, kLumaW, kLumaH, s - 0.5, t - 0.5)));
+          const int got = channel(x, y, 1);
+          ASSERT_LE(std::abs(got - want), c.tolerance)
+              << "at (" << x << ", " << y << ") got " << got << " want " << want;
+          ++checked;
+        }
       }
+      EXPECT_GT(checked, 100);
     }
-    EXPECT_GT(checked, 100);
   }
+  inPlanes = true;
 
   // Chroma at half size falls between its texels when the luma is exact:
   // stripes of Cb one texel wide come out as a blend, not as bands.
@@ -794,7 +813,7 @@ TEST_F(GlDraw, PlanesDrawnAtTheirOwnSizeShowEachLumaTexelAndFilterTheRest) {
     const int want = static_cast<int>(std::lround(std::clamp(128 + 1.772 * (cb - 128), 0.0, 255.0)));
     EXPECT_LE(std::abs(channel(x, 10, 2) - want), 2) << "x " << x << " got " << channel(x, 10, 2) << " want " << want;
   }
-  for (platform::RenderTextureId t : {planes.y, planes.u, planes.v}) device_->DestroyTexture(t);
+  for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, rgba}) device_->DestroyTexture(t);
 }
 
 }  // namespace

@@ -673,4 +673,50 @@ TEST_F(VideoLogic, PicturesInPlanesReachThreeTexturesAndDrawFromThemAll) {
   EXPECT_TRUE(device.textures.empty());
 }
 
+// A device that fills pixels on the CPU gets a picture in planes as one RGBA
+// texture, converted before its upload, and draws it as any other picture.
+TEST_F(VideoLogic, PicturesInPlanesReachOneRgbaTextureOnASoftwareRasteriser) {
+  device.caps.softwareRasteriser = true;
+  library.defaults.format = platform::PictureFormat::Yuv420;
+  VideoFixedFunc* video = Open();
+  ASSERT_NE(video, nullptr);
+  ASSERT_EQ(device.textures.size(), 1u);
+  auto converted = [this] {
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(platform::PictureConverter().ToRgba(library.Last()->picture, &rgba));
+    return rgba;
+  };
+  const auto& texture = device.textures.at(video->Texture());
+  EXPECT_EQ(texture.format, platform::TexelFormat::Rgba8);
+  EXPECT_EQ(std::make_pair(texture.width, texture.height), std::make_pair(4, 2));
+  EXPECT_EQ(texture.texels, converted());
+
+  device.draws.clear();
+  video->Draw(10, 20, 300, 200);
+  ASSERT_EQ(device.draws.size(), 1u);
+  EXPECT_FALSE(device.draws[0].yuv);
+  EXPECT_EQ(device.draws[0].texture, video->Texture());
+
+  // The next picture replaces the texture's texels; none is made.
+  auto updates = [this] {
+    return std::count_if(device.calls.begin(), device.calls.end(),
+                         [](const std::string& c) { return c.rfind("UpdateTexture", 0) == 0; });
+  };
+  const auto updatesBefore = updates();
+  video->Play();
+  video->Draw(10, 20, 300, 200);  // moves on
+  video->Draw(10, 20, 300, 200);  // frame 2
+  EXPECT_EQ(video->FramesUploaded(), 2u);
+  EXPECT_EQ(updates() - updatesBefore, 1);
+  ASSERT_EQ(device.textures.size(), 1u);
+  EXPECT_EQ(device.textures.begin()->second.texels, converted());
+
+  system->ReleaseDeviceObjects();
+  EXPECT_TRUE(device.textures.empty());
+  system->RestoreDeviceObjects();
+  EXPECT_EQ(device.textures.size(), 1u);
+  system->DestroyVideo(video);
+  EXPECT_TRUE(device.textures.empty());
+}
+
 }  // namespace
