@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/movie_source.h"
+#include "support/yuv_standards.h"
 
 namespace {
 
@@ -33,34 +34,22 @@ MoviePicture Planes(int width, int height, const std::vector<uint8_t>& luma, uin
 }
 
 TEST(PictureConverter, GivesTheStandardsColoursForEachMatrixAndRange) {
-  struct Case {
-    bool bt709, fullRange;
-    // R = Y + rCr Cr, G = Y + gCb Cb + gCr Cr, B = Y + bCb Cb (Cb, Cr centred).
-    double rCr, gCb, gCr, bCb, yOffset, yScale;
-  } cases[] = {
-      {false, false, 1.596, -0.392, -0.813, 2.017, 16, 1.164},
-      {true, false, 1.793, -0.213, -0.533, 2.112, 16, 1.164},
-      {false, true, 1.402, -0.344136, -0.714136, 1.772, 0, 1.0},
-      {true, true, 1.5748, -0.1873, -0.4681, 1.8556, 0, 1.0},
-  };
   const std::vector<uint8_t> luma = {16, 40, 120, 180, 235, 255, 0, 90};
   const uint8_t cb = 100, cr = 170;
   PictureConverter converter;  // one for all: the matrix changes between pictures
-  for (const Case& c : cases) {
+  for (const testing_support::YuvStandard& c : testing_support::kYuvStandards) {
     // Converted in place, and through the padded copies an odd height takes.
     for (const int height : {4, 3}) {
-      SCOPED_TRACE(std::string(c.bt709 ? "709" : "601") + (c.fullRange ? " full" : " limited") + ", height " +
-                   std::to_string(height));
+      SCOPED_TRACE(c.Name() + ", height " + std::to_string(height));
       MoviePicture picture = Planes(16, height, luma, cb, cr);
       picture.matrix.bt709 = c.bt709;
       picture.matrix.fullRange = c.fullRange;
       std::vector<uint8_t> rgba;
       ASSERT_TRUE(converter.ToRgba(picture, &rgba));
       ASSERT_EQ(rgba.size(), 16u * height * 4);
-      auto clamp = [](double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0))); };
       for (int i = 0; i < 16 * height; ++i) {
-        const double y = c.yScale * (luma[i % luma.size()] - c.yOffset), u = cb - 128.0, v = cr - 128.0;
-        const int want[4] = {clamp(y + c.rCr * v), clamp(y + c.gCb * u + c.gCr * v), clamp(y + c.bCb * u), 255};
+        const std::array<int, 3> rgb = c.Rgb(luma[i % luma.size()], cb, cr);
+        const int want[4] = {rgb[0], rgb[1], rgb[2], 255};
         for (int channel = 0; channel < 4; ++channel)
           EXPECT_NEAR(rgba[i * 4 + channel], want[channel], 3) << "pixel " << i << " channel " << channel;
       }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/render_context.h"
 #include "render/renderer2d.h"
 #include "support/render2d_layer.h"
+#include "support/yuv_standards.h"
 
 // The system's display libraries (X11, D-Bus, Mesa) keep blocks for the life
 // of the process, reached from frames a leak check cannot unwind.
@@ -476,23 +478,12 @@ namespace {
 // Pictures kept in planes (video): each quadrant of a 2 x 2 luma plane under
 // one chroma sample, converted with the picture's own matrix and range.
 TEST_F(GlDraw, YuvPlanesConvertByTheirMatrixAndRange) {
-  struct Case {
-    bool bt709, fullRange;
-    // R, G, B from Y, Cb, Cr as the standards write them (Cb, Cr centred):
-    // R = Y + rCr Cr, G = Y + gCb Cb + gCr Cr, B = Y + bCb Cb.
-    double rCr, gCb, gCr, bCb, yOffset, yScale;
-  } cases[] = {
-      {false, false, 1.596, -0.392, -0.813, 2.017, 16, 1.164},
-      {true, false, 1.793, -0.213, -0.533, 2.112, 16, 1.164},
-      {false, true, 1.402, -0.344136, -0.714136, 1.772, 0, 1.0},
-      {true, true, 1.5748, -0.1873, -0.4681, 1.8556, 0, 1.0},
-  };
   const uint8_t luma[4] = {40, 120, 180, 235};
   const uint8_t cb = 100, cr = 170;
   Open(1280, 720);
   EndScene();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.bt709 ? "709" : "601") + (c.fullRange ? " full" : " limited"));
+  for (const testing_support::YuvStandard& c : testing_support::kYuvStandards) {
+    SCOPED_TRACE(c.Name());
     BeginScene();
     ClearScreen();
     SetDrawColour(0xFFFFFFFFu);
@@ -511,10 +502,8 @@ TEST_F(GlDraw, YuvPlanesConvertByTheirMatrixAndRange) {
     EndScene();
     const int centres[4][2] = {{320, 180}, {960, 180}, {320, 540}, {960, 540}};
     for (int q = 0; q < 4; ++q) {
-      const double y = c.yScale * (luma[q] - c.yOffset), u = cb - 128.0, v = cr - 128.0;
-      auto clamp = [](double value) { return static_cast<int>(std::lround(std::min(255.0, std::max(0.0, value)))); };
-      ExpectPixel(centres[q][0], centres[q][1],
-                  {clamp(y + c.rCr * v), clamp(y + c.gCb * u + c.gCr * v), clamp(y + c.bCb * u)});
+      const std::array<int, 3> rgb = c.Rgb(luma[q], cb, cr);
+      ExpectPixel(centres[q][0], centres[q][1], {rgb[0], rgb[1], rgb[2]});
     }
     ExpectPixel(2, 2, {0, 255, 0});
     for (platform::RenderTextureId t : {planes.y, planes.u, planes.v}) device_->DestroyTexture(t);
