@@ -166,8 +166,9 @@ class VideoFixedFunc final : public Video {
   platform::RenderTextureId chromaV_ = 0;
   platform::YuvMatrix textureMatrix_;
   // A device that fills pixels on the CPU gets planes converted here and one
-  // RGBA texture: cheaper than its three filtered samples a pixel.
-  platform::PictureConverter converter_;
+  // RGBA texture: cheaper than its three filtered samples a pixel. Both are
+  // made for the first picture that needs them and let go with the movie.
+  std::unique_ptr<platform::PictureConverter> converter_;
   std::vector<uint8_t> converted_;  // RGBA8, kept from picture to picture
   int textureWidth_ = 0;
   int textureHeight_ = 0;

@@ -118,6 +118,7 @@ void VideoFixedFunc::Close() {
     source_.reset();
   }
   FreeTexture();
+  converter_.reset();
   std::vector<uint8_t>().swap(converted_);  // a picture's worth: not kept between movies
   dueSinceUs_ = 0;
 }
@@ -160,7 +161,8 @@ void VideoFixedFunc::UploadPicture() {
   const bool planes = yuv && !device->Caps().softwareRasteriser;
   const uint8_t* rgba = picture.rgba.data();
   if (yuv && !planes) {
-    if (!converter_.ToRgba(picture, &converted_)) return;
+    if (!converter_) converter_ = std::make_unique<platform::PictureConverter>();
+    if (!converter_->ToRgba(picture, &converted_)) return;
     rgba = converted_.data();
   }
   if (texture_ != 0 &&
