@@ -146,17 +146,18 @@ void SetTeamRoute(ScreenManager& screens, const char* name, const char* next) {
   }
 }
 
+// The team game's action ("TeamPlayLogic"); null without one.
+TeamPlayGameAction* TeamGameOf(ScreenManager* screens) { return screens ? TeamPlayGameAction::Get(*screens) : nullptr; }
+
 // The team game as its set-up screens feed it: the action of "TeamPlayLogic".
 TeamSetupLinks TeamGameSetup(const ScreenWorld& world) {
   ScreenManager* screens = world.screens;
   TeamSetupLinks links;
   links.setTeams = [screens](const int nameIndex[kTeamCount], const int size[kTeamCount]) {
-    if (TeamPlayGameAction* action = screens ? TeamPlayGameAction::Get(*screens) : nullptr)
-      action->SetTeams(nameIndex, size);
+    if (TeamPlayGameAction* action = TeamGameOf(screens)) action->SetTeams(nameIndex, size);
   };
   links.startGame = [screens](std::vector<TeamRoundType> rounds) {
-    if (TeamPlayGameAction* action = screens ? TeamPlayGameAction::Get(*screens) : nullptr)
-      action->StartGame(std::move(rounds));
+    if (TeamPlayGameAction* action = TeamGameOf(screens)) action->StartGame(std::move(rounds));
   };
   return links;
 }
@@ -166,11 +167,10 @@ TeamTallyLinks TeamGameTally(const ScreenWorld& world) {
   ScreenManager* screens = world.screens;
   TeamTallyLinks links;
   links.scoreRound = [screens](int roundScore0, int roundScore1) {
-    if (TeamPlayGameAction* action = screens ? TeamPlayGameAction::Get(*screens) : nullptr)
-      action->ScoreRound(roundScore0, roundScore1);
+    if (TeamPlayGameAction* action = TeamGameOf(screens)) action->ScoreRound(roundScore0, roundScore1);
   };
   links.totals = [screens](int* total0, int* total1) {
-    const TeamPlayGameAction* action = screens ? TeamPlayGameAction::Get(*screens) : nullptr;
+    const TeamPlayGameAction* action = TeamGameOf(screens);
     if (!action) return false;
     *total0 = action->GetGame().GetTally().GetTotal(0);
     *total1 = action->GetGame().GetTally().GetTotal(1);

@@ -83,14 +83,12 @@ bool PictureConverter::ToRgba(const MoviePicture& picture, std::vector<uint8_t>*
     }
     targetStride = PaddedWidth(width) * 4;
     c.rgba.resize(static_cast<size_t>(targetStride) * rows);
-  } else {
-    rgba->resize(lumaBytes * 4);
   }
+  rgba->resize(lumaBytes * 4);
   uint8_t* target[4] = {inPlace ? rgba->data() : c.rgba.data(), nullptr, nullptr, nullptr};
   const int targetStrides[4] = {targetStride, 0, 0, 0};
   if (sws_scale(sws, source, sourceStrides, 0, rows, target, targetStrides) != rows) return false;
   if (!inPlace) {
-    rgba->resize(lumaBytes * 4);
     for (int y = 0; y < height; ++y)
       std::memcpy(rgba->data() + static_cast<size_t>(y) * width * 4, c.rgba.data() + static_cast<size_t>(y) * targetStride,
                   static_cast<size_t>(width) * 4);

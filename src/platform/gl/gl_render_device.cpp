@@ -485,7 +485,7 @@ void GlRenderDevice::Flush() {
   if (!warmUpDraws_.empty() && !inWarmUp_) {
     // The logos draw their video alone; the first frame that draws anything
     // else has the rest of the set made first, so no later screen waits.
-    if (yuv_) {
+    if (yuv_ || BoundTextureStreams()) {
       videoDrawn_ = true;
     } else if (videoDrawn_) {
       std::vector<RenderVertex> pending;
@@ -518,6 +518,14 @@ void GlRenderDevice::Flush() {
   ++drawCalls_;
 }
 
+// The video's texture (its picture, or its Y plane) is the one replaced whole
+// frame after frame: it has spares to stream through.
+bool GlRenderDevice::BoundTextureStreams() const {
+  if (texture_ == 0 || texture_ > textures_.size()) return false;
+  const TextureSlot& slot = textures_[texture_ - 1];
+  return slot.name && slot.spareCount > 0;
+}
+
 // A video drawn at its own size on whole pixels (filling a screen of its
 // size) has each pixel centre on a texel centre of its picture (of the Y
 // plane, when in planes), where linear filtering weighs the neighbours by
@@ -527,9 +535,8 @@ void GlRenderDevice::Flush() {
 // at: that is the video, and the other pictures keep the sampler the warm-up
 // compiled them with.
 bool GlRenderDevice::BatchMapsVideoOntoPixels() const {
-  if (texture_ == 0 || texture_ > textures_.size() || batch_.empty()) return false;
+  if (batch_.empty() || !BoundTextureStreams()) return false;
   const TextureSlot& luma = textures_[texture_ - 1];
-  if (!luma.name || luma.spareCount == 0) return false;
   constexpr double kSlack = 1.0 / 1024.0;  // pixels: far below what a filter's weights can tell apart
   const double w0 = batch_.front().w;
   double offsetX = 0.0, offsetY = 0.0;

@@ -72,7 +72,7 @@ class GlRenderDevice final : public RenderDevice {
   YuvTextures warmUpPlanes_;
   RenderTextureId warmUpVideo_ = 0;
   bool inWarmUp_ = false;
-  bool videoDrawn_ = false;  // video planes were drawn since the device was made
+  bool videoDrawn_ = false;  // a video was drawn since the device was made
   GLuint warmUpFbo_ = 0;     // a small target of the back buffer's format
   GLuint warmUpColour_ = 0;
   void Flush();
@@ -155,8 +155,10 @@ class GlRenderDevice final : public RenderDevice {
   // Gives a texture that wants one its mip chain (it is bound on unit 0).
   void MakeChain(RenderTextureId texture);
   void BindPlaneUnits();
-  // True when every batched vertex puts the Y plane's texels one to one on
-  // the back buffer's pixels, moved by whole pixels only.
+  // Whether the bound texture (the Y plane while drawing planes) streams.
+  bool BoundTextureStreams() const;
+  // True when the bound texture streams and every batched vertex puts its
+  // texels one to one on the back buffer's pixels, moved by whole pixels only.
   bool BatchMapsVideoOntoPixels() const;
   std::vector<TextureSlot> textures_;  // RenderTextureId - 1 -> its slot
   std::vector<RenderVertex> batch_;

@@ -163,18 +163,13 @@ TEST_F(GlDraw, PresentsThatFinishTheWarmUpKeepTheFramesStateAndPicture) {
 
 // The first frame that draws a picture after video (the logos skipped at
 // once) has the rest of the set made in the middle of the frame: its picture
-// must come out as any later frame's does.
+// must come out as any later frame's does. The video comes as planes, or on a
+// software rasteriser as one RGBA picture that streams.
 TEST_F(GlDraw, APictureAfterTheFirstVideoDrawsAsItWouldOnceTheWarmUpIsDone) {
-  device_.reset(platform::CreateOffscreenRenderDevice(64, 32));
-  ASSERT_NE(device_, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
   const uint8_t red[4] = {255, 0, 0, 255};
   const uint8_t luma[4] = {40, 120, 180, 235};
   const uint8_t cb = 100, cr = 170;
-  platform::YuvTextures planes;
-  planes.y = device_->CreateTexture(2, 2, platform::TexelFormat::R8, luma);
-  planes.u = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cb);
-  planes.v = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cr);
-  const platform::RenderTextureId picture = device_->CreateTexture(1, 1, platform::TexelFormat::Rgba8, red);
+  const uint8_t frame[16] = {40, 90, 200, 255, 120, 60, 30, 255, 180, 180, 20, 255, 235, 10, 140, 255};
   platform::RenderVertex left[3], whole[3];
   const float corners[3][2] = {{-1.0f, -1.0f}, {3.0f, -1.0f}, {-1.0f, 3.0f}};
   for (int i = 0; i < 3; ++i) {
@@ -183,24 +178,46 @@ TEST_F(GlDraw, APictureAfterTheFirstVideoDrawsAsItWouldOnceTheWarmUpIsDone) {
     left[i] = whole[i];
     left[i].x = (x - 1.0f) / 2.0f;
   }
-  auto drawFrame = [&](std::vector<uint8_t>* pixels) {
-    device_->BeginScene();
-    device_->Clear(0xFF202020u);
-    device_->SetYuvTextures(planes);
-    device_->SetBlendMode(0);
-    device_->DrawTriangles(left, 3);  // the video, then a picture half over it
-    device_->SetTexture(picture);
-    device_->SetBlendMode(1);
-    device_->DrawTriangles(whole, 3);
-    device_->EndScene();
-    ASSERT_TRUE(device_->ReadPixels(0, 0, 64, 32, pixels));
-    device_->Present();
-  };
-  std::vector<uint8_t> first, later;
-  drawFrame(&first);
-  for (int present = 0; present < 30; ++present) drawFrame(&later);
-  EXPECT_EQ(first, later);
-  for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, picture}) device_->DestroyTexture(t);
+  for (const bool inPlanes : {true, false}) {
+    SCOPED_TRACE(inPlanes ? "video in planes" : "video in RGBA");
+    device_.reset();  // the old device's context goes before the new one is made current
+    device_.reset(platform::CreateOffscreenRenderDevice(64, 32));
+    ASSERT_NE(device_, nullptr) << "no GL 3.3 context (run under xvfb-run -a)";
+    platform::YuvTextures planes;
+    platform::RenderTextureId video = 0;
+    if (inPlanes) {
+      planes.y = device_->CreateTexture(2, 2, platform::TexelFormat::R8, luma);
+      planes.u = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cb);
+      planes.v = device_->CreateTexture(1, 1, platform::TexelFormat::R8, &cr);
+    } else {
+      video = device_->CreateTexture(2, 2, platform::TexelFormat::Rgba8, frame);
+      device_->UpdateTexture(video, 0, 0, 2, 2, frame);  // a video's picture streams
+    }
+    const platform::RenderTextureId picture = device_->CreateTexture(1, 1, platform::TexelFormat::Rgba8, red);
+    auto drawFrame = [&](std::vector<uint8_t>* pixels) {
+      device_->BeginScene();
+      device_->Clear(0xFF202020u);
+      if (inPlanes) {
+        device_->SetYuvTextures(planes);
+      } else {
+        device_->SetTexture(video);
+      }
+      device_->SetBlendMode(0);
+      device_->DrawTriangles(left, 3);  // the video, then a picture half over it
+      device_->SetTexture(picture);
+      device_->SetBlendMode(1);
+      device_->DrawTriangles(whole, 3);
+      device_->EndScene();
+      ASSERT_TRUE(device_->ReadPixels(0, 0, 64, 32, pixels));
+      device_->Present();
+    };
+    std::vector<uint8_t> first, later;
+    drawFrame(&first);
+    for (int present = 0; present < 30; ++present) drawFrame(&later);
+    EXPECT_EQ(first, later);
+    for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, video, picture})
+      if (t) device_->DestroyTexture(t);
+  }
 }
 
 TEST_F(GlDraw, SolidRectangleLandsTopLeft) {
