@@ -123,6 +123,14 @@ bool Screen::ChangeScreen(const std::string& name) {
   return true;
 }
 
+void Screen::TakeSong(SongSession& /*song*/) {
+  // A screen off the song's road has no use for the song.
+}
+
+void Screen::TakeResults(SongSession& /*song*/) {
+  // Nor for the results of one sung.
+}
+
 bool Screen::GoBack() {
   if (state_ == ScreenState::Gone) {
     ReportSeamFault(("Screen " + name_ + " cannot go back before it entered").c_str(), kNotEnteredFix);
@@ -177,6 +185,20 @@ void Screen::DrawFadeQuad() const {
   SetDrawColour(static_cast<uint32_t>(GetFadeAlpha()) & 0xFFu);
   DrawQuad(0.0f, 0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
   SetDrawColour(previous);
+}
+
+bool HandSongTo(Screen& from, SongSession& song, const std::string& name) {
+  if (!from.ChangeScreen(name)) return false;
+  Screen* next = from.GetTarget();
+  next->TakeSong(song);
+  return true;
+}
+
+bool HandResultsTo(Screen& from, SongSession& song, const std::string& name) {
+  if (!from.ChangeScreen(name)) return false;
+  Screen* next = from.GetTarget();
+  next->TakeResults(song);
+  return true;
 }
 
 }  // namespace Frontend

@@ -5,7 +5,8 @@
 //
 // A screen asks to change by name (ChangeScreen) or to go back to where it came
 // from (GoBack); it then exits, and when its fade and its exit script are done
-// the manager makes the next screen current at its next update.
+// the manager makes the next screen current at its next update. On the song's
+// road the change hands the song along (HandSongTo, HandResultsTo).
 //
 // Main thread only. A screen borrows its manager and owns its ScreenScene.
 #pragma once
@@ -133,6 +134,12 @@ class Screen {
   // it would never exit); false then, and nothing changes. A Debug build stops
   // on an unknown name and on a gone screen (app/seam_fault.h).
   bool ChangeScreen(const std::string& name);
+  // The doors a screen on the song's road opens: the song to sing, or the
+  // song sung with its results. Called before the screen enters, and again at
+  // each visit; a screen with no use for the song keeps the default, which
+  // takes nothing. The song's road (HandSongTo, HandResultsTo) opens them.
+  virtual void TakeSong(SongSession& song);
+  virtual void TakeResults(SongSession& song);
   // Exits back to the screen this one was entered from; refused, with a
   // message, when it was entered from none or is gone (a Debug build stops on
   // the latter).
@@ -197,5 +204,13 @@ class Screen {
   float fade_ = 0.0f;     // 0 (black) .. 1 (fully shown)
   LeaveCallback leaveCallback_ = nullptr;
 };
+
+// The song's road: `from` changes to the screen of that name, as ChangeScreen
+// does, and hands that screen the song (its TakeSong), or the song sung with
+// its results (TakeResults). Where a song goes reads in the calls that send
+// it, and screens still know one another by name only. Nothing is handed when
+// the change is refused (false).
+bool HandSongTo(Screen& from, SongSession& song, const std::string& name);
+bool HandResultsTo(Screen& from, SongSession& song, const std::string& name);
 
 }  // namespace Frontend

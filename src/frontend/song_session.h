@@ -36,9 +36,9 @@ struct HighScoresVisit {
 
 struct SongSession {
   GameRecord game;  // the set-up that is played and the results it earned
-  // The song screen left new results for its score screen; that screen hands
-  // them to the high-score table once and clears this. A fresh session's
-  // first score screen hands over what the record holds.
+  // The score screen was handed new results (its TakeResults); it hands them
+  // to the high-score table once and clears this. A fresh session's first
+  // score screen hands over what the record holds.
   bool newResults = true;
   HighScoresVisit highScores;
   // The song screen's retry: the autoplay flag the song is started again

@@ -117,8 +117,9 @@ void AttractModeScreen::OnEnterBegin() {
   FrontendManager* frontend = GetFrontendManager();
   const ContentDatabase* content = GetContent();
   if (replaying_ && !started_) {
-    GameSetup* setup = GetSession() ? &GetSession()->game.setup : nullptr;
-    if (content && setup && WriteAttractSetup(*content, pendingIndex_, setup) && ChangeScreen(kAttractReplayName)) {
+    SongSession* song = GetSession();
+    if (content && song && WriteAttractSetup(*content, pendingIndex_, &song->game.setup) &&
+        HandSongTo(*this, *song, kAttractReplayName)) {
       lastIndex_ = pendingIndex_;
       ++replays_;
       if (frontend) frontend->SetMenuVideoEnabled(false);

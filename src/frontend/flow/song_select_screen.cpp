@@ -466,10 +466,14 @@ void SongSelectScreen::SetUpGame() {
     StartGig(*session);
     return;
   }
-  switch (SetUpGameFor(menu_.GetMode(), Microphones(), GetFrontSong(), menu_.GetChoices(), &session->game.setup)) {
+  StartSong(*session);
+}
+
+void SongSelectScreen::StartSong(SongSession& song) {
+  switch (SetUpGameFor(menu_.GetMode(), Microphones(), GetFrontSong(), menu_.GetChoices(), &song.game.setup)) {
     case StartResult::kStarted:
       PlaySoundEvent(SoundEvent::LyrvanStart);
-      ChangeScreen(kSongSelectGameScreen);
+      HandSongTo(*this, song, kSongSelectGameScreen);
       break;
     case StartResult::kNeedMicrophones:
       ShowMicrophoneBox();
@@ -497,7 +501,7 @@ void SongSelectScreen::StartGig(SongSession& session) {
   setup.challenge = 0;
   setup.gig = 1;
   PlaySoundEvent(SoundEvent::LyrvanStart);
-  ChangeScreen(first);
+  HandSongTo(*this, session, first);
 }
 
 void SongSelectScreen::Render() {

@@ -10,9 +10,9 @@
 // nodes, shows the front song's preview video over its cover (SongPreview),
 // lets each singer roll out the part and difficulty columns (SongSelectMenu),
 // asks for microphones when too few are connected, collects up to five gig
-// songs in the gig modes, and on start writes the frontend's GameSetup and
-// changes to "LyrvanGame" (or hands the gig list to the start-gig hook and
-// changes to the screen it names). Back in browse returns to the frontend's
+// songs in the gig modes, and on start writes the set-up into the frontend's
+// song and hands the song to "LyrvanGame" (or hands the gig list to the
+// start-gig hook and the song to the screen it names). Back in browse returns to the frontend's
 // return screen, which keeps its highlight.
 //
 // This class holds the input and the set-up; what the scene shows and what is
@@ -115,6 +115,9 @@ class SongSelectScreen : public Screen {
   void StopMonitoring();
   void Leave();
   void SetUpGame();
+  // Sets the song up from the wheel and the columns and hands it to the song
+  // screen; a song that cannot start yet (no microphones) asks instead.
+  void StartSong(SongSession& song);
   void StartGig(SongSession& session);
   void BuildSongList();
   void TurnWheel(float dt, Pad* pad);

@@ -67,14 +67,13 @@ LyrvanGameScreen::~LyrvanGameScreen() {
   CloseVideo();
 }
 
-const GameSetup& LyrvanGameScreen::Setup() const {
-  SongSession* session = GetSession();
-  return session ? session->game.setup : FallbackSetup();
-}
+const GameSetup& LyrvanGameScreen::Setup() const { return song_ ? song_->game.setup : FallbackSetup(); }
 
-GameSetup& LyrvanGameScreen::MutableSetup() {
-  SongSession* session = GetSession();
-  return session ? session->game.setup : FallbackSetup();
+GameSetup& LyrvanGameScreen::MutableSetup() { return song_ ? song_->game.setup : FallbackSetup(); }
+
+void LyrvanGameScreen::TakeSong(SongSession& song) {
+  song_ = &song;
+  handOnAtEnd_ = [this, &song] { HandOnAtEnd(song); };
 }
 
 bool LyrvanGameScreen::IsAttract() const { return Setup().attract != 0; }
@@ -82,6 +81,9 @@ bool LyrvanGameScreen::IsAttract() const { return Setup().attract != 0; }
 uint32_t LyrvanGameScreen::ProgramMicros() const { return game_.programMicros ? game_.programMicros() : 0; }
 
 void LyrvanGameScreen::OnEnterBegin() {
+  // Entered by name alone (a test, the layout check, the shots tool jump
+  // here): it sings the frontend's own record, which every starter hands.
+  if (!song_ && GetSession()) TakeSong(*GetSession());
   FrontendManager* frontend = Frontend();
   hudReady_ = false;
   if (frontend) frontend->SetPlaying(true);
@@ -123,9 +125,9 @@ void LyrvanGameScreen::OnEnterBegin() {
   scoring_->SetDependencies(deps);
   const int players = setup.playerCount < 1 ? 1 : setup.playerCount > 2 ? 2 : setup.playerCount;
   scoring_->Init(players, setup.trackFile, clock_.get(), ScoringModeForGameMode(setup.gameMode));
-  if (SongSession* session = GetSession()) {
-    session->game.results.player[0].SetSongId(setup.songId);
-    session->game.results.player[1].SetSongId(setup.songId);
+  if (song_) {
+    song_->game.results.player[0].SetSongId(setup.songId);
+    song_->game.results.player[1].SetSongId(setup.songId);
   }
   drawClock_.Reset();
   session_ = std::make_unique<GameScoringHudSession>(scoring_, &drawClock_);
@@ -203,7 +205,7 @@ void LyrvanGameScreen::UpdateActive(float dt) {
     if (scoring_->IsFinished()) RecordResults();
   } else {
     endTimer_ += dt;
-    if (endTimer_ >= endDelay_) ChangeAtEnd();
+    if (endTimer_ >= endDelay_ && handOnAtEnd_) handOnAtEnd_();
   }
   if (IsAttract() && !attractFaded_) {
     ScreenScene* scene = GetScreenScene();
@@ -219,17 +221,17 @@ void LyrvanGameScreen::StartSong() {
   songState_ = kSongPlaying;
 }
 
-void LyrvanGameScreen::ChangeAtEnd() {
-  const GameSetup& setup = Setup();
+void LyrvanGameScreen::HandOnAtEnd(SongSession& song) {
+  const GameSetup& setup = song.game.setup;
   std::string target = nextScreen_;
   if (IsTeamMode(setup.gameMode)) {
-    target = GetSession() ? GetSession()->teamGameNext : std::string();
+    target = song.teamGameNext;
   } else if (setup.gameMode == GameMode::kAcademyLesson && scoring_ &&
              passScore_ > static_cast<uint32_t>(scoring_->GetTotalScore(0))) {
     target = failScreen_;
   }
   // Once asked, the change is under way; a refused name is reported by the base.
-  if (GetState() == ScreenState::Active) ChangeScreen(target);
+  if (GetState() == ScreenState::Active) HandResultsTo(*this, song, target);
 }
 
 void LyrvanGameScreen::CloseVideo() {
@@ -245,8 +247,8 @@ void LyrvanGameScreen::RecordResults() {
   hud_->CloseLanes();
   CloseVideo();
   songState_ = kSongFinished;
-  if (SongSession* session = GetSession()) {
-    GameResults& results = session->game.results;
+  if (song_) {
+    GameResults& results = song_->game.results;
     float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     results.player[0].SetTotal(static_cast<float>(static_cast<uint32_t>(scoring_->GetTotalScore(0))));
     scoring_->GetScoreBreakdown(0, parts);
@@ -265,11 +267,10 @@ void LyrvanGameScreen::RecordResults() {
 }
 
 void LyrvanGameScreen::UpdateProfile() {
-  SongSession* session = GetSession();
-  if (!game_.updateProfile || !session || !GetProfile()) return;
+  if (!game_.updateProfile || !song_ || !GetProfile()) return;
   PlayerProfile& profile = *GetProfile();
   const GameSetup& setup = Setup();
-  const GameResults& results = session->game.results;
+  const GameResults& results = song_->game.results;
   PlayerScorer* first = scoring_->GetPlayer(0);
   if (first && first->GetAccumulator().GetAverage() > kAverageForAward && setup.challenge) profile.SetAwardBit4();
   const int table = PlayerProfile::GetSongTableIndex(results.player[0].GetSongId());
@@ -325,9 +326,6 @@ void LyrvanGameScreen::OnLeave() {
       frontend->SetMenuVideoPaused(quitToSongSelect_);
     }
   }
-  // The breakdown that follows shows the results just recorded.
-  if (nextScreen_ == kFinalScoreBreakdownName)
-    if (SongSession* session = GetSession()) session->newResults = true;
   CloseVideo();
   if (scoring_) scoring_->End();
   // The session keeps no pointer into this screen once it is left.
@@ -350,6 +348,8 @@ void LyrvanGameScreen::OnLeave() {
   if (frontend) frontend->EndGame();
   pauseGroup_ = highlight_ = nullptr;
   for (glScene::Node*& button : buttons_) button = nullptr;
+  song_ = nullptr;
+  handOnAtEnd_ = nullptr;
   Screen::OnLeave();
 }
 

@@ -1,12 +1,13 @@
 // LyrvanGameScreen: the screen on which one song is sung ("LyrvanGame", and
 // "AttractModeReplay" for the attract replay with its own script). On entry it
-// reads the GameSetup of its world's song session, builds the heads-up display, initialises the
-// scoring session on the music video's clock and starts microphone
-// monitoring; each frame it runs the song machine (lead-in, playing,
-// finished); at the end it writes both ScoreRecords into the session and the
-// profile, waits
-// the end delay and changes to the next screen chosen by game mode. It owns
-// the pause menu (resume, retry through "RetryGame", quit with confirmation).
+// sings the song handed to it (TakeSong: the song select, a retry, a gig's or
+// the academy's chain, the attract replay) from its GameSetup: it builds the
+// heads-up display, initialises the scoring session on the music video's
+// clock and starts microphone monitoring; each frame it runs the song machine
+// (lead-in, playing, finished); at the end it writes both ScoreRecords into
+// the song and the profile, waits the end delay and hands the song with its
+// results to the next screen chosen by game mode (HandResultsTo). It owns the
+// pause menu (resume, retry through "RetryGame", quit with confirmation).
 //
 // Scene script: "scripts/pause.lua", or "scripts/attract.lua" in attract
 // mode. Main thread only. Owns its HUD, its video handle (opened on entry,
@@ -107,6 +108,8 @@ class LyrvanGameScreen : public Screen {
   void Render() override;
   // While the song's video fills a wide screen with its pictures.
   bool CoversScreen() const override;
+  // The song to sing at the next visit; the screen keeps it until it leaves.
+  void TakeSong(SongSession& song) override;
   void OnEnterBegin() override;
   void OnLeave() override;
   void OnActive() override;
@@ -157,7 +160,8 @@ class LyrvanGameScreen : public Screen {
   void StartSong();
   void RecordResults();
   void UpdateProfile();
-  void ChangeAtEnd();
+  // Hands the song sung on to the screen its game mode leads to.
+  void HandOnAtEnd(SongSession& song);
   void CloseVideo();
   void CreatePauseButtons();
   void ShowPauseMenu();
@@ -208,6 +212,8 @@ class LyrvanGameScreen : public Screen {
   float lastDt_ = 0.0f;
   uint32_t passScore_ = 0;
   std::string nextScreen_, failScreen_, quitScreen_;
+  SongSession* song_ = nullptr;              // borrowed from TakeSong until the screen leaves
+  std::function<void()> handOnAtEnd_;        // the song's end, bound to the song taken
   std::unique_ptr<GameScoring> ownScoring_;  // only when the world gave no session
 };
 

@@ -192,8 +192,12 @@ LyrvanGameScreen* LyrvanGameScreen::LeaveOnYes(void* context, int answer) {
 void LyrvanGameScreen::RetryAnswer(void* context, int answer) {
   LyrvanGameScreen* self = LeaveOnYes(context, answer);
   if (!self) return;
-  if (SongSession* session = self->GetSession()) session->retryAutoplay = self->Setup().autoplay;
-  self->ChangeScreen(kRetryGameName);
+  if (!self->song_) {
+    self->ChangeScreen(kRetryGameName);  // a screen made with no song at all
+    return;
+  }
+  self->song_->retryAutoplay = self->Setup().autoplay;
+  HandSongTo(*self, *self->song_, kRetryGameName);
 }
 
 void LyrvanGameScreen::QuitAnswer(void* context, int answer) {

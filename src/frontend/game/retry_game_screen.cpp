@@ -20,14 +20,25 @@ RetryGameScreen::RetryGameScreen(std::string name, ScreenWorld world)
   SetFadeDurations(0.0f, 0.0f);
 }
 
+void RetryGameScreen::TakeSong(SongSession& song) { song_ = &song; }
+
+void RetryGameScreen::OnEnterBegin() {
+  // Entered by name alone (a test jumps here): the frontend's own record.
+  if (!song_) song_ = GetSession();
+  Screen::OnEnterBegin();
+}
+
 void RetryGameScreen::UpdateActive(float) {
-  if (SongSession* session = GetSession()) {
-    session->game.setup.autoplay = session->retryAutoplay;
-    session->retryAutoplay = 0;
-  }
   Screen* from = GetEnteredFrom();
-  // Entered from nowhere (never prepared): the main menu is the safe way on.
-  ChangeScreen(from ? from->GetName() : std::string(kMainMenuName));
+  SongSession* song = std::exchange(song_, nullptr);
+  // Entered from nowhere, or with no song at all: the main menu is the safe way on.
+  if (!from || !song) {
+    ChangeScreen(kMainMenuName);
+    return;
+  }
+  song->game.setup.autoplay = song->retryAutoplay;
+  song->retryAutoplay = 0;
+  HandSongTo(*this, *song, from->GetName());
 }
 
 }  // namespace Frontend

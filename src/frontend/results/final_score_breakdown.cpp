@@ -1,6 +1,7 @@
 #include "frontend/results/final_score_breakdown.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "app/pad.h"
 #include "content/content_database.h"
@@ -90,7 +91,7 @@ void FinalScoreBreakdown::Layout(GameMode mode) {
     moveX(FindPlayer(0, suffix), duet ? kDuetTextX : kPlayerTextX);
     show(FindPlayer(1, suffix), !duet);
   }
-  const GameSetup* setup = GetSession() ? &GetSession()->game.setup : nullptr;
+  const GameSetup* setup = song_ ? &song_->game.setup : nullptr;
   for (int p = 0; p < kTallyPlayers; ++p) {
     const std::string name =
         IsTeamMode(mode) && setup ? setup->teamNames[p] : ById(p == 0 ? kPlayerLabel1Id : kPlayerLabel2Id);
@@ -98,10 +99,18 @@ void FinalScoreBreakdown::Layout(GameMode mode) {
   }
 }
 
+void FinalScoreBreakdown::TakeResults(SongSession& song) {
+  song_ = &song;
+  song.newResults = true;  // handed on to the high-score table once, as this screen leaves
+}
+
 void FinalScoreBreakdown::OnEnterBegin() {
+  // Entered by name alone (a test, the layout check): the frontend's own
+  // record, which the song screen hands.
+  if (!song_) song_ = GetSession();
   Screen::OnEnterBegin();
   GameRecord empty;
-  GameRecord& record = GetSession() ? GetSession()->game : empty;
+  GameRecord& record = song_ ? song_->game : empty;
   gameMode_ = record.setup.gameMode;
   twoPlayers_ = BreakdownShowsTwoPlayers(gameMode_);
   duet_ = gameMode_ == GameMode::kDuet;
@@ -214,7 +223,7 @@ void FinalScoreBreakdown::Render() {
 
 void FinalScoreBreakdown::OnLeave() {
   Screen::OnLeave();
-  SongSession* session = GetSession();
+  SongSession* session = std::exchange(song_, nullptr);
   PlayerProfile* profile = GetProfile();
   if (!session || !profile) return;
   const GameRecord& record = session->game;

@@ -55,6 +55,9 @@ class FinalScoreBreakdown final : public Screen {
 
   FinalScoreBreakdown(std::string name, ScreenWorld world);
 
+  // The song sung, whose results the next visit counts up and hands to the
+  // high-score table; kept until the screen leaves.
+  void TakeResults(SongSession& song) override;
   void OnEnterBegin() override;
   void UpdateActive(float dt) override;
   void HandleInput() override;
@@ -83,6 +86,7 @@ class FinalScoreBreakdown final : public Screen {
   void ShowLabels();
   void UpdateRanking(float dt);
 
+  SongSession* song_ = nullptr;  // borrowed from TakeResults until the screen leaves
   ScoreTally tally_;
   BreakdownSounds sounds_;
   std::string nextScreen_ = kHighScoresName;

@@ -141,11 +141,15 @@ void SongCompletedScreen::HandleInput() {
   }
   if (!pad->IsPressed(PadButton::Accept)) return;
   if (pad->IsAcceptFromMouse() && !menu_.IsPointerOverSelection()) return;
-  const GameSetup setup = GetSession() ? GetSession()->game.setup : GameSetup();
+  SongSession* song = GetSession();
+  const GameSetup setup = song ? song->game.setup : GameSetup();
   switch (menu_.GetSelectedIndex()) {
     case kSingAgain:
       replay_ = true;
-      ChangeScreen(kLyrvanGame);
+      if (song)
+        HandSongTo(*this, *song, kLyrvanGame);
+      else
+        ChangeScreen(kLyrvanGame);
       break;
     case kAnotherSong:
       ChangeScreen(SongSelectForMode(setup.gameMode, setup.gig != 0, setup.challenge != 0));

@@ -9,6 +9,7 @@
 #include "app/seam_fault.h"
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_session.h"
 
 namespace {
 
@@ -99,6 +100,16 @@ class LoggingScreen final : public Screen {
   void OnPause() override { log_->push_back(GetName() + " pause"); }
   void OnResume() override { log_->push_back(GetName() + " resume"); }
   void CreateDeviceResources() override { log_->push_back(GetName() + " device"); }
+  void TakeSong(Frontend::SongSession& song) override {
+    taken = &song;
+    log_->push_back(GetName() + " takes the song");
+  }
+  void TakeResults(Frontend::SongSession& song) override {
+    taken = &song;
+    log_->push_back(GetName() + " takes the results");
+  }
+
+  const Frontend::SongSession* taken = nullptr;
 
  private:
   std::vector<std::string>* log_;
@@ -298,6 +309,38 @@ TEST_F(ScreenManagerTest, ImpossibleRequestsAreRefusedWithAMessageAndTheScreenCa
   EXPECT_FALSE(manager.GoBack());
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(Frame(), (Log{"Only input"}));
+}
+
+TEST_F(ScreenManagerTest, TheSongsRoadHandsTheSongToTheScreenItChangesToBeforeItEntersAndNothingOnARefusal) {
+  SeamFaultsKeepGoing keepGoing;
+  Frontend::SongSession song;
+  LoggingScreen* select = Add("Select");
+  LoggingScreen* singing = Add("Song");
+  LoggingScreen* breakdown = Add("Breakdown");
+  manager.GoToScreen("Select");
+  Frame();
+
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Frontend::HandSongTo(*select, song, "Nowhere"));
+  EXPECT_FALSE(Frontend::HandSongTo(*select, song, "Select"));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Frame(), (Log{"Select input"})) << "a refused change hands nothing and the screen carries on";
+  EXPECT_EQ(singing->taken, nullptr);
+
+  log.clear();
+  ASSERT_TRUE(Frontend::HandSongTo(*select, song, "Song"));
+  EXPECT_EQ(log, (Log{"Select exit", "Song takes the song"}))
+      << "handed before the screen enters, so it enters with it";
+  EXPECT_EQ(singing->taken, &song);
+  for (int i = 0; i < 4 && Current() != "Song"; ++i) Frame();
+  ASSERT_EQ(Current(), "Song");
+
+  log.clear();
+  ASSERT_TRUE(Frontend::HandResultsTo(*singing, song, "Breakdown"));
+  EXPECT_EQ(log, (Log{"Song exit", "Breakdown takes the results"}));
+  EXPECT_EQ(breakdown->taken, &song);
+  for (int i = 0; i < 4 && Current() != "Breakdown"; ++i) Frame();
+  EXPECT_EQ(Current(), "Breakdown");
 }
 
 TEST_F(ScreenManagerTest, ScreenWithoutSceneEntersUpdatesDrawsAndLeaves) {
