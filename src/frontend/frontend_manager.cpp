@@ -47,6 +47,9 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.session = &session_;
   screenWorld_.profile = world_.profile;
   screenWorld_.content = world_.content;
+  screenWorld_.frontend = this;
+  screenWorld_.textById = [this](int id) { return StringById(id); };
+  screenWorld_.textByKey = [this](const char* key) { return StringByKey(key); };
   ScreenSceneSources sources;
   sources.frontendSkin = [this] { return frontendSkin_.get(); };
   sources.sharedSkin = [this] { return SharedSkin(); };
@@ -178,6 +181,13 @@ void FrontendManager::Render() {
   if (messageBox_) messageBox_->Render();
   if (padRemoved_) padRemoved_->Render();
   if (loadedSkin_ && cursor_ && !IsCursorResting()) cursor_->Draw();
+}
+
+bool FrontendManager::GetPointer(float* x, float* y) const {
+  if (!cursor_) return false;
+  *x = cursor_->GetX();
+  *y = cursor_->GetY();
+  return true;
 }
 
 bool FrontendManager::IsCursorResting() const {
@@ -520,14 +530,8 @@ GenericMenuWorld CursorMenuWorld(const ScreenWorld& world) {
   GenericMenuWorld menu;
   menu.activePad = world.activePad;
   menu.playSound = world.playSound;
-  menu.pointer = [](float* x, float* y) {
-    FrontendManager* frontend = GetFrontendManager();
-    Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
-    if (!cursor) return false;
-    *x = cursor->GetX();
-    *y = cursor->GetY();
-    return true;
-  };
+  FrontendManager* frontend = world.frontend;
+  menu.pointer = [frontend](float* x, float* y) { return frontend && frontend->GetPointer(x, y); };
   return menu;
 }
 

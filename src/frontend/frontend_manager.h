@@ -199,6 +199,8 @@ class FrontendManager {
 
   void ShowCursor(bool on);
   Cursor* GetCursor() const { return cursor_.get(); }
+  // The pointer in layout units; false while there is no cursor.
+  bool GetPointer(float* x, float* y) const;
   // The cursor is left out of the picture: shown, but resting over a song
   // (see kCursorRestSeconds) with no box up.
   bool IsCursorResting() const;

@@ -123,6 +123,13 @@ bool Screen::ChangeScreen(const std::string& name) {
   return true;
 }
 
+std::string Screen::TextById(int id) const { return world_.textById ? world_.textById(id) : std::to_string(id); }
+
+std::string Screen::TextByKey(const char* key) const {
+  if (!key) return std::string();
+  return world_.textByKey ? world_.textByKey(key) : std::string(key);
+}
+
 void Screen::TakeSong(SongSession& /*song*/) {
   // A screen off the song's road has no use for the song.
 }

@@ -26,6 +26,7 @@ class Scene;
 
 namespace Frontend {
 
+class FrontendManager;
 class ScreenManager;
 class Screen;
 struct SongSession;
@@ -79,12 +80,19 @@ struct ScreenWorld {
   std::function<Pad*()> activePad;         // null, or null returned: no pad, no input
   std::function<void(int event)> playSound;             // a frontend sound event (SoundEvent::); null: silent
   std::function<float()> frameDelta;                    // this frame's seconds; null: 0
+  // The frontend's texts by string id and by key; null: the id or the key itself.
+  std::function<std::string(int id)> textById;
+  std::function<std::string(const char* key)> textByKey;
   // What the screens share, borrowed from whoever makes them and outliving
   // them: the session the song flows through, the player's profile and the
   // songs. Null only where a test makes a screen that needs none of them.
   SongSession* session = nullptr;
   PlayerProfile* profile = nullptr;
   const ContentDatabase* content = nullptr;
+  // The frontend's own services (menu video, strings, fonts, cursor, return
+  // screen, microphones), borrowed from the manager that makes the screens.
+  // Null where a test makes a screen alone.
+  FrontendManager* frontend = nullptr;
 };
 
 enum class ScreenState : int32_t { Active = 0, Gone = 1, Entering = 2, Exiting = 3 };
@@ -174,12 +182,17 @@ class Screen {
   const ScreenWorld& GetWorld() const { return world_; }
   // The pad input is read from this frame; null when there is none.
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
+  FrontendManager* GetFrontend() const { return world_.frontend; }
   SongSession* GetSession() const { return world_.session; }
   PlayerProfile* GetProfile() const { return world_.profile; }
   const ContentDatabase* GetContent() const { return world_.content; }
   void PlaySoundEvent(int event) const {
     if (world_.playSound) world_.playSound(event);
   }
+  // The text of that string id or key in the player's language; without a
+  // frontend the id or the key itself, so a missing text shows what it is.
+  std::string TextById(int id) const;
+  std::string TextByKey(const char* key) const;
 
  protected:
   // The black quad over the layout space at the fade alpha, for screens that

@@ -84,7 +84,7 @@ void AttractModeScreen::ChangeCurrentTo(const char* name) {
 
 void AttractModeScreen::Tick(float dt) {
   if (!enabled_ && !replaying_) return;
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (!replaying_) {
     countdown_ -= dt;
     if (countdown_ <= 0.0f) {
@@ -114,7 +114,7 @@ void AttractModeScreen::Tick(float dt) {
 
 void AttractModeScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   const ContentDatabase* content = GetContent();
   if (replaying_ && !started_) {
     SongSession* song = GetSession();

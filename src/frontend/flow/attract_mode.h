@@ -15,7 +15,7 @@
 // bounded number of random draws, then a scan, and -1 when none qualifies
 // (no replay, the countdown starts again).
 //
-// Main thread only; reaches the frontend through GetFrontendManager().
+// Main thread only; reaches the frontend through its world's frontend (GetFrontend()).
 #pragma once
 
 #include <functional>

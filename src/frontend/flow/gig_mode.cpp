@@ -85,10 +85,9 @@ bool GigMode::CreateScreens(FrontendManager& frontend) {
   return ok && HasScreens(screens);
 }
 
-std::string GigMode::StartGig(const GigSongList& list, SongSession& session) {
-  FrontendManager* frontend = GetFrontendManager();
-  if (!frontend || list.GetCount() == 0) return "";
-  if (!CreateScreens(*frontend)) return "";
+std::string GigMode::StartGig(FrontendManager& frontend, const GigSongList& list, SongSession& session) {
+  if (list.GetCount() == 0) return "";
+  if (!CreateScreens(frontend)) return "";
   GigScoreTracker::Get().Clear();
   std::vector<GameSetup>& songs = session.gigSongs;
   songs.clear();

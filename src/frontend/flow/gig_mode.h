@@ -84,8 +84,8 @@ class GigMode {
   static bool CreateScreens(FrontendManager& frontend);
   // Empties the gig lists and puts the list's songs in the song session for
   // the chain. Returns the chain's first screen, "GigModeSetupGame0", or ""
-  // when no gig can start (an empty list, no frontend, no song screen).
-  static std::string StartGig(const GigSongList& list, SongSession& session);
+  // when no gig can start (an empty list, no song screen).
+  static std::string StartGig(FrontendManager& frontend, const GigSongList& list, SongSession& session);
 };
 
 }  // namespace Frontend

@@ -89,7 +89,7 @@ void LyrvanGenericMenuScreen::OnExitBegin() {
 void LyrvanGenericMenuScreen::OnLeave() {
   menu_.SetScene(nullptr);
   if (IsReturnScreen())
-    if (FrontendManager* frontend = GetFrontendManager()) frontend->SetReturnScreen(GetName());
+    if (FrontendManager* frontend = GetFrontend()) frontend->SetReturnScreen(GetName());
   Screen::OnLeave();
 }
 
@@ -146,7 +146,7 @@ bool MainMenuScreen::KeepsHighlight() const {
 }
 
 void MainMenuScreen::OnMenuEntered() {
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetPadRemovedCheckEnabled(true);
+  if (FrontendManager* frontend = GetFrontend()) frontend->SetPadRemovedCheckEnabled(true);
   if (GameSetup* setup = CurrentSetup(*this)) setup->autoplay = 0;
 }
 
@@ -157,7 +157,7 @@ QuickPlayScreen::QuickPlayScreen(std::string name, ScreenWorld world)
 
 void QuickPlayScreen::OnMenuEntered() {
   SetFadeDurations(GetFadeInDuration(), 0.0f);
-  if (FrontendManager* frontend = GetFrontendManager()) StartMenuVideo(frontend);
+  if (FrontendManager* frontend = GetFrontend()) StartMenuVideo(frontend);
 }
 
 SinglePlayerScreen::SinglePlayerScreen(std::string name, ScreenWorld world)
@@ -170,7 +170,7 @@ SinglePlayerScreen::SinglePlayerScreen(std::string name, ScreenWorld world)
 
 void SinglePlayerScreen::OnMenuEntered() {
   SetFadeDurations(GetFadeInDuration(), kFadeSeconds);
-  if (FrontendManager* frontend = GetFrontendManager()) StartMenuVideo(frontend);
+  if (FrontendManager* frontend = GetFrontend()) StartMenuVideo(frontend);
 }
 
 MultiplayerScreen::MultiplayerScreen(std::string name, ScreenWorld world)
@@ -212,7 +212,7 @@ OptionsScreen::OptionsScreen(std::string name, ScreenWorld world)
 void OptionsScreen::OnMenuEntered() {
   glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
   if (!scene) return;
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   auto label = [&](const char* node, const char* key) {
     if (auto* text = FindIn<glScene::Text>(scene, node))
       text->SetText(frontend ? frontend->StringByKey(key) : std::string(key));

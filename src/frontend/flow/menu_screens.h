@@ -14,7 +14,7 @@
 // QuickPlay, SinglePlayer and Multiplayer become the frontend's return screen
 // when left, the screen the song selects go back to. The highlight survives
 // going back. Main thread only; menus reach the frontend through
-// GetFrontendManager() and borrow its cursor and game record.
+// GetFrontend() and borrow its cursor and game record.
 #pragma once
 
 #include <string>

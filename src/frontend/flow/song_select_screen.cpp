@@ -104,7 +104,7 @@ bool SongSelectScreen::CanStartFrontSong() const {
 // --- Entry and exit ----------------------------------------------------------------
 
 void SongSelectScreen::OnEnterBegin() {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (frontend) {
     // The previews need the menu's video closed; its tiles stay behind the wheel.
     frontend->SetMenuVideoPaused(true);
@@ -139,14 +139,14 @@ void SongSelectScreen::OnExitBegin() {
   if (SongPreview* preview = GetSongPreview()) preview->Cancel();
   if (goingBack_) {
     RunCommand(kCommandOnExitBack);
-    if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoPaused(false);
+    if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoPaused(false);
   } else {
     Screen::OnExitBegin();
   }
 }
 
 void SongSelectScreen::OnLeave() {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   // Every other screen steers with the stick as with the d-pad.
   if (Pad* pad = GetActivePad()) pad->SetStickMode(0, StickMode::Directions);
   StopMonitoring();
@@ -182,7 +182,7 @@ void SongSelectScreen::BuildSongList() {
 
 MicrophoneState SongSelectScreen::Microphones() const {
   MicrophoneState state;
-  if (FrontendManager* frontend = GetFrontendManager()) {
+  if (FrontendManager* frontend = GetFrontend()) {
     state.connected = frontend->CountConnectedMicrophones();
     state.first = frontend->IsMicrophoneConnected(0);
     state.second = frontend->IsMicrophoneConnected(1);
@@ -192,7 +192,7 @@ MicrophoneState SongSelectScreen::Microphones() const {
 
 bool SongSelectScreen::MicrophonesOk() const {
   // Without a frontend there is no box to ask with and no game to start.
-  if (!GetFrontendManager()) return true;
+  if (!GetFrontend()) return true;
   return MicrophonesSatisfy(menu_.GetMode(), Microphones());
 }
 
@@ -205,7 +205,7 @@ void SongSelectScreen::StopMonitoring() {
 }
 
 void SongSelectScreen::ShowMicrophoneBox() {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
   if (!box || box->IsShowing()) return;
   micBoxShown_ = true;
@@ -224,7 +224,7 @@ void SongSelectScreen::OnMicrophoneBoxAnswer(int answer) {
     Leave();
     return;
   }
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->RefreshMicrophones();
+  if (FrontendManager* frontend = GetFrontend()) frontend->RefreshMicrophones();
   StartMonitoring();
   switch (AnswerMicrophonePrompt(menu_.GetMode(), answer, Microphones())) {
     case MicrophonePromptOutcome::kChooseMicrophone:
@@ -274,7 +274,7 @@ void SongSelectScreen::UpdateActive(float dt) {
     view_.RefreshView(menu_, GetFrontSong());
   }
   PulseHighlight(dt);
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (SongPreview* preview = GetSongPreview()) {
     const bool menuVideo = frontend && !frontend->IsMenuVideoStopped();
     preview->Step(dt, GetSongBarrel().IsMoving(), menuVideo, GetFrontSong());
@@ -446,7 +446,7 @@ void SongSelectScreen::Apply(const MenuResponse& response) {
 void SongSelectScreen::Leave() {
   view_.SetAlpha(N::kArrowTop, 0);
   view_.SetAlpha(N::kArrowBottom, 0);
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   const std::string back = frontend ? frontend->GetReturnScreen() : std::string();
   goingBack_ = true;
   // Straight back to the menu it came from keeps that menu's highlight.

@@ -30,16 +30,6 @@ T* FindIn(glScene::Scene* scene, const std::string& name) {
   return scene ? scene->FindComponentAs<T>(name) : nullptr;
 }
 
-std::string StringById(int id) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringById(id) : std::to_string(id);
-}
-
-std::string StringByKey(const char* key) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringByKey(key) : std::string(key);
-}
-
 }  // namespace
 
 // --- TeamPlayScreen -----------------------------------------------------------------
@@ -71,7 +61,7 @@ bool TeamPlayScreen::IsRunning(const char* command) {
 }
 
 void TeamPlayScreen::SetSubtitle(const char* key) {
-  if (auto* text = FindIn<glScene::Text>(SceneOf(*this), kSubtitleNode)) text->SetText(StringByKey(key));
+  if (auto* text = FindIn<glScene::Text>(SceneOf(*this), kSubtitleNode)) text->SetText(TextByKey(key));
 }
 
 void TeamPlayScreen::RefreshTexts() {
@@ -81,12 +71,12 @@ void TeamPlayScreen::RefreshTexts() {
   for (int team = 0; team < kTeamCount; ++team) {
     const int nameIndex = choice_.GetNameIndex(team);
     std::snprintf(name, sizeof name, "scorebreakdown_Team_%d_txt", team + 1);
-    if (auto* text = FindIn<glScene::Text>(scene, name)) text->SetText(StringById(kTeamNameStringBase + nameIndex));
+    if (auto* text = FindIn<glScene::Text>(scene, name)) text->SetText(TextById(kTeamNameStringBase + nameIndex));
     for (int m = 0; m < kMaxTeamSize; ++m) {
       const bool member = m < choice_.GetSize(team);
       std::snprintf(name, sizeof name, "scorebreakdown_Name_%d_%d_txt", team + 1, m + 1);
       if (auto* text = FindIn<glScene::Text>(scene, name))
-        text->SetText(member ? StringById(kTeamMemberStringBase + kMaxTeamSize * nameIndex + m) : std::string());
+        text->SetText(member ? TextById(kTeamMemberStringBase + kMaxTeamSize * nameIndex + m) : std::string());
       std::snprintf(name, sizeof name, "scorebreakdown_Name_%d_%d", team + 1, m + 1);
       if (auto* plate = FindIn<glScene::Node>(scene, name)) plate->SetVisible(member);
     }
@@ -159,7 +149,7 @@ void TeamPlayScreen::OpenList(bool sizes) {
     current = choice_.GetSize(team) - 1;
   } else {
     SetSubtitle(kChooseNameKey);
-    for (int t = 0; t < kTeamNameCount; ++t) entries.push_back(StringById(kTeamNameStringBase + t));
+    for (int t = 0; t < kTeamNameCount; ++t) entries.push_back(TextById(kTeamNameStringBase + t));
     current = choice_.GetNameIndex(team);
   }
   list_.SetItems(entries);
@@ -273,7 +263,7 @@ TeamRoundScreen::TeamRoundScreen(std::string name, ScreenWorld world, TeamRand r
 
 std::string TeamRoundScreen::InfoText() const {
   std::string text;
-  for (int id : TeamRoundInfoPrompts(menuFocused_, !rounds_.IsEmpty())) text += StringById(id) + " ";
+  for (int id : TeamRoundInfoPrompts(menuFocused_, !rounds_.IsEmpty())) text += TextById(id) + " ";
   return text;
 }
 
@@ -360,7 +350,7 @@ void TeamRoundScreen::Render() {
 }
 
 void TeamRoundScreen::AddRound(TeamRoundType type) {
-  const std::string text = StringById(type == TeamRoundType::Duet ? kDuetTextId : kVersusTextId);
+  const std::string text = TextById(type == TeamRoundType::Duet ? kDuetTextId : kVersusTextId);
   if (!rounds_.Add(type, text)) return;
   list_.AddEntry(text);
   RefreshItems();

@@ -26,7 +26,7 @@ TitleScreen::TitleScreen(std::string name, ScreenWorld world)
 }
 
 void TitleScreen::OnEnterBegin() {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   overlay_ = frontend && frontend->IsTitleOverlay();
   Screen::OnEnterBegin();
   skip_ = false;
@@ -57,13 +57,13 @@ void TitleScreen::OnEnterBegin() {
 
 void TitleScreen::OnActive() {
   overlay_ = false;
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetTitleOverlay(false);
+  if (FrontendManager* frontend = GetFrontend()) frontend->SetTitleOverlay(false);
 }
 
 void TitleScreen::OnLeave() {
   Screen::OnLeave();
   overlay_ = false;
-  if (FrontendManager* frontend = GetFrontendManager()) {
+  if (FrontendManager* frontend = GetFrontend()) {
     frontend->SetAttractTimerEnabled(false);
     frontend->SetTitleOverlay(false);
   }
@@ -98,7 +98,7 @@ void TitleScreen::HandleInput() {
   if (!pad) return;
   // Back first: Escape gives Back and Start in one frame and must only ask.
   if (pad->IsPressed(PadButton::Back)) {
-    FrontendManager* frontend = GetFrontendManager();
+    FrontendManager* frontend = GetFrontend();
     MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
     if (box)
       box->ShowTwoButtons(frontend->StringByKey(kTitleQuitQuestionKey), kTitleStayLabel, kTitleQuitLabel,

@@ -87,7 +87,7 @@ int VideoScreen::HeldTextures() const {
 
 void VideoScreen::OnEnterBegin() {
   ReleaseDeviceResources();  // a visit left early (a device reset) may still hold some
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (frontend) {
     frontend->BeginGame();  // the game skin's layout, read afresh
     letterbox_[0] = LoadIfFile(frontend->GetSkinLayout().letterboxTop);
@@ -123,7 +123,7 @@ void VideoScreen::OnExitBegin() {
 
 void VideoScreen::OnLeave() {
   CloseClip();
-  if (FrontendManager* frontend = GetFrontendManager()) {
+  if (FrontendManager* frontend = GetFrontend()) {
     frontend->SetPlaying(false);
     frontend->ShowCursor(false);
   }
@@ -184,7 +184,7 @@ void VideoScreen::HandleInput() {
 }
 
 void VideoScreen::Pause() {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (paused_ || !frontend || !frontend->IsPlaying()) return;
   frontend->MuteMonitoring();
   frontend->PauseAllVideos();
@@ -201,7 +201,7 @@ void VideoScreen::Pause() {
 }
 
 void VideoScreen::Resume() {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (frontend) {
     frontend->UnmuteMonitoring();
     frontend->ResumeAllVideos();
@@ -221,7 +221,7 @@ bool VideoScreen::IsAttractGame() const { return GetSession() && GetSession()->g
 
 void VideoScreen::StepPauseMenu() {
   if (IsAttractGame()) return;
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   ScreenScene* scene = GetScreenScene();
   switch (pauseState_) {
     case PauseState::Showing:
@@ -273,7 +273,7 @@ void VideoScreen::OnQuitAnswer(void* context, int answer) {
   if (answer == 1) {
     screen->SetFadeDurations(kFadeSeconds, kQuitFadeOut);
     screen->quitting_ = true;
-    if (FrontendManager* frontend = GetFrontendManager()) frontend->ResumeAllVideos();
+    if (FrontendManager* frontend = screen->GetFrontend()) frontend->ResumeAllVideos();
     screen->LeaveFor(screen->back_);
   } else {
     screen->HideMenu();
@@ -296,7 +296,7 @@ void VideoScreen::Render() {
     DrawTextured(letterbox_[0], 0.0f, 0.0f, kLayoutWidth, kLetterboxTopEnd);
     DrawTextured(letterbox_[1], 0.0f, kLetterboxBottomStart, kLayoutWidth, kLayoutHeight - kLetterboxBottomStart);
   }
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (captionId_ != 0 && frontend) {
     Font* font = frontend->SkinFont(kCaptionFont);
     TextStyle caption = font ? TextStyle(font) : TextStyle();

@@ -34,18 +34,15 @@ GameSetup& FallbackSetup() {
   return setup;
 }
 
-FrontendManager* Frontend() { return GetFrontendManager(); }
-
 // A font of the skins by its scene name; null when it is not built.
-const Font* SkinFont(const char* name) {
-  FrontendManager* frontend = Frontend();
+const Font* SkinFont(const FrontendManager* frontend, const char* name) {
   return frontend ? frontend->SkinFont(name) : nullptr;
 }
 
 }  // namespace
 
-void LyrvanGameScreen::ShowCursorIfAny(bool on) {
-  if (FrontendManager* frontend = Frontend()) frontend->ShowCursor(on);
+void LyrvanGameScreen::ShowCursorIfAny(bool on) const {
+  if (FrontendManager* frontend = GetFrontend()) frontend->ShowCursor(on);
 }
 
 LyrvanGameScreen::LyrvanGameScreen(std::string name, std::string scriptName, ScreenWorld world, GameScreenWorld game)
@@ -84,7 +81,7 @@ void LyrvanGameScreen::OnEnterBegin() {
   // Entered by name alone (a test, the layout check, the shots tool jump
   // here): it sings the frontend's own record, which every starter hands.
   if (!song_ && GetSession()) TakeSong(*GetSession());
-  FrontendManager* frontend = Frontend();
+  FrontendManager* frontend = GetFrontend();
   hudReady_ = false;
   if (frontend) frontend->SetPlaying(true);
   inGame_ = true;
@@ -131,7 +128,7 @@ void LyrvanGameScreen::OnEnterBegin() {
   }
   drawClock_.Reset();
   session_ = std::make_unique<GameScoringHudSession>(scoring_, &drawClock_);
-  if (!game_.hud.font) hud_->SetFont(SkinFont(kHudFont));
+  if (!game_.hud.font) hud_->SetFont(SkinFont(GetFrontend(), kHudFont));
   static const SkinLayout kNoLayout;
   hud_->Build(frontend ? frontend->GetSkinLayout() : kNoLayout, setup, session_.get());
 
@@ -311,7 +308,7 @@ void LyrvanGameScreen::QuitToMainMenuFromBox() {
 }
 
 void LyrvanGameScreen::OnLeave() {
-  FrontendManager* frontend = Frontend();
+  FrontendManager* frontend = GetFrontend();
   hudReady_ = false;
   if (game_.stopMonitoring) game_.stopMonitoring();
   if (paused_ && video_ && !quitting_) {
@@ -359,7 +356,7 @@ void LyrvanGameScreen::ReleaseDeviceResources() { hud_->Release(); }
 
 void LyrvanGameScreen::CreateDeviceResources() {
   if (!hudReady_ || !session_ || hud_->IsReady()) return;
-  FrontendManager* frontend = Frontend();
+  FrontendManager* frontend = GetFrontend();
   static const SkinLayout kNoLayout;
   hud_->Build(frontend ? frontend->GetSkinLayout() : kNoLayout, Setup(), session_.get());
 }

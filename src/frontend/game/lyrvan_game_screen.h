@@ -152,7 +152,7 @@ class LyrvanGameScreen : public Screen {
     float dt = 0.0f;
   };
 
-  static void ShowCursorIfAny(bool on);
+  void ShowCursorIfAny(bool on) const;
   static LyrvanGameScreen* LeaveOnYes(void* context, int answer);
   const GameSetup& Setup() const;
   GameSetup& MutableSetup();

@@ -128,7 +128,7 @@ void LyrvanGameScreen::UpdatePauseMenu() {
       HighlightButton(item);
     }
     PlaySoundEvent(SoundEvent::MenuSelect);
-    FrontendManager* frontend = GetFrontendManager();
+    FrontendManager* frontend = GetFrontend();
     MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
     if (selected_ == kPauseResume) {
       HidePauseMenu();
@@ -185,7 +185,7 @@ LyrvanGameScreen* LyrvanGameScreen::LeaveOnYes(void* context, int answer) {
   }
   self->SetFadeDurations(kFadeSeconds, kFadeSeconds);
   self->quitting_ = true;
-  ShowCursorIfAny(true);
+  self->ShowCursorIfAny(true);
   return self;
 }
 

@@ -65,8 +65,7 @@ ScreenMaker MakerOf() {
 
 // The attract screen's timer runs every frame and is started and stopped by
 // the title through the frontend manager.
-void ConnectAttractMode(AttractModeScreen* attract) {
-  FrontendManager* frontend = GetFrontendManager();
+void ConnectAttractMode(FrontendManager* frontend, AttractModeScreen* attract) {
   if (!frontend || !attract) return;
   frontend->SetAttractTick([attract](float dt) { attract->Tick(dt); });
   frontend->SetAttractTimerHook([attract](bool on) {
@@ -82,7 +81,7 @@ std::string StringOfTable(const char* text) { return text ? text : ""; }
 // What a song screen reaches of the rest of the game: the scoring session,
 // the video system, the microphones, the program clock, the frontend's
 // cursor, and for its HUD the files, the string table and the particles.
-GameScreenWorld GameScreenWorldOfTheGame() {
+GameScreenWorld GameScreenWorldOfTheGame(FrontendManager* frontend) {
   GameScreenWorld game;
   game.scoring = &GameScoring::Get();
   game.openVideo = [](const std::string& file, uint32_t flags) -> Video* {
@@ -100,14 +99,7 @@ GameScreenWorld GameScreenWorldOfTheGame() {
     if (Audio::NewMicFactory* factory = Audio::GetMicFactory()) Audio::RefreshMicrophones(factory, true);
   };
   game.programMicros = [] { return GetMicroseconds(); };
-  game.pointer = [](float* x, float* y) {
-    FrontendManager* frontend = GetFrontendManager();
-    const Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
-    if (!cursor) return false;
-    *x = cursor->GetX();
-    *y = cursor->GetY();
-    return true;
-  };
+  game.pointer = [frontend](float* x, float* y) { return frontend && frontend->GetPointer(x, y); };
   game.hud.loadTexture = [](const std::string& file) { return LoadTexture(file.c_str()); };
   game.hud.releaseTexture = [](TextureHandle* texture) { ReleaseTexture(texture); };
   game.hud.stringByKey = [](const char* key) { return StringOfTable(GetString(GetStringId(key))); };
@@ -187,10 +179,7 @@ std::unique_ptr<Screen> MakeTeamPlayLogic(const ScreenTableEntry& entry, const S
   links.setNextScreen = [screens](const char* name, const char* next) {
     if (screens) SetTeamRoute(*screens, name, next);
   };
-  links.localised = [](int id) {
-    FrontendManager* frontend = GetFrontendManager();
-    return frontend ? frontend->StringById(id) : std::to_string(id);
-  };
+  links.localised = world.textById;
   screen->SetAction(std::make_unique<TeamPlayGameAction>(screen.get(), std::move(links), GameRand));
   screen->SetNextScreen(kMainMenuName);
   return screen;
@@ -234,8 +223,8 @@ const ScreenClasses& GetBuiltScreenClasses() {
       // has none and goes back to the attract screen), its back is the quit.
       {"LyrvanGameScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
-         auto screen =
-             std::make_unique<LyrvanGameScreen>(entry.name, entry.script, world, GameScreenWorldOfTheGame());
+         auto screen = std::make_unique<LyrvanGameScreen>(entry.name, entry.script, world,
+                                                          GameScreenWorldOfTheGame(world.frontend));
          screen->SetNextScreen(entry.roads.empty() ? entry.back : entry.roads.front());
          screen->SetQuitScreen(entry.back);
          return screen;
@@ -271,7 +260,9 @@ const ScreenClasses& GetBuiltScreenClasses() {
          songSelect.startMonitoring = Audio::StartMicMonitoring;
          songSelect.stopMonitoring = Audio::StopMicMonitoring;
          songSelect.microphoneLevel = Audio::GetMicMonitorLevel;
-         songSelect.startGig = GigMode::StartGig;
+         songSelect.startGig = [frontend = world.frontend](const GigSongList& list, SongSession& session) {
+           return frontend ? GigMode::StartGig(*frontend, list, session) : std::string();
+         };
          songSelect.makeCoverJobs = MakeCoverWorker;
          return std::make_unique<SongSelectScreen>(entry.name, world, std::move(songSelect));
        }},
@@ -323,7 +314,7 @@ const std::vector<LateRegistrar>& GetLateRegistrars() {
       [](ScreenManager& manager, const ScreenWorld& world, std::vector<std::unique_ptr<Screen>>& owned) {
         AcademySources sources;
         sources.successScore = Academy::ReadSuccessScore;
-        sources.gameWorld = GameScreenWorldOfTheGame();
+        sources.gameWorld = GameScreenWorldOfTheGame(world.frontend);
         return RegisterAcademyScreens(manager, world, owned, sources);
       },
   };
@@ -348,7 +339,8 @@ void ConnectGigMode() {
   GigModeWorld gig;
   gig.makePlayScreen = [](const std::string& name, const std::string& next, const std::string& quit,
                           const ScreenWorld& world) -> std::unique_ptr<Screen> {
-    auto screen = std::make_unique<LyrvanGameScreen>(name, kPauseScript, world, GameScreenWorldOfTheGame());
+    auto screen =
+        std::make_unique<LyrvanGameScreen>(name, kPauseScript, world, GameScreenWorldOfTheGame(world.frontend));
     screen->SetNextScreen(next);
     screen->SetFailScreen(next);
     screen->SetQuitScreen(quit);
@@ -376,12 +368,11 @@ bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const Scr
       ok = false;
       continue;
     }
-    if (auto* attract = dynamic_cast<AttractModeScreen*>(screen.get())) ConnectAttractMode(attract);
-    if (dynamic_cast<VideoScreen*>(screen.get()))
-      if (FrontendManager* frontend = GetFrontendManager())
-        frontend->SetVideoScreenTest([](const Screen* s) { return dynamic_cast<const VideoScreen*>(s) != nullptr; });
-    if (dynamic_cast<LyrvanGameScreen*>(screen.get()))
-      if (FrontendManager* frontend = GetFrontendManager()) frontend->SetInGameScreenHooks(InGameHooks());
+    FrontendManager* frontend = world.frontend;
+    if (auto* attract = dynamic_cast<AttractModeScreen*>(screen.get())) ConnectAttractMode(frontend, attract);
+    if (frontend && dynamic_cast<VideoScreen*>(screen.get()))
+      frontend->SetVideoScreenTest([](const Screen* s) { return dynamic_cast<const VideoScreen*>(s) != nullptr; });
+    if (frontend && dynamic_cast<LyrvanGameScreen*>(screen.get())) frontend->SetInGameScreenHooks(InGameHooks());
     owned.push_back(std::move(screen));
   }
   for (const LateRegistrar& registrar : late)

@@ -115,8 +115,7 @@ std::string Localised(const std::string& key) {
   return text ? text : key;
 }
 
-Font* SharedFont(const char* name) {
-  FrontendManager* frontend = GetFrontendManager();
+Font* SharedFont(const FrontendManager* frontend, const char* name) {
   glScene::Scene* shared = frontend ? frontend->GetSharedSkinScene() : nullptr;
   glScene::Font* font = shared ? shared->FindComponentAs<glScene::Font>(name) : nullptr;
   return font && font->IsBuilt() ? font->GetChain() : nullptr;
@@ -260,8 +259,8 @@ void CreditsScreen::OnEnterBegin() {
   manual_ = false;
   speed_ = 0.0f;
   // The fonts come with the shared skin, which may have been loaded after construction.
-  Font* heading = SharedFont(kHeadingFont);
-  Font* lines = SharedFont(kLineFont);
+  Font* heading = SharedFont(GetFrontend(), kHeadingFont);
+  Font* lines = SharedFont(GetFrontend(), kLineFont);
   for (auto& group : groups_) group->SetFonts(heading, lines);
   LayoutGroups();
 }

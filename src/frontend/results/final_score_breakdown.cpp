@@ -28,16 +28,6 @@ constexpr const char* kPlayerPrefix[kTallyPlayers] = {"FINALSCOREP1_", "FINALSCO
 constexpr const char* kLabelSuffix[kTallyStages] = {"", "multiplyerinfo2xG", "multiplyerinfo3xG", "multiplyerinfo4xG"};
 constexpr const char* kSongTextSuffixes[] = {"songtitle", "artist", "totalscoreStatic", "totalscore"};
 
-std::string Key(const char* key) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringByKey(key) : std::string(key);
-}
-
-std::string ById(int id) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringById(id) : std::to_string(id);
-}
-
 }  // namespace
 
 FinalScoreBreakdown::FinalScoreBreakdown(std::string name, ScreenWorld world)
@@ -94,7 +84,7 @@ void FinalScoreBreakdown::Layout(GameMode mode) {
   const GameSetup* setup = song_ ? &song_->game.setup : nullptr;
   for (int p = 0; p < kTallyPlayers; ++p) {
     const std::string name =
-        IsTeamMode(mode) && setup ? setup->teamNames[p] : ById(p == 0 ? kPlayerLabel1Id : kPlayerLabel2Id);
+        IsTeamMode(mode) && setup ? setup->teamNames[p] : TextById(p == 0 ? kPlayerLabel1Id : kPlayerLabel2Id);
     SetText(FindPlayer(p, "name"), name);
   }
 }
@@ -130,13 +120,13 @@ void FinalScoreBreakdown::OnEnterBegin() {
     SetText(FindPlayer(p, "songtitle"), song ? song->name : std::string());
     SetText(FindPlayer(p, "artist"), song && song->artist ? song->artist->name : std::string());
     const int difficulty = record.setup.difficulty[p];
-    if (difficulty == 1) SetText(FindPlayer(p, "difficultyText"), Key("SONGSELECT_Normal"));
-    if (difficulty == 2) SetText(FindPlayer(p, "difficultyText"), Key("SONGSELECT_Hard"));
+    if (difficulty == 1) SetText(FindPlayer(p, "difficultyText"), TextByKey("SONGSELECT_Normal"));
+    if (difficulty == 2) SetText(FindPlayer(p, "difficultyText"), TextByKey("SONGSELECT_Hard"));
     if (glScene::Node* stars = FindPlayer(p, "difficultyStarGroup")) stars->SetVisible(false);
     category_[p] = ScoreCategory(tally_.GetTotal(p), gameMode_);
     char key[32];
     std::snprintf(key, sizeof key, "SCORE_ScoreCategory%d", CategoryTextNumber(category_[p]));
-    SetText(FindPlayer(p, "rankingtext"), Key(key));
+    SetText(FindPlayer(p, "rankingtext"), TextByKey(key));
     for (int k = 0; k < kCrowns; ++k) {
       char crown[32];
       std::snprintf(crown, sizeof crown, "rankcrown%d", k);
@@ -202,7 +192,7 @@ void FinalScoreBreakdown::HandleInput() {
   }
   // The screen's own next screen: team play leads on to its running total.
   if (ChangeScreen(nextScreen_)) {
-    if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(true);
+    if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
     PlaySoundEvent(SoundEvent::ScoreTableShrinking);
   }
 }
@@ -210,12 +200,12 @@ void FinalScoreBreakdown::HandleInput() {
 void FinalScoreBreakdown::Render() {
   Screen::Render();
   if (tally_.IsDone()) {
-    FrontendManager* frontend = GetFrontendManager();
+    FrontendManager* frontend = GetFrontend();
     Font* font = frontend ? frontend->SkinFont(kPromptFont) : nullptr;
     TextStyle style = font ? TextStyle(font) : TextStyle();
     if (font) style.size *= font->info.size;  // its own size
     style.colour = kPromptColour;
-    DrawTextString(kPromptX, kPromptY, 0, kPromptWidth, kPromptHeight, ById(kContinuePromptId).c_str(), style,
+    DrawTextString(kPromptX, kPromptY, 0, kPromptWidth, kPromptHeight, TextById(kContinuePromptId).c_str(), style,
                    kTextCentreY);
   }
   DrawFadeQuad();

@@ -14,7 +14,7 @@
 // screen to have named.
 //
 // Main thread only. Reads the game record, the profile and the songs from its
-// world; the strings, fonts and menu video through GetFrontendManager().
+// world; the strings, fonts and menu video through its world's frontend (GetFrontend()).
 // Scene nodes are found on every entry and forgotten on leaving.
 #pragma once
 

@@ -111,7 +111,7 @@ void ShowText(glScene::Text* text, const std::string& value) {
 void GigModeScoreBreakdown::OnEnterBegin() {
   Screen::OnEnterBegin();
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (frontend) {
     frontend->SetMenuVideoPaused(false);
     frontend->SetMenuVideoEnabled(true);
@@ -247,7 +247,7 @@ void GigModeScoreBreakdown::HandleInput() {
   Pad* pad = GetActivePad();
   if (!pad || !pad->IsPressed(PadButton::Accept)) return;
   if (!ChangeScreen(nextScreen_)) return;
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(true);
+  if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
   PlaySoundEvent(SoundEvent::ScoreTableShrinking);
 }
 

@@ -64,7 +64,7 @@ void GraphicsSettingsScreen::FindNodes() {
 void GraphicsSettingsScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
   skipOneInput_ = applyRequested_ = keepConfirmed_ = revertRequested_ = false;
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->PauseMenuVideo(kMenuVideoSeconds);
+  if (FrontendManager* frontend = GetFrontend()) frontend->PauseMenuVideo(kMenuVideoSeconds);
   DisplaySettings* settings = Settings();
   apply_ = settings ? std::make_unique<GraphicsApply>(settings, graphics_.apply) : nullptr;
   if (settings) choice_.Take(*settings, Caps(), graphics_.landscape);
@@ -76,7 +76,7 @@ void GraphicsSettingsScreen::OnEnterBegin() {
 
 void GraphicsSettingsScreen::OnExitBegin() {
   Screen::OnExitBegin();
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->ResumeMenuVideo(kMenuVideoSeconds);
+  if (FrontendManager* frontend = GetFrontend()) frontend->ResumeMenuVideo(kMenuVideoSeconds);
 }
 
 void GraphicsSettingsScreen::OnLeave() {
@@ -91,10 +91,10 @@ std::string GraphicsSettingsScreen::RowText(int row) const {
   const DisplaySettings* settings = Settings();
   if (!settings || row < 0 || row >= kRows) return {};
   GraphicsWords words;
-  words.screen = options::TextByKey(kGraphicsScreenKey);
-  words.hertz = options::TextByKey(kGraphicsHertzKey);
+  words.screen = options::TextByKey(*this, kGraphicsScreenKey);
+  words.hertz = options::TextByKey(*this, kGraphicsHertzKey);
   const GraphicsRowText text = GraphicsRowTextOf(static_cast<GraphicsRow>(row), choice_.Get(), *settings, words);
-  return text.stringId >= 0 ? options::TextById(text.stringId) : text.text;
+  return text.stringId >= 0 ? TextById(text.stringId) : text.text;
 }
 
 void GraphicsSettingsScreen::WriteTexts() {
@@ -105,10 +105,10 @@ void GraphicsSettingsScreen::WriteTexts() {
 void GraphicsSettingsScreen::ShowFocus() {
   for (glScene::Node* highlight : rowHighlights_) options::Show(highlight, false);
   options::Show(applyHighlight_, false);
-  std::string info = options::TextByKey(kInfoBackKey) + " " + options::TextByKey(kInfoBack);
+  std::string info = options::TextByKey(*this, kInfoBackKey) + " " + options::TextByKey(*this, kInfoBack);
   if (focus_.OnApply()) {
     options::Show(applyHighlight_, true);
-    info = options::TextByKey(kInfoAcceptKey) + " " + options::TextByKey(kInfoAccept) + " " + info;
+    info = options::TextByKey(*this, kInfoAcceptKey) + " " + options::TextByKey(*this, kInfoAccept) + " " + info;
   } else {
     options::Show(rowHighlights_[focus_.Get()], true);
   }
@@ -137,7 +137,7 @@ void GraphicsSettingsScreen::UpdateActive(float dt) { dt_ = dt; }
 
 bool GraphicsSettingsScreen::PointerInput(Pad& pad) {
   float x = 0.0f, y = 0.0f;
-  if (!options::Pointer(&x, &y)) return false;
+  if (!options::Pointer(*this, &x, &y)) return false;
   const bool moved = pad.HasCursorMoved();
   const bool mouseAccept = pad.IsPressed(PadButton::Accept) && pad.IsAcceptFromMouse();
   bool handled = false;
@@ -168,7 +168,7 @@ bool GraphicsSettingsScreen::PointerInput(Pad& pad) {
 }
 
 void GraphicsSettingsScreen::HandleInput() {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (keepConfirmed_) {
     keepConfirmed_ = false;
     if (apply_) apply_->Answer(true);
@@ -186,7 +186,7 @@ void GraphicsSettingsScreen::HandleInput() {
     WriteTexts();
     ShowFocus();
     if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kHideControls);
-    options::ShowCursor(false);
+    options::ShowCursor(*this, false);
     GoBack();
     return;
   }
@@ -198,12 +198,12 @@ void GraphicsSettingsScreen::HandleInput() {
     FindNodes();
     WriteTexts();
     ShowFocus();
-    MessageBoxW* box = options::Box();
+    MessageBoxW* box = options::Box(*this);
     if (outcome == GraphicsApply::Outcome::Asking) {
       if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kHideControls);
-      options::ShowCursor(false);
+      options::ShowCursor(*this, false);
       if (box) {
-        box->ShowTwoButtons(options::TextByKey(kKeepQuestionKey), kKeepNoLabel, kKeepYesLabel,
+        box->ShowTwoButtons(options::TextByKey(*this, kKeepQuestionKey), kKeepNoLabel, kKeepYesLabel,
                             &GraphicsSettingsScreen::OnKeepAnswer, this);
         box->StartAutoCloseTimer();
       } else {
@@ -212,7 +212,7 @@ void GraphicsSettingsScreen::HandleInput() {
       if (frontend) frontend->SuppressInput(kInputPauseAfterApply);
     } else if (outcome == GraphicsApply::Outcome::Failed) {
       if (box)
-        box->ShowOneButton(options::TextByKey(kApplyFailedKey), kApplyFailedLabel,
+        box->ShowOneButton(options::TextByKey(*this, kApplyFailedKey), kApplyFailedLabel,
                            &GraphicsSettingsScreen::OnApplyFailedClosed, this);
     }
     return;
@@ -228,8 +228,8 @@ void GraphicsSettingsScreen::HandleInput() {
 
   if (pad->IsPressed(PadButton::Accept) && focus_.OnApply()) {
     float x = 0.0f, y = 0.0f;
-    const bool outside = pad->IsAcceptFromMouse() &&
-                         !(options::Pointer(&x, &y) && options::Over(applyHighlight_, x, y));
+    const bool outside =
+        pad->IsAcceptFromMouse() && !(options::Pointer(*this, &x, &y) && options::Over(applyHighlight_, x, y));
     if (!outside) {
       const DisplaySettings* settings = Settings();
       if (!settings || choice_.Get() == GraphicsValuesOf(*settings)) {

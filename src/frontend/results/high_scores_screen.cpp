@@ -43,23 +43,9 @@ constexpr const char* kArrowNames[ScoreNameEntry::kArrowCount] = {
     "creaprof_textEntry_arrowUp_deselected_sprite", "creaprof_textEntry_arrowDown_deselected_sprite"};
 enum Sprite : int { kNormal = 0, kHighlight = 1, kPressed = 2 };
 
-std::string Key(const char* key) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringByKey(key) : std::string(key);
-}
-
-bool Pointer(float* x, float* y) {
-  FrontendManager* frontend = GetFrontendManager();
-  Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
-  if (!cursor) return false;
-  *x = cursor->GetX();
-  *y = cursor->GetY();
-  return true;
-}
-
-bool PointerOverNode(const glScene::Node* node) {
+bool PointerOverNode(const FrontendManager* frontend, const glScene::Node* node) {
   float x = 0.0f, y = 0.0f;
-  if (!node || !Pointer(&x, &y)) return false;
+  if (!node || !(frontend && frontend->GetPointer(&x, &y))) return false;
   glSceneButtonMenuItem hit;
   hit.FitHitBox(*node, 1.0f, 1.0f);
   return hit.Contains(x, y);
@@ -94,8 +80,8 @@ std::vector<HighScoreEntry> ShownColumn(PlayerProfile& profile, int column) {
   return entries;
 }
 
-void SetMenuVideo() {
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(true);
+void SetMenuVideo(FrontendManager* frontend) {
+  if (frontend) frontend->SetMenuVideoEnabled(true);
 }
 
 }  // namespace
@@ -152,9 +138,7 @@ void ScoreNameEntry::DeleteLast(bool fromMouse) {
   if (field_.IsEmpty()) ShowNormalArrows(false);
 }
 
-void ScoreNameEntry::HandleInput(float) {
-  FrontendManager* frontend = GetFrontendManager();
-  Pad* pad = frontend ? frontend->GetActivePad() : nullptr;
+void ScoreNameEntry::HandleInput(Pad* pad, float) {
   if (!pad) return;
   const bool upHeld = pad->IsHeld(PadButton::Up);
   const bool downHeld = pad->IsHeld(PadButton::Down);
@@ -196,7 +180,7 @@ void ScoreNameEntry::HandleInput(float) {
   if (wasEmpty && !field_.IsEmpty()) ShowNormalArrows(true);
 }
 
-void ScoreNameEntry::Update(float dt) {
+void ScoreNameEntry::Update(Pad* pad, float dt) {
   const std::string text = field_.GetText();
   if (text_) {
     text_->SetText(text);
@@ -219,8 +203,6 @@ void ScoreNameEntry::Update(float dt) {
     for (glScene::Node* arrow : arrows_)
       if (arrow) arrow->SetPosition(text_->GetPosition().x + offset, arrow->GetPosition().y, arrow->GetPosition().z);
   }
-  FrontendManager* frontend = GetFrontendManager();
-  Pad* pad = frontend ? frontend->GetActivePad() : nullptr;
   const bool held[3] = {pad && pad->IsHeld(PadButton::Up), pad && pad->IsHeld(PadButton::Down),
                         pad && pad->IsHeld(PadButton::Back)};
   for (int i = 0; i < 3; ++i) {
@@ -323,16 +305,16 @@ void ScoreNameMessageBox::Close() {
 
 int ScoreNameMessageBox::PointedButton() const {
   for (int b = 0; b < 2; ++b)
-    if (PointerOverNode(sprites_[b][kNormal])) return b;
+    if (PointerOverNode(GetFrontend(), sprites_[b][kNormal])) return b;
   return -1;
 }
 
 void ScoreNameMessageBox::HandleInput() {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   Pad* pad = frontend ? frontend->GetActivePad() : nullptr;
   OnScreenKeyboard& keyboard = GetOnScreenKeyboard();
   if (entry_->IsEditing()) {
-    entry_->HandleInput(0.0f);
+    entry_->HandleInput(GetActivePad(), 0.0f);
     bool hasText = false;
     if (entry_->IsEditing() && keyboard.HasText(&hasText) && hasText) {
       char typed[OnScreenKeyboard::kTextBytes] = {};
@@ -380,7 +362,7 @@ void ScoreNameMessageBox::HandleInput() {
 }
 
 void ScoreNameMessageBox::UpdateActive(float dt) {
-  entry_->Update(dt);
+  entry_->Update(GetActivePad(), dt);
   StepPulse(kBlinkRate * dt, &blink_, &blinkFalling_);
   glScene::Node* pressed = sprites_[kExitButton][kPressed];
   const bool exitPressed = selected_ == kExitButton && pressed && (pressed->GetColor() & 0xFFu) != 0;
@@ -444,7 +426,8 @@ void HighScores::OpenBoxFor(int player) {
   HighScoreEntry* entry = ranking_.GetEntry(player);
   box_.BindName(entry ? entry->name : nullptr);
   // "Игрок 1: введите своё имя": the player, a colon, what to do.
-  box_.SetTitle(Key(player == 0 ? "FRONTEND_Player1" : "FRONTEND_Player2") + kTitleJoin + Key("PERSONALIZE_EnterName"));
+  box_.SetTitle(TextByKey(player == 0 ? "FRONTEND_Player1" : "FRONTEND_Player2") + kTitleJoin +
+                TextByKey("PERSONALIZE_EnterName"));
   box_.SelectButton(ScoreNameMessageBox::kNameButton);
   boxPlayerIsSecond_ = player == 1;
 }
@@ -547,7 +530,7 @@ void HighScores::OnEnterBegin() {
   firstVisible_ = 0;
   endVisible_ = kVisibleRows;
   skipInput_ = false;
-  SetMenuVideo();
+  SetMenuVideo(GetFrontend());
   for (int b = 0; b < 4; ++b) bars_[b] = Find(kBarNames[b]);
 
   PlayerProfile* profile = GetProfile();
@@ -556,12 +539,12 @@ void HighScores::OnEnterBegin() {
   const int plays = record ? record->playCount : 0;
   char line[256];
   if (table == 0) {
-    std::snprintf(line, sizeof line, "%s %d", Key("SCORE_TotalPlayedInfo").c_str(), plays);
+    std::snprintf(line, sizeof line, "%s %d", TextByKey("SCORE_TotalPlayedInfo").c_str(), plays);
   } else {
     const ContentDatabase* content = GetContent();
     const Song* song = content ? content->GetSong(PlayerProfile::GetSongForTable(table)) : nullptr;
-    std::snprintf(line, sizeof line, "%s - %s %d", song ? song->name.c_str() : "", Key("SCORE_TimesPlayedInfo").c_str(),
-                  plays);
+    std::snprintf(line, sizeof line, "%s - %s %d", song ? song->name.c_str() : "",
+                  TextByKey("SCORE_TimesPlayedInfo").c_str(), plays);
   }
   if (glScene::Node* title = Find("scoreSongNameAndCount")) {
     SetNodeText(title, line);
@@ -571,13 +554,14 @@ void HighScores::OnEnterBegin() {
     for (const char* name : {"scoreTable_VertBarL_S", "scoreTable_VertBarR_S", "scoreTable_VertBarL_N",
                              "scoreTable_VertBarR_N"})
       if (glScene::Node* bar = Find(name)) bar->SetVisible(false);
-    SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarABtn") + " " + Key("FRONTEND_InfobarAccept") +
-                                                       " " + Key("FRONTEND_InfobarBBtn") + " " +
-                                                       Key("FRONTEND_InfobarBack"));
+    SetNodeText(Find("highscores_InfoBarOverlay"),
+                TextByKey("FRONTEND_InfobarABtn") + " " + TextByKey("FRONTEND_InfobarAccept") + " " +
+                    TextByKey("FRONTEND_InfobarBBtn") + " " + TextByKey("FRONTEND_InfobarBack"));
   }
   // Each action with its key, as every other screen's hint.
   if (backScreen_ == kSongCompletedName)
-    SetNodeText(Find("highscores_InfoBarOverlay"), Key("FRONTEND_InfobarABtn") + " " + Key("FRONTEND_InfobarAccept"));
+    SetNodeText(Find("highscores_InfoBarOverlay"),
+                TextByKey("FRONTEND_InfobarABtn") + " " + TextByKey("FRONTEND_InfobarAccept"));
   ShowRows();
 }
 
@@ -594,7 +578,7 @@ void HighScores::UpdateActive(float dt) {
   if (CommitNameEntry()) box_.Update(dt);
 }
 
-bool HighScores::PointerOver(glScene::Node* node) const { return PointerOverNode(node); }
+bool HighScores::PointerOver(glScene::Node* node) const { return PointerOverNode(GetFrontend(), node); }
 
 void HighScores::Scroll(const TableScroll::Step& step) {
   if (step.moved && step.sound && !nameEntry_) PlaySoundEvent(SoundEvent::DrawNavigate);
@@ -625,7 +609,7 @@ void HighScores::HandleInput() {
       Scroll(scroll_.Press(+1, ranks));
     } else if (afterSong) {
       if (ChangeScreen(backScreen_)) {
-        SetMenuVideo();
+        SetMenuVideo(GetFrontend());
         PlaySoundEvent(SoundEvent::DrawSelect);
       }
       return;
@@ -640,7 +624,7 @@ void HighScores::HandleInput() {
     Scroll(scroll_.Hold(+1, dt_, ranks));
   } else if (pad->IsPressed(PadButton::Back)) {
     if (backScreen_ != kTitleScreenName && backScreen_ != kSongCompletedName) {
-      if (GoBack()) SetMenuVideo();
+      if (GoBack()) SetMenuVideo(GetFrontend());
       return;
     }
   }
@@ -713,7 +697,7 @@ void HighScores::ShowRows() {
     SetNodeText(node("songName%.2d"), song ? song->name : std::string());
     SetNodeText(node("score%.2d"), std::to_string(entry.score));
     if (entry.difficulty >= 0 && entry.difficulty <= 2)
-      SetNodeText(node("difficulty%.2d"), Key(kDifficultyKeys[entry.difficulty]));
+      SetNodeText(node("difficulty%.2d"), TextByKey(kDifficultyKeys[entry.difficulty]));
   }
 }
 

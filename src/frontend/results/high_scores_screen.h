@@ -18,7 +18,7 @@
 //
 // Main thread only. Both read the song session, the profile and the songs
 // from their world and reach the strings, fonts and menu video through
-// GetFrontendManager(); scene nodes are found on every entry and forgotten on
+// GetFrontend(); scene nodes are found on every entry and forgotten on
 // leaving.
 #pragma once
 
@@ -72,8 +72,9 @@ class ScoreNameEntry {
   void StartEditing();
   void StopEditing();
   void DeleteLast(bool fromMouse);
-  void HandleInput(float dt);
-  void Update(float dt);
+  // Steps the field from that pad (null: no input this frame).
+  void HandleInput(Pad* pad, float dt);
+  void Update(Pad* pad, float dt);
 
   bool IsEditing() const { return editing_; }
   bool TakeFinished() {

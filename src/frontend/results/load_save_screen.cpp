@@ -21,24 +21,7 @@ constexpr const char* kSpriteNames[2][3] = {
 enum Sprite : int { kSelectedSprite = 0, kDeselectedSprite = 1, kPressedSprite = 2 };
 constexpr uint32_t kWhite = 0xFFFFFF00u;  // the alpha goes in the low byte
 
-MessageBoxW* Box() {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->GetMessageBox() : nullptr;
-}
-
-std::string TextById(int id) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringById(id) : std::to_string(id);
-}
-
-bool Pointer(float* x, float* y) {
-  FrontendManager* frontend = GetFrontendManager();
-  Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
-  if (!cursor) return false;
-  *x = cursor->GetX();
-  *y = cursor->GetY();
-  return true;
-}
+MessageBoxW* Box(const FrontendManager* frontend) { return frontend ? frontend->GetMessageBox() : nullptr; }
 
 void SetAlpha(glScene::Node* node, uint32_t alpha) {
   if (node) node->SetColor(kWhite | (alpha & 0xFFu));
@@ -104,7 +87,7 @@ void LoadSaveDeleteScreen::Press() {
   PlaySoundEvent(SoundEvent::MenuSelect);
   if (IsPressedShown(selected_)) return;
   ShowPressed(selected_);
-  MessageBoxW* box = Box();
+  MessageBoxW* box = Box(GetFrontend());
   waiting_ = true;
   if (selected_ == kLoad) {
     boxMode_ = kLoadBox;
@@ -129,7 +112,7 @@ void LoadSaveDeleteScreen::HandleInput() {
   if (!pad) return;
   float x = 0.0f, y = 0.0f;
   int pointed = -1;
-  if (Pointer(&x, &y)) {
+  if (GetFrontend() && GetFrontend()->GetPointer(&x, &y)) {
     for (int b = 0; b < 2 && pointed < 0; ++b) {
       glScene::Node* area = sprites_[b][kDeselectedSprite];
       if (!area) continue;
@@ -176,7 +159,7 @@ void LoadSaveDeleteScreen::OnAnswer(void* context, int answer) {
 void LoadSaveDeleteScreen::OnRequestDone(void* context, int result, int) {
   auto* screen = static_cast<LoadSaveDeleteScreen*>(context);
   if (!screen) return;
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = screen->GetFrontend();
   if (screen->request_ == kLoadRequest && result == kSaveResultOk) {
     // The profile holds the loaded block: show it in its own skin.
     screen->OnLeave();

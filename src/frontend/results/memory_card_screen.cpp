@@ -13,18 +13,10 @@ MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
   MessageBoxWorld box;
   box.activePad = world.activePad;
   box.frameDelta = world.frameDelta;
-  box.cursorSource = []() -> Cursor* {
-    FrontendManager* frontend = GetFrontendManager();
-    return frontend ? frontend->GetCursor() : nullptr;
-  };
-  box.text = [](int id) {
-    FrontendManager* frontend = GetFrontendManager();
-    return frontend ? frontend->StringById(id) : std::to_string(id);
-  };
-  box.font = []() -> Font* {
-    FrontendManager* frontend = GetFrontendManager();
-    return frontend ? frontend->GetTextFont() : nullptr;
-  };
+  FrontendManager* frontend = world.frontend;
+  box.cursorSource = [frontend]() -> Cursor* { return frontend ? frontend->GetCursor() : nullptr; };
+  box.text = [frontend](int id) { return frontend ? frontend->StringById(id) : std::to_string(id); };
+  box.font = [frontend]() -> Font* { return frontend ? frontend->GetTextFont() : nullptr; };
   return box;
 }
 
@@ -32,11 +24,6 @@ MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
 ScreenWorld BoxScreenWorld(ScreenWorld world) {
   world.makeScene = nullptr;
   return world;
-}
-
-std::string Text(int id) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringById(id) : std::to_string(id);
 }
 
 }  // namespace
@@ -77,13 +64,13 @@ void MemoryCardScreen::Enter(MemoryCardState state) {
       RequestSaveNoOp(&MemoryCardScreen::OnRequestDone, this);
       break;
     case MemoryCardState::AskCreate:
-      ShowTwoButtons(Text(kAskCreateText), kAskCreateYes, kAskCreateNo, &MemoryCardScreen::OnAnswer, this);
+      ShowTwoButtons(TextById(kAskCreateText), kAskCreateYes, kAskCreateNo, &MemoryCardScreen::OnAnswer, this);
       break;
     case MemoryCardState::Create: {
       createResult_ = kSaveResultWriteFailed;
       ::SaveProfile(&MemoryCardScreen::OnRequestDone, this);
       // The other settings go with the profile once its write has returned.
-      FrontendManager* frontend = GetFrontendManager();
+      FrontendManager* frontend = GetFrontend();
       const bool settings = !frontend || frontend->SaveOtherSettings();
       // A write that failed is told, never passed over in silence.
       if (createResult_ == kSaveResultOk) {
@@ -106,7 +93,7 @@ void MemoryCardScreen::Enter(MemoryCardState state) {
       RequestLoadProfile(&MemoryCardScreen::OnRequestDone, this);
       break;
     case MemoryCardState::AskDamaged:
-      ShowTwoButtons(Text(kAskDamagedText), kAskDamagedRetry, kAskDamagedDelete, &MemoryCardScreen::OnAnswer, this);
+      ShowTwoButtons(TextById(kAskDamagedText), kAskDamagedRetry, kAskDamagedDelete, &MemoryCardScreen::OnAnswer, this);
       break;
     case MemoryCardState::Delete:
       RequestDeleteSave(&MemoryCardScreen::OnRequestDone, this);
@@ -191,7 +178,7 @@ void MemoryCardScreen::OnLeave() {
     if (!profileLoaded_) profile->Reset();
     profile->ApplySkin();
   }
-  if (FrontendManager* frontend = GetFrontendManager()) {
+  if (FrontendManager* frontend = GetFrontend()) {
     frontend->SetMenuVideoEnabled(true);
     frontend->SetMenuVideoPaused(false);
     frontend->SetTitleOverlay(true);

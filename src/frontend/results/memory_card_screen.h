@@ -9,7 +9,7 @@
 // whole chain of states until a box shows or the check is done. From its
 // first entry it is the save layer's status callback for the rest of the run.
 //
-// Main thread only; reaches the frontend through GetFrontendManager() and
+// Main thread only; reaches the frontend through its world's frontend (GetFrontend()) and
 // reads the profile from its world.
 #pragma once
 

@@ -65,8 +65,8 @@ ChooseMicrophonesScreen::ChooseMicrophonesScreen(std::string name, ScreenWorld w
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
 }
 
-std::string ChooseMicrophonesScreen::ChoiceText(int device) {
-  if (device < 0) return options::TextById(kNoMicrophoneText);
+std::string ChooseMicrophonesScreen::ChoiceText(int device) const {
+  if (device < 0) return TextById(kNoMicrophoneText);
   return CutToWholeCharacters(Audio::GetCaptureDevice(device).name, kNameBytes);
 }
 
@@ -81,7 +81,7 @@ void ChooseMicrophonesScreen::FindNodes() {
 
 void ChooseMicrophonesScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(true);
+  if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
   ready_ = false;
   Audio::StartMicRefreshThread();
   FindNodes();
@@ -124,7 +124,7 @@ void ChooseMicrophonesScreen::Step(int direction) {
 
 bool ChooseMicrophonesScreen::PointerInput(Pad& pad) {
   float x = 0.0f, y = 0.0f;
-  if (!options::Pointer(&x, &y)) return false;
+  if (!options::Pointer(*this, &x, &y)) return false;
   const bool moved = pad.HasCursorMoved();
   const bool mouseAccept = pad.IsPressed(PadButton::Accept) && pad.IsAcceptFromMouse();
   bool handled = false;
@@ -338,7 +338,7 @@ void MicrophoneVolumeScreen::HandleInput() {
     return;
   }
   float x = 0.0f, y = 0.0f;
-  const bool pointer = options::Pointer(&x, &y);
+  const bool pointer = options::Pointer(*this, &x, &y);
   if (pointer) {
     const bool mouseAccept = pad->IsPressed(PadButton::Accept) && pad->IsAcceptFromMouse();
     for (int p = 0; p < 2; ++p) {

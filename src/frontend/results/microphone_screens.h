@@ -59,7 +59,7 @@ class ChooseMicrophonesScreen final : public Screen {
   // The device index chosen for player 0 or 1 (-1: none).
   int GetChoice(int player) const { return chosen_[player & 1]; }
   // The text a box shows for a choice.
-  static std::string ChoiceText(int device);
+  std::string ChoiceText(int device) const;
 
  private:
   void FindNodes();

@@ -19,13 +19,9 @@ glScene::Node* FindNode(Screen& screen, const std::string& name) {
   return scene ? scene->FindComponentAs<glScene::Node>(name) : nullptr;
 }
 
-bool Pointer(float* x, float* y) {
-  FrontendManager* frontend = GetFrontendManager();
-  Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
-  if (!cursor) return false;
-  *x = cursor->GetX();
-  *y = cursor->GetY();
-  return true;
+bool Pointer(const Screen& screen, float* x, float* y) {
+  const FrontendManager* frontend = screen.GetFrontend();
+  return frontend && frontend->GetPointer(x, y);
 }
 
 bool Over(const glScene::Node* node, float x, float y) {
@@ -39,25 +35,19 @@ void Show(glScene::Node* node, bool on) {
   if (node) node->SetVisible(on);
 }
 
-std::string TextById(int id) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringById(id) : std::to_string(id);
-}
-
-std::string TextByKey(const char* key) {
+std::string TextByKey(const Screen& screen, const char* key) {
   // A key the table does not know is shown as written, as scene texts are.
   if (GetStringId(key) == kNoStringId) return key;
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringByKey(key) : std::string(key);
+  return screen.TextByKey(key);
 }
 
-MessageBoxW* Box() {
-  FrontendManager* frontend = GetFrontendManager();
+MessageBoxW* Box(const Screen& screen) {
+  FrontendManager* frontend = screen.GetFrontend();
   return frontend ? frontend->GetMessageBox() : nullptr;
 }
 
-void ShowCursor(bool on) {
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->ShowCursor(on);
+void ShowCursor(const Screen& screen, bool on) {
+  if (FrontendManager* frontend = screen.GetFrontend()) frontend->ShowCursor(on);
 }
 
 }  // namespace Frontend::options

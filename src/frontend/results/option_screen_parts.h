@@ -27,17 +27,17 @@ template <typename T>
 T* Find(Screen& screen, const std::string& name) {
   return dynamic_cast<T*>(FindNode(screen, name));
 }
-// The pointer in layout units; false while the frontend has no cursor.
-bool Pointer(float* x, float* y);
+// The pointer in layout units; false while the screen's frontend has no cursor.
+bool Pointer(const Screen& screen, float* x, float* y);
 // The node's bounds (visible or not) hold the point.
 bool Over(const glScene::Node* node, float x, float y);
 void Show(glScene::Node* node, bool on);
-// Localised strings (the id or key itself without a frontend; a key the
-// string table does not know is shown as written).
-std::string TextById(int id);
-std::string TextByKey(const char* key);
-MessageBoxW* Box();
-void ShowCursor(bool on);
+// A localised string by key (the key itself without a frontend, and a key
+// the string table does not know is shown as written); by id, the screen's
+// own TextById.
+std::string TextByKey(const Screen& screen, const char* key);
+MessageBoxW* Box(const Screen& screen);
+void ShowCursor(const Screen& screen, bool on);
 
 }  // namespace options
 }  // namespace Frontend

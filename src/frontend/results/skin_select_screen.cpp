@@ -85,7 +85,7 @@ void SkinSelectScreen::ReleaseDeviceResources() {
 }
 
 int SkinSelectScreen::LoadedIndex() const {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   const Skin* loaded = frontend ? frontend->GetLoadedSkin() : nullptr;
   const std::vector<Skin>* skins = Skins();
   if (!loaded || !skins) return -1;
@@ -130,7 +130,7 @@ void SkinSelectScreen::ShowSelected() {
   if (name_) {
     char key[128];
     std::snprintf(key, sizeof(key), kSkinNameFormat, (*skins)[skin].name.c_str());
-    name_->SetText(options::TextByKey(key));
+    name_->SetText(options::TextByKey(*this, key));
   }
 }
 
@@ -162,7 +162,7 @@ void SkinSelectScreen::OnActive() { RefreshArrows(); }
 
 void SkinSelectScreen::OnExitBegin() {
   Screen::OnExitBegin();
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   const Skin* loaded = frontend ? frontend->GetLoadedSkin() : nullptr;
   PlayerProfile* profile = GetProfile();
   if (!loaded || !profile) return;
@@ -182,7 +182,7 @@ void SkinSelectScreen::OnLeave() {
 }
 
 void SkinSelectScreen::UpdateActive(float dt) {
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   switch (switch_.Update(dt)) {
     case SkinSwitch::Event::UnloadSkin:
       if (ScreenScene* scene = GetScreenScene()) scene->Unload();
@@ -195,7 +195,7 @@ void SkinSelectScreen::UpdateActive(float dt) {
         frontend->SelectSkin((*skins)[chosen].id);
         frontend->LoadSkin();
       }
-      options::ShowCursor(false);
+      options::ShowCursor(*this, false);
       Screen::OnEnterBegin();  // the scene again, in the new skin
       BuildScreen();
       if (frontend) frontend->ResumeMenuVideo(kMenuVideoResumeSeconds);
@@ -211,7 +211,7 @@ void SkinSelectScreen::UpdateActive(float dt) {
 
 int SkinSelectScreen::PointedSlot() const {
   float x = 0.0f, y = 0.0f;
-  if (!options::Pointer(&x, &y)) return -1;
+  if (!options::Pointer(*this, &x, &y)) return -1;
   for (int slot = 0; slot < kSkinGridSlots; ++slot)
     if (buttons_[slot] && buttons_[slot]->IsVisible() && options::Over(buttons_[slot], x, y)) return slot;
   return -1;
@@ -245,7 +245,7 @@ void SkinSelectScreen::HandleInput() {
   if (pad->IsPressed(PadButton::Accept)) {
     if (pad->IsAcceptFromMouse() && pointed < 0) return;
     const std::vector<Skin>* skins = Skins();
-    FrontendManager* frontend = GetFrontendManager();
+    FrontendManager* frontend = GetFrontend();
     const Skin* loaded = frontend ? frontend->GetLoadedSkin() : nullptr;
     const int chosen = grid_.GetSelected();
     if (!skins || chosen < 0 || chosen >= GetSkinCount() || (loaded && (*skins)[chosen].id == loaded->id)) {

@@ -38,13 +38,7 @@ void SetText(glScene::Node* node, const std::string& text) {
   if (auto* t = dynamic_cast<glScene::Text*>(node)) t->SetText(text);
 }
 
-std::string Key(const char* key) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringByKey(key) : std::string(key);
-}
-
-bool PointerOver(const glScene::Node* node) {
-  FrontendManager* frontend = GetFrontendManager();
+bool PointerOver(const FrontendManager* frontend, const glScene::Node* node) {
   Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
   if (!node || !cursor) return false;
   glSceneButtonMenuItem hit;
@@ -52,8 +46,8 @@ bool PointerOver(const glScene::Node* node) {
   return hit.Contains(cursor->GetX(), cursor->GetY());
 }
 
-void StartMenuVideo() {
-  if (FrontendManager* frontend = GetFrontendManager()) {
+void StartMenuVideo(FrontendManager* frontend) {
+  if (frontend) {
     frontend->SetMenuVideoPaused(false);
     frontend->SetMenuVideoEnabled(true);
   }
@@ -109,7 +103,7 @@ void SongCompletedScreen::OnEnterBegin() {
   menu_.Select(kSingAgain);
   menu_.MoveHighlightTo(kSingAgain);
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  StartMenuVideo();
+  StartMenuVideo(GetFrontend());
   replay_ = false;
 }
 
@@ -128,7 +122,7 @@ void SongCompletedScreen::OnLeave() {
   menu_.SetScene(nullptr);
   Screen::OnLeave();
   if (replay_)
-    if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(false);
+    if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(false);
   PlaySoundEvent(SoundEvent::ScoreTableShrinking);
 }
 
@@ -256,14 +250,15 @@ void BarrelSelectScreen::HandleInput() {
   if (!pad) return;
   ScreenScene* scene = GetScreenScene();
   if (!(scene && scene->IsCommandRunning(kDownPress)) && bottom_)
-    bottom_->SetColor(PointerOver(bottom_) ? kBarShown : kBarHidden);
-  if (!(scene && scene->IsCommandRunning(kUpPress)) && top_) top_->SetColor(PointerOver(top_) ? kBarShown : kBarHidden);
+    bottom_->SetColor(PointerOver(GetFrontend(), bottom_) ? kBarShown : kBarHidden);
+  if (!(scene && scene->IsCommandRunning(kUpPress)) && top_)
+    top_->SetColor(PointerOver(GetFrontend(), top_) ? kBarShown : kBarHidden);
 
   bool up = false, down = false;
   if (pad->IsPressed(PadButton::Accept)) {
-    if (pad->IsAcceptFromMouse() && PointerOver(top_)) {
+    if (pad->IsAcceptFromMouse() && PointerOver(GetFrontend(), top_)) {
       up = true;
-    } else if (pad->IsAcceptFromMouse() && PointerOver(bottom_)) {
+    } else if (pad->IsAcceptFromMouse() && PointerOver(GetFrontend(), bottom_)) {
       down = true;
     } else {
       if (ChangeScreen(kHighScoresName)) PlaySoundEvent(SoundEvent::MenuSelect);
@@ -286,20 +281,21 @@ void BarrelSelectScreen::HandleInput() {
     if (glScene::Node* bar = wheel < 0 ? bottom_ : top_) bar->SetColor(kBarShown);
   }
   const bool mouseHeld = pad->IsHeld(PadButton::Accept) && pad->IsAcceptFromMouse();
-  if (!pad->IsPressed(PadButton::Up) && !up) Repeat(0, pad->IsHeld(PadButton::Up) || (mouseHeld && PointerOver(top_)), top_);
+  if (!pad->IsPressed(PadButton::Up) && !up)
+    Repeat(0, pad->IsHeld(PadButton::Up) || (mouseHeld && PointerOver(GetFrontend(), top_)), top_);
   if (!pad->IsPressed(PadButton::Down) && !down)
-    Repeat(1, pad->IsHeld(PadButton::Down) || (mouseHeld && PointerOver(bottom_)), bottom_);
+    Repeat(1, pad->IsHeld(PadButton::Down) || (mouseHeld && PointerOver(GetFrontend(), bottom_)), bottom_);
 
   const int length = GetListLength();
   position_ = ((position_ % length) + length) % length;
   ShowTable();
   for (glScene::Node* bar : {top_, bottom_})
-    if (bar && PointerOver(bar)) bar->SetColor(kBarPointed);
+    if (bar && PointerOver(GetFrontend(), bar)) bar->SetColor(kBarPointed);
 }
 
 void BarrelSelectScreen::Render() {
   const int length = GetListLength();
-  const std::string combined = Key("SCORE_CombinedHighScores");
+  const std::string combined = TextByKey("SCORE_CombinedHighScores");
   char name[32];
   for (int line = 1; line <= kLines; ++line) {
     const int p = (((position_ + line - 3) % length) + length) % length;
@@ -329,7 +325,7 @@ ScoreTablesScreen::ScoreTablesScreen(std::string name, ScreenWorld world)
 
 void ScoreTablesScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  StartMenuVideo();
+  StartMenuVideo(GetFrontend());
   const ContentDatabase* content = GetContent();
   char name[32];
   char line[256];
@@ -348,7 +344,7 @@ void ScoreTablesScreen::OnEnterBegin() {
 
 void ScoreTablesScreen::HandleInput() {
   Pad* pad = GetActivePad();
-  if (pad && pad->IsPressed(PadButton::Accept) && ChangeScreen(backScreen_)) StartMenuVideo();
+  if (pad && pad->IsPressed(PadButton::Accept) && ChangeScreen(backScreen_)) StartMenuVideo(GetFrontend());
 }
 
 void ScoreTablesScreen::Render() {

@@ -16,7 +16,7 @@
 //
 // Main thread only. They read the song session, the profile and the songs
 // from their world and reach the strings, cursor and menu video through
-// GetFrontendManager(). Scene nodes are found on every entry.
+// GetFrontend(). Scene nodes are found on every entry.
 #pragma once
 
 #include <string>

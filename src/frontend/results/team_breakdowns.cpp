@@ -27,11 +27,6 @@ constexpr uint32_t kTransparent = 0u;
 // Float steps of 1/60 s add up to a hair under a second.
 constexpr float kTimeSlack = 1e-4f;  // seconds
 
-std::string LocalisedString(int id) {
-  FrontendManager* frontend = GetFrontendManager();
-  return frontend ? frontend->StringById(id) : std::to_string(id);
-}
-
 void ShowTeamNames(const GameRecord* record, const std::function<void(const std::string&, const std::string&)>& set) {
   for (int team = 0; team < kTeams; ++team) {
     char node[64];
@@ -55,7 +50,7 @@ GameRecord* ScoreBreakdown::Record() const { return GetSession() ? &GetSession()
 
 void ScoreBreakdown::LeaveToNext() {
   ChangeScreen(nextScreen_);
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(true);
+  if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
 }
 
 void ScoreBreakdown::HandleInput() {
@@ -98,7 +93,7 @@ TeamResultBreakDown::TeamResultBreakDown(std::string name, ScreenWorld world, Te
 void TeamResultBreakDown::OnEnterBegin() {
   Screen::OnEnterBegin();
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  if (FrontendManager* frontend = GetFrontendManager()) {
+  if (FrontendManager* frontend = GetFrontend()) {
     frontend->SetMenuVideoPaused(false);
     frontend->SetMenuVideoEnabled(true);
   }
@@ -127,7 +122,7 @@ void TeamWinBreakDown::ReleaseVideo() {
 
 void TeamWinBreakDown::OnEnterBegin() {
   Screen::OnEnterBegin();
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (frontend) {
     frontend->SetMenuVideoEnabled(true);
     frontend->SetMenuVideoPaused(true);
@@ -145,13 +140,13 @@ void TeamWinBreakDown::OnEnterBegin() {
   if (!links_.totals || !links_.totals(&totals[0], &totals[1])) totals[0] = totals[1] = 0;
   const GameRecord* record = Record();
   if (totals[0] == totals[1]) {
-    SetNodeText(kCongratsNode, LocalisedString(kDrawStringId));
+    SetNodeText(kCongratsNode, TextById(kDrawStringId));
     SetNodeText(kTeamNode, "");
   } else {
     const int winner = totals[0] > totals[1] ? 0 : 1;
     const std::string name = record ? record->setup.teamNames[winner] : std::string();
     // The text is translated data: only its first "%s" is filled in.
-    SetNodeText(kTeamNode, FormatTeamWinnerText(LocalisedString(kWinnerStringId), name));
+    SetNodeText(kTeamNode, FormatTeamWinnerText(TextById(kWinnerStringId), name));
   }
 }
 
@@ -167,7 +162,7 @@ void TeamWinBreakDown::Render() {
 void TeamWinBreakDown::OnLeave() {
   Screen::OnLeave();
   ReleaseVideo();
-  if (FrontendManager* frontend = GetFrontendManager()) {
+  if (FrontendManager* frontend = GetFrontend()) {
     frontend->SetMenuVideoEnabled(false);
     frontend->SetMenuVideoPaused(false);
     frontend->SetMenuVideoEnabled(true);
@@ -245,7 +240,7 @@ void TeamNameBreakDown::OnEnterBegin() {
   pauseMenu_.Reset(false);
   pauseMenu_.Select(0);
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  if (FrontendManager* frontend = GetFrontendManager()) {
+  if (FrontendManager* frontend = GetFrontend()) {
     frontend->SetMenuVideoPaused(false);
     frontend->SetMenuVideoEnabled(true);
   }
@@ -423,9 +418,9 @@ void TeamNameBreakDown::HandleInput() {
   if (pad->IsPressed(PadButton::Accept)) {
     if (pauseMenu_.GetSelectedIndex() != 0) {
       PlaySoundEvent(SoundEvent::BasicScore);
-      FrontendManager* frontend = GetFrontendManager();
+      FrontendManager* frontend = GetFrontend();
       if (MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr) {
-        box->ShowTwoButtons(LocalisedString(kQuitTextId), kNoLabelId, kYesLabelId, QuitAnswer, this);
+        box->ShowTwoButtons(TextById(kQuitTextId), kNoLabelId, kYesLabelId, QuitAnswer, this);
         return;
       }
     } else {
@@ -467,7 +462,7 @@ void TeamNameBreakDown::OnLeave() {
   continueMenu_.SetScene(nullptr);
   for (TeamNodes& nodes : teams_) nodes = TeamNodes{};
   Screen::OnLeave();
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetReturnScreen(GetName());
+  if (FrontendManager* frontend = GetFrontend()) frontend->SetReturnScreen(GetName());
 }
 
 }  // namespace Frontend

@@ -323,7 +323,7 @@ TEST_F(Gig, ASecondShorterGigReusesTheScreens) {
 TEST_F(Gig, TheChainIsMadeOnceAndAnEmptyListStartsNothing) {
   const int before = rig.Manager().GetScreenManager().GetScreenCount();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(rig.Manager().GetScreenManager().FindScreen(Name(Frontend::kGigSetupScreen, i)), nullptr);
-  EXPECT_EQ(Frontend::GigMode::StartGig(Frontend::GigSongList{}, rig.Manager().GetSession()), "");
+  EXPECT_EQ(Frontend::GigMode::StartGig(rig.Manager(), Frontend::GigSongList{}, rig.Manager().GetSession()), "");
   EXPECT_EQ(rig.Manager().GetScreenManager().GetScreenCount(), before);
   ASSERT_TRUE(Frontend::GigMode::CreateScreens(rig.Manager()));
   ASSERT_TRUE(Frontend::GigMode::CreateScreens(rig.Manager()));

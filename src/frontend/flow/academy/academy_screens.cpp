@@ -34,7 +34,7 @@ AcademyIntroScreen::AcademyIntroScreen(std::string name, ScreenWorld world)
 
 void AcademyIntroScreen::OnEnterBegin() {
   goingOn_ = false;
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (frontend) {
     frontend->GetMenuBackground().SetVideo(kAcademyMenuVideo);
     PlayMenuVideo(frontend);
@@ -56,7 +56,7 @@ void AcademyIntroScreen::OnEnterBegin() {
 
 void AcademyIntroScreen::OnLeave() {
   Screen::OnLeave();
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (!frontend) return;
   if (goingOn_)
     frontend->SetMenuVideoEnabled(false);  // the clip plays alone
@@ -122,7 +122,7 @@ void AcademyMenuScreen::EnableItems() {
 void AcademyMenuScreen::RefreshMicrophones() {
   if (academy_.refreshMicrophones)
     academy_.refreshMicrophones();
-  else if (FrontendManager* frontend = GetFrontendManager())
+  else if (FrontendManager* frontend = GetFrontend())
     frontend->RefreshMicrophones();
 }
 
@@ -139,7 +139,7 @@ void AcademyMenuScreen::OnEnterBegin() {
   int highlight = kept >= 0 ? kept : 0;
   if (!IsItemEnabled(highlight)) highlight = menu_.StepToEnabled(highlight, 1);
   menu_.MoveHighlightTo(highlight);
-  if (FrontendManager* frontend = GetFrontendManager()) PlayMenuVideo(frontend);
+  if (FrontendManager* frontend = GetFrontend()) PlayMenuVideo(frontend);
   if (academy_.startMonitoring)
     academy_.startMonitoring(kMonitoredSingers);
   else
@@ -166,7 +166,7 @@ void AcademyMenuScreen::OnLeave() {
   Screen::OnLeave();
   // A lesson's clips and songs play alone; the menu starts its video again on return.
   if (goingOn_)
-    if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoEnabled(false);
+    if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(false);
 }
 
 void AcademyMenuScreen::Update(float dt) {
@@ -176,7 +176,7 @@ void AcademyMenuScreen::Update(float dt) {
 
 void AcademyMenuScreen::UpdateActive(float dt) {
   menu_.UpdateAppear(dt);
-  FrontendManager* frontend = GetFrontendManager();
+  FrontendManager* frontend = GetFrontend();
   if (!frontend || frontend->IsMicrophoneConnected(0)) return;
   MessageBoxW* box = frontend->GetMessageBox();
   if (box && !box->IsShowing())
@@ -188,7 +188,7 @@ void AcademyMenuScreen::OnMicrophoneAnswer(void* context, int answer) {
   auto* menu = static_cast<AcademyMenuScreen*>(context);
   if (!menu) return;
   if (answer == 1) {
-    FrontendManager* frontend = GetFrontendManager();
+    FrontendManager* frontend = menu->GetFrontend();
     const std::string back = frontend ? frontend->GetReturnScreen() : std::string();
     menu->Leave(back.empty() ? std::string(kSinglePlayerName) : back);
   } else {
@@ -200,7 +200,7 @@ void AcademyMenuScreen::OnMicrophoneAnswer(void* context, int answer) {
 void AcademyMenuScreen::Leave(const std::string& name) {
   if (!ChangeScreen(name)) return;
   // The menus below play the skin's own video again.
-  if (FrontendManager* frontend = GetFrontendManager()) frontend->SetMenuVideoFromSkin();
+  if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoFromSkin();
 }
 
 void AcademyMenuScreen::HandleInput() {
