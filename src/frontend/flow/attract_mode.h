@@ -15,7 +15,8 @@
 // bounded number of random draws, then a scan, and -1 when none qualifies
 // (no replay, the countdown starts again).
 //
-// Main thread only; reaches the frontend through its world's frontend (GetFrontend()).
+// Main thread only; reaches the frontend manager through its world
+// (GetFrontend()).
 #pragma once
 
 #include <functional>

@@ -6,7 +6,8 @@
 // current screen. After the attract mode (and the start-up save check) it
 // fades in from black over kOverlayFadeIn.
 //
-// Main thread only; reaches the frontend through its world's frontend (GetFrontend()).
+// Main thread only; reaches the frontend manager through its world
+// (GetFrontend()).
 #pragma once
 
 #include <string>

@@ -9,7 +9,8 @@
 // scene script "scripts/vidpause.lua" with the commands "Show_Pause" and
 // "Hide_Pause", the pause group "VideoPause_Group" and the two-button menu
 // "VideoPause". Main thread only; owns its clip and its six textures while
-// visited (released on leave), reaches the frontend through its world's frontend (GetFrontend()).
+// visited (released on leave), reaches the frontend manager through its
+// world (GetFrontend()).
 #pragma once
 
 #include <memory>

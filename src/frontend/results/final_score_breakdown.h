@@ -14,7 +14,8 @@
 // screen to have named.
 //
 // Main thread only. Reads the game record, the profile and the songs from its
-// world; the strings, fonts and menu video through its world's frontend (GetFrontend()).
+// world, and the strings, fonts and menu video through the frontend manager
+// it lends (GetFrontend()).
 // Scene nodes are found on every entry and forgotten on leaving.
 #pragma once
 

@@ -17,8 +17,8 @@
 // refusal shows as "-".
 //
 // Main thread only. Both read the song session, the profile and the songs
-// from their world and reach the strings, fonts and menu video through
-// GetFrontend(); scene nodes are found on every entry and forgotten on
+// from their world and reach the strings, fonts and menu video through the
+// frontend manager it lends (GetFrontend()); scene nodes are found on every entry and forgotten on
 // leaving.
 #pragma once
 

@@ -11,7 +11,8 @@
 // "loadsave_load_selected_sprite", "loadsave_load_deselected_sprite",
 // "loadsave_load_pressed_sprite" and the same with "save".
 //
-// Main thread only; reaches the frontend through its world's frontend (GetFrontend()).
+// Main thread only; reaches the frontend manager through its world
+// (GetFrontend()).
 #pragma once
 
 #include <string>

@@ -15,7 +15,7 @@ MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
   box.frameDelta = world.frameDelta;
   FrontendManager* frontend = world.frontend;
   box.cursorSource = [frontend]() -> Cursor* { return frontend ? frontend->GetCursor() : nullptr; };
-  box.text = [frontend](int id) { return frontend ? frontend->StringById(id) : std::to_string(id); };
+  box.text = world.textById;
   box.font = [frontend]() -> Font* { return frontend ? frontend->GetTextFont() : nullptr; };
   return box;
 }

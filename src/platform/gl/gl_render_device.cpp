@@ -425,12 +425,12 @@ void GlRenderDevice::ContinueWarmUp(size_t count) {
     // A rectangle of the small target, in the back buffer's top-down pixels.
     SetScissor(draw.scissor, draw.scissor ? ScissorRect{0, height_ - 2, 2, height_} : ScissorRect{});
     SetBlendMode(draw.blend);
-    if (draw.picture < 0 && warmUpVideo_ == 0) {
-      SetYuvTextures(warmUpPlanes_);
-    } else if (draw.picture < 0) {
+    if (draw.picture >= 0) {
+      SetTexture(warmUpPictures_[draw.picture]);
+    } else if (warmUpVideo_ != 0) {
       SetTexture(warmUpVideo_);
     } else {
-      SetTexture(warmUpPictures_[draw.picture]);
+      SetYuvTextures(warmUpPlanes_);
     }
     DrawTriangles(draw.exact ? exact : triangle, 3);
     Flush();
@@ -536,7 +536,7 @@ bool GlRenderDevice::BoundTextureStreams() const {
 // compiled them with.
 bool GlRenderDevice::BatchMapsVideoOntoPixels() const {
   if (batch_.empty() || !BoundTextureStreams()) return false;
-  const TextureSlot& luma = textures_[texture_ - 1];
+  const TextureSlot& video = textures_[texture_ - 1];
   constexpr double kSlack = 1.0 / 1024.0;  // pixels: far below what a filter's weights can tell apart
   const double w0 = batch_.front().w;
   double offsetX = 0.0, offsetY = 0.0;
@@ -546,8 +546,8 @@ bool GlRenderDevice::BatchMapsVideoOntoPixels() const {
     if (v.w != w0 || w0 <= 0.0f) return false;
     const double pixelX = viewport_.x + (v.x / w0 + 1.0) * 0.5 * viewport_.width;
     const double pixelY = viewport_.y + (1.0 - v.y / w0) * 0.5 * viewport_.height;
-    const double dx = pixelX - static_cast<double>(v.u) * luma.width;
-    const double dy = pixelY - static_cast<double>(v.v) * luma.height;
+    const double dx = pixelX - static_cast<double>(v.u) * video.width;
+    const double dy = pixelY - static_cast<double>(v.v) * video.height;
     if (i == 0) {
       offsetX = dx, offsetY = dy;
       if (std::abs(dx - std::round(dx)) > kSlack || std::abs(dy - std::round(dy)) > kSlack) return false;
