@@ -484,6 +484,15 @@ TEST_F(SongSelect, ASongWithoutAVideoStartsWithNoPreview) {
   ASSERT_TRUE(TurnTo("3"));
   Frontend::SongPreview* preview = Frontend::GetSongPreview();
   ASSERT_NE(preview, nullptr);
+  // A preview of a song turned past may still be opening or closing on its
+  // worker: let it settle (a loaded machine can take seconds) before counting.
+  const auto settleBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  rig.Frames(60);  // past the dwell, so the front song's turn has come
+  while (preview->GetState() != Frontend::SongPreview::State::kIdle && std::chrono::steady_clock::now() < settleBy) {
+    rig.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker opens or closes meanwhile
+  }
+  ASSERT_EQ(preview->GetState(), Frontend::SongPreview::State::kIdle);
   const size_t opens = rig.Movies().OpenAttempts();
   rig.Frames(60);  // well past the dwell
   EXPECT_EQ(preview->GetState(), Frontend::SongPreview::State::kIdle);
