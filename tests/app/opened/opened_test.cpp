@@ -2,8 +2,8 @@
 // and a folder are links leading out of it, with a save linked out of the
 // per-user folder, it runs to the save check with strace recording every file
 // it opens, and nothing it opened lies outside its own folder, the per-user
-// folder and the system's (libraries, devices, the X server's files). Needs a
-// display (make test runs everything under xvfb-run).
+// folder and the system's (libraries, devices). It draws offscreen, so no
+// other test's game shares its display, nor it theirs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -112,7 +112,6 @@ pid_t GamePid(const std::string& log) {
 }
 
 TEST(OpenedFiles, TheGameOpensNothingOutsideItsFolderThePerUserFolderAndTheSystems) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
   ASSERT_TRUE(fs::exists(std::string(LYRVAN_STAGE_DIR) + "/lyrvan"));
   ASSERT_TRUE(fs::exists(kStrace)) << "tools/install-deps.sh installs strace";
   WorkFolder work;
@@ -147,10 +146,10 @@ TEST(OpenedFiles, TheGameOpensNothingOutsideItsFolderThePerUserFolderAndTheSyste
   const std::string trace = home + "/screens.txt";
   pid_t strace = testing_support::SpawnProcess(
       {kStrace, "-f", "-y", "-qq", "-e", "trace=open,openat,openat2,creat,readlink,readlinkat", "-o", log, program},
-      {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + data, "HOME=" + home,
-       "XDG_CACHE_HOME=" + home + "/cache", "XDG_CONFIG_HOME=" + home + "/config", "LYRVAN_SCREEN_TRACE=" + trace,
-       "LANG=en_US.UTF-8"},
-      {"LC_ALL", "LC_MESSAGES", "XDG_RUNTIME_DIR"}, work.File("game.out"), false, game);
+      {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + data,
+       "HOME=" + home, "XDG_CACHE_HOME=" + home + "/cache", "XDG_CONFIG_HOME=" + home + "/config",
+       "LYRVAN_SCREEN_TRACE=" + trace, "LANG=en_US.UTF-8"},
+      {"LC_ALL", "LC_MESSAGES", "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"}, work.File("game.out"), false, game);
   ASSERT_GT(strace, 0);
 
   // The start-up is over once the save check shows (every screen before it,
@@ -181,20 +180,10 @@ TEST(OpenedFiles, TheGameOpensNothingOutsideItsFolderThePerUserFolderAndTheSyste
   EXPECT_THAT(said, testing::ContainsRegex("LDSVicon/[^ ]* refused: it leads outside the game's folder"));
 
   // Folders, and beginnings of paths: the system's libraries, their data and
-  // devices, and the X server's files.
-  std::vector<std::string> folders = {game, data, home};
-  const std::vector<std::string> systems = {"/usr/",
-                                            "/lib",
-                                            "/etc/",
-                                            "/dev/",
-                                            "/proc",
-                                            "/sys/",
-                                            "/tmp/.X11-unix/",
-                                            "/var/lib/dbus/machine-id",
-                                            "/var/cache/fontconfig/"};
-  if (const char* xauthority = std::getenv("XAUTHORITY"); xauthority && *xauthority) {
-    folders.push_back(fs::weakly_canonical(xauthority).string());
-  }
+  // devices.
+  const std::vector<std::string> folders = {game, data, home};
+  const std::vector<std::string> systems = {
+      "/usr/", "/lib", "/etc/", "/dev/", "/proc", "/sys/", "/var/lib/dbus/machine-id", "/var/cache/fontconfig/"};
   const std::vector<std::string> opened = OpenedFiles(ReadText(log));
   ASSERT_GT(opened.size(), 20u) << "strace recorded too little to judge";
   std::vector<std::string> strays;
