@@ -10,7 +10,7 @@ PACKAGES=(
   libfftw3-dev liblua5.1-0-dev libtinyxml2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core fonts-inter
-  xvfb xauth libgl1-mesa-dri xdotool imagemagick ffmpeg sox
+  xvfb xauth libgl1-mesa-dri xdotool imagemagick ffmpeg sox strace
   clang-format-14
 )
 

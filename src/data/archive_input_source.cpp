@@ -133,7 +133,7 @@ void ArchiveInputSource::Mount(const std::string& name, bool trace) {
   ParseIndex(index);
 
   if (!inner_->Open(name)) {
-    printf("Archive data file %s is missing; reading loose files\n", name.c_str());
+    if (!inner_->OpenFailureReported()) printf("Archive data file %s is missing; reading loose files\n", name.c_str());
     entries_.clear();
     return;
   }
@@ -175,10 +175,12 @@ bool ArchiveInputSource::Exists(const std::string& path) {
 
 bool ArchiveInputSource::Open(const std::string& path) {
   if (entryOpen_ || diskOpen_) Close();
+  openFailureReported_ = false;
   // Neither an entry nor a loose file: names stay inside the game's folder.
   if (!IsGameDataName(path)) return false;
   if (!mounted_) {
     diskOpen_ = inner_->Open(path);
+    openFailureReported_ = !diskOpen_ && inner_->OpenFailureReported();
     return diskOpen_;
   }
   if (!dataOpen_) dataOpen_ = inner_->Open(dataName_);
@@ -215,6 +217,7 @@ bool ArchiveInputSource::Open(const std::string& path) {
     if (trace_) printf("Loading from Disk:\nin=%s\n", path.c_str());
     return true;
   }
+  openFailureReported_ = inner_->OpenFailureReported();
   dataOpen_ = inner_->Open(dataName_);
   return false;
 }

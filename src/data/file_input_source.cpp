@@ -1,9 +1,9 @@
-#include <cctype>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "data/file_sources.h"
+#include "data/printable_text.h"
 
 namespace jynDisk {
 namespace {
@@ -13,14 +13,6 @@ namespace fs = std::filesystem;
 // Positions up to 4 GB are handed to fseek as a long.
 static_assert(sizeof(long) >= 8, "fseek needs a 64-bit long");
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 bool PathExists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::path(path), ec);
@@ -28,60 +20,70 @@ bool PathExists(const std::string& path) {
 
 }  // namespace
 
-FileInputSource::FileInputSource(std::string root) : root_(std::move(root)) {
+FileInputSource::FileInputSource(std::string root) : root_(std::move(root)), fence_({root_}) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
 FileInputSource::~FileInputSource() { Close(); }
 
-std::string FileInputSource::Resolve(const std::string& path) const {
+std::string FileInputSource::Resolve(const std::string& path) {
+  bool outside = false;
+  return Find(path, outside);
+}
+
+std::string FileInputSource::Find(const std::string& path, bool& outside) {
+  outside = false;
   // Only names inside the root: no "..", no absolute path, no NUL.
   if (!IsGameDataName(path)) return "";
   std::string relative = path;
   for (char& c : relative) {
     if (c == '\\') c = '/';
   }
-  std::string exact = root_ + "/" + relative;
-  if (PathExists(exact)) return exact;
-
-  // Walk the components, matching each ignoring case where the exact name is
-  // missing.
-  std::string current = root_;
-  size_t start = 0;
-  while (start <= relative.size()) {
-    size_t end = relative.find('/', start);
-    if (end == std::string::npos) end = relative.size();
-    std::string part = relative.substr(start, end - start);
-    start = end + 1;
-    if (part.empty() || part == ".") continue;
-    std::string candidate = current + "/" + part;
-    if (PathExists(candidate)) {
-      current = candidate;
-      continue;
-    }
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(current), ec);
-    if (ec) return "";
-    std::string found;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-      if (ec) return "";
-      std::string name = it->path().filename().string();
-      if (SameIgnoringCase(name, part)) {
-        found = name;
-        break;
+  std::string current = root_ + "/" + relative;
+  if (!PathExists(current)) {
+    // Walk the components, matching each ignoring case where the exact name
+    // is missing.
+    current = root_;
+    size_t start = 0;
+    while (start <= relative.size()) {
+      size_t end = relative.find('/', start);
+      if (end == std::string::npos) end = relative.size();
+      std::string part = relative.substr(start, end - start);
+      start = end + 1;
+      if (part.empty() || part == ".") continue;
+      std::string candidate = current + "/" + part;
+      if (PathExists(candidate)) {
+        current = candidate;
+        continue;
       }
+      // A folder linked out of the root is not even listed.
+      const FolderFence::Verdict folder = fence_.Check(current).verdict;
+      if (folder != FolderFence::Verdict::kInside) {
+        outside = folder == FolderFence::Verdict::kOutside;
+        return "";
+      }
+      const std::string found = listings_.Find(current, part);
+      if (found.empty()) return "";
+      current += "/" + found;
     }
-    if (found.empty()) return "";
-    current += "/" + found;
   }
-  return current;
+  FolderFence::Admission admission = fence_.Check(current);
+  outside = admission.verdict == FolderFence::Verdict::kOutside;
+  return admission.real;
 }
 
 bool FileInputSource::Exists(const std::string& path) { return !Resolve(path).empty(); }
 
 bool FileInputSource::Open(const std::string& path) {
   Close();
-  std::string full = Resolve(path);
+  refusalReported_ = false;
+  bool outside = false;
+  std::string full = Find(path, outside);
+  if (outside) {
+    // Named, never quoted: the file is not read, so none of it reaches a message.
+    printf("%s refused: it leads outside the game's folder\n", PrintableText(path).c_str());
+    refusalReported_ = true;
+  }
   if (full.empty()) return false;
   std::error_code ec;
   if (!fs::is_regular_file(fs::path(full), ec)) return false;

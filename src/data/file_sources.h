@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/folder_fence.h"
+#include "data/folder_listings.h"
 #include "data/input_source.h"
 
 namespace jynDisk {
@@ -18,7 +20,11 @@ namespace jynDisk {
 // A path not found with its exact case is looked up one folder level at a
 // time ignoring case, as the game's data was authored on a case-insensitive
 // file system; "\" is taken as a separator too. A name that would leave the
-// root (IsGameDataName) is neither found nor opened.
+// root (IsGameDataName) is neither found nor opened, and neither is a name
+// that leads out of the root through a link: what is opened must resolve
+// inside the root, itself taken with its links followed. Opening such a name
+// says so in one line (and reports it, OpenFailureReported); Exists and
+// Resolve only answer no.
 class FileInputSource : public InputSource {
  public:
   // Files larger than this cannot be described by the 32-bit Size. Readers
@@ -38,12 +44,26 @@ class FileInputSource : public InputSource {
   // after its end.
   void Skip(int32_t n) override;
 
-  // The full path of an existing file or folder for a relative path, found
-  // ignoring case where the exact name is missing; "" when there is none.
-  std::string Resolve(const std::string& path) const;
+  bool OpenFailureReported() const override { return refusalReported_; }
+
+  // The full path, every link followed, of an existing file or folder for a
+  // relative path, found ignoring case where the exact name is missing; ""
+  // when there is none or it resolves outside the root.
+  std::string Resolve(const std::string& path);
+
+  // Folder listings read for names missed with their exact case (one per
+  // folder for as long as this source lives; the root is the game's data,
+  // which the game never writes).
+  uint32_t FolderListingsRead() const { return listings_.ListingsRead(); }
 
  private:
+  // Resolve, also telling a name that resolves outside the root.
+  std::string Find(const std::string& path, bool& outside);
+
   std::string root_;
+  FolderFence fence_;
+  FolderListings listings_;
+  bool refusalReported_ = false;  // the last Open failed and said why
   std::FILE* file_ = nullptr;
   uint32_t size_ = 0;      // bytes, read at open
   uint32_t position_ = 0;  // bytes, counted by this source
@@ -72,6 +92,7 @@ class AlignedBufferInputSource : public InputSource {
   uint32_t Tell() override;
   void Skip(int32_t n) override;
   std::string MapPath(const std::string& path) override { return inner_->MapPath(path); }
+  bool OpenFailureReported() const override { return inner_->OpenFailureReported(); }
 
   const uint8_t* AlignedBlock() const { return block_; }
 
@@ -120,6 +141,8 @@ class ArchiveInputSource : public InputSource {
   uint32_t Size() override;
   uint32_t Tell() override;
   void Skip(int32_t n) override;
+  // A loose file refused for where it leads (the entries never are).
+  bool OpenFailureReported() const override { return openFailureReported_; }
 
   uint32_t EntryCount() const { return static_cast<uint32_t>(entries_.size()); }
   bool IsMounted() const { return mounted_; }
@@ -151,6 +174,7 @@ class ArchiveInputSource : public InputSource {
   bool dataOpen_ = false;
   bool entryOpen_ = false;
   bool diskOpen_ = false;
+  bool openFailureReported_ = false;
   int32_t current_ = -1;
   uint32_t remaining_ = 0;  // bytes of the current entry not yet read
 };

@@ -116,7 +116,7 @@ InputSource* OpenInputSource(const std::string& path) {
   }
   InputSource* source = CreateInputSource(path);
   if (!source->Open(file)) {
-    printf("failed to find %s\n", path.c_str());
+    if (!source->OpenFailureReported()) printf("failed to find %s\n", path.c_str());
     // The handle must read as empty even if the source kept an earlier file.
     return &Absent();
   }

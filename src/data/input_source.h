@@ -34,6 +34,9 @@ class InputSource {
   virtual uint32_t Tell() = 0;
   virtual void Skip(int32_t n) = 0;
   virtual std::string MapPath(const std::string& path) { return path; }
+  // True when the last Open failed and printed why (a file refused for where
+  // it leads), so the caller adds no message of its own.
+  virtual bool OpenFailureReported() const { return false; }
 
   void SetTag(uint32_t value) { tag_ = value; }
   uint32_t GetTag() const { return tag_; }

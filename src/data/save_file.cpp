@@ -6,9 +6,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "app/shell.h"
+#include "data/folder_fence.h"
 #include "platform/durable_file.h"
 
 namespace {
@@ -38,6 +40,7 @@ struct SaveState {
   SaveStatusCallback statusCallback = nullptr;
   void* statusContext = nullptr;
   SaveBlockOwner* owner = nullptr;
+  std::set<std::string> refusalsSaid;  // paths refused for where they lead, said once each
 };
 
 SaveState& State() {
@@ -66,6 +69,22 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A file of the save to be read: a regular file, reached without leaving the
+// per-user folder. A link leading elsewhere reaches no file of the game's; it
+// is read as no file, and a new save replaces the link, never what it leads to.
+bool IsSaveFileToRead(const std::string& path) {
+  if (!IsRegularFile(path)) return false;
+  SaveState& s = State();
+  // No per-user folder: the save sits in the current folder.
+  const jynDisk::FolderFence fence({s.folder.empty() ? std::string(".") : s.folder});
+  const jynDisk::FolderFence::Verdict verdict = fence.Check(path).verdict;
+  if (verdict == jynDisk::FolderFence::Verdict::kInside) return true;
+  if (verdict == jynDisk::FolderFence::Verdict::kOutside && s.refusalsSaid.insert(path).second) {
+    std::printf("%s refused: it leads outside the per-user folder\n", path.c_str());
+  }
+  return false;
+}
+
 void PutLe32(uint8_t* out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -83,7 +102,7 @@ bool ChecksumMatches() {
 // Reads "file.sav" whole into block; false when it is missing or short.
 bool ReadSaveFile(std::vector<uint8_t>& block) {
   const std::string savePath = PathOf(kSaveFileName);
-  if (!IsRegularFile(savePath)) return false;
+  if (!IsSaveFileToRead(savePath)) return false;
   FILE* file = std::fopen(savePath.c_str(), "rb");
   if (!file) return false;
   // Bytes beyond the block are not read.
@@ -95,7 +114,7 @@ bool ReadSaveFile(std::vector<uint8_t>& block) {
 // The 4 bytes of a checksum file; false when it is no plain file or short.
 bool ReadChecksumFile(const std::string& path, uint32_t& value) {
   // A pipe or device in its place would block or never end.
-  FILE* file = IsRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr;
+  FILE* file = IsSaveFileToRead(path) ? std::fopen(path.c_str(), "rb") : nullptr;
   if (!file) return false;
   uint8_t bytes[4];
   const size_t got = std::fread(bytes, 1, sizeof bytes, file);
@@ -196,7 +215,7 @@ int Delete() {
 
 int Exists() {
   const std::string path = PathOf(kSaveFileName);
-  if (!IsRegularFile(path)) return kSaveResultNoSave;
+  if (!IsSaveFileToRead(path)) return kSaveResultNoSave;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return kSaveResultNoSave;
   std::fclose(file);
@@ -288,6 +307,7 @@ void InitSaveSystem() { InitSaveSystemInFolder(GetUserDataFolder()); }
 void InitSaveSystemInFolder(const std::string& folder) {
   SaveState& s = State();
   s.folder = folder;
+  s.refusalsSaid.clear();
   s.buffer.assign(kSaveBlockSize, 0);
   s.data = nullptr;
   s.dataSize = 0;

@@ -10,6 +10,8 @@
 
 #include "archive_writer.h"
 #include "data/file_sources.h"
+#include "data/folder_fence.h"
+#include "data/folder_listings.h"
 #include "data/input_source.h"
 #include "memory_source.h"
 #include "support/temp_dir.h"
@@ -669,6 +671,154 @@ TEST_F(FileStackTest, AnArchiveIndexLargerThanEightThousandEntriesCanHoldIsRefus
   std::string text;
   EXPECT_TRUE(ReadAll("loose.txt", text)) << "loose files still read";
   EXPECT_EQ(text, "loose");
+}
+
+// What a name leads to is checked, not only how it is spelled: a link that
+// leaves the game's folder is refused in one line that quotes nothing of the
+// outside file, while links kept inside the folder, and a game folder that is
+// itself a link, work as before.
+TEST(LinkedFiles, OnlyWhatResolvesInsideTheGameFolderIsOpened) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir t;
+  ASSERT_TRUE(t.Write("outside/passwd", "root:SECRET-LINE:0:0\n"));
+  ASSERT_TRUE(t.Write("outside/tex/menu.png", "outside picture"));
+  ASSERT_TRUE(t.Write("game/content.xml", "<Content/>"));
+  ASSERT_TRUE(t.Write("game/real/inner.lua", "inner"));
+  ASSERT_TRUE(t.Write("game/real/deep/Skin.lua", "skin"));
+  fs::create_symlink(t.File("outside/passwd"), t.File("game/Config.lua"));
+  fs::create_symlink(t.File("outside/tex"), t.File("game/textures"));
+  fs::create_symlink("../outside/passwd", t.File("game/relative.lua"));
+  fs::create_symlink("real/inner.lua", t.File("game/inner.lua"));
+  fs::create_symlink("real", t.File("game/linked"));
+  fs::create_symlink("nowhere", t.File("game/dangling.lua"));
+  fs::create_symlink(t.File("game"), t.File("gamelink"));
+  fs::create_symlink(t.File("gamelink"), t.File("gamelink2"));
+
+  const char* const kRefusal = "refused: it leads outside the game's folder";
+  struct Case {
+    const char* label;
+    const char* root;  // below t
+    const char* path;
+    const char* expect;  // the bytes read, or nullptr when refused
+  } cases[] = {
+      {"a file linked outside", "game", "Config.lua", nullptr},
+      {"the same ignoring case", "game", "CONFIG.LUA", nullptr},
+      {"a relative link climbing out", "game", "relative.lua", nullptr},
+      {"a file in a folder linked outside", "game", "textures/menu.png", nullptr},
+      {"the same ignoring case", "game", "Textures/MENU.PNG", nullptr},
+      {"a file linked inside", "game", "inner.lua", "inner"},
+      {"a folder linked inside", "game", "linked/deep/skin.lua", "skin"},
+      {"the game folder itself a link", "gamelink", "real/inner.lua", "inner"},
+      {"a link inside a linked game folder", "gamelink2", "LINKED/deep/Skin.lua", "skin"},
+      {"outside from a linked game folder", "gamelink", "Config.lua", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + ": " + c.path);
+    jynDisk::InitFileSystemAt(t.File(c.root));
+    std::string text;
+    CaptureStdout();
+    const bool read = ReadAll(c.path, text);
+    const std::string said = GetCapturedStdout();
+    EXPECT_THAT(said, testing::Not(HasSubstr("SECRET"))) << "nothing of the outside file is quoted";
+    if (c.expect) {
+      EXPECT_TRUE(read);
+      EXPECT_EQ(text, c.expect);
+      EXPECT_TRUE(jynDisk::FileExists(c.path));
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(text, "") << "nothing read";
+      EXPECT_FALSE(jynDisk::FileExists(c.path));
+      EXPECT_EQ(said, std::string(c.path) + " " + kRefusal + "\n") << "one line";
+    }
+    jynDisk::ShutdownFileSystem();
+  }
+
+  // Nothing there to lead anywhere: missing as before, not refused.
+  jynDisk::InitFileSystemAt(t.File("game"));
+  std::string text;
+  CaptureStdout();
+  EXPECT_FALSE(ReadAll("dangling.lua", text));
+  EXPECT_EQ(GetCapturedStdout(), "failed to find dangling.lua\n");
+  jynDisk::ShutdownFileSystem();
+
+  // A folder linked outside is not even listed to look a name up in it.
+  jynDisk::FileInputSource files(t.File("game"));
+  CaptureStdout();
+  EXPECT_FALSE(files.Open("TEXTURES/menu.png"));
+  EXPECT_TRUE(files.OpenFailureReported());
+  GetCapturedStdout();
+  EXPECT_EQ(files.FolderListingsRead(), 1u) << "the game folder only";
+  EXPECT_EQ(files.Resolve("Linked/Inner.LUA"), fs::canonical(t.File("game/real/inner.lua")).string());
+}
+
+// Saves and settings live in the per-user folder, which may itself sit behind
+// a link (a home on another disk); its files are admitted, links leading out
+// of it are not, and a folder made after the fence admits its files too.
+TEST(LinkedFiles, TheFenceAdmitsTheGameAndPerUserFoldersThroughTheirOwnLinks) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir t;
+  ASSERT_TRUE(t.Write("disk/user/file.sav", "save"));
+  ASSERT_TRUE(t.Write("game/content.xml", "<Content/>"));
+  ASSERT_TRUE(t.Write("outside/secret", "x"));
+  ASSERT_TRUE(t.Write("userfolder-sibling/file.sav", "x"));
+  fs::create_symlink(t.File("disk/user"), t.File("user"));
+  fs::create_symlink(t.File("outside/secret"), t.File("disk/user/checksum"));
+  const jynDisk::FolderFence fence({t.File("game"), t.File("user/"), t.File("later/made")});
+  ASSERT_TRUE(fs::create_directories(t.File("later/made")));
+  ASSERT_TRUE(t.Write("later/made/settings.lua", "x"));
+  using V = jynDisk::FolderFence::Verdict;
+  struct Case {
+    const char* path;
+    V verdict;
+  } cases[] = {
+      {"user/file.sav", V::kInside},    {"disk/user/file.sav", V::kInside},           {"user", V::kInside},
+      {"game/content.xml", V::kInside}, {"later/made/settings.lua", V::kInside},      {"user/checksum", V::kOutside},
+      {"outside/secret", V::kOutside},  {"userfolder-sibling/file.sav", V::kOutside}, {"user/missing.sav", V::kMissing},
+  };
+  for (const Case& c : cases) {
+    const jynDisk::FolderFence::Admission got = fence.Check(t.File(c.path));
+    EXPECT_EQ(got.verdict, c.verdict) << c.path;
+    EXPECT_EQ(got.real.empty(), c.verdict != V::kInside) << c.path;
+  }
+  EXPECT_EQ(fence.Admit(t.File("user/file.sav")), fs::canonical(t.File("disk/user/file.sav")).string());
+}
+
+// A name missed with its exact case is looked up in one listing of its folder,
+// read once, however many names are missed there.
+TEST(FolderListingsTest, ManyMissedNamesInAFolderOfManyFilesCostOneListing) {
+  testing_support::TempDir t;
+  constexpr int kFiles = 2000;
+  for (int i = 0; i < kFiles; ++i) ASSERT_TRUE(t.Write("skin/Picture" + std::to_string(i) + ".tex", "p"));
+  jynDisk::FileInputSource files(t.path());
+  for (int i = 0; i < kFiles; i += 4) {
+    const std::string name = "SKIN/picture" + std::to_string(i) + ".TEX";
+    ASSERT_EQ(files.Resolve(name), std::filesystem::canonical(t.File("skin/Picture" + std::to_string(i) + ".tex")))
+        << name;
+  }
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(files.Resolve("skin/absent" + std::to_string(i) + ".tex"), "");
+  // The root once (for "SKIN"), the skin folder once.
+  EXPECT_EQ(files.FolderListingsRead(), 2u);
+  ASSERT_TRUE(files.Open("Skin/PICTURE7.tex"));
+  EXPECT_EQ(files.FolderListingsRead(), 2u);
+}
+
+TEST(FolderListingsTest, AFolderOfAbsurdlyManyEntriesIsListedOnlyUpToItsBoundAndSaysSoOnce) {
+  testing_support::TempDir t;
+  constexpr uint32_t kFiles = jynDisk::FolderListings::kMaxListedEntries + 50;
+  for (uint32_t i = 0; i < kFiles; ++i) ASSERT_TRUE(t.Write("many/f" + std::to_string(i), ""));
+  jynDisk::FolderListings listings;
+  CaptureStdout();
+  uint32_t found = 0;
+  for (uint32_t i = 0; i < kFiles; ++i) found += listings.Find(t.File("many"), "F" + std::to_string(i)).empty() ? 0 : 1;
+  const std::string said = GetCapturedStdout();
+  EXPECT_EQ(found, jynDisk::FolderListings::kMaxListedEntries);
+  EXPECT_EQ(said, "folder " + t.File("many") + " holds more than 4096 entries: names past them are found only with " +
+                      "their exact case\n");
+  EXPECT_EQ(listings.ListingsRead(), 1u);
+  // Exact names past the bound still open.
+  jynDisk::FileInputSource files(t.path());
+  for (uint32_t i = 0; i < kFiles; i += 97) EXPECT_TRUE(files.Exists("many/f" + std::to_string(i)));
 }
 
 }  // namespace

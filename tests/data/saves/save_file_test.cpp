@@ -97,8 +97,15 @@ class SaveFileTest : public ::testing::Test {
     ShutdownSaveSystem();
   }
   std::string Path(const char* name) const { return folder + name; }
+  // Moves a file of the save out of the per-user folder and links it back.
+  void LinkOut(const char* name) {
+    const std::string moved = outside.File(name);
+    ASSERT_EQ(rename(Path(name).c_str(), moved.c_str()), 0);
+    ASSERT_EQ(symlink(moved.c_str(), Path(name).c_str()), 0);
+  }
 
   TempDir dir;
+  TempDir outside;
   std::string folder;
   FakeOwner owner;
 };
@@ -135,10 +142,10 @@ TEST_F(SaveFileTest, RequestTable) {
          WriteAll(t.Path("file.sav"), bytes);
        },
        RequestLoadProfile, 7, false},
-      {"checksum missing: exists", [](SaveFileTest& t) { unlink(t.Path("checksum").c_str()); },
-       RequestCheckSaveExists, 0, false},
-      {"checksum missing: load", [](SaveFileTest& t) { unlink(t.Path("checksum").c_str()); }, RequestLoadProfile,
-       7, false},
+      {"checksum missing: exists", [](SaveFileTest& t) { unlink(t.Path("checksum").c_str()); }, RequestCheckSaveExists,
+       0, false},
+      {"checksum missing: load", [](SaveFileTest& t) { unlink(t.Path("checksum").c_str()); }, RequestLoadProfile, 7,
+       false},
       {"checksum short", [](SaveFileTest& t) { WriteAll(t.Path("checksum"), "ab"); }, RequestLoadProfile, 7, false},
       {"a pipe named checksum does not block the load",
        [](SaveFileTest& t) {
@@ -150,16 +157,31 @@ TEST_F(SaveFileTest, RequestTable) {
        [](SaveFileTest& t) { WriteAll(t.Path("file.sav"), ReadAll(t.Path("file.sav")).substr(0, 1000)); },
        RequestLoadProfile, 7, false},
       {"file.sav longer: extra bytes ignored",
-       [](SaveFileTest& t) { WriteAll(t.Path("file.sav"), ReadAll(t.Path("file.sav")) + "tail"); },
-       RequestLoadProfile, 0, true},
-      {"no file.sav: exists", [](SaveFileTest& t) { unlink(t.Path("file.sav").c_str()); }, RequestCheckSaveExists,
-       1, false},
+       [](SaveFileTest& t) { WriteAll(t.Path("file.sav"), ReadAll(t.Path("file.sav")) + "tail"); }, RequestLoadProfile,
+       0, true},
+      {"no file.sav: exists", [](SaveFileTest& t) { unlink(t.Path("file.sav").c_str()); }, RequestCheckSaveExists, 1,
+       false},
       {"a folder named file.sav is no save",
        [](SaveFileTest& t) {
          unlink(t.Path("file.sav").c_str());
          mkdir(t.Path("file.sav").c_str(), 0755);
        },
        RequestCheckSaveExists, 1, false},
+      // What a link leads to counts, not its name: the files of a save are
+      // read only where they lie inside the per-user folder.
+      {"file.sav linked out of the folder: exists", [](SaveFileTest& t) { t.LinkOut("file.sav"); },
+       RequestCheckSaveExists, 1, false},
+      {"file.sav linked out of the folder: load", [](SaveFileTest& t) { t.LinkOut("file.sav"); }, RequestLoadProfile, 7,
+       false},
+      {"checksum linked out of the folder", [](SaveFileTest& t) { t.LinkOut("checksum"); }, RequestLoadProfile, 7,
+       false},
+      {"file.sav linked within the folder",
+       [](SaveFileTest& t) {
+         mkdir(t.Path("kept").c_str(), 0755);
+         rename(t.Path("file.sav").c_str(), t.Path("kept/file.sav").c_str());
+         symlink("kept/file.sav", t.Path("file.sav").c_str());
+       },
+       RequestLoadProfile, 0, true},
       {"delete both", [](SaveFileTest&) {}, RequestDeleteSave, 0, false},
       {"delete without file.sav", [](SaveFileTest& t) { unlink(t.Path("file.sav").c_str()); }, RequestDeleteSave, 5,
        false},
@@ -178,8 +200,8 @@ TEST_F(SaveFileTest, RequestTable) {
        },
        RequestLoadProfile, 0, true},
       {"first save stopped between the renames",
-       [](SaveFileTest& t) { rename(t.Path("checksum").c_str(), t.Path("checksum.tmp").c_str()); },
-       RequestLoadProfile, 0, true},
+       [](SaveFileTest& t) { rename(t.Path("checksum").c_str(), t.Path("checksum.tmp").c_str()); }, RequestLoadProfile,
+       0, true},
       {"a pending checksum of other data does not excuse a changed byte",
        [](SaveFileTest& t) {
          std::string bytes = ReadAll(t.Path("file.sav"));
@@ -201,6 +223,7 @@ TEST_F(SaveFileTest, RequestTable) {
     unlink(Path("checksum.tmp").c_str());
     unlink(Path("checksum").c_str());  // a pipe left by an earlier case
     rmdir(Path("file.sav").c_str());
+    unlink(Path("file.sav").c_str());  // a link left by an earlier case
     owner.Fill(3);
     ASSERT_EQ(RunRequest(SaveProfile), 0);
     const std::vector<uint8_t> saved = owner.block;
@@ -217,6 +240,44 @@ TEST_F(SaveFileTest, RequestTable) {
       EXPECT_EQ(owner.loads, loadsBefore);
     }
   }
+}
+
+// A per-user folder reached through a link (a home on another disk) keeps its
+// saves; a file linked out of it is named once, its contents never read, and
+// the next save replaces the link, leaving what it led to alone.
+TEST(SaveFileLinks, APerUserFolderBehindALinkWorksAndALinkOutOfItIsRefusedOnce) {
+  TempDir disk, outside;
+  const std::string real = disk.File("real");
+  ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+  const std::string linked = disk.File("linked");
+  ASSERT_EQ(symlink(real.c_str(), linked.c_str()), 0);
+  FakeOwner owner;
+  InitSaveSystemInFolder(linked + "/");
+  SetSaveBlockOwner(&owner);
+  owner.Fill(4);
+  ASSERT_EQ(RunRequest(SaveProfile), 0);
+  const std::vector<uint8_t> saved = owner.block;
+  owner.Fill(8);
+  EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
+  EXPECT_TRUE(owner.block == saved);
+
+  ASSERT_TRUE(outside.Write("file.sav", ReadAll(real + "/file.sav")));
+  ASSERT_EQ(unlink((real + "/file.sav").c_str()), 0);
+  ASSERT_EQ(symlink(outside.File("file.sav").c_str(), (real + "/file.sav").c_str()), 0);
+  const std::string outsideBytes = outside.Read("file.sav");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunRequest(RequestCheckSaveExists), 1);
+  EXPECT_EQ(RunRequest(RequestLoadProfile), 7);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            linked + "/file.sav refused: it leads outside the per-user folder\n");
+  owner.Fill(5);
+  ASSERT_EQ(RunRequest(SaveProfile), 0);
+  EXPECT_EQ(outside.Read("file.sav"), outsideBytes);
+  struct stat info;
+  ASSERT_EQ(lstat((real + "/file.sav").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode)) << "the save took the link's place";
+  SetSaveBlockOwner(nullptr);
+  ShutdownSaveSystem();
 }
 
 TEST_F(SaveFileTest, SaveWritesBlockAndLittleEndianChecksum) {
