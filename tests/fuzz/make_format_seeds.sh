@@ -24,12 +24,12 @@ le32() {
   local bytes
   printf -v bytes '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) \
     $((($1 >> 24) & 255))
-  printf "$bytes"
+  printf '%b' "$bytes"
 }
 zeros() {
   local spaces
   printf -v spaces '%*s' "$1" ''
-  printf "${spaces// /\\0}"
+  printf '%b' "${spaces// /\\0}"
 }
 
 # keep TARGET NAME COMMAND...: runs COMMAND writing "$file", keeps it as a seed
@@ -76,7 +76,7 @@ sample flac_mono_44100.flac 0.05 44100 1 -c:a flac
 sample aiff_mono_22050.aiff 0.05 22050 1 -c:a pcm_s16be
 sample au_mono_8000.au 0.1 8000 1 -c:a pcm_mulaw
 sample wave64_mono_22050.w64 0.05 22050 1 -c:a pcm_s16le
-keep sound_sample sox_voc_mono_8000.voc sox -n -r 8000 -c 1 "$work/sox_voc_mono_8000.voc" synth 0.1 sine 440
+keep sound_sample sox_voc_mono_8000.voc sox -R -n -r 8000 -c 1 "$work/sox_voc_mono_8000.voc" synth 0.1 sine 440
 
 # MPEG audio whose frames go from stereo to mono and back: the resampler made
 # for the first frame must not be handed the others.
@@ -84,8 +84,8 @@ for channels in 1 2; do
   "${ff[@]}" -f lavfi -i "$(tone 0.3 8000 "$channels")" -c:a libmp3lame -b:a 8k -write_xing 0 \
     -id3v2_version 0 "${exact[@]}" -f mp3 "$work/part$channels.mp3" || true
 done
-keep sound_sample mpeg_layer3_stereo_mono_stereo.mp3 \
-  sh -c 'cat "$1/part2.mp3" "$1/part1.mp3" "$1/part2.mp3" > "$1/mpeg_layer3_stereo_mono_stereo.mp3"' _ "$work"
+stereo_mono_stereo() { cat "$work/part2.mp3" "$work/part1.mp3" "$work/part2.mp3" > "$file"; }
+keep sound_sample mpeg_layer3_stereo_mono_stereo.mp3 stereo_mono_stereo
 
 # Odd RIFF chunks around a small 16-bit PCM WAV at the mixer's rate.
 "${ff[@]}" -f lavfi -i "$(tone 0.02 44100 1)" -c:a pcm_s16le "${exact[@]}" "$work/plain.wav"
