@@ -1,6 +1,7 @@
 // Decoding of sound-event samples, once, when their project's data is loaded:
-// any audio file FFmpeg reads (WAV, FLAC, Ogg Vorbis, ...) from bytes in memory,
-// converted to the mixer's rate as signed 16-bit mono (a mono file) or stereo.
+// a WAV file of linear PCM (8, 16, 24 or 32-bit, or floating point) at any
+// rate and channel count, from bytes in memory, converted to the mixer's rate
+// as signed 16-bit mono (a mono file) or stereo. Other formats are refused.
 //
 // The game's own samples are 16-bit PCM WAV files at the mixer's rate: those
 // are copied straight out of the file, without asking FFmpeg to probe their
@@ -27,7 +28,8 @@ enum class PcmWavResult {
 // The direct path alone: a RIFF WAVE file of 16-bit PCM, mono or stereo, at
 // kAudioOutputRate.
 PcmWavResult DecodePcmWav(const void* bytes, size_t size, size_t maxBytes, PcmSample& out, std::string& error);
-// The general path alone (FFmpeg probes the format, decodes and resamples).
+// The general path alone (FFmpeg decodes and resamples; the file's chunks are
+// checked against its size first).
 bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSample& out, std::string& error);
 
 }  // namespace platform

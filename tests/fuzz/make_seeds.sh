@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds each fuzz target's seed corpus from the game's own data.
+# Builds each fuzz target's seed corpus from the game's own data, and from
+# recipes for the other formats each reader may meet (make_format_seeds.sh).
 #   make_seeds.sh BUILD_DIR
 # Seeds go to BUILD_DIR/fuzz-seeds/<target>/ (rebuilt every run). Data the
 # game writes rather than ships (display settings, microphone choice) has a
@@ -90,3 +91,38 @@ mkdir -p "$out/video"
 track=$(ls "$stage"/songs/*/solo.xml | head -n 1)
 ASAN_OPTIONS=detect_leaks=0 "$build/tools/demosongs/lyrvan_demosongs" "$track" "$out/video/short.vid" 1 \
   > /dev/null || true
+
+# Other formats: sound samples, videos, pictures and the save block.
+bash "$here/make_format_seeds.sh" "$out"
+
+# The text readers meet their files as editors save them: with and without a
+# UTF-8 byte-order mark, with either line end, in UTF-16; scripts also
+# precompiled (the chunk kept from the settings script's findings).
+text_variants() {  # text_variants TARGET: variants of the target's first seed
+  local dir=$out/$1 first
+  first=$(find "$dir" -maxdepth 1 -type f 2> /dev/null | sort | head -n 1)
+  [ -n "$first" ] || return 0
+  local name
+  name=$(basename "$first")
+  sed '1s/^\xef\xbb\xbf//' "$first" > "$dir/no_bom_$name"
+  { printf '\xef\xbb\xbf'; cat "$dir/no_bom_$name"; } > "$dir/bom_$name"
+  sed 's/$/\r/' "$dir/no_bom_$name" > "$dir/crlf_$name"
+  tr -d '\r' < "$dir/no_bom_$name" > "$dir/lf_$name"
+  iconv -f UTF-8 -t UTF-16 "$dir/no_bom_$name" > "$dir/utf16_$name" 2> /dev/null || rm -f "$dir/utf16_$name"
+}
+lua_targets=(config_script score_settings_script skin_layout_script particle_script scene_script screen_script
+  display_settings_script microphone_choice_script academy_settings)
+for target in "${lua_targets[@]}" content_database note_track font_descriptor word_list; do
+  text_variants "$target"
+done
+for target in "${lua_targets[@]}"; do
+  seed "$target" "$here/regressions/config_script/lua_bytecode_oom.luac"
+done
+# XML with a document type declaring entities, which the XML reader does not expand.
+for target in content_database note_track; do
+  first=$(find "$out/$target" -maxdepth 1 -name 'no_bom_*' | head -n 1)
+  if [ -n "$first" ]; then
+    sed '0,/^<[^?!]/s//<!DOCTYPE x [<!ENTITY a "aaaaaaaa"><!ENTITY b "\&a;\&a;\&a;\&a;">]>\n&/' "$first" \
+      > "$out/$target/doctype_entities.xml"
+  fi
+done

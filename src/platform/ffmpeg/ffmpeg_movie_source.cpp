@@ -34,6 +34,7 @@ extern "C" {
 }
 
 #include "platform/audio_output.h"
+#include "platform/ffmpeg/ffmpeg_log.h"
 #include "platform/movie_source.h"
 
 namespace platform {
@@ -815,8 +816,7 @@ void FfmpegMovieSource::FlushPendingAudio() {
 
 std::unique_ptr<MovieSource> CreateFfmpegMovieSource(AudioOutput* output) {
   // Damaged files are reported once by our own messages, not line by line.
-  static bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
-  (void)quiet;
+  QuietFfmpegLog();
   return std::make_unique<FfmpegMovieSource>(output);
 }
 

@@ -1,8 +1,16 @@
 // Sound-event samples through FFmpeg, from bytes in memory: the game reads the
 // file through its own file layer (so samples may live in the archive) and
 // hands the bytes here.
+//
+// Only what the game's own samples are is opened: a RIFF WAVE file of linear
+// PCM. A hostile file then reaches as little of FFmpeg as possible: no format
+// probing (an ffconcat list would have FFmpeg open other files itself, past the
+// game's file layer), no compressed codecs (MPEG audio may change its channel
+// count from frame to frame), and only the fmt and data chunks (FFmpeg takes a
+// LIST, id3 or bext chunk's declared lengths at their word).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,6 +20,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "platform/ffmpeg/ffmpeg_log.h"
 #include "platform/sample_decoder.h"
 
 namespace platform {
@@ -19,11 +28,91 @@ namespace platform {
 namespace {
 
 constexpr int kIoBufferBytes = 4096;
-constexpr int64_t kProbeBytes = 1 << 20;  // the most FFmpeg may read to find the format
+constexpr int64_t kProbeBytes = 1 << 20;  // the most FFmpeg may read to learn the stream
 // Sample rates a sound file may have. Far outside them the resampler's filter
 // grows with the rate ratio until building it takes minutes.
 constexpr int kMinSampleRate = 1000;    // Hz
 constexpr int kMaxSampleRate = 384000;  // Hz
+constexpr char kSampleContainer[] = "wav";
+// Linear PCM as sound editors write WAV files; the game's own are 16-bit.
+constexpr char kSampleCodecs[] = "pcm_u8,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_f64le";
+constexpr AVCodecID kSampleCodecIds[] = {AV_CODEC_ID_PCM_U8,    AV_CODEC_ID_PCM_S16LE, AV_CODEC_ID_PCM_S24LE,
+                                         AV_CODEC_ID_PCM_S32LE, AV_CODEC_ID_PCM_F32LE, AV_CODEC_ID_PCM_F64LE};
+
+constexpr size_t kChunkHeaderBytes = 8;  // four-letter id, 32-bit little-endian size
+constexpr size_t kRiffHeaderBytes = 12;  // "RIFF", size, "WAVE"
+
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* id, const uint8_t* body, size_t bytes) {
+  out.insert(out.end(), id, id + 4);
+  PutU32(out, static_cast<uint32_t>(bytes));
+  out.insert(out.end(), body, body + bytes);
+  if (bytes & 1u) out.push_back(0);  // chunks are padded to an even length
+}
+
+// A chunk's id as it may be printed: bytes outside plain ASCII become '?'.
+std::string ChunkName(const uint8_t* id) {
+  std::string name(reinterpret_cast<const char*>(id), 4);
+  for (char& c : name)
+    if (c < 0x20 || c > 0x7e) c = '?';
+  return name;
+}
+
+// Checks every chunk of a RIFF WAVE file against the file's size and copies
+// out the one WAV FFmpeg is to see: the header, the fmt chunk and the data
+// chunk. Only the data chunk may declare more than the file holds (a file cut
+// short plays what it holds); any other chunk that does is refused.
+bool FormatAndDataOnly(const uint8_t* file, size_t size, std::vector<uint8_t>& wav, std::string& error) {
+  if (size < kRiffHeaderBytes || std::memcmp(file, "RIFF", 4) != 0 || std::memcmp(file + 8, "WAVE", 4) != 0) {
+    error = "not a WAV file as the game's samples are";
+    return false;
+  }
+  const uint8_t* format = nullptr;
+  size_t formatBytes = 0;
+  const uint8_t* data = nullptr;
+  size_t dataBytes = 0;
+  size_t at = kRiffHeaderBytes;
+  while (size - at >= kChunkHeaderBytes) {
+    const uint8_t* chunk = file + at;
+    const size_t declared = U32(chunk + 4);
+    const size_t available = size - at - kChunkHeaderBytes;
+    const bool isData = std::memcmp(chunk, "data", 4) == 0;
+    if (declared > available && !isData) {
+      error = "its " + ChunkName(chunk) + " chunk declares " + std::to_string(declared) +
+              " bytes, more than the file holds";
+      return false;
+    }
+    if (isData && !data) {
+      data = chunk + kChunkHeaderBytes;
+      dataBytes = std::min(declared, available);
+    } else if (std::memcmp(chunk, "fmt ", 4) == 0 && !format) {
+      format = chunk + kChunkHeaderBytes;
+      formatBytes = declared;
+    }
+    if (declared >= available) break;
+    at += kChunkHeaderBytes + declared + (declared & 1u);
+  }
+  if (!format || !data) {
+    error = format ? "no data chunk" : "no fmt chunk";
+    return false;
+  }
+  wav.clear();
+  wav.reserve(kRiffHeaderBytes + 2 * kChunkHeaderBytes + formatBytes + dataBytes + 2);
+  wav.insert(wav.end(), file, file + kRiffHeaderBytes);
+  PutChunk(wav, "fmt ", format, formatBytes);
+  PutChunk(wav, "data", data, dataBytes);
+  const uint32_t riffBytes = static_cast<uint32_t>(wav.size() - kChunkHeaderBytes);
+  for (int i = 0; i < 4; ++i) wav[4 + i] = static_cast<uint8_t>(riffBytes >> (8 * i));
+  return true;
+}
 
 struct MemoryReader {
   const uint8_t* data = nullptr;
@@ -64,6 +153,9 @@ struct Decode {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwrContext* swr = nullptr;
+  AVChannelLayout swrLayout{};  // what the resampler was made for
+  int swrFormat = AV_SAMPLE_FMT_NONE;
+  int swrRate = 0;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
 
@@ -71,6 +163,7 @@ struct Decode {
     av_frame_free(&frame);
     av_packet_free(&packet);
     swr_free(&swr);
+    av_channel_layout_uninit(&swrLayout);
     avcodec_free_context(&codec);
     if (format) avformat_close_input(&format);
     if (io) {
@@ -97,12 +190,12 @@ bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSamp
     error = "empty file";
     return false;
   }
-  // FFmpeg's own chatter stays down to errors, as for the movies.
-  static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
-  (void)quiet;
+  QuietFfmpegLog();
+  std::vector<uint8_t> wav;
+  if (!FormatAndDataOnly(static_cast<const uint8_t*>(bytes), size, wav, error)) return false;
   Decode d;
-  d.reader.data = static_cast<const uint8_t*>(bytes);
-  d.reader.size = size;
+  d.reader.data = wav.data();
+  d.reader.size = wav.size();
   auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
   if (!ioBuffer) {
     error = "out of memory";
@@ -121,7 +214,12 @@ bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSamp
   }
   d.format->pb = d.io;
   d.format->probesize = kProbeBytes;
-  if (avformat_open_input(&d.format, nullptr, nullptr, nullptr) < 0) {
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", kSampleContainer, 0);
+  av_dict_set(&options, "codec_whitelist", kSampleCodecs, 0);
+  const int opened = avformat_open_input(&d.format, nullptr, av_find_input_format(kSampleContainer), &options);
+  av_dict_free(&options);
+  if (opened < 0) {
     // avformat_open_input frees the context on failure.
     d.format = nullptr;
     error = "not a sound file";
@@ -137,14 +235,23 @@ bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSamp
     return false;
   }
   const AVCodecParameters* params = d.format->streams[index]->codecpar;
+  if (std::find(std::begin(kSampleCodecIds), std::end(kSampleCodecIds), params->codec_id) ==
+      std::end(kSampleCodecIds)) {
+    error = "not PCM as the game's samples are";
+    return false;
+  }
   const AVCodec* decoder = avcodec_find_decoder(params->codec_id);
   if (!decoder) {
     error = "no decoder for its format";
     return false;
   }
   d.codec = avcodec_alloc_context3(decoder);
-  if (!d.codec || avcodec_parameters_to_context(d.codec, params) < 0 ||
-      avcodec_open2(d.codec, decoder, nullptr) < 0 || d.codec->ch_layout.nb_channels <= 0) {
+  AVDictionary* codecOptions = nullptr;
+  av_dict_set(&codecOptions, "codec_whitelist", kSampleCodecs, 0);
+  const bool codecOpen = d.codec && avcodec_parameters_to_context(d.codec, params) >= 0 &&
+                         avcodec_open2(d.codec, decoder, &codecOptions) >= 0;
+  av_dict_free(&codecOptions);
+  if (!codecOpen || d.codec->ch_layout.nb_channels <= 0) {
     error = "the decoder would not open";
     return false;
   }
@@ -158,10 +265,12 @@ bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSamp
   else layout = AV_CHANNEL_LAYOUT_STEREO;
   if (swr_alloc_set_opts2(&d.swr, &layout, AV_SAMPLE_FMT_S16, kAudioOutputRate, &d.codec->ch_layout,
                           d.codec->sample_fmt, d.codec->sample_rate, 0, nullptr) < 0 ||
-      swr_init(d.swr) < 0) {
+      swr_init(d.swr) < 0 || av_channel_layout_copy(&d.swrLayout, &d.codec->ch_layout) < 0) {
     error = "the sound cannot be converted";
     return false;
   }
+  d.swrFormat = d.codec->sample_fmt;
+  d.swrRate = d.codec->sample_rate;
   d.packet = av_packet_alloc();
   d.frame = av_frame_alloc();
   if (!d.packet || !d.frame) {
@@ -172,8 +281,16 @@ bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSamp
   out.channels = channels;
   const size_t maxSamples = maxBytes / sizeof(int16_t);
   bool tooBig = false;
+  bool changed = false;
   // Converts what the decoder has ready (or, with no frame, what the resampler holds back).
   auto convert = [&](const AVFrame* frame) {
+    // The resampler reads as many planes as it was made for: a frame of
+    // another layout, format or rate is refused, never handed to it.
+    if (frame && (av_channel_layout_compare(&frame->ch_layout, &d.swrLayout) != 0 || frame->format != d.swrFormat ||
+                  frame->sample_rate != d.swrRate)) {
+      changed = true;
+      return;
+    }
     const int inCount = frame ? frame->nb_samples : 0;
     const int room = swr_get_out_samples(d.swr, inCount);
     if (room <= 0) return;
@@ -189,20 +306,25 @@ bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSamp
     out.samples.resize(at + static_cast<size_t>(std::max(got, 0)) * channels);
   };
   auto drain = [&]() {
-    while (!tooBig && avcodec_receive_frame(d.codec, d.frame) >= 0) {
+    while (!tooBig && !changed && avcodec_receive_frame(d.codec, d.frame) >= 0) {
       convert(d.frame);
       av_frame_unref(d.frame);
     }
   };
-  while (!tooBig && av_read_frame(d.format, d.packet) >= 0) {
+  while (!tooBig && !changed && av_read_frame(d.format, d.packet) >= 0) {
     if (d.packet->stream_index == index && avcodec_send_packet(d.codec, d.packet) >= 0) drain();
     av_packet_unref(d.packet);
   }
-  if (!tooBig) {
+  if (!tooBig && !changed) {
     avcodec_send_packet(d.codec, nullptr);
     drain();
   }
-  if (!tooBig) convert(nullptr);
+  if (!tooBig && !changed) convert(nullptr);
+  if (changed) {
+    out = PcmSample{};
+    error = "its channels, sample format or rate change part-way";
+    return false;
+  }
   if (tooBig) {
     out = PcmSample{};
     error = "too big for the sound memory left";

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/audio_output.h"
@@ -15,6 +22,12 @@ using sound_test::Constant;
 using sound_test::Wav;
 
 constexpr uint32_t kPool = 0x200000;
+
+// A hostile sample kept where the fuzzing keeps what it found.
+std::vector<char> KeptSample(const std::string& name) {
+  std::ifstream in(std::string(LYRVAN_SOURCE_DIR) + "/tests/fuzz/regressions/sound_sample/" + name, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 EventDesc Event(const char* name, const char* file, bool loop = false) {
   EventDesc e;
@@ -157,6 +170,43 @@ TEST_F(BackendRig, UnreadableUndecodableOrOversizedSamplesLeaveTheirEventSilentA
   EXPECT_LE(backend->GetMemoryStats().max, pool);
 }
 
+// Each hostile sample costs one line of the game's own and nothing from
+// FFmpeg: MPEG audio whose frames go from stereo to mono (the resampler made
+// for the first frame read a plane the later ones lack), the same inside a
+// WAV, and a WAV whose LIST chunk declares 1.6 GB in a 374-byte file (FFmpeg
+// allocated all of it).
+TEST_F(BackendRig, HostileSamplesAreEachRefusedInOneLineOfOurOwn) {
+  struct Case {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"mpeg_audio_stereo_then_mono.mp3", "not a WAV file"},
+      {"wav_holding_mpeg_audio_stereo_then_mono.wav", "not PCM"},
+      {"riff_list_info_declares_1600mb.wav", "LIST chunk declares 1600000000 bytes"},
+      {"ffconcat_lists_another_file.ffconcat", "not a WAV file"},
+  };
+  std::vector<EventDesc> events;
+  for (const Case& c : cases) {
+    files[c.file] = KeptSample(c.file);
+    ASSERT_FALSE(files[c.file].empty()) << c.file;
+    events.push_back(Event(c.file, c.file));
+  }
+  const EventGroupId group = backend->GetGroupByIndex(Load("p", events), 0);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(backend->LoadEventData(group));
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), static_cast<long>(std::size(cases))) << said;
+  for (const Case& c : cases) {
+    const size_t line = said.find(std::string("sound sample ") + c.file + " ");
+    ASSERT_NE(line, std::string::npos) << c.file;
+    EXPECT_NE(said.substr(line, said.find('\n', line) - line).find(c.reason), std::string::npos) << said;
+    EXPECT_EQ(backend->Start(backend->GetEvent(group, c.file)), 0u) << c.file;
+  }
+}
+
 TEST_F(BackendRig, ReleasingOneProjectStopsOnlyItsOwnInstances) {
   const EventProjectId a = Load("a", {Event("LOOP", "loop.wav", true)});
   const EventProjectId b = Load("b", {Event("LOOP", "loop.wav", true)});
@@ -296,6 +346,34 @@ TEST(SampleDecoder, TheGamesOwnFormatIsCopiedWithoutProbingAndAgreesWithFfmpeg) 
     EXPECT_EQ(probed.channels, direct.channels);
     EXPECT_EQ(probed.samples, direct.samples);
   }
+}
+
+// An ffconcat list names files for FFmpeg to open itself, past the game's
+// file layer: it is refused, and the file it names is never opened.
+TEST(SampleDecoder, AConcatListIsRefusedAndOpensNoOtherFile) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("lyrvan-concat-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::vector<char> named = Wav(Constant(4410, 100), 22050, 1);
+  std::ofstream((folder / "sample.wav").string(), std::ios::binary)
+      .write(named.data(), static_cast<long>(named.size()));
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (folder / "sample.wav").c_str(), IN_OPEN | IN_ACCESS), 0);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);  // where the list's relative name points
+  const std::vector<char> list = KeptSample("ffconcat_lists_another_file.ffconcat");
+  ASSERT_FALSE(list.empty());
+  PcmSample pcm;
+  std::string error;
+  EXPECT_FALSE(DecodeSample(list.data(), list.size(), 1 << 20, pcm, error));
+  std::filesystem::current_path(before);
+  EXPECT_NE(error.find("not a WAV file"), std::string::npos) << error;
+  EXPECT_TRUE(pcm.samples.empty());
+  char events[4096];
+  EXPECT_LE(read(watch, events, sizeof events), 0) << "the listed file was opened";
+  close(watch);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SampleDecoder, TheDirectPathRefusesAnEmptyOrOversizedSample) {
