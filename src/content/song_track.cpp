@@ -142,11 +142,8 @@ void LoadSongTrackFromRoot(const XmlElement* root, const std::string& name, Song
 bool LoadSongTrackFromText(const std::string& xml, const std::string& name, SongTrack& track) {
   track.pages.clear();
   XmlDocument document;
-  if (!ParseXmlDocument(xml.data(), xml.size(), name, document)) {
-    std::printf("note track %s: cannot parse (%s, line %d)\n", name.c_str(), document.ErrorName(),
-                document.ErrorLineNum());
-    return false;
-  }
+  // The parser has said what stopped it.
+  if (!ParseXmlDocument(xml.data(), xml.size(), name, document)) return false;
   const XmlElement* root = document.FirstChildElement();
   if (!root) {
     std::printf("note track %s: no root element\n", name.c_str());

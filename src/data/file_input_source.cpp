@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "data/file_sources.h"
+#include "data/printable_text.h"
 
 namespace jynDisk {
 namespace {
@@ -88,7 +89,7 @@ bool FileInputSource::Open(const std::string& path) {
   uint64_t size = fs::file_size(fs::path(full), ec);
   if (ec) return false;
   if (size > kMaxFileSize) {
-    printf("file too large to read: %s\n", path.c_str());
+    printf("file too large to read: %s\n", NameInMessage(path).c_str());
     return false;
   }
   file_ = std::fopen(full.c_str(), "rb");
