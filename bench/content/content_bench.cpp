@@ -6,6 +6,7 @@
 
 #include "content/content_database.h"
 #include "content/song_track.h"
+#include "data/xml_document.h"
 
 namespace {
 
@@ -87,6 +88,28 @@ void BM_ParseTrack5000Notes(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
 }
 BENCHMARK(BM_ParseTrack5000Notes)->Unit(benchmark::kMillisecond);
+
+// The count of attributes per element that runs before every parse: over a
+// large clean catalogue it is a small share of the load above; over a 1 MB
+// element of 105,418 attributes (a two-minute parse) it is what refuses it.
+void BM_CountAttributesBeforeTheParse(benchmark::State& state) {
+  std::string xml;
+  if (state.range(0) == 0) {
+    xml = MakeCatalogue(3000);
+  } else {
+    xml = "<r><e";
+    for (int i = 1; i <= 105418; ++i) {
+      xml += ' ';
+      for (int n = i; n > 0; n /= 26) xml += static_cast<char>('a' + n % 26);
+      xml += "=''";
+    }
+    xml += "/></r>";
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(FindCrowdedXmlElement(xml.data(), xml.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
+  state.SetLabel(state.range(0) == 0 ? "3,000-song catalogue" : "105,418 attributes on one element");
+}
+BENCHMARK(BM_CountAttributesBeforeTheParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

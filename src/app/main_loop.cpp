@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/shell.h"
+#include "platform/quit_signal.h"
 
 namespace {
 
@@ -51,6 +52,11 @@ void MainLoop::RunFrame() {
 }
 
 bool MainLoop::FrameTick(bool runFrame) {
+  // SIGTERM or SIGINT closes the game as its window's close button does.
+  if (platform::QuitSignalArrived() && !IsQuitMessagePosted()) {
+    RequestQuit();
+    PostQuitMessage(0);
+  }
   // 1. One waiting event, or the quit message once nothing else waits.
   platform::ShellEvent event;
   if (shell_.PollEvent(&event)) {

@@ -7,6 +7,7 @@
 #include "app/game_rand.h"
 #include "app/main_loop.h"
 #include "app/shell.h"
+#include "platform/quit_signal.h"
 
 bool IsAnotherInstanceRunning(const std::vector<platform::ProcessEntry>& processes, int selfPid) {
   const platform::ProcessEntry* self = nullptr;
@@ -110,6 +111,7 @@ int RunProgram(const ProgramEnvironment& env) {
     PostQuitMessage(kFatalExitCode);
   }
   int exitCode = env.runMainLoop ? loop.Run() : QuitExitCode();
+  platform::MarkShutdownBegun();
   SetCurrentMainLoop(nullptr);
   ShutDown(env, started);
   return exitCode;

@@ -6,7 +6,9 @@
 #include "audio/capture_devices.h"
 #include "audio/mic_device.h"
 #include "data/lua_table_reader.h"
+#include "data/user_file.h"
 #include "platform/durable_file.h"
+#include "platform/message_text.h"
 
 namespace Audio {
 
@@ -72,14 +74,8 @@ std::string MicrophoneChoicePath() { return GetUserDataFolder() + "microphones.l
 
 bool LoadMicrophoneChoice() {
   if (GetCaptureDeviceCount() == 0) return false;
-  const std::string path = MicrophoneChoicePath();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
   std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
-  std::fclose(f);
+  if (ReadUserFile(MicrophoneChoicePath(), kMicrophoneChoiceFile, text) != UserFileRead::kRead) return false;
   MicrophoneChoice choice;
   if (!ParseMicrophoneChoice(text, &choice)) return false;
   if (choice.microphone1 == choice.microphone2) choice.microphone2.clear();
@@ -110,7 +106,7 @@ bool SaveMicrophoneChoice() {
   // Flushed and checked before it replaces the old file, so a failed write or
   // a crash never leaves a damaged choice behind.
   if (!platform::WriteFileDurably(path, text.data(), text.size())) {
-    std::printf("Failed to write %s\n", path.c_str());
+    std::printf("Failed to write %s\n", platform::NameInMessage(path).c_str());
     return false;
   }
   return true;

@@ -23,7 +23,7 @@ std::string DataName(const XmlElement* element, const char* name) {
   const std::string value = Attr(element, name);
   if (jynDisk::IsGameDataName(value)) return value;
   std::printf("content.xml: %s \"%s\" refused: a data file's name must stay inside the game's folder\n", name,
-              jynDisk::PrintableText(value).c_str());
+              jynDisk::NameInMessage(value).c_str());
   return {};
 }
 
@@ -56,11 +56,8 @@ int SongNumber(const Song& song) { return std::atoi(song.id.c_str()); }
 bool ContentDatabase::LoadFromText(const std::string& xml) {
   Clear();
   XmlDocument document;
-  if (!ParseXmlDocument(xml.data(), xml.size(), "content database", document)) {
-    std::printf("content database: cannot parse the catalogue (%s, line %d)\n", document.ErrorName(),
-                document.ErrorLineNum());
-    return false;
-  }
+  // The parser has said what stopped it.
+  if (!ParseXmlDocument(xml.data(), xml.size(), "content database", document)) return false;
   const XmlElement* root = document.FirstChildElement();
   if (!root) {
     std::printf("content database: the catalogue has no root element\n");

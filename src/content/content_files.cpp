@@ -3,19 +3,18 @@
 
 #include "content/content_database.h"
 #include "content/song_track.h"
+#include "data/printable_text.h"
 #include "data/xml_document.h"
 
 namespace {
 
 // A file that did not parse cleanly is not used at all: a half-built tree
-// would give a catalogue or track missing whatever followed the fault.
+// would give a catalogue or track missing whatever followed the fault. The
+// file layer and the parser have said what stopped it.
 bool LoadDocument(const std::string& path, const char* what, XmlDocument& document) {
-  if (LoadXmlDocument(path, document) && document.FirstChildElement()) return true;
-  if (document.Error())
-    std::printf("%s %s: cannot parse (%s, line %d)\n", what, path.c_str(), document.ErrorName(),
-                document.ErrorLineNum());
-  else
-    std::printf("%s %s: cannot read\n", what, path.c_str());
+  if (!LoadXmlDocument(path, document)) return false;
+  if (document.FirstChildElement()) return true;
+  std::printf("%s %s: no root element\n", what, jynDisk::NameInMessage(path).c_str());
   return false;
 }
 

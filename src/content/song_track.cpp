@@ -2,11 +2,13 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "data/xml_document.h"
+#include "platform/message_text.h"
 
 namespace {
 
@@ -26,7 +28,21 @@ int MicrophoneOf(const char* value) {
 // number would keep the song from ever ending, a pitch the note table does
 // not know cannot be scored, and a note that ends before it starts would
 // inflate the points of every other note.
-bool ReadNote(const XmlElement* e, const std::string& name, int pageId, SongNote& note, std::string& syllable) {
+// Why a note was refused, in the words of the track's one message.
+std::string Reason(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Reason(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+// A value of the file quoted in a message: cut, as any name is.
+std::string Quoted(const char* value) { return platform::NameInMessage(value); }
+
+bool ReadNote(const XmlElement* e, int pageId, SongNote& note, std::string& syllable, std::string& why) {
   note.midi_note = static_cast<uint8_t>(std::atoi(Attr(e, "midi_note")));
   note.special = std::atoi(Attr(e, "special")) != 0;
   const double start = std::atof(Attr(e, "start"));
@@ -35,7 +51,7 @@ bool ReadNote(const XmlElement* e, const std::string& name, int pageId, SongNote
   note.flag1 = true;
   if (note.midi_note == kMarkerNote) {
     if (!std::isfinite(start) || std::fabs(start) > 1e7) {
-      std::printf("note track %s: page %d: marker time \"%s\" refused\n", name.c_str(), pageId, Attr(e, "start"));
+      why = Reason("page %d: marker time \"%s\"", pageId, Quoted(Attr(e, "start")).c_str());
       return false;
     }
     note.end = static_cast<float>(start);
@@ -44,21 +60,20 @@ bool ReadNote(const XmlElement* e, const std::string& name, int pageId, SongNote
     return true;
   }
   if (note.midi_note < kLowestTableNote || note.midi_note > kHighestTableNote) {
-    std::printf("note track %s: page %d: note %d is outside the note table, refused\n", name.c_str(), pageId,
-                note.midi_note);
+    why = Reason("page %d: note %d is outside the note table", pageId, note.midi_note);
     return false;
   }
   // Times beyond a float's range would turn infinite once narrowed.
   if (!std::isfinite(start) || !std::isfinite(end) || std::fabs(start) > 1e7 || std::fabs(end) > 1e7) {
-    std::printf("note track %s: page %d: note time \"%s\" to \"%s\" refused\n", name.c_str(), pageId,
-                Attr(e, "start"), Attr(e, "end"));
+    why = Reason("page %d: note time \"%s\" to \"%s\"", pageId, Quoted(Attr(e, "start")).c_str(),
+                 Quoted(Attr(e, "end")).c_str());
     return false;
   }
   // A note that ends before it starts would count negative sung time and
   // shrink the time a page's points are shared over.
   if (end < start) {
-    std::printf("note track %s: page %d: note ends (%s) before it starts (%s), refused\n", name.c_str(), pageId,
-                Attr(e, "end"), Attr(e, "start"));
+    why = Reason("page %d: note ends (%s) before it starts (%s)", pageId, Quoted(Attr(e, "end")).c_str(),
+                 Quoted(Attr(e, "start")).c_str());
     return false;
   }
   note.start = static_cast<float>(start);
@@ -119,7 +134,9 @@ void LoadSongTrackFromRoot(const XmlElement* root, const std::string& name, Song
   const XmlElement* pages = root->FirstChildElement("Pages");
   if (!pages) return;
   // Every child element is a page and every child of "Notes" a note,
-  // whatever their names.
+  // whatever their names. Refused notes are said in one line for the track.
+  long long refused = 0;
+  std::string firstReason;
   for (const XmlElement* p = pages->FirstChildElement(); p; p = p->NextSiblingElement()) {
     SongPage page;
     page.id = std::atoi(Attr(p, "id"));
@@ -128,8 +145,11 @@ void LoadSongTrackFromRoot(const XmlElement* root, const std::string& name, Song
     if (const XmlElement* notes = p->FirstChildElement("Notes")) {
       for (const XmlElement* n = notes->FirstChildElement(); n; n = n->NextSiblingElement()) {
         SongNote note;
-        std::string syllable;
-        if (!ReadNote(n, name, page.id, note, syllable)) continue;
+        std::string syllable, why;
+        if (!ReadNote(n, page.id, note, syllable, why)) {
+          if (refused++ == 0) firstReason = why;
+          continue;
+        }
         page.notes.push_back(note);
         page.syllables.push_back(std::move(syllable));
       }
@@ -137,19 +157,20 @@ void LoadSongTrackFromRoot(const XmlElement* root, const std::string& name, Song
     page.UpdatePitchRange();
     track.pages.push_back(std::move(page));
   }
+  if (refused > 0) {
+    std::printf("note track %s: %lld note%s refused (the first: %s)\n", platform::NameInMessage(name).c_str(), refused,
+                refused == 1 ? "" : "s", firstReason.c_str());
+  }
 }
 
 bool LoadSongTrackFromText(const std::string& xml, const std::string& name, SongTrack& track) {
   track.pages.clear();
   XmlDocument document;
-  if (!ParseXmlDocument(xml.data(), xml.size(), name, document)) {
-    std::printf("note track %s: cannot parse (%s, line %d)\n", name.c_str(), document.ErrorName(),
-                document.ErrorLineNum());
-    return false;
-  }
+  // The parser has said what stopped it.
+  if (!ParseXmlDocument(xml.data(), xml.size(), name, document)) return false;
   const XmlElement* root = document.FirstChildElement();
   if (!root) {
-    std::printf("note track %s: no root element\n", name.c_str());
+    std::printf("note track %s: no root element\n", platform::NameInMessage(name).c_str());
     return false;
   }
   LoadSongTrackFromRoot(root, name, track);

@@ -91,13 +91,13 @@ void ArchiveInputSource::ParseIndex(const std::vector<uint8_t>& index) {
     }
     std::string sizeText;
     if (!lines.Next(sizeText)) {
-      printf("Archive index: entry %s has no size\n", PrintableText(name).c_str());
+      printf("Archive index: entry %s has no size\n", NameInMessage(name).c_str());
       break;
     }
     uint32_t size = 0;
     if (!ParseSize(sizeText, size)) {
       printf("Archive index: bad size \"%s\" for entry %s; it and later entries are ignored\n",
-             PrintableText(sizeText).c_str(), PrintableText(name).c_str());
+             NameInMessage(sizeText).c_str(), NameInMessage(name).c_str());
       ended = true;  // already reported
       break;
     }
@@ -140,8 +140,8 @@ void ArchiveInputSource::Mount(const std::string& name, bool trace) {
   uint64_t dataLength = inner_->Size();
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].offset + entries_[i].size > dataLength) {
-      printf("Archive %s is truncated: entry %s and later entries are ignored\n", PrintableText(name).c_str(),
-             PrintableText(entries_[i].name).c_str());
+      printf("Archive %s is truncated: entry %s and later entries are ignored\n", NameInMessage(name).c_str(),
+             NameInMessage(entries_[i].name).c_str());
       entries_.resize(i);
       break;
     }
@@ -205,7 +205,8 @@ bool ArchiveInputSource::Open(const std::string& path) {
         if (trace_) printf("Loading from Archive:\nin=%s\n", path.c_str());
         return true;
       }
-      printf("Archive %s: cannot reach entry %s\n", PrintableText(dataName_).c_str(), PrintableText(entry.name).c_str());
+      printf("Archive %s: cannot reach entry %s\n", NameInMessage(dataName_).c_str(),
+             NameInMessage(entry.name).c_str());
     }
   }
 

@@ -81,7 +81,7 @@ bool FileInputSource::Open(const std::string& path) {
   std::string full = Find(path, outside);
   if (outside) {
     // Named, never quoted: the file is not read, so none of it reaches a message.
-    printf("%s refused: it leads outside the game's folder\n", PrintableText(path).c_str());
+    printf("%s refused: it leads outside the game's folder\n", NameInMessage(path).c_str());
     refusalReported_ = true;
   }
   if (full.empty()) return false;
@@ -90,7 +90,7 @@ bool FileInputSource::Open(const std::string& path) {
   uint64_t size = fs::file_size(fs::path(full), ec);
   if (ec) return false;
   if (size > kMaxFileSize) {
-    printf("file too large to read: %s\n", path.c_str());
+    printf("file too large to read: %s\n", NameInMessage(path).c_str());
     return false;
   }
   file_ = std::fopen(full.c_str(), "rb");

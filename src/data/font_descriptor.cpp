@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "data/printable_text.h"
 
 namespace {
 
@@ -88,7 +91,12 @@ FontInfo ParseFontInfo(const char** cursor) {
   return info;
 }
 
-bool ParseFontChar(const char** cursor, GlyphRecord* glyph) {
+namespace {
+
+// One glyph line read: its glyph, or a line stepped over, and whether that
+// line was a glyph refused for a metric out of range (its id in refusedId).
+bool ReadGlyphLine(const char** cursor, GlyphRecord* glyph, bool* refused, long long* refusedId) {
+  *refused = false;
   const char* p = std::strstr(*cursor, "char id=");
   if (!p) return false;
   GlyphRecord g;
@@ -103,7 +111,10 @@ bool ParseFontChar(const char** cursor, GlyphRecord* glyph) {
                        InRange(g.y, 0.0, m) && InRange(g.width, 0.0, m) && InRange(g.height, 0.0, m) &&
                        InRange(static_cast<double>(xoffset), -m, m) && InRange(static_cast<double>(yoffset), -m, m) &&
                        InRange(g.xadvance, -m, m);
-  if (glyphLine && !inRange) std::printf("font descriptor: glyph %lld refused, a metric is out of range\n", id);
+  if (glyphLine && !inRange) {
+    *refused = true;
+    *refusedId = id;
+  }
   if (!glyphLine || !inRange) {
     // Not a usable glyph line: step over it so the caller makes progress.
     *cursor = NextLine(p + 1);
@@ -120,7 +131,15 @@ bool ParseFontChar(const char** cursor, GlyphRecord* glyph) {
   return true;
 }
 
-GlyphTable ParseFontChars(const char** cursor) {
+}  // namespace
+
+bool ParseFontChar(const char** cursor, GlyphRecord* glyph) {
+  bool refused = false;
+  long long refusedId = 0;
+  return ReadGlyphLine(cursor, glyph, &refused, &refusedId);
+}
+
+GlyphTable ParseFontChars(const char** cursor, const std::string& name) {
   int count = 0;
   const char* p = std::strstr(*cursor, "chars count=");
   if (!p) return GlyphTable();
@@ -128,11 +147,21 @@ GlyphTable ParseFontChars(const char** cursor) {
   *cursor = NextLine(p);
   std::vector<GlyphRecord> glyphs;
   // The count is trusted only as far as glyph lines exist.
+  long long refusedCount = 0, firstRefused = 0;
   for (int i = 0; i < count; ++i) {
     GlyphRecord glyph;
-    if (!ParseFontChar(cursor, &glyph)) break;
+    bool refused = false;
+    long long refusedId = 0;
+    if (!ReadGlyphLine(cursor, &glyph, &refused, &refusedId)) break;
+    if (refused && refusedCount++ == 0) firstRefused = refusedId;
     if (glyph.codePoint == 0xFFFFFFFFu) continue;
     glyphs.push_back(glyph);
+  }
+  // One line for the descriptor however many of its glyphs are refused.
+  if (refusedCount > 0) {
+    std::printf("font descriptor %s: %lld glyph%s refused (the first is glyph %lld), a metric is out of range\n",
+                name.empty() ? "(unnamed)" : jynDisk::NameInMessage(name).c_str(), refusedCount,
+                refusedCount == 1 ? "" : "s", firstRefused);
   }
   return GlyphTable(std::move(glyphs));
 }

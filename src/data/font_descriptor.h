@@ -12,11 +12,12 @@
 //
 // Every value is range-checked where it is read: a size, page count or line
 // height out of range counts as missing, and a glyph line with any metric out
-// of range (or a code point beyond Unicode) is refused with a message, so no
-// later arithmetic on a glyph can overflow.
+// of range (or a code point beyond Unicode) is refused, so no later arithmetic
+// on a glyph can overflow; one message per descriptor counts the refused.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr double kMaxFontMetric = 8192.0;    // texels: positions, sizes, offsets, advances
@@ -73,7 +74,8 @@ FontInfo ParseFontInfo(const char** cursor);
 // Reads the count line and the glyph lines that follow. The count is only an
 // upper bound: the table holds the glyph lines actually present, and a
 // negative count reads none. Moves the cursor past the last line read.
-GlyphTable ParseFontChars(const char** cursor);
+// Refused glyphs are left out and said in one line naming the descriptor.
+GlyphTable ParseFontChars(const char** cursor, const std::string& name = {});
 // Reads one glyph line and moves the cursor past it; false (cursor unmoved)
 // when no glyph line is left.
 bool ParseFontChar(const char** cursor, GlyphRecord* glyph);

@@ -111,12 +111,12 @@ InputSource* OpenInputSource(const std::string& path) {
   std::string file = bar == std::string::npos ? path : path.substr(bar + 1);
   if (!IsGameDataName(file)) {
     printf("file name refused: %s (a data file's name must stay inside the game's folder)\n",
-           PrintableText(path).c_str());
+           NameInMessage(path).c_str());
     return &Absent();
   }
   InputSource* source = CreateInputSource(path);
   if (!source->Open(file)) {
-    if (!source->OpenFailureReported()) printf("failed to find %s\n", path.c_str());
+    if (!source->OpenFailureReported()) printf("failed to find %s\n", NameInMessage(path).c_str());
     // The handle must read as empty even if the source kept an earlier file.
     return &Absent();
   }
@@ -147,7 +147,7 @@ bool ReadWholeFile(const std::string& path, std::vector<char>& out, const FileKi
   bool opened = source != &Absent();
   uint32_t size = source->Size();
   if (size > kind.maxBytes) {
-    printf("%s refused: %u bytes, more than a %s may hold (%u)\n", PrintableText(path).c_str(), size, kind.name,
+    printf("%s refused: %u bytes, more than a %s may hold (%u)\n", NameInMessage(path).c_str(), size, kind.name,
            kind.maxBytes);
     CloseInputSource(source);
     out.assign(1, 0);

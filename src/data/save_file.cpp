@@ -11,6 +11,7 @@
 
 #include "app/shell.h"
 #include "data/folder_fence.h"
+#include "data/printable_text.h"
 #include "platform/durable_file.h"
 
 namespace {
@@ -80,7 +81,7 @@ bool IsSaveFileToRead(const std::string& path) {
   const jynDisk::FolderFence::Verdict verdict = fence.Check(path).verdict;
   if (verdict == jynDisk::FolderFence::Verdict::kInside) return true;
   if (verdict == jynDisk::FolderFence::Verdict::kOutside && s.refusalsSaid.insert(path).second) {
-    std::printf("%s refused: it leads outside the per-user folder\n", path.c_str());
+    std::printf("%s refused: it leads outside the per-user folder\n", jynDisk::NameInMessage(path).c_str());
   }
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include "data/read_budget.h"
 #include "frontend/skin_loader.h"
+#include "platform/message_text.h"
 #include "render/font.h"
 #include "render/renderer2d.h"
 #include "scene/factory.h"
@@ -58,7 +59,7 @@ bool SkinFolderLoad::Step() {
   if (!started_) {
     started_ = true;
     const std::string error = RunSkinScript(folder_, scene_);
-    if (!error.empty()) std::printf("Skin %s: %s\n", folder_.c_str(), error.c_str());
+    if (!error.empty()) std::printf("Skin %s: %s\n", platform::NameInMessage(folder_).c_str(), error.c_str());
     glScene::LoadRequestList sceneRequests;
     for (const auto& component : scene_->GetComponents())
       if (auto* resource = dynamic_cast<glScene::Resource*>(component.get())) resource->Load(&sceneRequests);

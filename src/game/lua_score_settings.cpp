@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "data/lua_table_reader.h"
+#include "platform/message_text.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool LuaScoreSettingsReader::ReadText(const std::string& script, const std::stri
                                       ScoreSettings& values) {
   LuaTableReader reader;
   if (!reader.RunBuffer(script.data(), script.size(), name.c_str())) {
-    std::printf("Error reading %s\n", name.c_str());
+    std::printf("Error reading %s\n", platform::NameInMessage(name).c_str());
     return false;
   }
   return ReadTable(reader, values);

@@ -1,6 +1,7 @@
 #include "game/player_scorer.h"
 
 #include "audio/midi_info.h"
+#include "platform/message_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ bool PlayerScorer::LoadTrack(const std::string& file, bool halve, const TrackLoa
   auto track = std::make_unique<SongTrack>();
   bool loaded = loader && loader(file, *track);
   if (!loaded) {
-    printf("Could not load note track %s\n", file.c_str());
+    printf("Could not load note track %s\n", platform::NameInMessage(file).c_str());
     track = std::make_unique<SongTrack>();
   }
   track_ = std::move(track);

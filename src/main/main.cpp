@@ -10,6 +10,7 @@
 #include "main/game.h"
 #include "platform/capture.h"
 #include "platform/clock.h"
+#include "platform/quit_signal.h"
 #include "platform/render_context.h"
 #include "platform/shell.h"
 #include "platform/system.h"
@@ -38,6 +39,8 @@ double HeldFrameRateFromEnvironment() {
 int main() {
   ProgramClock& clock = TheProgramClock();
   clock.Init();  // before anything can start a thread
+  // Before SDL starts, which then leaves SIGTERM and SIGINT to the game.
+  platform::InstallQuitSignals();
 
   // The back-ends the game runs on, chosen here once; the layers below only
   // borrow them.

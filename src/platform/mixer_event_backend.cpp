@@ -9,6 +9,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/event_backend.h"
+#include "platform/message_text.h"
 #include "platform/sample_decoder.h"
 #include "platform/voice_mixer.h"
 
@@ -142,7 +143,7 @@ EventProjectId MixerEventBackend::LoadProject(const EventProjectDesc& desc) {
   uint32_t bytes = static_cast<uint32_t>(sizeof(EventProjectDesc) + desc.name.size());
   for (const EventGroupDesc& g : desc.groups) bytes += DescBytes(g);
   if (bytes > PoolLeft()) {
-    std::printf("sound memory pool full: project %s not loaded\n", desc.name.c_str());
+    std::printf("sound memory pool full: project %s not loaded\n", NameInMessage(desc.name).c_str());
     return 0;
   }
   const EventProjectId id = nextId_++;
@@ -196,13 +197,15 @@ bool MixerEventBackend::LoadSample(Event& event, Project& project) {
   std::shared_ptr<const PcmSample>& slot = project.samples[file];
   std::vector<char> bytes;
   if (file.empty() || !reader_ || !reader_(file, bytes)) {
-    std::printf("sound sample %s of event %s could not be read\n", file.c_str(), event.desc.name.c_str());
+    std::printf("sound sample %s of event %s could not be read\n", NameInMessage(file).c_str(),
+                NameInMessage(event.desc.name).c_str());
     return false;
   }
   auto pcm = std::make_shared<PcmSample>();
   std::string error;
   if (!DecodeSample(bytes.data(), bytes.size(), PoolLeft(), *pcm, error)) {
-    std::printf("sound sample %s of event %s not loaded: %s\n", file.c_str(), event.desc.name.c_str(), error.c_str());
+    std::printf("sound sample %s of event %s not loaded: %s\n", NameInMessage(file).c_str(),
+                NameInMessage(event.desc.name).c_str(), error.c_str());
     return false;
   }
   const uint32_t cost = static_cast<uint32_t>(pcm->Bytes());

@@ -8,7 +8,9 @@
 
 #include "app/shell.h"
 #include "data/lua_table_reader.h"
+#include "data/user_file.h"
 #include "platform/durable_file.h"
+#include "platform/message_text.h"
 
 namespace {
 
@@ -214,11 +216,8 @@ bool ParseDisplaySettings(DisplaySettings* settings, const std::string& text, co
 }
 
 bool ReadDisplaySettings(DisplaySettings* settings, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream text;
-  text << file.rdbuf();
-  const std::string content = text.str();
+  std::string content;
+  if (ReadUserFile(path, kDisplaySettingsFile, content) != UserFileRead::kRead) return false;
   if (content.empty()) return false;
   return ParseDisplaySettings(settings, content, path.substr(0, 1024));
 }
@@ -238,7 +237,7 @@ bool WriteDisplaySettings(const DisplaySettings& settings, const std::string& pa
   if (path.empty()) return false;
   const std::string text = FormatDisplaySettings(settings);
   if (!platform::WriteFileDurably(path, text.data(), text.size())) {
-    std::printf("Could not write %s\n", path.c_str());
+    std::printf("Could not write %s\n", platform::NameInMessage(path).c_str());
     return false;
   }
   return true;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/input_source.h"
 #include "platform/render_context.h"
 
 struct DisplayMode {
@@ -78,8 +79,12 @@ bool EnumerateDisplayAdapters(DisplaySettings* settings, platform::DisplayBacken
 // mode of the desktop's orientation, else the first mode; windowed 640 x 480
 // when adapter 0 has no usable mode at all.
 void SetDefaultDisplaySettings(DisplaySettings* settings, platform::DisplayBackend& backend);
+// The file the game writes is some 130 bytes; 16 KB leaves room for a
+// player's comments and still refuses a file that is no settings file.
+inline constexpr jynDisk::FileKind kDisplaySettingsFile{"display settings file", 16u * 1024};
 // True only when all seven keys were read and make sense; settings may be
-// partly changed on false (the caller then chooses the defaults).
+// partly changed on false (the caller then chooses the defaults). Only a
+// plain file of at most kDisplaySettingsFile's size is read (ReadUserFile).
 bool ReadDisplaySettings(DisplaySettings* settings, const std::string& path);
 bool ParseDisplaySettings(DisplaySettings* settings, const std::string& text, const std::string& chunkName);
 // The file's exact text.

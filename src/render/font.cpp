@@ -109,14 +109,14 @@ void ReleaseFontChain(Font** holder) {
 }
 
 void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageBytes, size_t pageSize,
-                    const char* pageName) {
+                    const char* pageName, const char* descriptorName) {
   auto* font = new Font;
   font->page = CreateGlyphPageFromMemoryCopy(pageBytes, pageSize, pageName);
   const char* cursor = descriptorText ? descriptorText : "";
   // The size and line height the metrics are given at come with the glyphs:
   // a font without them would lay every line of a text on the first.
   font->info = ParseFontInfo(&cursor);
-  font->glyphs = new GlyphTable(ParseFontChars(&cursor));
+  font->glyphs = new GlyphTable(ParseFontChars(&cursor, descriptorName ? descriptorName : ""));
   *out = font;
 }
 
@@ -132,7 +132,12 @@ Font* LoadFont(const char* name) {
   const std::vector<char> page = ReadFontFile(std::string(name) + ".tex", jynDisk::kTextureFile);
   const std::vector<char> descriptor = ReadFontFile(std::string(name) + ".fnt", jynDisk::kFontFile);
   // The page's size leaves out the closing NUL.
-  return LoadFontFromMemory(descriptor.data(), reinterpret_cast<const uint8_t*>(page.data()), page.size() - 1);
+  Font* font = nullptr;
+  CreateFontPage(&font, descriptor.data(), reinterpret_cast<const uint8_t*>(page.data()), page.size() - 1, nullptr,
+                 (std::string(name) + ".fnt").c_str());
+  Font* chain = nullptr;
+  AddFontToChain(&chain, font);
+  return chain;
 }
 
 void MakeDigitsMonospaced(Font* chain) {

@@ -59,9 +59,9 @@ void ReleaseFontChain(Font** holder);
 // height and glyphs, and must end with a NUL. Null out-font on no memory
 // only: a page that cannot become a texture gives a font without a page, a
 // descriptor without glyphs a font without glyphs. `pageName`, the page's
-// file, is named when the page is refused.
+// file, is named when the page is refused, `descriptorName` when glyphs are.
 void CreateFontPage(Font** out, const char* descriptorText, const uint8_t* pageBytes, size_t pageSize,
-                    const char* pageName = nullptr);
+                    const char* pageName = nullptr, const char* descriptorName = nullptr);
 // A new chain holding the one font.
 Font* LoadFontFromMemory(const char* descriptorText, const uint8_t* pageBytes, size_t pageSize);
 // "<name>.tex" and "<name>.fnt" through the file layer; a missing file gives

@@ -10,6 +10,7 @@
 #include "app/game_rand.h"
 #include "data/lua_table_reader.h"
 #include "data/read_budget.h"
+#include "platform/message_text.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ std::unique_ptr<ParticleSystem> ReadParticleSystem(LuaTableReader& reader, const
     const std::string texture = textureName;  // the text belongs to the Lua state
     type.texture.reset(LoadTexture(texture.c_str()));
   } else {
-    std::printf("Particle script %s names no texture\n", name.c_str());
+    std::printf("Particle script %s names no texture\n", platform::NameInMessage(name).c_str());
   }
   reader.Pop();
 
@@ -222,7 +223,9 @@ std::unique_ptr<ParticleSystem> ReadParticleSystem(LuaTableReader& reader, const
     ReadPair(reader, "vel", e.velocityX, e.velocityY);
     ReadPair(reader, "vel_rand", e.randomX, e.randomY);
     const float rate = Field(reader, "emission_rate");  // particles per second
-    if (rate < 0.0f) std::printf("Particle script %s: emitter %d has a negative emission rate\n", name.c_str(), i + 1);
+    if (rate < 0.0f)
+      std::printf("Particle script %s: emitter %d has a negative emission rate\n",
+                  platform::NameInMessage(name).c_str(), i + 1);
     e.interval = rate > 0.0f ? 1.0f / rate : kNever;
     reader.Pop();
   }

@@ -12,6 +12,7 @@
 
 #include "app/heap_stack.h"
 #include "data/printable_text.h"
+#include "platform/message_text.h"
 #include "render/matrix_stack.h"
 #include "render/texture_file.h"
 
@@ -300,7 +301,7 @@ int ScissorPixels(float fraction, float size) {
 // name when the bytes came from no file.
 std::string RefusedTexture(const char* name) {
   if (!name || !*name) return "texture refused";
-  return "texture " + jynDisk::PrintableText(name) + " refused";
+  return "texture " + jynDisk::NameInMessage(name) + " refused";
 }
 
 }  // namespace
@@ -753,7 +754,8 @@ bool UnparkTexture(TextureHandle* handle) {
   if (!ReadTextureFile(file.c_str(), &bytes) ||
       !CheckTextureImage(bytes.data(), bytes.size(), GetTextureImageLimits(), file.c_str(), &image) ||
       !platform::DecodeImageRgba(bytes.data(), bytes.size(), &image, &rgba)) {
-    std::printf("texture %s could not be made again: it is left without a picture\n", file.c_str());
+    std::printf("texture %s could not be made again: it is left without a picture\n",
+                platform::NameInMessage(file).c_str());
     return false;
   }
   UploadTexture(handle, rgba.data(), static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height));

@@ -10,6 +10,7 @@
 #include "app/shell.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
+#include "platform/message_text.h"
 #include "render/renderer2d.h"
 #include "render/video_device.h"
 #include "render/video_wait_prompt.h"
@@ -82,7 +83,7 @@ bool VideoFixedFunc::OpenMovie() {
   while (!source->Open(path, soundTrack_)) {
     if (system->Hooks().fileExists(path)) {
       // A movie the source refused has said why already: one message.
-      if (!source->OpenFailureReported()) printf("failed to open video %s\n", path.c_str());
+      if (!source->OpenFailureReported()) printf("failed to open video %s\n", platform::NameInMessage(path).c_str());
       return false;
     }
     if (noWait_ || IsQuitRequested()) return false;
@@ -460,7 +461,8 @@ void VideoFixedFunc::NoteReadError() {
     // Reopened here and failed again: the damage stays. Reopening once more
     // would stall every frame and never get further.
     if (errorReopenFrame_ != INT64_MAX) {
-      printf("video %s cannot be read past frame %lld\n", name_.c_str(), static_cast<long long>(frame));
+      printf("video %s cannot be read past frame %lld\n", platform::NameInMessage(name_).c_str(),
+             static_cast<long long>(frame));
     }
     errorReopenFrame_ = INT64_MAX;
     return;
@@ -618,7 +620,7 @@ bool VideoSystemFixedFunc::WaitForVideoFile(VideoFixedFunc* video, const std::st
   if (video->noWait_) return hooks_.fileExists(path);
   if (hooks_.fileExists(path)) return true;
   if (!OnOwnerThread()) return false;
-  printf("waiting for video file %s\n", path.c_str());
+  printf("waiting for video file %s\n", platform::NameInMessage(path).c_str());
   CallIf(hooks_.pauseFrontend);
   CallIf(hooks_.muteMonitoring);
   float volume = video->volume_;
@@ -690,7 +692,7 @@ Video* VideoSystemFixedFunc::Insert(std::unique_ptr<VideoFixedFunc> video) {
     }
   }
   // A video in no slot would never be serviced, paused or destroyed.
-  printf("too many videos: %s refused\n", video->Name().c_str());
+  printf("too many videos: %s refused\n", platform::NameInMessage(video->Name()).c_str());
   return nullptr;
 }
 
@@ -700,7 +702,7 @@ Video* VideoSystemFixedFunc::CreateVideo(const char* name, uint32_t flags) {
 
 Video* VideoSystemFixedFunc::CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track) {
   if (VideoCount() >= kMaxVideos) {
-    printf("too many videos: %s refused\n", name ? name : "");
+    printf("too many videos: %s refused\n", platform::NameInMessage(name ? name : "").c_str());
     return nullptr;
   }
   auto video = std::make_unique<VideoFixedFunc>(this);

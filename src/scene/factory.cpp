@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "data/lua_state.h"
+#include "platform/message_text.h"
 
 // A note on Lua errors: the Lua library is C, so an error raised inside one
 // of the functions below jumps straight back to the protected call, past any
@@ -364,10 +365,16 @@ struct FactoryBindings {
 
   // Scripts start, update and stop their nested scripts recursively, so
   // nesting is bounded; a script past the bound is not made and the commands
-  // that follow join the innermost one.
+  // that follow join the innermost one. The first one refused in a file is
+  // said, once for the file.
   static Script* BeginScript(Factory* f, const char* name) {
     if (f->currentScript_ && f->scriptDepth_ >= kMaxScriptNesting) {
-      printf("Script '%s' is not made: scripts nest at most %d deep\n", OrEmpty(name), kMaxScriptNesting);
+      if (!f->nestingReported_) {
+        printf("Script '%s' in %s is not made: scripts nest at most %d deep, and none deeper there is made\n",
+               platform::NameInMessage(OrEmpty(name)).c_str(), platform::NameInMessage(f->budget_.File()).c_str(),
+               kMaxScriptNesting);
+      }
+      f->nestingReported_ = true;
       return nullptr;
     }
     Script* script = AddCommand<Script>(f, OrEmpty(name));
@@ -543,6 +550,7 @@ void Factory::SetCurrentScript(Script* script) {
 
 std::string Factory::RunString(const std::string& text, const char* chunkName) {
   budget_.Reset(chunkName ? chunkName : kChunkName);
+  nestingReported_ = false;
   if (lua_->RunChunk(text.data(), text.size(), chunkName ? chunkName : kChunkName)) return {};
   return lua_->LastError();
 }

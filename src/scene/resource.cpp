@@ -77,7 +77,8 @@ void Font::BuildWhenComplete() {
   if (!pageHeld_ || !descriptorHeld_) return;
   ReleaseFontChain(&chain_);
   ::Font* font = nullptr;
-  CreateFontPage(&font, descriptor_.data(), page_.data(), page_.size(), PageFileName(fileName_).c_str());
+  CreateFontPage(&font, descriptor_.data(), page_.data(), page_.size(), PageFileName(fileName_).c_str(),
+                 fileName_.c_str());
   if (font) {
     font->scaleX = fontSize_;
     font->scaleY = fontSize_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "data/lua_table_reader.h"
 #include "data/read_budget.h"
@@ -45,8 +46,9 @@ bool ReadEvent(LuaTableReader& lua, platform::EventDesc& event, ReadBudget& budg
 }
 
 // Reads the group at the top of the stack; false when the budget refused it
-// or anything in it (the reading stops there).
-bool ReadGroup(LuaTableReader& lua, platform::EventGroupDesc& group, int depth, ReadBudget& budget) {
+// or anything in it, or it holds groups deeper than kMaxGroupDepth (tooDeep
+// set); the reading stops there.
+bool ReadGroup(LuaTableReader& lua, platform::EventGroupDesc& group, int depth, ReadBudget& budget, bool& tooDeep) {
   const char* name = lua.GetFieldString("name");
   if (!budget.SpendEntry(kEntries, kBytes, sizeof(platform::EventGroupDesc) + Length(name))) return false;
   group.name = name ? name : "";
@@ -58,15 +60,18 @@ bool ReadGroup(LuaTableReader& lua, platform::EventGroupDesc& group, int depth, 
     }
     lua.Pop();
   }
-  if (depth + 1 < kMaxGroupDepth && lua.PushFieldTable("groups")) {
-    for (int i = 0; !budget.IsRefused() && lua.PushIndexTable(i); ++i) {
+  if (lua.PushFieldTable("groups")) {
+    // A list of groups one level too deep refuses the project, even empty:
+    // the file says what it nests, and the reader holds two stack slots a level.
+    if (depth + 1 >= kMaxGroupDepth) tooDeep = true;
+    for (int i = 0; !tooDeep && !budget.IsRefused() && lua.PushIndexTable(i); ++i) {
       group.groups.emplace_back();
-      ReadGroup(lua, group.groups.back(), depth + 1, budget);
+      ReadGroup(lua, group.groups.back(), depth + 1, budget, tooDeep);
       lua.Pop();
     }
     lua.Pop();
   }
-  return !budget.IsRefused();
+  return !budget.IsRefused() && !tooDeep;
 }
 
 }  // namespace
@@ -108,15 +113,21 @@ bool ReadEventProject(const char* text, size_t size, const std::string& name, ui
     error = "no EventProject table";
     return false;
   }
+  bool tooDeep = false;
   if (lua.PushFieldTable("groups")) {
-    for (int i = 0; !budget.IsRefused() && lua.PushIndexTable(i); ++i) {
+    for (int i = 0; !tooDeep && !budget.IsRefused() && lua.PushIndexTable(i); ++i) {
       out.groups.emplace_back();
-      ReadGroup(lua, out.groups.back(), 0, budget);
+      ReadGroup(lua, out.groups.back(), 0, budget, tooDeep);
       lua.Pop();
     }
     lua.Pop();
   }
   lua.Pop();
+  if (tooDeep) {
+    out.groups.clear();
+    error = "refused: its groups nest more than " + std::to_string(kMaxGroupDepth) + " deep";
+    return false;
+  }
   if (budget.IsRefused()) {
     out.groups.clear();
     error = "refused: it makes " + budget.Reason();

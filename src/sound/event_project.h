@@ -14,7 +14,8 @@
 //
 // Sample files are relative to the media folder. Missing keys take the
 // defaults of platform::EventDesc; an event without a name is skipped; out of
-// range numbers are brought into range. Groups nest at most kMaxGroupDepth deep.
+// range numbers are brought into range. Groups nest at most kMaxGroupDepth
+// deep; a project that nests them deeper is refused whole.
 //
 // A project is read within a budget: its entries (events and groups) and the
 // bytes its tables take (each record plus its names, as the sound pool counts
@@ -29,7 +30,11 @@
 
 namespace JynSound {
 
-constexpr int kMaxGroupDepth = 8;
+// Levels of groups, the outermost counted. The game's projects use one. The
+// reader holds two Lua stack slots a level, and the stack it reads from has
+// 20: at 8 levels the events of the deepest could not be read ("Lua stack is
+// full"), so 6 keeps a margin.
+constexpr int kMaxGroupDepth = 6;
 constexpr float kMaxEventFadeout = 60.0f;  // seconds
 constexpr uint32_t kMaxEventPlaybacks = 32;
 
@@ -44,8 +49,9 @@ uint64_t EventProjectBytes(const platform::EventProjectDesc& project);
 
 // Parses a project script. False, with a reason, when the script does not run,
 // defines no EventProject table, or is refused: more entries than
-// kMaxEventProjectEntries, or tables of more bytes than
-// min(kMaxEventProjectBytes, poolBytesLeft). `out` holds nothing on a refusal.
+// kMaxEventProjectEntries, tables of more bytes than
+// min(kMaxEventProjectBytes, poolBytesLeft), or groups nested deeper than
+// kMaxGroupDepth. `out` holds nothing on a refusal.
 bool ReadEventProject(const char* text, size_t size, const std::string& name, uint64_t poolBytesLeft,
                       platform::EventProjectDesc& out, std::string& error);
 

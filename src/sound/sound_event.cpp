@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/message_text.h"
 #include "sound/sound_cue.h"
 #include "sound/sound_resource.h"
 #include "sound/sound_system.h"
@@ -24,7 +25,8 @@ uint16_t JynSoundEvent::Bind(JynSoundCue* cue) {
   if (event_ == 0 || !cue) {
     // Only a loaded project can lack an event; an unloaded one was reported when it failed.
     if (resource_ && resource_->IsLoaded())
-      std::printf("sound event %s not found in %s\n", name_.c_str(), resource_->GetName().c_str());
+      std::printf("sound event %s not found in %s\n", platform::NameInMessage(name_).c_str(),
+                  platform::NameInMessage(resource_->GetName()).c_str());
     return CueTable::kFull;
   }
   return cue->Cue(this);

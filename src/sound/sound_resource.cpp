@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/input_source.h"
+#include "platform/message_text.h"
 #include "sound/event_project.h"
 #include "sound/sound_system.h"
 
@@ -30,14 +31,14 @@ bool SoundEventResource::Load() {
   const std::string path = system.GetMediaPath() + GetFileName();
   std::vector<char> text;
   if (!jynDisk::ReadWholeFile(path, text, jynDisk::kScriptFile)) {
-    std::printf("sound project %s could not be read\n", path.c_str());
+    std::printf("sound project %s could not be read\n", platform::NameInMessage(path).c_str());
     return false;
   }
   platform::EventProjectDesc desc;
   std::string error;
   // Checked against the pool's room as it is read, before the tables are built.
   if (!ReadEventProject(text.data(), text.size() - 1, name_, system.GetPoolLeft(), desc, error)) {
-    std::printf("sound project %s not loaded: %s\n", path.c_str(), error.c_str());
+    std::printf("sound project %s not loaded: %s\n", platform::NameInMessage(path).c_str(), error.c_str());
     return false;
   }
   project_ = backend->LoadProject(desc);

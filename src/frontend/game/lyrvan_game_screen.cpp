@@ -11,11 +11,12 @@
 #include "frontend/message_box.h"
 #include "frontend/mode_screens.h"
 #include "frontend/screen_manager.h"
-#include "frontend/sound_events.h"
 #include "frontend/song_session.h"
+#include "frontend/sound_events.h"
 #include "game/game_scoring.h"
 #include "game/player_scorer.h"
 #include "game/score_accumulator.h"
+#include "platform/message_text.h"
 #include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "scene/component.h"
@@ -148,7 +149,8 @@ void LyrvanGameScreen::OnEnterBegin() {
   // to: the screen shows itself at once and leaves at its first frame.
   videoMissing_ = video_ && !VideoSongClock::HasMovie(*video_);
   if (videoMissing_) {
-    std::printf("The song's video %s did not open: the song is left\n", setup.videoFile.c_str());
+    std::printf("The song's video %s did not open: the song is left\n",
+                platform::NameInMessage(setup.videoFile).c_str());
     SetFadeDurations(0.0f, kFadeSeconds);
   }
   CreatePauseButtons();

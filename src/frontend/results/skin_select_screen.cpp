@@ -11,6 +11,7 @@
 #include "frontend/results/option_screen_parts.h"
 #include "frontend/skin_loader.h"
 #include "frontend/sound_events.h"
+#include "platform/message_text.h"
 #include "render/renderer2d.h"
 #include "scene/component.h"
 #include "scene/resource.h"
@@ -254,8 +255,8 @@ void SkinSelectScreen::HandleInput() {
     }
     // A skin without its folder would leave the frontend with nothing to draw.
     if (ReadSkinScript((*skins)[chosen].root).size() <= 1) {
-      std::printf("The skin folder %s has no %s: the skin stays as it is\n", (*skins)[chosen].root.c_str(),
-                  kSkinScriptName);
+      std::printf("The skin folder %s has no %s: the skin stays as it is\n",
+                  platform::NameInMessage((*skins)[chosen].root).c_str(), kSkinScriptName);
       PlaySoundEvent(SoundEvent::NoSelect);
       return;
     }

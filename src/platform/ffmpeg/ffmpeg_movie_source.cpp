@@ -35,6 +35,7 @@ extern "C" {
 
 #include "platform/audio_output.h"
 #include "platform/ffmpeg/ffmpeg_log.h"
+#include "platform/message_text.h"
 #include "platform/movie_source.h"
 
 namespace platform {
@@ -198,7 +199,7 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   av_dict_free(&options);
   if (opened < 0) {
     if (MovieFileExists(path)) {
-      printf("video %s refused: not a Matroska movie as the game's videos are\n", path.c_str());
+      printf("video %s refused: not a Matroska movie as the game's videos are\n", NameInMessage(path).c_str());
       openReported_ = true;
     }
     return false;
@@ -212,10 +213,17 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   // decoded: first the size the container declares, then (the probe decodes a
   // little) what the decoders found, and the decoders themselves never make a
   // larger picture than kMaxMoviePixels.
+  // The message names the limit the picture passed: a side, or the pixels.
   auto tooLarge = [this, &path](int width, int height) {
     openReported_ = true;
-    printf("video %s refused: its pictures are %d x %d, larger than the game draws (%d x %d, %lld pixels at most)\n",
-           path.c_str(), width, height, kMaxMovieSide, kMaxMovieSide, static_cast<long long>(kMaxMoviePixels));
+    const std::string name = NameInMessage(path);
+    if (width > kMaxMovieSide || height > kMaxMovieSide) {
+      printf("video %s refused: its pictures are %d x %d, %s than the game draws (%d pixels at most)\n", name.c_str(),
+             width, height, width > kMaxMovieSide ? "wider" : "taller", kMaxMovieSide);
+    } else {
+      printf("video %s refused: its pictures are %d x %d, more pixels than the game draws (%lld at most)\n",
+             name.c_str(), width, height, static_cast<long long>(kMaxMoviePixels));
+    }
   };
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     const AVCodecParameters* par = format_->streams[i]->codecpar;
@@ -248,7 +256,8 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
 
   AVStream* vs = format_->streams[videoIndex_];
   if (!IsGameVideoCodec(vs->codecpar->codec_id)) {
-    printf("video %s refused: its pictures are not MPEG-4 or FFV1 as the game's videos are\n", path.c_str());
+    printf("video %s refused: its pictures are not MPEG-4 or FFV1 as the game's videos are\n",
+           NameInMessage(path).c_str());
     openReported_ = true;
     return fail();
   }
@@ -311,7 +320,7 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
     }
     if (!ok) {
       // A movie whose sound cannot be decoded still shows its pictures.
-      printf("video %s: sound track %u cannot be decoded\n", path.c_str(), soundTrack);
+      printf("video %s: sound track %u cannot be decoded\n", NameInMessage(path).c_str(), soundTrack);
       avcodec_free_context(&audio_);
       swr_free(&swr_);
       audioIndex_ = -1;
@@ -338,7 +347,7 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   ResetClock(0.0);
   StartThread();
   if (!WaitForFirstPicture()) {
-    printf("video %s: no picture could be decoded\n", path.c_str());
+    printf("video %s: no picture could be decoded\n", NameInMessage(path).c_str());
     openReported_ = true;
     return fail();
   }

@@ -4,7 +4,8 @@
 // - One SDL event is taken per PollEvent, translated to a ShellEvent.
 // - Typed text comes only from SDL_TEXTINPUT, which never carries Enter,
 //   Backspace or other control characters.
-// - SDL turns SIGINT and SIGTERM into SDL_QUIT, which reaches the shell as a
+// - SIGINT and SIGTERM are the program's own (platform/quit_signal.h, set up
+//   before SDL, which then leaves them alone); the main loop takes them as a
 //   window close, so both end the program through the normal shut-down.
 #include <SDL.h>
 

@@ -1,12 +1,14 @@
 // The frame tick: events, the inactive and lost-device paths, pacing, typed text.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 #include "app/main_loop.h"
 #include "app/shell.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_shell.h"
+#include "platform/quit_signal.h"
 #include "recording_client.h"
 
 namespace {
@@ -300,6 +302,22 @@ TEST(TypedText, EnterAndBackspaceNeverEatTheNextCharacter) {
     EXPECT_EQ(GetTypedText().characterTyped, s.typed) << s.text;
     EXPECT_EQ(GetTypedText().erasePressed, s.erase) << s.text;
   }
+}
+
+// SIGTERM or SIGINT ends the loop as a window close does, also when it comes
+// during a load that ticks the loop from inside a frame.
+TEST(FrameTick, AQuitSignalEndsTheLoopAsAWindowCloseDoes) {
+  platform::InstallQuitSignals();
+  platform::MarkShutdownBegun();  // this test process is not to be ended by the watchdog
+  LoopRig rig;
+  rig.client.onUpdate = [&] {
+    raise(SIGTERM);
+    rig.loop.FrameTick(true);  // the load's tick
+  };
+  EXPECT_EQ(rig.loop.Run(), 0);
+  EXPECT_TRUE(IsQuitRequested());
+  EXPECT_EQ(rig.client.Count("GameUpdate"), 1);
+  platform::ForgetQuitSignal();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "audio/mic_device.h"
 #include "audio/mic_factory.h"
 #include "platform/fake/fake_capture.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -161,6 +163,28 @@ TEST_F(MicrophoneChoiceTest, SavedChoiceReadsBack) {
   EXPECT_TRUE(Audio::GetMicDevice(0).GetDevice().HasIdentity());
   EXPECT_FALSE(Audio::GetMicDevice(1).IsAssigned());
   EXPECT_EQ(Audio::GetMicDevice(1).GetName(), "");
+}
+
+// "microphones.lua" linked to /dev/zero, a FIFO, a folder or a 3 GB file: not
+// read, one line, and no microphone bound (the player is asked as on a first
+// start), without growing or blocking.
+TEST_F(MicrophoneChoiceTest, AChoiceFileThatIsNoPlainFileOfItsSizeIsNotReadAndSaidOnce) {
+  for (const auto& c : testing_support::HostileFileCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Audio::MicrophoneChoicePath();
+    std::remove(path.c_str());
+    rmdir(path.c_str());
+    ASSERT_TRUE(testing_support::PlaceHostileFile(c.kind, path));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Audio::LoadMicrophoneChoice());
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    EXPECT_EQ(said.rfind(path + " is not read: ", 0), 0u) << said;
+    EXPECT_FALSE(Audio::GetMicDevice(0).IsAssigned());
+    EXPECT_FALSE(Audio::GetMicDevice(1).IsAssigned());
+    std::remove(path.c_str());
+    rmdir(path.c_str());
+  }
 }
 
 TEST_F(MicrophoneChoiceTest, TheSameDeviceTwiceBindsOnlyMicrophoneOne) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -197,6 +198,15 @@ TEST(ContentBroken, BadDocumentsGiveAnEmptyDatabase) {
       {"truncated attribute", "<r><Song_table><Song id=\"1", false},
       {"root without tables", "<r/>", true},
       {"tables of the wrong case", "<r><song_table><Song id=\"1\"/></song_table></r>", true},
+      {"an element of 65 attributes",
+       "<r><Song_table><Song " +
+           [] {
+             std::string a;
+             for (int i = 0; i < 65; ++i) a += "a" + std::to_string(i) + "=\"1\" ";
+             return a;
+           }() +
+           "/></Song_table></r>",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,7 +215,8 @@ TEST(ContentBroken, BadDocumentsGiveAnEmptyDatabase) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(db.LoadFromText(c.xml), c.parses);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.empty(), c.parses) << out;
+    // One line for a refused catalogue, from whichever layer stopped it.
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.parses ? 0 : 1) << out;
     EXPECT_EQ(db.GetSongCount(), 0);
     EXPECT_EQ(db.GetArtistCount(), 0);
     EXPECT_TRUE(db.GetAttractSongs().empty());

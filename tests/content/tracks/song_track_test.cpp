@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ TEST(SongTrackLoad, PagesAndNotes) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(LoadSongTrackFromText(TrackOf(c.page), "t.xml", track));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(!out.empty(), c.messages) << out;
+    // One line for the track however many of its notes are refused.
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.messages ? 1 : 0) << out;
     ASSERT_EQ(track.pages.size(), 1u);
     const SongPage& page = track.pages[0];
     EXPECT_EQ(page.microphone, c.microphone);
@@ -81,6 +83,22 @@ TEST(SongTrackLoad, PagesAndNotes) {
       EXPECT_TRUE(page.notes[i].flag0 && page.notes[i].flag1);
     }
   }
+}
+
+// A track of thousands of refused notes printed a line for each; now one line
+// names the track, the count and the first note's fault.
+TEST(SongTrackLoad, ManyRefusedNotesAreSaidInOneLine) {
+  std::string page = "<P id=\"4\"><Notes>";
+  for (int i = 0; i < 3000; ++i) page += "<N midi_note=\"60\" start=\"3\" end=\"1\">a</N>";
+  page += "</Notes></P>";
+  SongTrack track;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(LoadSongTrackFromText(TrackOf(page), "songs/x/solo.xml", track));
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "note track songs/x/solo.xml: 3000 notes refused (the first: page 4: note ends (1) before it starts (3))\n");
+  ASSERT_EQ(track.pages.size(), 1u);
+  EXPECT_TRUE(track.pages[0].notes.empty());
 }
 
 TEST(SongTrackLoad, BrokenFilesGiveNoPages) {

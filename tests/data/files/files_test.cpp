@@ -13,7 +13,10 @@
 #include "data/folder_fence.h"
 #include "data/folder_listings.h"
 #include "data/input_source.h"
+#include "data/printable_text.h"
+#include "data/user_file.h"
 #include "memory_source.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -819,6 +822,114 @@ TEST(FolderListingsTest, AFolderOfAbsurdlyManyEntriesIsListedOnlyUpToItsBoundAnd
   // Exact names past the bound still open.
   jynDisk::FileInputSource files(t.path());
   for (uint32_t i = 0; i < kFiles; i += 97) EXPECT_TRUE(files.Exists("many/f" + std::to_string(i)));
+}
+
+// --- Names in messages --------------------------------------------------------------
+
+// "failed to find" once printed a 4,000-byte name whole. Every message quotes a
+// name through NameInMessage: control bytes shown, a long name cut around an
+// ellipsis keeping its start and its end, never inside a UTF-8 sequence.
+TEST(NamesInMessages, LongNamesAreCutAroundAnEllipsisAndControlBytesShown) {
+  const std::string longAscii = "songs/" + std::string(4000, 'a') + "/cover.tex";
+  std::string longCyrillic;
+  for (int i = 0; i < 2000; ++i) longCyrillic += "\xD1\x8F";  // "я", two bytes each
+  const struct {
+    const char* what;
+    std::string name;
+    std::string expected;  // empty: checked by its shape below
+  } cases[] = {
+      {"short", "textures/a.tex", "textures/a.tex"},
+      {"control bytes", "a\nb\x1b", "a\\x0Ab\\x1B"},
+      {"at the limit", std::string(platform::kMaxNameInMessage, 'x'), std::string(platform::kMaxNameInMessage, 'x')},
+      {"4,000 bytes", longAscii, ""},
+      {"4,000 bytes of two-byte letters", longCyrillic, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string quoted = jynDisk::NameInMessage(c.name);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(quoted, c.expected);
+      continue;
+    }
+    EXPECT_LE(quoted.size(), platform::kMaxNameInMessage);
+    const size_t dots = quoted.find(platform::kNameEllipsis);
+    ASSERT_NE(dots, std::string::npos);
+    EXPECT_EQ(c.name.compare(0, dots, quoted, 0, dots), 0) << "the start is kept";
+    const std::string tail = quoted.substr(dots + 3);
+    EXPECT_GE(tail.size(), platform::kNameEndInMessage - 1);
+    EXPECT_EQ(c.name.compare(c.name.size() - tail.size(), tail.size(), tail), 0) << "the end is kept";
+    // Cut only between sequences: the head ends and the tail starts on a lead byte.
+    if (c.name == longCyrillic) {
+      EXPECT_EQ(dots % 2, 0u) << "the head ends between letters";
+    }
+    EXPECT_NE(static_cast<unsigned char>(tail[0]) & 0xC0, 0x80u);
+  }
+}
+
+TEST_F(FileStackTest, AMissingFileOfAVeryLongNameIsSaidInOneShortLine) {
+  MemoryInputSource memory;
+  jynDisk::InstallInputSource(&memory);
+  jynDisk::SetInputSourceFactory(nullptr);
+  const std::string name = "skins/" + std::string(4000, 'n') + ".tex";
+  std::vector<char> out;
+  CaptureStdout();
+  EXPECT_FALSE(jynDisk::ReadWholeFile(name, out, kAnyFile));
+  const std::string said = GetCapturedStdout();
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line";
+  EXPECT_THAT(said, HasSubstr("failed to find skins/nnn"));
+  EXPECT_THAT(said, HasSubstr("nnn...nnn"));
+  EXPECT_THAT(said, testing::EndsWith("nnn.tex\n"));
+  EXPECT_LT(said.size(), 200u);
+  jynDisk::InstallInputSource(nullptr);
+}
+
+// --- Per-user files ------------------------------------------------------------------
+
+// A per-user file that became a link to /dev/zero grew the game past 3.7 GB,
+// a FIFO blocked it before any window, and a 2 GB file peaked at 4.2 GB: each
+// is now left unread with one line, quickly, and a missing file says nothing.
+TEST(UserFiles, OnlyAPlainFileOfASizeThatFitsIsRead) {
+  testing_support::TempDir dir;
+  constexpr jynDisk::FileKind kSettings{"settings file", 1024};
+  for (const auto& c : testing_support::HostileFileCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string("hostile") + std::to_string(static_cast<int>(c.kind)));
+    ASSERT_TRUE(testing_support::PlaceHostileFile(c.kind, path));
+    std::string text = "stale";
+    CaptureStdout();
+    EXPECT_EQ(ReadUserFile(path, kSettings, text), UserFileRead::kRefused);
+    const std::string said = GetCapturedStdout();
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    EXPECT_THAT(said, HasSubstr(path + " is not read: "));
+    EXPECT_EQ(text, "");
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    UserFileRead result;
+  } files[] = {
+      {"empty", "", UserFileRead::kRead},
+      {"at its limit", std::string(1024, 'x'), UserFileRead::kRead},
+      {"a byte past it", std::string(1025, 'x'), UserFileRead::kRefused},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    ASSERT_TRUE(dir.Write("plain.lua", f.bytes));
+    std::string text;
+    CaptureStdout();
+    EXPECT_EQ(ReadUserFile(dir.File("plain.lua"), kSettings, text), f.result);
+    const std::string said = GetCapturedStdout();
+    if (f.result == UserFileRead::kRead) {
+      EXPECT_EQ(text, f.bytes);
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(said, dir.File("plain.lua") + " is not read: 1025 bytes, more than a settings file may hold (1024)\n");
+    }
+  }
+  std::string text;
+  CaptureStdout();
+  EXPECT_EQ(ReadUserFile(dir.File("missing.lua"), kSettings, text), UserFileRead::kMissing);
+  EXPECT_EQ(GetCapturedStdout(), "");
 }
 
 }  // namespace

@@ -150,6 +150,23 @@ TEST(FontDescriptor, DamagedDescriptorsGiveZerosAndOnlyTheGlyphsPresent) {
   }
 }
 
+// A descriptor of 4,039 glyphs out of range printed 4,039 lines; now the
+// descriptor is named once with the count, and the good glyphs still load.
+TEST(FontDescriptor, RefusedGlyphsAreSaidInOneLineNamingTheDescriptor) {
+  std::string text = "size=16\npages=1 lineHeight=20\nchars count=4040\n";
+  for (int i = 0; i < 4039; ++i)
+    text += "char id=" + std::to_string(100 + i) + " x=0 y=0 width=99999 height=1 xoffset=0 yoffset=0 xadvance=1\n";
+  text += "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n";
+  const char* cursor = text.c_str();
+  ParseFontInfo(&cursor);
+  testing::internal::CaptureStdout();
+  const GlyphTable table = ParseFontChars(&cursor, "fonts/menu.fnt");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "font descriptor fonts/menu.fnt: 4039 glyphs refused (the first is glyph 100), a metric is out of range\n");
+  EXPECT_EQ(table.Count(), 1u);
+  EXPECT_NE(FindGlyph(table, 65), nullptr);
+}
+
 // --- Line breaking -------------------------------------------------------------
 
 // Every glyph 10 wide with an advance of 12, blanks 0 wide with 6, line feeds nothing.

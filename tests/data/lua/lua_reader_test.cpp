@@ -219,6 +219,61 @@ TEST_F(ScriptTest, XmlDocumentsParseFromTheFileLayerAndBadOnesStayEmptyOrPartial
   }
 }
 
+// tinyxml2 compares each new attribute of an element with every earlier one:
+// a 1 MB catalogue of 105,418 attributes on one element took two minutes to
+// parse. Elements are counted before the parser runs; one with more than
+// kMaxXmlAttributes refuses the document with one line naming it and the line.
+TEST_F(ScriptTest, AnElementOfTooManyAttributesIsRefusedBeforeTheParse) {
+  // Attribute names of letters only, so 105,418 of them fit in 1 MB.
+  auto element = [](size_t attributes) {
+    std::string text = "<e";
+    for (size_t i = 0; i < attributes; ++i) {
+      text += ' ';
+      for (size_t n = i + 1; n > 0; n /= 26) text += static_cast<char>('a' + n % 26);
+      text += "=''";
+    }
+    return text + "/>";
+  };
+  std::string equalsEverywhere = "<?xml a=b c=d?>\n<r v=\"=====\" w='= = ='>";
+  for (int i = 0; i < 100; ++i) equalsEverywhere += "x = y ";
+  equalsEverywhere += "<!-- = = = = -->\n<![CDATA[= = = =]]>" + element(kMaxXmlAttributes) + "</r>";
+  const struct {
+    const char* label;
+    std::string text;
+    int refusedLine;  // 0: parses
+  } cases[] = {
+      {"105,418 attributes in 1 MB", "<r>" + element(105418) + "</r>", 1},
+      {"as many as allowed", "<r>" + element(kMaxXmlAttributes) + "</r>", 0},
+      {"one more", "<r>" + element(kMaxXmlAttributes + 1) + "</r>", 1},
+      {"on the third line", "<r>\n<a/>\n" + element(kMaxXmlAttributes + 1) + "\n</r>", 3},
+      {"after a value over two lines", "<r b=\"x\ny\">\n" + element(500) + "</r>", 3},
+      {"= in values, text, comments, CDATA and declarations", equalsEverywhere, 0},
+      {"after a quoted >", "<r a=\">\">" + element(kMaxXmlAttributes + 1) + "</r>", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(FindCrowdedXmlElement(c.text.data(), c.text.size()), c.refusedLine);
+    if (c.text.size() > jynDisk::kXmlFile.maxBytes) continue;
+    ASSERT_TRUE(dir.Write("n.xml", c.text));
+    XmlDocument doc;
+    CaptureStdout();
+    const bool parsed = LoadXmlDocument("n.xml", doc);
+    const std::string out = GetCapturedStdout();
+    if (c.refusedLine == 0) {
+      EXPECT_TRUE(parsed) << out;
+      EXPECT_EQ(out, "");
+      continue;
+    }
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(doc.RootElement(), nullptr);
+    EXPECT_EQ(out, "XML file n.xml refused: the element on line " + std::to_string(c.refusedLine) + " has more than " +
+                       std::to_string(kMaxXmlAttributes) + " attributes\n");
+  }
+  // A document as large as the file layer lets through, every byte of it one
+  // element's attributes, is one the test reads.
+  EXPECT_LE(cases[0].text.size(), jynDisk::kXmlFile.maxBytes);
+}
+
 // Element text is read as the game's files were always read: blanks
 // collapsed, entities and UTF-8 kept; attribute values exactly as written.
 TEST_F(ScriptTest, XmlTextCollapsesBlanksAndAttributesKeepThem) {

@@ -7,6 +7,7 @@
 
 #include "platform/fake/fake_render.h"
 #include "render/display_settings.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -287,6 +288,34 @@ TEST_F(SettingsFile, DamagedFilesAreRefused) {
   EXPECT_FALSE(ReadDisplaySettings(&s, dir_.File("empty.lua")));
   ASSERT_TRUE(dir_.Write("binary.lua", std::string("\x89PNG\r\n\x1a\n\0\0", 10)));
   EXPECT_FALSE(ReadDisplaySettings(&s, dir_.File("binary.lua")));
+}
+
+// The settings file linked to /dev/zero grew the game past 3.7 GB before any
+// window, and a FIFO blocked it: whatever the file has become, it is left
+// unread with one line and the caller keeps its defaults.
+TEST_F(SettingsFile, ASettingsFileThatIsNoPlainFileOfItsSizeIsNotReadAndSaidOnce) {
+  for (const auto& c : testing_support::HostileFileCases()) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir home;
+    const std::string path = home.File("DisplaySettings.lua");
+    ASSERT_TRUE(testing_support::PlaceHostileFile(c.kind, path));
+    DisplaySettings s = Fresh();
+    const DisplaySettings before = s;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ReadDisplaySettings(&s, path));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    EXPECT_EQ(said.rfind(path + " is not read: ", 0), 0u) << said;
+    EXPECT_EQ(s.width, before.width);
+    EXPECT_EQ(s.height, before.height);
+  }
+  // Just past its limit, a plain file is refused too.
+  ASSERT_TRUE(dir_.Write("big.lua", std::string(kDisplaySettingsFile.maxBytes + 1, ' ')));
+  DisplaySettings s = Fresh();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(ReadDisplaySettings(&s, dir_.File("big.lua")));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            dir_.File("big.lua") + " is not read: 16385 bytes, more than a display settings file may hold (16384)\n");
 }
 
 TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndSaysSo) {

@@ -104,10 +104,17 @@ TEST(MovieSize, OnlyPicturesTheGameDrawsAreDrawable) {
 // own videos (640 x 360) and anything up to a 4K frame still open.
 TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded) {
   testing_support::TempDir dir;
+  // A refusal names the limit the picture passed, a side or the pixels (a
+  // 4096 x 2048 picture was once said to be larger than 4096 x 4096).
   const struct {
     int width, height;
     bool opens;
-  } cases[] = {{4098, 16, false}, {16, 4098, false}, {4096, 2048, false}, {3840, 2160, true}, {640, 360, true}};
+    const char* reason;
+  } cases[] = {{4098, 16, false, "wider than the game draws (4096 pixels at most)"},
+               {16, 4098, false, "taller than the game draws (4096 pixels at most)"},
+               {4096, 2048, false, "more pixels than the game draws (8294400 at most)"},
+               {3840, 2160, true, nullptr},
+               {640, 360, true, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const std::string path = dir.File(std::to_string(c.width) + "x" + std::to_string(c.height) + ".vid");
@@ -133,8 +140,7 @@ TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded)
       movie->Close();
     } else {
       EXPECT_EQ(out, "video " + path + " refused: its pictures are " + std::to_string(c.width) + " x " +
-                         std::to_string(c.height) +
-                         ", larger than the game draws (4096 x 4096, 8294400 pixels at most)\n");
+                         std::to_string(c.height) + ", " + c.reason + "\n");
       EXPECT_FALSE(movie->IsOpen());
     }
   }

@@ -314,14 +314,18 @@ TEST(SceneHost, GroupsAndScriptsNestOnlyToABoundedDepth) {
                      "for i = 2, 40 do ConnectChild{ parent = 'h' .. (i - 1), child = 'h' .. i } end\n"
                      "ConnectChild{ parent = 'g30', child = 'h1' }\n"
                      "ConnectChild{ parent = 'g3', child = 'h1' }\n"
-                     "for i = 1, 70 do StartScript{ name = 's' .. i } end\n"
+                     "for i = 1, 200 do StartScript{ name = 's' .. i } end\n"
                      "Move{ name = 'innermost' }\n"),
             "");
   const std::string out = GetCapturedStdout();
   EXPECT_NE(out.find("Cannot connect 'g63' below 'g62': groups nest at most 64 deep"), std::string::npos);
   EXPECT_NE(out.find("Cannot connect 'h1' below 'g30': groups nest at most 64 deep"), std::string::npos);
   EXPECT_EQ(out.find("'h1' below 'g3':"), std::string::npos) << "that one fits";
-  EXPECT_NE(out.find("Script 's65' is not made: scripts nest at most 64 deep"), std::string::npos);
+  // One line for the file, however many scripts past the bound it starts
+  // (200 nested scripts once printed 136 lines).
+  EXPECT_NE(out.find("Script 's65' in "), std::string::npos) << out;
+  EXPECT_NE(out.find(" is not made: scripts nest at most 64 deep"), std::string::npos) << out;
+  EXPECT_EQ(out.find("scripts nest"), out.rfind("scripts nest")) << out;
   EXPECT_EQ(NodeGroup::Height(scene.GetRoot()), kMaxNodeDepth);
   EXPECT_EQ(scene.FindScript("s65"), nullptr);
   auto* deepest = dynamic_cast<Script*>(scene.FindScript("s64"));

@@ -88,20 +88,59 @@ TEST(EventProjectFile, ShapesThatAreNotAProjectReadAsFarAsTheyMakeSense) {
   }
 }
 
-TEST(EventProjectFile, SubGroupsNestOnlySoDeep) {
-  // A chain of groups twenty deep: the reader keeps the first kMaxGroupDepth levels.
-  std::string chain = "{ name = 'leaf' }";
-  for (int i = 0; i < 20; ++i) chain = "{ name = 'g" + std::to_string(i) + "', groups = { " + chain + " } }";
-  EventProjectDesc p;
-  ASSERT_TRUE(Read("EventProject = { groups = { " + chain + " } }", p));
-  int depth = 0;
-  const platform::EventGroupDesc* g = &p.groups[0];
-  for (;;) {
-    ++depth;
-    if (g->groups.empty()) break;
-    g = &g->groups[0];
+// Groups nested 64 deep once said only "Lua stack is full", once per read,
+// and the events of a group at the eighth level could not be read at all. A
+// chain of groups as deep as allowed reads whole, events at every level; one
+// level more refuses the project with a reason naming the limit, and nothing
+// is printed by the reader itself.
+TEST(EventProjectFile, GroupsNestToTheirLimitAndADeeperProjectIsRefusedWithItsReason) {
+  auto chain = [](int levels) {
+    std::string text = "{ name = 'g" + std::to_string(levels) + "', events = { { name = 'E" + std::to_string(levels) +
+                       "', file = 'e.wav' } } }";
+    for (int i = levels - 1; i >= 1; --i)
+      text = "{ name = 'g" + std::to_string(i) + "', events = { { name = 'E" + std::to_string(i) +
+             "', file = 'e.wav' } }, groups = { " + text + " } }";
+    return "EventProject = { groups = { " + text + " } }";
+  };
+  std::string emptyListTooDeep = "{ name = 'x', groups = { } }";
+  for (int i = 1; i < JynSound::kMaxGroupDepth; ++i)
+    emptyListTooDeep = "{ name = 'x', groups = { " + emptyListTooDeep + " } }";
+  emptyListTooDeep = "EventProject = { groups = { " + emptyListTooDeep + " } }";
+  const std::string reason = "refused: its groups nest more than " + std::to_string(JynSound::kMaxGroupDepth) + " deep";
+  const struct {
+    const char* what;
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"one level", chain(1), true},
+      {"as deep as allowed", chain(JynSound::kMaxGroupDepth), true},
+      {"one level more", chain(JynSound::kMaxGroupDepth + 1), false},
+      {"64 levels", chain(64), false},
+      {"an empty list one level too deep", emptyListTooDeep, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventProjectDesc p;
+    std::string error;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Read(c.text, p, &error), c.ok);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    if (!c.ok) {
+      EXPECT_EQ(error, reason);
+      EXPECT_TRUE(p.groups.empty());
+      continue;
+    }
+    // Every level read, with its event.
+    int depth = 0;
+    const platform::EventGroupDesc* g = p.groups.empty() ? nullptr : &p.groups[0];
+    while (g) {
+      ++depth;
+      ASSERT_EQ(g->events.size(), 1u) << "level " << depth;
+      EXPECT_EQ(g->events[0].name, "E" + std::to_string(depth));
+      g = g->groups.empty() ? nullptr : &g->groups[0];
+    }
+    EXPECT_EQ(depth, c.text == chain(1) ? 1 : JynSound::kMaxGroupDepth);
   }
-  EXPECT_EQ(depth, JynSound::kMaxGroupDepth);
 }
 
 TEST(EventProjectFile, TablesThatRaiseErrorsWhenReadDoNotEscape) {

@@ -9,6 +9,7 @@
 #include "data/input_source.h"
 #include "data/lua_table_reader.h"
 #include "frontend/flow/academy/academy_progress.h"
+#include "platform/message_text.h"
 
 namespace Academy {
 
@@ -95,20 +96,22 @@ Chain LessonChain(int lesson, uint32_t pass) {
 bool ReadTable(LuaTableReader& reader, const std::string& name, uint32_t* score) {
   if (reader.PushGlobal("settings")) {
     reader.Pop();
-    std::printf("%s has no table settings; the academy's lessons are not built\n", name.c_str());
+    std::printf("%s has no table settings; the academy's lessons are not built\n",
+                platform::NameInMessage(name).c_str());
     return false;
   }
   const bool has = reader.FieldExists(kSuccessScoreField);
   const double value = has ? static_cast<double>(reader.GetFieldFloat(kSuccessScoreField)) : 0.0;
   reader.Pop();
   if (!has) {
-    std::printf("%s has no %s; the academy's lessons are not built\n", name.c_str(), kSuccessScoreField);
+    std::printf("%s has no %s; the academy's lessons are not built\n", platform::NameInMessage(name).c_str(),
+                kSuccessScoreField);
     return false;
   }
   // A negative or broken score would pass every attempt or wrap to billions.
   if (!std::isfinite(value) || value < 0.0) {
-    std::printf("%s: %s must be a score of 0 or more; the academy's lessons are not built\n", name.c_str(),
-                kSuccessScoreField);
+    std::printf("%s: %s must be a score of 0 or more; the academy's lessons are not built\n",
+                platform::NameInMessage(name).c_str(), kSuccessScoreField);
     return false;
   }
   const double top = static_cast<double>(std::numeric_limits<uint32_t>::max());
@@ -161,7 +164,7 @@ bool MakeGameSetup(const ContentDatabase& content, const GameStep& step, GameSet
 bool ReadSuccessScoreFromText(const std::string& text, const std::string& name, uint32_t* score) {
   LuaTableReader reader;
   if (!reader.RunBuffer(text.data(), text.size(), name.c_str())) {
-    std::printf("%s could not be read; the academy's lessons are not built\n", name.c_str());
+    std::printf("%s could not be read; the academy's lessons are not built\n", platform::NameInMessage(name).c_str());
     return false;
   }
   return ReadTable(reader, name, score);
