@@ -739,7 +739,7 @@ TEST(Road, AQuickPlayersEveryKeyArrivesWhileTheScreensChange) {
   constexpr double kQuickPlayer = 0.15;  // seconds from a screen's appearing to its key
   // The save check holds all input for 0.2 s as it leaves, so the title's
   // first key comes after that.
-  constexpr double kCheckHold = 0.2;  // seconds
+  constexpr double kCheckHold = 0.2;         // seconds
   constexpr double kNextScreenLimit = 20.0;  // seconds a key's screen may take to come
   const struct {
     const char* key;
