@@ -91,6 +91,12 @@ platform::KeyboardState KeysDown(uint32_t bits, bool numLock) {
 
 }  // namespace
 
+int WheelNotchesTowardsUser(int32_t wheelDelta) {
+  const int32_t notches = wheelDelta / platform::kWheelUnitsPerNotch;
+  if (notches != 0) return -notches;
+  return WheelStepTowardsUser(wheelDelta);
+}
+
 void Pad::QueueKeyPress(uint32_t buttons) {
   if (buttons == 0 || queuedKeyCount_ >= kMaxQueuedKeyPresses) return;
   queuedKeyPresses_[queuedKeyCount_++] = buttons;
@@ -197,9 +203,11 @@ void Pad::Update(platform::InputDevices& devices, bool controllerPresent, float 
   // One queued key press per update. A button the controller or mouse has
   // held all along is not pressed again by a key, as a second source of one
   // held button changes nothing.
-  const uint32_t keyPress = TakeKeyPress() & ~(otherHeld_ & buttons);
+  handedKeyPress_ = TakeKeyPress();
+  const uint32_t keyPress = handedKeyPress_ & ~(otherHeld_ & buttons);
   const uint32_t all = buttons | keyboard;
-  pressed_ = (all & ~previous & buttons) | keyPress;
+  pressedWithoutKey_ = all & ~previous & buttons;
+  pressed_ = pressedWithoutKey_ | keyPress;
   released_ = previous & ~all;
   held_ = all;
   otherHeld_ = buttons;
@@ -218,8 +226,20 @@ bool Pad::IsAnyHeld() const { return (held_ & ~blocked_) != 0; }
 
 void Pad::ClearPressed(uint32_t mask) { pressed_ &= ~mask; }
 
+void Pad::HoldBackKeyPress() {
+  if (handedKeyPress_ == 0) return;
+  pressed_ = pressedWithoutKey_;
+  // A full queue drops its newest, as a stall does.
+  const int kept = queuedKeyCount_ < kMaxQueuedKeyPresses ? queuedKeyCount_ : kMaxQueuedKeyPresses - 1;
+  for (int i = kept; i > 0; --i) queuedKeyPresses_[i] = queuedKeyPresses_[i - 1];
+  queuedKeyPresses_[0] = handedKeyPress_;
+  queuedKeyCount_ = kept + 1;
+  handedKeyPress_ = 0;
+}
+
 void Pad::Clear() {
   held_ = pressed_ = released_ = blocked_ = 0;
+  handedKeyPress_ = pressedWithoutKey_ = 0;
   // What is still held presses again once input is let through.
   keysDown_ = keyboardHeld_ = otherHeld_ = 0;
   queuedKeyCount_ = 0;

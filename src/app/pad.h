@@ -8,7 +8,9 @@
 // Key presses are queued: every key that went down reaches the screens as a
 // press, one press per update and in the order they were made, even when a
 // long frame saw several (Down twice, or Down then Enter) or saw a key go down
-// and up again. Controller and mouse buttons are read as states.
+// and up again. A press made while nothing takes input (a screen coming in or
+// going out) is held back for whoever takes input next (HoldBackKeyPress).
+// Controller and mouse buttons are read as states.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,9 @@ constexpr float kCursorUnset = -1000.0f;
 // A wheel turn as a step down a list: +1 turned towards the user, -1 away,
 // 0 still.
 inline int WheelStepTowardsUser(int32_t wheelDelta) { return wheelDelta < 0 ? 1 : (wheelDelta > 0 ? -1 : 0); }
+// A wheel turn as presses down a list, one a notch: positive towards the user,
+// negative away; a turn of less than a notch still counts as one.
+int WheelNotchesTowardsUser(int32_t wheelDelta);
 
 class Pad {
  public:
@@ -75,6 +80,10 @@ class Pad {
   // Zeroes held, pressed, released and blocked buttons and the stick axes, and
   // drops the key presses still queued.
   void Clear();
+  // Nothing takes this update's input: the key press it handed out leaves the
+  // pressed buttons and goes back to the head of the queue, so the next update
+  // hands it out again. A second call in one update does nothing.
+  void HoldBackKeyPress();
 
   // stick 0 left, 1 right; axis 0 x, 1 y.
   float GetStickAxis(int stick, int axis) const;
@@ -131,4 +140,8 @@ class Pad {
   // Key presses not yet handed out, oldest first, each as its buttons.
   uint32_t queuedKeyPresses_[kMaxQueuedKeyPresses] = {};
   int queuedKeyCount_ = 0;
+  // This update's key press as it left the queue (0: none or held back), and
+  // the buttons pressed without it.
+  uint32_t handedKeyPress_ = 0;
+  uint32_t pressedWithoutKey_ = 0;
 };

@@ -129,10 +129,19 @@ void FrontendManager::Shutdown() {
 // --- Frame -------------------------------------------------------------------
 
 void FrontendManager::Update() {
-  // A frame run from inside a load during this update leaves everything as it is.
-  if (updating_) return;
+  // A frame run from inside a load during this update leaves everything as it
+  // is, and its key press to a frame that takes input.
+  if (updating_) {
+    if (Pad* pad = GetActivePad()) pad->HoldBackKeyPress();
+    return;
+  }
   updating_ = true;
   const float dt = FrameDelta();
+  // A key pressed while no screen takes input (one leaving, one coming in)
+  // waits for the screen that takes input next; a box up takes it itself.
+  const bool boxTakesInput = (messageBox_ && messageBox_->IsShowing()) || (padRemoved_ && padRemoved_->IsShowing());
+  Pad* pad = GetActivePad();
+  if (pad && !boxTakesInput && !screens_.TakesInput()) pad->HoldBackKeyPress();
   if (loadedSkin_ && cursor_) {
     ApplyCursorLayout();  // a display reset may have changed the projection
     cursor_->Update();
@@ -154,6 +163,8 @@ void FrontendManager::Update() {
   }
   const bool boxUp = (messageBox_ && messageBox_->IsShowing()) || (padRemoved_ && padRemoved_->IsShowing());
   if (boxUp) {
+    // A box that came up in this frame reads input from the next.
+    if (pad && !boxTakesInput) pad->HoldBackKeyPress();
     if (!pausedByBox_) PauseForBox();
   } else {
     if (pausedByBox_) ResumeAfterBox();

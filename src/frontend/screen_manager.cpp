@@ -76,6 +76,11 @@ void ScreenManager::Update(float dt) {
   if (current_) current_->Update(dt);
 }
 
+bool ScreenManager::TakesInput() const {
+  const bool replaced = pending_ && pending_ != current_;
+  return current_ && !replaced && current_->GetState() == ScreenState::Active;
+}
+
 void ScreenManager::Render() {
   if (current_) current_->Render();
 }

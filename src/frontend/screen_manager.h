@@ -41,6 +41,11 @@ class ScreenManager {
   // back; false, with a message, when there is none.
   bool GoBack();
   void Update(float dt);
+  // Whether the next Update hands its screen this frame's input: the current
+  // screen is active (a screen acts on input only then) and no other is about
+  // to replace it. A frame without input keeps its presses for the next one
+  // that takes input.
+  bool TakesInput() const;
   void Render();
   void PauseAll();
   void ResumeAll();

@@ -4,8 +4,10 @@
 // road and leaves OUTDIR/NAME.png for every shot and OUTDIR/trace.txt with one
 // line "SECONDS SCREEN" per screen change, timed from the game's start. A road
 // is a text file of lines
-//   SECONDS KEY         an SDL key name: Return, Escape, Up, Down, Left, Right,
-//                       Space, Backspace, or a typed letter
+//   SECONDS KEY [HELD]  an SDL key name: Return, Escape, Up, Down, Left, Right,
+//                       Space, Backspace, or a typed letter; tapped (down and
+//                       up at once, within one frame), or held HELD seconds
+//                       (0.08 is a person's quick press)
 //   SECONDS shot NAME
 //   SECONDS until SCREEN  wait (at most kUntilSeconds) until SCREEN is the
 //                       latest screen of the trace; every later step moves
@@ -14,9 +16,9 @@
 // audio drivers are the environment's, so SDL's disk driver can feed a
 // recorded voice to the microphones; with --sing, the disk-capture singer
 // (tools/common/disk_singer.h) sings the note track TRACK into the
-// microphone every time a song starts (SDL_AUDIODRIVER=disk, the speakers
-// written to OUTDIR/speakers.raw). Keys (tapped) and shots go through xdotool
-// and ImageMagick's import; the pointer is never moved.
+// microphone every time a song starts, a gig's songs too (SDL_AUDIODRIVER=disk,
+// the speakers written to OUTDIR/speakers.raw). Keys and shots go through
+// xdotool and ImageMagick's import; the pointer is never moved.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,11 +49,17 @@ namespace {
 constexpr double kUntilSeconds = 120.0;      // the longest an "until" step waits
 constexpr uint64_t kMaxRoadBytes = 1 << 20;  // a road is a page of text
 constexpr double kSongSoundHold = 1.0;       // seconds of loud speakers that mark a song's start
-constexpr char kSongScreen[] = "LyrvanGame";
+constexpr double kMaxHeldSeconds = 10.0;     // the longest a road holds a key
+// The screens a song is sung on: a song's own, and a gig's two that take turns.
+constexpr const char* kSongScreens[] = {"LyrvanGame", "GigModePlayGame0", "GigModePlayGame1"};
+
+bool IsSongScreen(const std::string& screen) {
+  return std::find(std::begin(kSongScreens), std::end(kSongScreens), screen) != std::end(kSongScreens);
+}
 
 const char kUsage[] =
     "usage: lyrvan-shots [--sing TRACK] ROAD OUTDIR\n"
-    "  runs the game along ROAD (lines \"SECONDS KEY\", \"SECONDS shot NAME\", \"SECONDS until SCREEN\")\n"
+    "  runs the game along ROAD (lines \"SECONDS KEY [HELD]\", \"SECONDS shot NAME\", \"SECONDS until SCREEN\")\n"
     "  and writes OUTDIR/NAME.png per shot and OUTDIR/trace.txt of the screen changes\n"
     "  --sing TRACK: a synthetic voice sings the note track TRACK (a file, or a path in the game's\n"
     "                folder such as songs/lantern_song/solo.xml) into the microphone in every song\n";
@@ -66,6 +74,7 @@ struct Step {
   bool shot = false;
   bool until = false;  // wait for a screen
   std::string what;    // the key, or the shot's name
+  double held = 0.0;   // seconds a key is held; 0 taps it
 };
 
 // X key names for the SDL names a road uses.
@@ -98,13 +107,23 @@ bool ReadRoad(const std::string& path, std::vector<Step>* steps) {
     const bool validTime = end && *end == '\0' && step.seconds >= 0;
     if (!validTime || second.empty() || ((second == "shot" || second == "until") && third.empty())) {
       std::fprintf(stderr,
-                   "lyrvan-shots: %s:%d: expected \"SECONDS KEY\", \"SECONDS shot NAME\" or \"SECONDS until SCREEN\"\n",
+                   "lyrvan-shots: %s:%d: expected \"SECONDS KEY [HELD]\", \"SECONDS shot NAME\" or \"SECONDS until "
+                   "SCREEN\"\n",
                    path.c_str(), number);
       return false;
     }
     step.shot = second == "shot";
     step.until = second == "until";
     step.what = step.shot || step.until ? third : second;
+    if (!step.shot && !step.until && !third.empty()) {
+      char* heldEnd = nullptr;
+      step.held = std::strtod(third.c_str(), &heldEnd);
+      if (!heldEnd || *heldEnd != '\0' || !(step.held >= 0.0 && step.held <= kMaxHeldSeconds)) {
+        std::fprintf(stderr, "lyrvan-shots: %s:%d: a key is held 0 to %g seconds, not \"%s\"\n", path.c_str(), number,
+                     kMaxHeldSeconds, third.c_str());
+        return false;
+      }
+    }
     if (step.shot && step.what.find('/') != std::string::npos) {
       std::fprintf(stderr, "lyrvan-shots: %s:%d: a shot's name is a file name, not a path\n", path.c_str(), number);
       return false;
@@ -176,12 +195,17 @@ class SongCue {
   void Run() {
     disk_singer::SpeakerWatch watch(speakers_);
     double entered = 0.0;  // wall time the song screen came; 0 outside it
+    size_t enteredAt = 0;  // the trace's length when it came
     bool cued = false;
     while (!stop_) {
-      const bool inSong = LatestScreen(trace_) == kSongScreen;
-      if (inSong && entered == 0.0) {
+      const std::vector<std::string> screens = TraceScreens(trace_);
+      const bool inSong = !screens.empty() && IsSongScreen(screens.back());
+      // A gig's next song comes on the other song screen, straight after the last.
+      if (inSong && (entered == 0.0 || screens.size() != enteredAt)) {
         entered = disk_singer::Now();
+        enteredAt = screens.size();
         cued = false;
+        singer_.SetSongStart(0.0);
       } else if (!inSong && entered != 0.0) {
         entered = 0.0;
         singer_.SetSongStart(0.0);
@@ -351,11 +375,18 @@ int main(int argc, char** argv) {
         ++failures;
       }
     } else {
-      // A tap through the keyboard itself (the window has the focus): the game
-      // takes every press, however short, even when its frames run long.
+      // Through the keyboard itself (the window has the focus): a tap, down
+      // and up at once, which the game takes however short and however long
+      // its frames run; or held as a person holds a key.
       const std::string key = Quote(XKeyName(step.what));
       entered = TraceScreens(rawTrace).size();
-      std::system(("xdotool windowfocus " + window + " key " + key).c_str());
+      if (step.held > 0.0) {
+        char sleep[32];
+        std::snprintf(sleep, sizeof sleep, " sleep %.3f ", step.held);
+        std::system(("xdotool windowfocus " + window + " keydown " + key + sleep + "keyup " + key).c_str());
+      } else {
+        std::system(("xdotool windowfocus " + window + " key " + key).c_str());
+      }
     }
   }
 

@@ -320,9 +320,11 @@ int SongSelectScreen::PointedRow(bool parts) {
 
 void SongSelectScreen::TurnWheel(float dt, Pad* pad) {
   SongBarrelInput input;
-  const int32_t wheel = pad->GetMouseWheelDelta();
-  input.up = pad->IsHeld(PadButton::Up) || wheel > 0;
-  input.down = pad->IsHeld(PadButton::Down) || wheel < 0;
+  // Every press turns one song on, however short; a key held turns on.
+  input.up = pad->IsHeld(PadButton::Up);
+  input.down = pad->IsHeld(PadButton::Down);
+  input.presses = WheelNotchesTowardsUser(pad->GetMouseWheelDelta()) + (pad->IsPressed(PadButton::Down) ? 1 : 0) -
+                  (pad->IsPressed(PadButton::Up) ? 1 : 0);
   input.stickY = pad->GetStickAxis(0, 1);
   const char* arrows[2] = {N::kArrowTop, N::kArrowBottom};
   for (int i = 0; i < 2; ++i) {

@@ -24,6 +24,7 @@ void SongBarrel::Reset(bool wideScreen) {
   Fill();
   moving_ = false;
   inputThisFrame_ = false;
+  owed_ = 0.0f;
   lastDirection_ = 0;
   stickMagnitude_ = 0.0f;
   ticked_ = false;
@@ -61,6 +62,7 @@ void SongBarrel::GetItemsNearView(int ahead, std::vector<int>* out) const {
 
 void SongBarrel::Clear() {
   items_.clear();
+  owed_ = 0.0f;
   for (SongBarrelSlot& slot : slots_) slot.item = -1;
 }
 
@@ -106,11 +108,21 @@ void SongBarrel::Tick(float dt, float speed) {
 }
 
 bool SongBarrel::Turn(float dt, float speed, int direction) {
+  return TurnBy(dt * kTurnSpeed * speed, dt, speed, direction);
+}
+
+bool SongBarrel::TurnBy(float degrees, float dt, float speed, int direction) {
   const int n = GetItemCount();
   bool refilled = false;
+  // A turn the presses asked for counts towards them; one the other way, or
+  // past them, leaves the wheel to the held input and its settling.
+  if (owed_ != 0.0f) {
+    const float left = owed_ - static_cast<float>(direction) * degrees;
+    owed_ = (direction > 0) == (owed_ > 0.0f) && left * owed_ > 0.0f ? left : 0.0f;
+  }
   // A long frame turns in sub-steps of half a slot, so at most one slot wraps
   // per sub-step and each refill sees its neighbour's item already in place.
-  float remaining = dt * kTurnSpeed * speed;
+  float remaining = degrees;
   while (remaining > 0.0f) {
     const float delta = std::min(remaining, kSlotSpacing * 0.5f);
     remaining -= delta;
@@ -146,6 +158,14 @@ bool SongBarrel::Turn(float dt, float speed, int direction) {
 bool SongBarrel::TurnForward(float dt, float speed) { return Turn(dt, speed, +1); }
 bool SongBarrel::TurnBack(float dt, float speed) { return Turn(dt, speed, -1); }
 
+void SongBarrel::Press(int direction) {
+  if (direction == 0) return;
+  // From rest (or settling) the turn is counted from the slot nearest the
+  // front, so the press lands exactly on the slot after it.
+  if (owed_ == 0.0f) owed_ = slots_[GetFrontSlot()].angle - kFrontAngle;
+  owed_ += direction > 0 ? kSlotSpacing : -kSlotSpacing;
+}
+
 void SongBarrel::Step(float dt, const SongBarrelInput& input) {
   const float stick = std::fabs(input.stickY);
   if (input.up) {
@@ -169,11 +189,21 @@ void SongBarrel::Step(float dt, const SongBarrelInput& input) {
     inputThisFrame_ = false;
     stickMagnitude_ = 0.0f;
   }
+  // After the held turn: a key tapped within one frame is seen held in it too,
+  // and a press counts from where that left the wheel.
+  for (int i = 0; i < std::abs(input.presses); ++i) Press(input.presses);
 }
 
 void SongBarrel::Update(float dt) {
   if (inputThisFrame_) {
     // A turn arrived this frame; the next frame settles unless another does.
+    inputThisFrame_ = false;
+    return;
+  }
+  if (owed_ != 0.0f) {
+    // A press not held to its end: the wheel turns on to the song it asked for.
+    const int direction = owed_ > 0.0f ? 1 : -1;
+    TurnBy(std::min(std::fabs(owed_), dt * kTurnSpeed * kKeySpeed), dt, kKeySpeed, direction);
     inputThisFrame_ = false;
     return;
   }
@@ -206,13 +236,24 @@ int SongBarrel::GetFrontSlot() const {
   return best;
 }
 
+int SongBarrel::BoundItem() const {
+  const int front = GetFrontSlot();
+  const int item = slots_[front].item;
+  const int n = GetItemCount();
+  if (owed_ == 0.0f || item < 0 || n == 0) return item;
+  // Slots hold neighbouring items, the next song one slot further on: the
+  // presses' song lies as many slots from the front one as the turn left.
+  const float slots = (kFrontAngle + owed_ - slots_[front].angle) / kSlotSpacing;
+  return Wrap(item + static_cast<int>(std::lround(slots)), n);
+}
+
 const Song* SongBarrel::GetCurrentSong() const {
-  const int item = slots_[GetFrontSlot()].item;
+  const int item = BoundItem();
   return item >= 0 && item < GetItemCount() ? items_[item].song : nullptr;
 }
 
 TextureHandle* SongBarrel::GetCurrentTexture() const {
-  const int item = slots_[GetFrontSlot()].item;
+  const int item = BoundItem();
   return item >= 0 && item < GetItemCount() ? items_[item].texture : nullptr;
 }
 

@@ -3,7 +3,10 @@
 // 90 degrees is in front and drawn at twice its size. As a slot turns past 0 or
 // 180 degrees it wraps to the other end and takes the next (or previous) song,
 // so a list of any length turns endlessly through six slots. When no turn input
-// arrives the wheel settles so the nearest slot rests exactly in front.
+// arrives the wheel settles so the nearest slot rests exactly in front. Each
+// press (a tap however short, a wheel notch) brings exactly the next or
+// previous song to the front: the wheel goes on turning after a short press
+// until that song is there.
 //
 // This class is the wheel's maths only: angles, fills, layout and draw order.
 // The song-select screen turns it from its input, updates it every frame and
@@ -53,13 +56,14 @@ struct SongBarrelViewport {
   float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
 };
 
-// What the player holds this input frame.
+// What the player holds and presses this input frame.
 struct SongBarrelInput {
-  bool up = false;       // Up held, or the mouse wheel forward: previous song
-  bool down = false;     // Down held, or the mouse wheel back: next song
+  bool up = false;       // Up held: previous songs
+  bool down = false;     // Down held: next songs
   float stickY = 0.0f;   // left stick, negative up
   bool arrowUp = false;    // the top arrow clicked or held
   bool arrowDown = false;  // the bottom arrow clicked or held
+  int presses = 0;         // Down presses and wheel notches towards the player, less Up presses and notches away
 };
 
 class SongBarrel {
@@ -101,11 +105,16 @@ class SongBarrel {
   bool TurnBack(float dt, float speed);
   // Turning from one input frame.
   void Step(float dt, const SongBarrelInput& input);
+  // One press: the song after (+1) or before (-1) the one the wheel is bound
+  // for comes to the front, turning at the keys' speed.
+  void Press(int direction);
 
   // Plays the fast tick; borrowed callback, empty for silence.
   void SetTickSound(std::function<void()> tick) { tick_ = std::move(tick); }
 
   int GetFrontSlot() const;  // nearest to 90 degrees, first of equals
+  // The front song, or while presses still turn the wheel the song they bring
+  // to the front (what the player chose).
   const Song* GetCurrentSong() const;
   TextureHandle* GetCurrentTexture() const;
   // Position of the item with that index, 0 when absent.
@@ -144,6 +153,9 @@ class SongBarrel {
   void Layout();
   void Tick(float dt, float speed);
   bool Turn(float dt, float speed, int direction);
+  bool TurnBy(float degrees, float dt, float speed, int direction);
+  // The item in front once the pressed turn is over (-1 none).
+  int BoundItem() const;
 
   std::vector<SongBarrelItem> items_;
   std::array<SongBarrelSlot, kSlotCount> slots_;
@@ -152,6 +164,8 @@ class SongBarrel {
   bool ticked_ = false;
   bool moving_ = false;
   bool inputThisFrame_ = false;
+  // Degrees still to turn forward (negative: back) for the presses so far.
+  float owed_ = 0.0f;
   int lastDirection_ = 0;
   float stickMagnitude_ = 0.0f;
   bool wideScreen_ = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,83 @@ TEST_F(PadTest, QueuedKeyPressesAreDroppedWhereInputIsNotTaken) {
   devices.TapKey(InputKey::Return);
   UpdateInputs(kFrame);
   EXPECT_EQ(pad->GetPressed(), 0u) << "Accept is held on the controller";
+}
+
+// Regression: the pad handed out one queued press an update and dropped it
+// when nobody read it, so a key pressed while one screen went and the next
+// came in was lost. An update whose input nobody takes holds its press back:
+// it comes out again, ahead of the later ones, at the update that takes input,
+// and a press taken comes out once. The queue keeps its 32 (the newest go).
+TEST_F(PadTest, APressHeldBackComesOutAgainInOrderAndATakenPressOnlyOnce) {
+  devices.TapKey(InputKey::Down);
+  devices.TapKey(InputKey::Return);
+  UpdateInputs(kFrame);
+  ASSERT_EQ(pad->GetPressed(), PB::Down);
+  pad->HoldBackKeyPress();  // a screen coming in
+  EXPECT_EQ(pad->GetPressed(), 0u) << "a press held back is not pressed in this update";
+  pad->HoldBackKeyPress();  // a second call in the update changes nothing
+  devices.TapKey(InputKey::Up);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), PB::Down);
+  pad->HoldBackKeyPress();
+  const uint32_t taken[] = {PB::Down, PB::Accept, PB::Up, 0, 0};
+  for (size_t i = 0; i < std::size(taken); ++i) {
+    UpdateInputs(kFrame);
+    EXPECT_EQ(pad->GetPressed(), taken[i]) << "update " << i << " after the screen came in";
+  }
+
+  // A controller press is a state: holding a key press back leaves it pressed.
+  devices.TapKey(InputKey::Down);
+  devices.controller.buttons = CB::A;
+  UpdateInputs(kFrame);
+  pad->HoldBackKeyPress();
+  EXPECT_EQ(pad->GetPressed(), PB::Accept);
+  devices.controller.buttons = 0;
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), PB::Down);
+
+  // The queue holds 32 (a 33rd press goes) and a press held back keeps its
+  // place among them: the first out again, then the other 31.
+  for (int i = 0; i < kMaxQueuedKeyPresses + 1; ++i) devices.TapKey(i == 0 ? InputKey::Left : InputKey::Right);
+  UpdateInputs(kFrame);
+  ASSERT_EQ(pad->GetPressed(), PB::Left);
+  pad->HoldBackKeyPress();
+  int rights = 0;
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), PB::Left);
+  for (int i = 0; i < 2 * kMaxQueuedKeyPresses; ++i) {
+    UpdateInputs(kFrame);
+    rights += pad->GetPressed() == PB::Right;
+  }
+  EXPECT_EQ(rights, kMaxQueuedKeyPresses - 1);  // 32 held, less the Left
+}
+
+// Presses held back for a screen still belong to their moment: suppression and
+// a window that lost the focus drop them as they drop the rest of the queue.
+TEST_F(PadTest, PressesHeldBackAreDroppedBySuppressionAndALostFocus) {
+  struct Case {
+    const char* name;
+    std::function<void()> drop;
+  };
+  const Case cases[] = {
+      {"suppressed", [] { SetInputSuppressionTimer(kFrame / 2); }},
+      {"lost focus", [this] { devices.focused = false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    devices.TapKey(InputKey::Down);
+    devices.TapKey(InputKey::Up);
+    UpdateInputs(kFrame);
+    pad->HoldBackKeyPress();
+    c.drop();
+    UpdateInputs(kFrame);
+    pad->HoldBackKeyPress();
+    devices.focused = true;
+    for (int i = 0; i < 3; ++i) {
+      UpdateInputs(kFrame);
+      EXPECT_EQ(pad->GetPressed(), 0u) << "update " << i;
+    }
+  }
 }
 
 TEST_F(PadTest, ExclusivePressesCancelEachOther) {

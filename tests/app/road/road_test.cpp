@@ -4,7 +4,9 @@
 // synthetic singer on SDL's disk capture driver. It walks from start-up to a
 // sung solo song and back to the song select, then sings the song again a
 // tritone off, and the test checks the screens passed (the game's screen
-// trace), both scores and the save on disk.
+// trace), both scores and the save on disk. A second road presses keys as a
+// quick player does, each 0.15 s after the screen it is meant for appears, and
+// checks from the trace that none was lost.
 //
 // The game runs at 20 frames a second (a slow machine): a perfect singer's
 // score must not hang on the frame rate. Its sound card is this test: SDL's
@@ -485,6 +487,11 @@ class RoadGame {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     return true;
   }
+  // One key tapped at once, the pointer left where it rests.
+  void Tap(const std::string& key) {
+    Focus();
+    std::system(("xdotool key " + key).c_str());
+  }
   std::vector<std::string> Screens() const { return ReadTrace(trace_); }
   std::string CurrentScreen() const {
     const std::vector<std::string> screens = Screens();
@@ -700,6 +707,78 @@ TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
   EXPECT_EQ(tritoneScore >= 0, tritoneAskedForName) << saved.names;
   const int tritoneAtMost = tritoneScore >= 0 ? tritoneScore : saved.LowestScore(difficulty);
   EXPECT_LT(tritoneAtMost, kTritoneShare * autoplay) << saved.names;
+}
+
+// Regression: a key pressed while one screen went out and the next came in
+// was lost (the title lost 6 of 7, the menus half of those pressed 0.2 to
+// 0.3 s after they appeared), so roads had to wait a second before each key.
+// A quick player's road: every key 0.15 s after the screen it is meant for
+// appears, from the title through the main menu, quick play and the solo song
+// select, back out to the title and in again. Each key must move the game on
+// to its next screen: the trace shows none was lost.
+TEST(Road, AQuickPlayersEveryKeyArrivesWhileTheScreensChange) {
+  PrivateDisplay display;  // else the shared one
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+  ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
+  signal(SIGPIPE, SIG_IGN);
+  testing_support::TempDir home;
+  std::system("xdotool mousemove 0 0 2>/dev/null");
+  SoundCard card(home.File("speakers.fifo"), home.File("voice.fifo"));  // outlives the game
+  ASSERT_TRUE(card.Ready());
+  RoadGame game(home, card);
+  ASSERT_TRUE(game.Started());
+  ASSERT_TRUE(game.FindWindow(60.0)) << "no window\n" << game.Output();
+
+  // The logos, then the save check's offer to make a save: yes.
+  const std::string saveFile = home.path() + "/Brisel Interactive Studios/Brisel Lyrvan/file.sav";
+  ASSERT_TRUE(game.WaitForScreen("MemoryCard", kRoadLimit, 1, 1.0)) << game.CurrentScreen();
+  ASSERT_TRUE(game.PressUntil(
+      "Return", [&] { return std::filesystem::exists(saveFile); }, 3.0))
+      << game.CurrentScreen();
+
+  constexpr double kQuickPlayer = 0.15;  // seconds from a screen's appearing to its key
+  // The save check holds all input for 0.2 s as it leaves, so the title's
+  // first key comes after that.
+  constexpr double kCheckHold = 0.2;         // seconds
+  constexpr double kNextScreenLimit = 20.0;  // seconds a key's screen may take to come
+  const struct {
+    const char* key;
+    const char* next;  // the screen the key leads to
+    double after;      // seconds after its screen appeared
+  } road[] = {
+      {"Return", "MainMenu", kCheckHold + kQuickPlayer},  // from the title
+      {"Return", "QuickPlay", kQuickPlayer},
+      {"Return", "SongSelectSolo", kQuickPlayer},
+      {"Escape", "QuickPlay", kQuickPlayer},
+      {"Escape", "MainMenu", kQuickPlayer},
+      {"Escape", "TitleScreen", kQuickPlayer},
+      {"Return", "MainMenu", kQuickPlayer},
+      {"Return", "QuickPlay", kQuickPlayer},
+      {"Return", "SongSelectSolo", kQuickPlayer},
+  };
+  std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo", "MemoryCard", "TitleScreen"};
+  // When the latest screen of the trace first showed in it.
+  size_t seen = 0;
+  double appeared = Now();
+  auto waitForScreens = [&](size_t count, double limit) {
+    const double end = Now() + limit;
+    while (game.Screens().size() < count && Now() < end && game.Running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const size_t now = game.Screens().size();
+    if (now > seen) appeared = Now();
+    seen = now;
+    return now >= count;
+  };
+  ASSERT_TRUE(waitForScreens(expected.size(), kRoadLimit)) << game.CurrentScreen();
+  for (const auto& step : road) {
+    std::this_thread::sleep_until(Clock::now() + Seconds(std::max(0.0, appeared + step.after - Now())));
+    game.Tap(step.key);
+    expected.push_back(step.next);
+    if (!waitForScreens(expected.size(), kNextScreenLimit)) break;  // the key was lost
+  }
+  std::string passed;
+  for (const std::string& s : game.Screens()) passed += s + " ";
+  EXPECT_EQ(game.Screens(), expected) << passed;
 }
 
 }  // namespace

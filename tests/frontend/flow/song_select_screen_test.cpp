@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -860,6 +861,76 @@ TEST_F(SongSelectDrawn, TheHighlightPulsesWithoutFadingOutOfSight) {
     EXPECT_GE(highest, 250) << "it still breathes up to full";
     rig.Manager().GetScreenManager().GoToScreen("QuickPlay");
     ASSERT_TRUE(rig.RunUntilScreen("QuickPlay"));
+  }
+}
+
+// Regression: the wheel turned only while Up or Down was held and then settled
+// back to the nearest slot, so a tap (down and up within one frame) or a short
+// press left the same song in front. Each press now brings exactly the next or
+// previous song, read from the cover drawn largest (the wheel's front).
+TEST_F(SongSelectDrawn, EachPressBringsExactlyTheNextOrPreviousSongToTheFront) {
+  Enter("SongSelectSolo");
+  rig.Frames(kRollFrames);
+  Frontend::SongWheelList* list = Frontend::GetSongWheelList();
+  ASSERT_NE(list, nullptr);
+  const Frontend::SongBarrel& wheel = Frontend::GetSongBarrel();
+  const int count = wheel.GetItemCount();
+  ASSERT_GT(count, 2);
+  const int first = wheel.GetSlot(wheel.GetFrontSlot()).item;
+  // The cover drawn largest once the wheel has come to rest, as an item.
+  auto frontDrawn = [&](int expected) {
+    for (int frame = 0; frame < 600 && !list->GetCovers().IsLoaded(expected); ++frame) {
+      rig.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
+    }
+    for (int frame = 0; frame < 120 && wheel.IsMoving(); ++frame) rig.Frame();
+    const platform::fake::FakeRenderDevice& device = DrawFrame();
+    int item = -1;
+    float largest = 0.0f;
+    for (const DrawnQuad& quad : testing_support::DrawnRects(device)) {
+      if (quad.video || quad.Alpha() == 0 || quad.Width() * quad.Height() <= largest) continue;
+      for (int i = 0; i < count; ++i) {
+        const TextureHandle* cover = wheel.GetItems()[static_cast<size_t>(i)].texture;
+        if (cover && cover->texture == quad.texture) {
+          item = i;
+          largest = quad.Width() * quad.Height();
+        }
+      }
+    }
+    return item;
+  };
+  ASSERT_EQ(frontDrawn(first), first);
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    int songsOn;  // from the first song
+  } steps[] = {
+      {"one tap of Down", [&] { rig.TapWithinOneFrame({InputKey::Down}); }, 1},
+      {"a second tap", [&] { rig.TapWithinOneFrame({InputKey::Down}); }, 2},
+      {"two taps in one long frame",
+       [&] {
+         rig.TapWithinOneFrame({InputKey::Down, InputKey::Down});
+       },
+       4},
+      {"Down held three frames, a person's quick press",
+       [&] {
+         for (int i = 0; i < 3; ++i) rig.Frame({InputKey::Down});
+       },
+       5},
+      {"a tap of Up", [&] { rig.TapWithinOneFrame({InputKey::Up}); }, 4},
+      {"one notch of the mouse wheel towards the player", [&] { rig.TurnWheel(-1); }, 5},
+      {"a tap of Down and one of Up",
+       [&] {
+         rig.TapWithinOneFrame({InputKey::Down, InputKey::Up});
+       },
+       5},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.press();
+    const int expected = (first + step.songsOn) % count;
+    EXPECT_EQ(frontDrawn(expected), expected);
+    EXPECT_EQ(Current()->GetFrontSong(), wheel.GetItems()[static_cast<size_t>(expected)].song);
   }
 }
 

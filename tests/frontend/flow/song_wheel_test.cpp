@@ -287,6 +287,50 @@ TEST(SongWheelInput, EachInputTurnsItsWayAtItsSpeed) {
   }
 }
 
+// Each press brings exactly the next (or previous) song to the front, from
+// rest, from part way through settling and whatever the frame time; a key
+// held on turns on and settles to the nearest slot, as it always did.
+TEST(SongWheelInput, EachPressBringsExactlyOneSongAndAHeldKeyTurnsOnAsBefore) {
+  struct Case {
+    const char* what;
+    float offset;              // degrees every slot is turned back from rest when the presses come
+    std::vector<int> presses;  // per input frame
+    int heldFrames;            // frames Down is held from the first press on
+    int front;                 // the song in front at rest, from song 0
+  } cases[] = {
+      {"a tap of Down", 0.0f, {1}, 0, 1},
+      {"a tap of Up", 0.0f, {-1}, 0, 6},
+      {"three taps", 0.0f, {1, 1, 1}, 0, 3},
+      {"two taps in one frame", 0.0f, {2}, 0, 2},
+      {"Down and Up", 0.0f, {1, -1}, 0, 0},
+      {"a tap while settling back to song 0", 12.0f, {1}, 0, 1},
+      {"a tap while settling on to the song before", 20.0f, {1}, 0, 0},
+      {"a press held 0.08 s", 0.0f, {1}, 5, 1},
+      {"Down held 34 frames: 85 degrees, settling on the nearest slot as before", 0.0f, {1}, 34, 3},
+  };
+  for (float dt : {kFrame, 0.1f, 0.5f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", frames of " << dt << " s");
+      if (c.heldFrames > 0 && dt != kFrame) continue;  // a hold is counted in 60 Hz frames
+      Wheel wheel(7);
+      std::array<float, 6> angles;
+      for (int i = 0; i < 6; ++i) angles[i] = 30.0f * static_cast<float>(i) + c.offset;
+      wheel.barrel.SetAnglesForTests(angles);
+      const int frames = std::max(static_cast<int>(c.presses.size()), c.heldFrames);
+      for (int frame = 0; frame < frames; ++frame) {
+        SongBarrelInput input;
+        input.down = frame < c.heldFrames;
+        input.presses = frame < static_cast<int>(c.presses.size()) ? c.presses[frame] : 0;
+        wheel.barrel.Step(dt, input);
+        wheel.barrel.Update(dt);
+      }
+      ASSERT_TRUE(wheel.Settle(dt));
+      EXPECT_EQ(wheel.Front(), c.front);
+      EXPECT_NEAR(wheel.barrel.GetSlot(wheel.barrel.GetFrontSlot()).angle, 90.0f, SongBarrel::kRestTolerance);
+    }
+  }
+}
+
 TEST(SongWheelSound, FastTurningTicksAtItsIntervalAndSlowTurningIsSilent) {
   for (float speed : {1.5f, 1.2f, 1.0f, SongBarrel::kArrowSpeed}) {
     SCOPED_TRACE(speed);

@@ -66,6 +66,11 @@ class LoggingScreen final : public Screen {
   }
   void OnPause() override { log_->push_back(GetName() + " pause"); }
   void OnResume() override { log_->push_back(GetName() + " resume"); }
+  // The presses it acts on, as "<name> takes <buttons>".
+  void HandleInput() override {
+    if (Pad* pad = GetActivePad(); pad && pad->GetPressed() != 0)
+      log_->push_back(GetName() + " takes " + std::to_string(pad->GetPressed()));
+  }
   std::function<void()> nested;
 
  private:
@@ -217,6 +222,51 @@ TEST_F(FrontendManagerTest, AFrameRunInsideAnUpdateLeavesTheFrontendAlone) {
   // A screen whose update opens a file: the file layer runs a whole frame.
   ScreenAt(0)->nested = [this] { manager->Update(); };
   EXPECT_EQ(Frame(), (Log{"First update"}));
+}
+
+// Regression: a screen acts on input only once it is active, and the presses
+// made while one screen went out and the next came in were handed out to
+// nobody and lost. They now wait, in order, for the next screen to take input;
+// the press the leaving screen took is not given again; a box that comes up
+// over the change takes them as the screens would.
+TEST_F(FrontendManagerTest, KeysPressedWhileScreensChangeGoInOrderToTheNextScreenThatTakesInput) {
+  auto takes = [](const char* screen, uint32_t buttons) {
+    return std::string(screen) + " takes " + std::to_string(buttons);
+  };
+  auto presses = [this](int frames) {
+    Log taken;
+    for (int i = 0; i < frames; ++i)
+      for (const std::string& line : Frame())
+        if (line.find(" takes ") != std::string::npos) taken.push_back(line);
+    return taken;
+  };
+  Frame();
+  ASSERT_EQ(manager->GetScreenManager().GetCurrentScreen()->GetState(), Frontend::ScreenState::Active);
+  // Fades of four frames each way, and keys in every frame of the change.
+  for (int i = 0; i < 2; ++i) ScreenAt(i)->SetFadeDurations(4 * kDt, 4 * kDt);
+  devices.TapKey(InputKey::Return);
+  ASSERT_EQ(Frame(), (Log{"First update", takes("First", PadButton::Accept)}));
+  ASSERT_TRUE(ScreenAt(0)->ChangeScreen("Second"));
+  const InputKey keys[] = {InputKey::Down, InputKey::Up, InputKey::Left, InputKey::Right, InputKey::Digit1};
+  Log during;
+  for (InputKey key : keys) {
+    devices.TapKey(key);
+    const Log frame = presses(1);
+    during.insert(during.end(), frame.begin(), frame.end());
+  }
+  EXPECT_EQ(during, Log{}) << "nothing is active to take them";
+  EXPECT_EQ(presses(12),
+            (Log{takes("Second", PadButton::Down), takes("Second", PadButton::Up), takes("Second", PadButton::Left),
+                 takes("Second", PadButton::Right), takes("Second", PadButton::X)}));
+
+  // A box that comes up takes what was pressed before it.
+  ASSERT_TRUE(ScreenAt(1)->ChangeScreen("First"));
+  devices.TapKey(InputKey::Down);
+  Frame();
+  manager->GetMessageBox()->ShowTwoButtons("Really?", 380, 381, nullptr, nullptr);
+  const int selected = manager->GetMessageBox()->GetSelectedButton();
+  Frame();
+  EXPECT_NE(manager->GetMessageBox()->GetSelectedButton(), selected) << "Down moved the box's choice";
 }
 
 TEST_F(FrontendManagerTest, UnderABoxScreenWithoutButtonsOnlyTheLastButtonStaysLive) {
