@@ -441,9 +441,12 @@ void InGameHud::DrawScores() {
                      academyTitle_.c_str(), title, kTextCentreX);
     if (setup_.autoplay == 1 && !demonstration_.empty()) {
       TextStyle demo(const_cast<Font*>(world_.font ? world_.font : GetDefaultFont()), kDemonstrationSize);
-      demo.colour = 0x000000FFu;
+      // White over a dark shadow, as the teaching videos' captions: the
+      // lesson video runs beneath it, bright scenes and dark ones alike.
+      demo.colour = 0xFFFFFFFFu;
+      demo.shadow = kDemonstrationShadowAlpha;
       DrawTextString(kDemonstrationBox.x, kDemonstrationBox.y, 0, kDemonstrationBox.w, kDemonstrationBox.h,
-                     demonstration_.c_str(), demo, kTextCentreX);
+                     demonstration_.c_str(), demo, kTextCentreX | kTextShadow);
     }
     return;
   }

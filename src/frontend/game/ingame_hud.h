@@ -66,6 +66,7 @@ inline constexpr SkinRect kAcademyTitleBox{0.0f, 30.0f, 1707.0f, 100.0f};
 inline constexpr SkinRect kDemonstrationBox{0.0f, 480.0f, 1707.0f, 100.0f};
 inline constexpr float kAcademyTitleSize = 75.0f;
 inline constexpr float kDemonstrationSize = 60.0f;
+inline constexpr uint8_t kDemonstrationShadowAlpha = 0xC0;  // of its dark shadow
 
 inline constexpr int kMaxHudLanes = 3;
 

@@ -822,6 +822,34 @@ TEST_F(ModeHud, AcademyShowsItsTitleInsteadOfTheScores) {
   }
 }
 
+// The demonstration caption lies over the lesson video: light letters, each
+// over a dark shadow dropped a little below it, so it reads on dark scenes as
+// on bright ones.
+TEST_F(ModeHud, DemonstrationCaptionIsLightOverADarkShadow) {
+  setup.autoplay = 1;
+  setup.academyTitleStringId = 92;
+  Build(GameMode::kAcademyLesson);
+  OpenPlates();
+  session.pageIndex[0] = 1;
+  session.time = 11.0f;
+  Frame();
+  std::vector<hud_testing::Rect> light, shadow;
+  for (const auto& d : device->draws) {
+    if (d.texture != GetDefaultFont()->page->texture) continue;
+    const hud_testing::Rect r = hud_testing::RectOf(d);
+    if (r.y < 480.0f || r.y >= 600.0f) continue;
+    const platform::RenderVertex& v = d.vertices[0];
+    if (v.r == 0xFF && v.g == 0xFF && v.b == 0xFF && v.a == 0xFF) light.push_back(r);
+    if (v.r == 0 && v.g == 0 && v.b == 0 && v.a > 0x80) shadow.push_back(r);
+  }
+  ASSERT_FALSE(light.empty());
+  ASSERT_EQ(shadow.size(), light.size());
+  for (size_t i = 0; i < light.size(); ++i) {
+    EXPECT_NEAR(shadow[i].x, light[i].x, 0.05f);
+    EXPECT_GT(shadow[i].y, light[i].y + 1.0f);
+  }
+}
+
 TEST_F(ModeHud, OneMicrophoneDuetShowsWhoSingsNowNextAndTheRunsProgress) {
   Build(GameMode::kDuetOneMicrophone);
   OpenPlates();
