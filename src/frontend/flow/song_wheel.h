@@ -81,8 +81,9 @@ class SongBarrel {
 
   SongBarrel();
 
-  // Angles back to 0, 30 .. 150, the first item in front, flags cleared.
-  void Reset(bool wideScreen = false);
+  // Angles back to 0, 30 .. 150, the item frontItem (wrapped into the list)
+  // in front, flags cleared.
+  void Reset(bool wideScreen = false, int frontItem = 0);
   void AddItem(TextureHandle* texture, const Song* song);
   // The cover an item shows from now on (borrowed; null: the placeholder).
   // Nothing for an item that is not there.
@@ -106,6 +107,7 @@ class SongBarrel {
   void SetTickSound(std::function<void()> tick) { tick_ = std::move(tick); }
 
   int GetFrontSlot() const;  // nearest to 90 degrees, first of equals
+  int GetFrontItem() const;  // the item in the front slot, -1 when empty
   const Song* GetCurrentSong() const;
   TextureHandle* GetCurrentTexture() const;
   // Position of the item with that index, 0 when absent.
@@ -140,7 +142,7 @@ class SongBarrel {
   void SetAnglesForTests(const std::array<float, kSlotCount>& angles);
 
  private:
-  void Fill();
+  void Fill(int frontItem);
   void Layout();
   void Tick(float dt, float speed);
   bool Turn(float dt, float speed, int direction);

@@ -185,6 +185,35 @@ TEST(MenuScreens, BackFromASongSelectReturnsToTheMenuWithItsHighlightKept) {
   EXPECT_EQ(main->GetMenu().GetSelectedIndex(), 0);
 }
 
+// Single Player came back on its first item after a song, but kept the item
+// the player left by when they came back with Back: a menu comes back where
+// the player left it, however they return, and only entered afresh from the
+// menu behind it does it start at its first item.
+TEST(MenuScreens, AMenuComesBackWhereThePlayerLeftItAfterASong) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  GoTo(rig, "MainMenu");
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);  // Single Player
+  ASSERT_TRUE(rig.RunUntilScreen("SinglePlayer"));
+  auto* single = dynamic_cast<Frontend::LyrvanGenericMenuScreen*>(Find(rig, "SinglePlayer"));
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->GetMenu().GetSelectedIndex(), 0);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);  // the challenge
+  ASSERT_TRUE(rig.RunUntilScreen("SongSelectChallengeOnYourOwn"));
+  // A song and its results later, the results hand on to the menu.
+  GoTo(rig, "SongCompletedScreen");
+  GoTo(rig, "SinglePlayer");
+  EXPECT_EQ(single->GetMenu().GetSelectedIndex(), 2);
+  // Entered afresh from the main menu it starts at the top.
+  rig.Press(InputKey::Escape);
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("SinglePlayer"));
+  EXPECT_EQ(single->GetMenu().GetSelectedIndex(), 0);
+}
+
 TEST(MenuScreens, TheDeadEndsGoBackAndIgnoreAccept) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
   for (const char* dead : {"ChallengeMode", "PerformancePredictor"}) {
