@@ -55,6 +55,7 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
 
   std::string ratingTexts[kRatingCount];
   for (int i = 0; i < kRatingCount; ++i) ratingTexts[i] = StringByKey(kRatingStringKeys[i]);
+  const std::string bonusLabel = StringByKey(kBonusLabelKey);
 
   for (int lane = 0; lane < laneCount_; ++lane) {
     const PlayerSkinLayout& own = layout.Player(lane);
@@ -86,6 +87,7 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
         score.bonus[row][column] = Texture(own.bonusScore.texture[row][column]);
     score.flash = Texture(own.bonusScore.flashTexture);
     scores_[lane].Build(own.score, own.bonusScore, score);
+    scores_[lane].SetBonusLabel(bonusLabel);
 
     ScoreRatingPopup::Textures popup;
     for (int i = 0; i < kRatingCount; ++i) {

@@ -11,6 +11,7 @@
 #include "frontend/game/lyric_lines.h"
 #include "frontend/game/note_bars.h"
 #include "frontend/game/score_display.h"
+#include "support/drawn_layout.h"
 
 namespace {
 
@@ -675,6 +676,40 @@ TEST(ScoreDisplayAlone, BonusPlateOpensAtTwoTimesAndClosesWithAFlash) {
   display.Reset();
   for (int f = 0; f < 100; ++f) display.Step(1, 0.1f);
   EXPECT_EQ(display.GetState(), ScoreDisplayState::kIdle);
+}
+
+// The bonus plate showed a bare number, often several times the score beside
+// it, with nothing to say what it was: it says "Бонус" before its number, and
+// a long number shrinks into the room left rather than running under the
+// score.
+TEST_F(SongHud, TheBonusPlateSaysWhatItsNumberIs) {
+  const Frontend::PlayerSkinLayout& own = layout.player[0];
+  for (int bonus : {40, 1234567}) {
+    SCOPED_TRACE(bonus);
+    ScoreDisplay display;
+    display.Build(own.score, own.bonusScore, {});
+    display.SetBonusLabel("Бонус");
+    for (int i = 0; i < 10; ++i) display.Step(3, 0.1f);
+    ASSERT_EQ(display.GetState(), ScoreDisplayState::kBonusOpen);
+    testing_support::DrawnFrameRecorder recorder(*device);
+    BeginScene();
+    display.Draw(5000, bonus, 3, 0, 0xFF, nullptr);
+    EndScene();
+    const testing_support::DrawnFrame frame = recorder.Take();
+    const testing_support::DrawnText *label = nullptr, *number = nullptr;
+    for (const auto& text : frame.texts) {
+      if (text.text == "Бонус") label = &text;
+      if (text.text == std::to_string(bonus)) number = &text;
+    }
+    ASSERT_NE(label, nullptr) << "the plate does not say what its number is";
+    ASSERT_NE(number, nullptr);
+    const float left = own.bonusScore.text_x, right = own.bonusScore.text_x + own.bonusScore.text_w;
+    EXPECT_GE(label->ink.left, left - 0.5f);
+    EXPECT_LT(label->ink.right, number->ink.left) << "the word runs into the number";
+    EXPECT_LE(number->ink.right, right + 0.5f) << "the number runs under the score plate";
+    EXPECT_GE(number->ink.top, own.bonusScore.text_y - 0.5f);
+    EXPECT_LE(number->ink.bottom, own.bonusScore.text_y + own.bonusScore.text_h + 0.5f);
+  }
 }
 
 TEST_F(SongHud, BonusTextureByMultiplierRowAndPulseColumn) {
