@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_rand.h"
@@ -75,6 +77,34 @@ TEST(LogoScreens, AKeySkipsOnlyAfterTheFirstSecondAndTheVideosEndMovesOn) {
     EXPECT_EQ(rig.CurrentScreen() != "QuelvinLogo", c.leaves) << rig.CurrentScreen();
     if (c.leaves) EXPECT_EQ(rig.CurrentScreen(), "BriselLogo");
   }
+}
+
+// Through a sound server the first logo stayed over a second past its clip:
+// the clip's clock counts only sound the mixer has taken, so a starved sound
+// stream held it. A logo ends by the wall clock a moment after its clip's
+// length, whatever its clock says, and not before.
+TEST(LogoScreens, AStalledClipClockHoldsTheLogoNoLongerThanTheClip) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  rig.Movies().defaults.frameCount = 9;  // 0.3 s at 30 pictures a second
+  rig.Movies().defaults.rate = 30;
+  rig.Movies().defaults.frameDue = false;  // its clock stands: no picture ever falls due
+  rig.Movies().AddFile(Frontend::kQuelvinLogoVideo);
+  ASSERT_TRUE(rig.RunUntilScreen("QuelvinLogo"));
+  auto* logo = dynamic_cast<Frontend::LogoScreen*>(Find(rig, "QuelvinLogo"));
+  ASSERT_NE(logo, nullptr);
+  ASSERT_NE(logo->GetClip(), nullptr);
+  EXPECT_NEAR(logo->GetClip()->Duration(), 0.3, 1e-6);
+  const auto start = std::chrono::steady_clock::now();
+  auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  rig.Frames(3);
+  if (seconds() < 0.3) {
+    EXPECT_EQ(rig.CurrentScreen(), "QuelvinLogo") << "the logo left before its clip's length";
+  }
+  while (rig.CurrentScreen() == "QuelvinLogo" && seconds() < 3.0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rig.Frame();
+  }
+  EXPECT_EQ(rig.CurrentScreen(), "BriselLogo") << "the stalled clip held the logo";
 }
 
 TEST(LogoScreens, MissingLogoVideosMoveOnToTheSaveCheckWithoutWaiting) {
