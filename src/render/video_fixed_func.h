@@ -99,6 +99,7 @@ class VideoFixedFunc final : public Video {
   bool IsOpen() const override;
   bool IsFinished() override;
   double GetSoundTime() override;
+  double GetDuration() override;
   bool HasPicture() const override { return texture_ != 0; }
   // Seconds one picture shows; 0 when no movie is open.
   double GetPicturePeriod();

@@ -277,6 +277,12 @@ double VideoFixedFunc::GetSoundTime() {
   return source_->ClockSeconds() - kVideoTimeOffset;
 }
 
+double VideoFixedFunc::GetDuration() {
+  VideoLock lock(this);
+  if (!source_ || !source_->IsOpen() || source_->FrameRate() == 0 || source_->FrameRateDivisor() == 0) return -1.0;
+  return static_cast<double>(source_->FrameCount()) * source_->FrameRateDivisor() / source_->FrameRate();
+}
+
 double VideoFixedFunc::GetPicturePeriod() {
   VideoLock lock(this);
   if (!source_ || source_->FrameRate() == 0) return 0.0;

@@ -56,6 +56,9 @@ class Video {
   // A picture of the movie has reached the drawing device, so Draw fills its
   // rectangle.
   virtual bool HasPicture() const { return false; }
+  // The movie's length in seconds (its pictures at its rate); -1 when no
+  // movie is open or its rate is unknown.
+  virtual double GetDuration() { return -1.0; }
 
   bool IsPlaying() const { return playing_; }
   bool LoopsAtEnd() const { return loopAtEnd_; }

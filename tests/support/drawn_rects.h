@@ -86,4 +86,34 @@ inline std::vector<DrawnRect> DrawnRectsOf(const platform::fake::FakeRenderDevic
   return rects;
 }
 
+// The device's blend modes (as the 2D layer's kBlendOpaque and kBlendAlpha).
+constexpr int kDrawnBlendOpaque = 0, kDrawnBlendAlpha = 1;
+
+// How much of what a draw put at a point of the layout still shows once every
+// later draw of the frame is blended over it: the product of (1 - the
+// coverage) of each later alpha-blended quad over the point, its vertex alpha
+// times its texel's. rects: the device's draws as DrawnRects reads them.
+inline float ShowingThrough(const platform::fake::FakeRenderDevice& device, const std::vector<DrawnRect>& rects,
+                            size_t draw, float x, float y) {
+  float through = 1.0f;
+  for (size_t i = draw + 1; i < rects.size(); ++i) {
+    const DrawnRect& r = rects[i];
+    if (x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
+    if (device.draws[i].blendMode != kDrawnBlendAlpha && device.draws[i].blendMode != kDrawnBlendOpaque) continue;
+    float texel = 1.0f;
+    const auto texture = device.textures.find(r.texture);
+    if (!r.video && texture != device.textures.end() && texture->second.format == platform::TexelFormat::Rgba8) {
+      const auto& t = texture->second;
+      const float u = r.u0 + (x - r.left) / std::max(r.Width(), 1e-3f) * (r.u1 - r.u0);
+      const float v = r.v0 + (y - r.top) / std::max(r.Height(), 1e-3f) * (r.v1 - r.v0);
+      const int tx = std::clamp(static_cast<int>(u * static_cast<float>(t.width)), 0, t.width - 1);
+      const int ty = std::clamp(static_cast<int>(v * static_cast<float>(t.height)), 0, t.height - 1);
+      texel = t.texels[(static_cast<size_t>(ty) * t.width + tx) * 4 + 3] / 255.0f;
+    }
+    const float cover = device.draws[i].blendMode == kDrawnBlendOpaque ? 1.0f : r.Alpha() / 255.0f * texel;
+    through *= 1.0f - cover;
+  }
+  return through;
+}
+
 }  // namespace testing_support

@@ -748,7 +748,8 @@ int main(int argc, char** argv) {
   write(BoxCap(30, 450), sysbox + "SysCap.tex");
   write(BoxButton(640, 100), sysbox + "SysLzLN.tex");
   write(BoxButtonGlow(640, 100), sysbox + "SysLzLS1.tex");
-  write(Flat(16, 16, art::kShadow, 0.62f), sysbox + "overlay.tex");
+  // Deep enough that a panel or a caption under a box no longer reads round it.
+  write(Flat(16, 16, art::kShadow, 0.85f), sysbox + "overlay.tex");
 
   // Shared by every skin: menu button plates and the keyboard's keys.
   const std::string shared = "frontend/skins/shared/textures/";

@@ -1,5 +1,6 @@
 #include "frontend/flow/logo_screens.h"
 
+#include "app/clock.h"
 #include "app/pad.h"
 #include "render/renderer2d.h"
 
@@ -32,6 +33,14 @@ void LogoScreen::OnEnterBegin() {
   leaving_ = false;
   clip_ = clips_();
   if (clip_ && !clip_->Open(video_, kClipOpenFlags, kClipOwnSound)) clip_.reset();
+  openedAt_ = GetMicroseconds();
+  length_ = clip_ ? clip_->Duration() : -1.0;
+}
+
+bool LogoScreen::OutlastsItsClip() const {
+  if (length_ <= 0.0) return false;
+  const double shown = MicrosecondsBetween(openedAt_, GetMicroseconds()) * 1e-6;
+  return shown >= length_ + kOverrunSeconds;
 }
 
 void LogoScreen::OnLeave() {
@@ -47,7 +56,9 @@ void LogoScreen::MoveOn() {
 
 void LogoScreen::UpdateActive(float dt) {
   time_ += dt;
-  if (!clip_ || clip_->IsFinished()) MoveOn();
+  // The clip's clock follows its sound as the mixer takes it, so a late or
+  // starved sound stream would hold the logo: the wall clock bounds it.
+  if (!clip_ || clip_->IsFinished() || OutlastsItsClip()) MoveOn();
 }
 
 void LogoScreen::HandleInput() {

@@ -9,6 +9,7 @@
 // Main thread only; owns its clip while visited.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ inline constexpr const char* kBriselLogoVideo = "frontend/common/videos/brisel/b
 class LogoScreen : public Screen {
  public:
   static constexpr float kSkipAfter = 1.0f;  // seconds before a key may skip the logo
+  // Seconds of the wall clock a logo may run past its clip's length (the
+  // clip's start) before it moves on without the clip's own end.
+  static constexpr double kOverrunSeconds = 0.25;
 
   // clips: null plays through the game's video system.
   LogoScreen(std::string name, std::string video, std::string next, ScreenWorld world, ScreenClipMaker clips);
@@ -40,12 +44,15 @@ class LogoScreen : public Screen {
 
  private:
   void MoveOn();
+  bool OutlastsItsClip() const;
 
   std::string video_;
   std::string next_;
   ScreenClipMaker clips_;
   std::unique_ptr<ScreenClip> clip_;
   float time_ = 0.0f;  // seconds since entry
+  uint32_t openedAt_ = 0;  // program clock, microseconds, when the clip opened
+  double length_ = -1.0;   // the clip's length in seconds; -1 unknown
   bool leaving_ = false;
 };
 

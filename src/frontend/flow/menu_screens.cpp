@@ -74,6 +74,12 @@ void LyrvanGenericMenuScreen::OnEnterBegin() {
   OnMenuEntered();
 }
 
+bool LyrvanGenericMenuScreen::KeepsHighlight() const {
+  if (IsBack()) return true;
+  const Screen* from = GetEnteredFrom();
+  return from && !back_.empty() && from->GetName() != back_;
+}
+
 void LyrvanGenericMenuScreen::OnActive() {
   menu_.SetActive(true);
   menu_.RefreshHighlight();

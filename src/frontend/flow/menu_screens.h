@@ -56,8 +56,10 @@ class LyrvanGenericMenuScreen : public Screen {
   bool IsGoingBack() const { return goingBack_; }
 
  protected:
-  // Whether entering keeps the highlight of the last visit.
-  virtual bool KeepsHighlight() const { return IsBack(); }
+  // Whether entering keeps the highlight of the last visit: coming back to it
+  // (by Back, after a song, from a lesson) does; coming in afresh from the
+  // menu behind it does not.
+  virtual bool KeepsHighlight() const;
   // Extra scene set-up after the base entry.
   virtual void OnMenuEntered() {}
   // Whether leaving makes this menu the return screen of the song selects.

@@ -28,6 +28,8 @@ class VideoSystemClip final : public ScreenClip {
 
   bool IsFinished() override { return video_ && video_->IsFinished(); }
 
+  double Duration() override { return video_ ? video_->GetDuration() : -1.0; }
+
   void Draw(float x, float y, float width, float height) override {
     if (video_) video_->Draw(x, y, width, height);
   }

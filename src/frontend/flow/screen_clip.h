@@ -30,6 +30,8 @@ class ScreenClip {
   virtual bool IsOpen() const = 0;
   // Shown to its end.
   virtual bool IsFinished() = 0;
+  // Its length in seconds; -1 when unknown.
+  virtual double Duration() { return -1.0; }
   virtual void Draw(float x, float y, float width, float height) = 0;
   virtual void Close() = 0;
 };

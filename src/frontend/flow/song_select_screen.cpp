@@ -128,7 +128,7 @@ void SongSelectScreen::OnEnterBegin() {
 
   BuildSongList();
   SongBarrel& wheel = GetSongBarrel();
-  wheel.Reset(IsWideScreen());
+  wheel.Reset(IsWideScreen(), frontItem_);  // where the player left it, the song just sung
   wheel.SetTickSound([this] { PlaySoundEvent(SoundEvent::CarFast); });
   if (SongPreview* preview = GetSongPreview()) preview->Reset();
   Apply(entry);
@@ -155,6 +155,7 @@ void SongSelectScreen::OnLeave() {
     const bool toReturn = goingBack_ || (target && target->GetName() == frontend->GetReturnScreen());
     if (!toReturn) frontend->SetMenuVideoEnabled(true);
   }
+  frontItem_ = std::max(0, GetSongBarrel().GetFrontItem());
   GetSongBarrel().SetTickSound(nullptr);
   Screen::OnLeave();
   if (menu_.GetModeRow().gig) PlaySoundEvent(SoundEvent::MenuTransitionOff);

@@ -142,6 +142,7 @@ class SongSelectScreen : public Screen {
   float lastDt_ = 0.0f;
   bool arrowHeld_[2] = {false, false};  // top, bottom
   int hoverRow_ = -1;
+  int frontItem_ = 0;  // the song in front when the player last left, where the wheel comes back
 };
 
 // The shared song list of the wheel (for tests and the bench): built by the

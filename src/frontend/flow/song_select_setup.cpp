@@ -276,6 +276,8 @@ std::vector<int> InfoBarStrings(bool gig, SongSelectView view, int singer, int g
       return {kInfoSelect, kInfoGigSongsBase + gigSongs, kInfoBack};
     case SongSelectView::kGigStart:
       return {kInfoSelect, kInfoStart, kInfoBack};
+    case SongSelectView::kSongFocus:
+      return {kInfoSongKeys, kInfoBack};
     case SongSelectView::kPartColumn:
       return {kInfoSelect, singer == 0 ? kInfoPartSinger1 : kInfoPartSinger2, kInfoBack};
     case SongSelectView::kDifficultyColumn:

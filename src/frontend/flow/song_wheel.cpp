@@ -19,9 +19,9 @@ int Wrap(int index, int count) { return ((index % count) + count) % count; }
 
 SongBarrel::SongBarrel() { Reset(false); }
 
-void SongBarrel::Reset(bool wideScreen) {
+void SongBarrel::Reset(bool wideScreen, int frontItem) {
   for (int i = 0; i < kSlotCount; ++i) slots_[i].angle = kSlotSpacing * static_cast<float>(i);
-  Fill();
+  Fill(frontItem);
   moving_ = false;
   inputThisFrame_ = false;
   owed_ = 0.0f;
@@ -66,13 +66,13 @@ void SongBarrel::Clear() {
   for (SongBarrelSlot& slot : slots_) slot.item = -1;
 }
 
-void SongBarrel::Fill() {
+void SongBarrel::Fill(int frontItem) {
   const int n = GetItemCount();
   for (SongBarrelSlot& slot : slots_) slot.item = -1;
   if (n == 0) return;
-  // The three slots behind the front (0, 30, 60 degrees) show the end of the
-  // list, the front and the two after it its start.
-  for (int i = 0; i < kSlotCount; ++i) slots_[i].item = Wrap(i - 3, n);
+  // The three slots behind the front (0, 30, 60 degrees) show the items
+  // before the front one, the front and the two after it those that follow.
+  for (int i = 0; i < kSlotCount; ++i) slots_[i].item = Wrap(frontItem + i - 3, n);
 }
 
 void SongBarrel::Layout() {
@@ -222,6 +222,8 @@ void SongBarrel::Update(float dt) {
   Layout();
   moving_ = true;
 }
+
+int SongBarrel::GetFrontItem() const { return BoundItem(); }
 
 int SongBarrel::GetFrontSlot() const {
   int best = 0;

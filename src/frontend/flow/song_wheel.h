@@ -85,8 +85,9 @@ class SongBarrel {
 
   SongBarrel();
 
-  // Angles back to 0, 30 .. 150, the first item in front, flags cleared.
-  void Reset(bool wideScreen = false);
+  // Angles back to 0, 30 .. 150, the item frontItem (wrapped into the list)
+  // in front, flags cleared.
+  void Reset(bool wideScreen = false, int frontItem = 0);
   void AddItem(TextureHandle* texture, const Song* song);
   // The cover an item shows from now on (borrowed; null: the placeholder).
   // Nothing for an item that is not there.
@@ -113,6 +114,9 @@ class SongBarrel {
   void SetTickSound(std::function<void()> tick) { tick_ = std::move(tick); }
 
   int GetFrontSlot() const;  // nearest to 90 degrees, first of equals
+  // The item at the front, or while presses still turn the wheel the one they
+  // bring there; -1 when empty.
+  int GetFrontItem() const;
   // The front song, or while presses still turn the wheel the song they bring
   // to the front (what the player chose).
   const Song* GetCurrentSong() const;
@@ -149,7 +153,7 @@ class SongBarrel {
   void SetAnglesForTests(const std::array<float, kSlotCount>& angles);
 
  private:
-  void Fill();
+  void Fill(int frontItem);
   void Layout();
   void Tick(float dt, float speed);
   bool Turn(float dt, float speed, int direction);

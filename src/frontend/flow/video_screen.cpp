@@ -105,8 +105,8 @@ void VideoScreen::OnEnterBegin() {
   menu_.Reset(false);
   menu_.SetActive(false);
   menu_.MoveHighlightTo(0);
-  if (scene && scene->GetScene())
-    if (auto* group = scene->GetScene()->FindComponentAs<glScene::Node>(kVideoPauseGroup)) group->SetVisible(false);
+  underBox_.Forget();
+  ShowPausePanel(false);
   pauseState_ = PauseState::None;
   paused_ = quitting_ = hideWithoutResume_ = false;
 }
@@ -191,10 +191,8 @@ void VideoScreen::Pause() {
   paused_ = true;
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
   if (!IsAttractGame()) {
-    ScreenScene* scene = GetScreenScene();
-    if (scene && scene->GetScene())
-      if (auto* group = scene->GetScene()->FindComponentAs<glScene::Node>(kVideoPauseGroup)) group->SetVisible(true);
-    if (scene) scene->RunCommand(kShowPauseCommand);
+    ShowPausePanel(true);
+    if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kShowPauseCommand);
     pauseState_ = PauseState::Showing;
   }
   frontend->ShowCursor(false);
@@ -217,6 +215,12 @@ void VideoScreen::HideMenu() {
   pauseState_ = PauseState::Hiding;
 }
 
+void VideoScreen::ShowPausePanel(bool visible) {
+  ScreenScene* scene = GetScreenScene();
+  if (!scene || !scene->GetScene()) return;
+  if (auto* group = scene->GetScene()->FindComponentAs<glScene::Node>(kVideoPauseGroup)) group->SetVisible(visible);
+}
+
 bool VideoScreen::IsAttractGame() const { return GetSession() && GetSession()->game.setup.attract; }
 
 void VideoScreen::StepPauseMenu() {
@@ -234,9 +238,7 @@ void VideoScreen::StepPauseMenu() {
     case PauseState::Hiding:
       if (!scene || !scene->IsScriptRunning(kHidePauseCommand)) {
         if (!hideWithoutResume_) Resume();
-        if (scene && scene->GetScene())
-          if (auto* group = scene->GetScene()->FindComponentAs<glScene::Node>(kVideoPauseGroup))
-            group->SetVisible(false);
+        ShowPausePanel(false);
         pauseState_ = PauseState::None;
       }
       break;
@@ -254,9 +256,13 @@ void VideoScreen::StepPauseMenu() {
         } else {
           PlaySoundEvent(SoundEvent::BasicScore);
           MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
-          if (box)
+          if (box) {
+            // The box stands in the panel's place, over the dimmed clip.
+            if (ScreenScene* scene = GetScreenScene(); scene && scene->GetScene())
+              underBox_.Hide(scene->GetScene()->FindComponentAs<glScene::NodeGroup>(kVideoPauseGroup), kVideoPauseDim);
             box->ShowTwoButtons(frontend->StringById(kVideoQuitQuestion), kVideoQuitNo, kVideoQuitYes,
                                 &VideoScreen::OnQuitAnswer, this);
+          }
         }
         pad->ClearPressed(PadButton::Accept);
       }
@@ -270,6 +276,7 @@ void VideoScreen::StepPauseMenu() {
 void VideoScreen::OnQuitAnswer(void* context, int answer) {
   auto* screen = static_cast<VideoScreen*>(context);
   if (!screen) return;
+  screen->underBox_.Restore();
   if (answer == 1) {
     screen->SetFadeDurations(kFadeSeconds, kQuitFadeOut);
     screen->quitting_ = true;

@@ -18,6 +18,7 @@
 
 #include "frontend/flow/screen_clip.h"
 #include "frontend/generic_menu.h"
+#include "frontend/panel_under_box.h"
 #include "frontend/screen.h"
 
 struct TextureHandle;
@@ -26,6 +27,7 @@ namespace Frontend {
 
 inline constexpr const char* kVideoPauseMenu = "VideoPause";
 inline constexpr const char* kVideoPauseGroup = "VideoPause_Group";
+inline constexpr const char* kVideoPauseDim = "VideoPause_Dim";  // the group's shade over the whole clip
 inline constexpr const char* kShowPauseCommand = "Show_Pause";
 inline constexpr const char* kHidePauseCommand = "Hide_Pause";
 inline constexpr const char* kInfoBarTextures[4] = {
@@ -94,6 +96,7 @@ class VideoScreen final : public Screen {
   bool IsAttractGame() const;
   void StepPauseMenu();
   void HideMenu();
+  void ShowPausePanel(bool visible);
   void Resume();
   void CloseClip();
   // Changes to the named screen, or goes back when there is none of that name.
@@ -110,6 +113,7 @@ class VideoScreen final : public Screen {
   int captionValue_ = 0;
   bool infoBar_ = false;
   LyrvanGenericMenu menu_;
+  PanelUnderBox underBox_;  // the panel's parts hidden under its quit box
   PauseState pauseState_ = PauseState::None;
   bool paused_ = false;
   bool quitting_ = false;

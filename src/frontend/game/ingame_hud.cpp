@@ -55,6 +55,7 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
 
   std::string ratingTexts[kRatingCount];
   for (int i = 0; i < kRatingCount; ++i) ratingTexts[i] = StringByKey(kRatingStringKeys[i]);
+  const std::string bonusLabel = StringByKey(kBonusLabelKey);
 
   for (int lane = 0; lane < laneCount_; ++lane) {
     const PlayerSkinLayout& own = layout.Player(lane);
@@ -86,6 +87,7 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
         score.bonus[row][column] = Texture(own.bonusScore.texture[row][column]);
     score.flash = Texture(own.bonusScore.flashTexture);
     scores_[lane].Build(own.score, own.bonusScore, score);
+    scores_[lane].SetBonusLabel(bonusLabel);
 
     ScoreRatingPopup::Textures popup;
     for (int i = 0; i < kRatingCount; ++i) {
@@ -441,9 +443,12 @@ void InGameHud::DrawScores() {
                      academyTitle_.c_str(), title, kTextCentreX);
     if (setup_.autoplay == 1 && !demonstration_.empty()) {
       TextStyle demo(const_cast<Font*>(world_.font ? world_.font : GetDefaultFont()), kDemonstrationSize);
-      demo.colour = 0x000000FFu;
+      // White over a dark shadow, as the teaching videos' captions: the
+      // lesson video runs beneath it, bright scenes and dark ones alike.
+      demo.colour = 0xFFFFFFFFu;
+      demo.shadow = kDemonstrationShadowAlpha;
       DrawTextString(kDemonstrationBox.x, kDemonstrationBox.y, 0, kDemonstrationBox.w, kDemonstrationBox.h,
-                     demonstration_.c_str(), demo, kTextCentreX);
+                     demonstration_.c_str(), demo, kTextCentreX | kTextShadow);
     }
     return;
   }

@@ -52,6 +52,7 @@ inline constexpr const char* kRatingStringKeys[kRatingCount] = {
     "SCORE_InGameScore1", "SCORE_InGameScore2", "SCORE_InGameScore3", "SCORE_InGameScore4", "SCORE_InGameScore5",
 };
 inline constexpr int kDemonstrationStringId = 96;  // shown over an academy demonstration
+inline constexpr const char* kBonusLabelKey = "GAME_BonusLabel";  // the word on the bonus plate
 
 // Fixed places of the HUD, in layout units.
 inline constexpr float kLeadInBarWidth = 57.0f;
@@ -66,6 +67,7 @@ inline constexpr SkinRect kAcademyTitleBox{0.0f, 30.0f, 1707.0f, 100.0f};
 inline constexpr SkinRect kDemonstrationBox{0.0f, 480.0f, 1707.0f, 100.0f};
 inline constexpr float kAcademyTitleSize = 75.0f;
 inline constexpr float kDemonstrationSize = 60.0f;
+inline constexpr uint8_t kDemonstrationShadowAlpha = 0xC0;  // of its dark shadow
 
 inline constexpr int kMaxHudLanes = 3;
 

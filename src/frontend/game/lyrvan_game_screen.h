@@ -26,6 +26,7 @@
 
 #include "frontend/game/drawing_song_clock.h"
 #include "frontend/game/ingame_hud.h"
+#include "frontend/panel_under_box.h"
 #include "frontend/screen.h"
 #include "game/score_sources.h"
 
@@ -57,6 +58,7 @@ inline constexpr const char* kCommandFadeAttractOff = "FadeAttractOff";
 inline constexpr const char* kCommandShowLogo = "ShowLyrvanLogo";
 inline constexpr const char* kBuildNumberText = "build num";
 inline constexpr const char* kPauseGroupNode = "pause_Group";  // made hidden by its script
+inline constexpr const char* kPauseDimNode = "pause_Dim";      // the group's shade over the whole song
 inline constexpr const char* kPauseHighlightNode = "pause_Button_HL";
 inline constexpr const char* kPauseButtonFormat = "pause_Button%.2d";  // 1 .. 4
 
@@ -205,6 +207,7 @@ class LyrvanGameScreen : public Screen {
   int pauseState_ = kPauseHidden;
   int selected_ = kPauseResume;
   glScene::Node* pauseGroup_ = nullptr;
+  PanelUnderBox underBox_;  // the panel's parts hidden under its retry or quit box
   glScene::Node* highlight_ = nullptr;
   glScene::Node* buttons_[kPauseButtonCount] = {};
   float flash_ = 0.0f;

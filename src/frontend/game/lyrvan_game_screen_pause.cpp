@@ -22,6 +22,7 @@ void LyrvanGameScreen::CreatePauseButtons() {
   glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
   if (!scene) return;
   pauseGroup_ = scene->FindComponentAs<glScene::Node>(kPauseGroupNode);
+  underBox_.Forget();
   SetPauseGroupVisible(false);
   highlight_ = scene->FindComponentAs<glScene::Node>(kPauseHighlightNode);
   for (int i = 0; i < kPauseButtonCount; ++i) {
@@ -135,6 +136,9 @@ void LyrvanGameScreen::UpdatePauseMenu() {
     } else if (selected_ == kPauseRetry || selected_ == kPauseQuit) {
       PlaySoundEvent(SoundEvent::BasicScore);
       const bool retry = selected_ == kPauseRetry;
+      // The box stands in the panel's place: the panel's rim would stick out
+      // round it.
+      if (box) underBox_.Hide(dynamic_cast<glScene::NodeGroup*>(pauseGroup_), kPauseDimNode);
       if (box)
         box->ShowTwoButtons(frontend->StringById(retry ? kRetryQuestionId : kQuitQuestionId), kConfirmNoLabel,
                             kConfirmYesLabel, retry ? &LyrvanGameScreen::RetryAnswer : &LyrvanGameScreen::QuitAnswer,
@@ -178,6 +182,7 @@ void LyrvanGameScreen::HighlightButton(int item) {
 LyrvanGameScreen* LyrvanGameScreen::LeaveOnYes(void* context, int answer) {
   auto* self = static_cast<LyrvanGameScreen*>(context);
   if (!self) return nullptr;
+  self->underBox_.Restore();
   if (answer != 1) {
     self->pauseState_ = kPauseInput;
     self->skipPauseInput_ = true;

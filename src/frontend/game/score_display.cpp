@@ -21,12 +21,16 @@ TextStyle ScoreStyle(const Font* font, uint32_t colour) {
 
 float Lerp(float from, float to, float t) { return from + (to - from) * std::min(1.0f, t); }
 
+void FormatNumber(float value, char (&text)[24]) {
+  const double v = std::isfinite(value) ? std::clamp<double>(value, -2e9, 2e9) : 0.0;
+  std::snprintf(text, sizeof text, "%s%d", "", static_cast<int>(v));
+}
+
 }  // namespace
 
 void DrawNumber(float value, float x, float y, float w, float h, uint32_t colour, const Font* font) {
   char text[24];
-  const double v = std::isfinite(value) ? std::clamp<double>(value, -2e9, 2e9) : 0.0;
-  std::snprintf(text, sizeof text, "%s%d", "", static_cast<int>(v));
+  FormatNumber(value, text);
   DrawTextString(x, y, 0, w, h, text, ScoreStyle(font, colour), kTextCentreX | kTextCentreY);
 }
 
@@ -104,7 +108,7 @@ void ScoreDisplay::Draw(int total, int pendingBonus, int multiplierLevel, int pu
     if (multiplierLevel >= 2) lastRow_ = std::min(multiplierLevel, 4) - 2;
     BindTexture(textures_.bonus[lastRow_][column]);
     DrawQuad(plateX_, bonus_.plate_y, 0.0f, plateW_, bonus_.plate_h);
-    DrawNumber(static_cast<float>(pendingBonus), textX_, bonus_.text_y, textW_, bonus_.text_h, colour, font);
+    DrawBonus(pendingBonus, colour, font);
   }
   SetDrawColour(colour);
   BindTexture(textures_.score);
@@ -115,6 +119,26 @@ void ScoreDisplay::Draw(int total, int pendingBonus, int multiplierLevel, int pu
   }
   DrawNumber(static_cast<float>(total), score_.text_x, score_.text_y, score_.text_w, score_.text_h, colour, font);
   SetDrawColour(0xFFFFFFFFu);
+}
+
+// The word, then the number in the room left, made smaller when it would not
+// fit: a bare number beside the score read as a second, larger score.
+void ScoreDisplay::DrawBonus(int pendingBonus, uint32_t colour, const Font* font) const {
+  float numberX = textX_, numberW = textW_;
+  if (!bonusLabel_.empty()) {
+    TextStyle label(const_cast<Font*>(font ? font : GetDefaultFont()), kBonusLabelSize);
+    label.colour = colour;
+    const float labelW = std::max(0.0f, MeasureText(label, bonusLabel_.c_str()));
+    DrawTextString(textX_, bonus_.text_y, 0, labelW + 1.0f, bonus_.text_h, bonusLabel_.c_str(), label, kTextCentreY);
+    numberX += labelW + kBonusLabelGap;
+    numberW = std::max(0.0f, numberW - labelW - kBonusLabelGap);
+  }
+  char text[24];
+  FormatNumber(static_cast<float>(pendingBonus), text);
+  TextStyle number = ScoreStyle(font, colour);
+  const float wide = MeasureText(number, text);
+  if (wide > numberW && wide > 0.0f) number.size *= numberW / wide;
+  DrawTextString(numberX, bonus_.text_y, 0, numberW, bonus_.text_h, text, number, kTextCentreX | kTextCentreY);
 }
 
 int ScoreRatingPopup::RatingFor(float average) {

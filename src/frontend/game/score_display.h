@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "frontend/skin_layout.h"
 
@@ -19,6 +20,8 @@ struct TextureHandle;
 namespace Frontend {
 
 inline constexpr float kScoreTextSize = 42.0f;
+inline constexpr float kBonusLabelSize = 24.0f;  // the word before the bonus
+inline constexpr float kBonusLabelGap = 8.0f;    // layout units between the word and the number
 
 // Draws value (truncated) centred in the rectangle, at kScoreTextSize.
 void DrawNumber(float value, float x, float y, float w, float h, uint32_t colour, const Font* font);
@@ -60,6 +63,8 @@ class ScoreDisplay {
   };
 
   void Build(const ScorePlateLayout& score, const BonusScoreLayout& bonus, const Textures& textures);
+  // The word the bonus plate shows before its number (empty: the bare number).
+  void SetBonusLabel(std::string label) { bonusLabel_ = std::move(label); }
   void Reset();
   // level: the player's multiplier level.
   void Step(int level, float dt);
@@ -74,8 +79,11 @@ class ScoreDisplay {
   int GetLastRow() const { return lastRow_; }
 
  private:
+  void DrawBonus(int pendingBonus, uint32_t colour, const Font* font) const;
+
   ScorePlateLayout score_;
   BonusScoreLayout bonus_;
+  std::string bonusLabel_;
   Textures textures_;
   ScoreDisplayState state_ = ScoreDisplayState::kIdle;
   float openTime_ = 0.0f, closeTime_ = 0.0f;

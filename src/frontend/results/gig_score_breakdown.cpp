@@ -7,6 +7,7 @@
 #include "content/player_profile.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/gig_score_tracker.h"
+#include "frontend/message_box.h"
 #include "frontend/sound_events.h"
 #include "scene/component.h"
 #include "scene/scene.h"
@@ -110,6 +111,7 @@ void ShowText(glScene::Text* text, const std::string& value) {
 
 void GigModeScoreBreakdown::OnEnterBegin() {
   Screen::OnEnterBegin();
+  savePromptAsked_ = false;
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
   FrontendManager* frontend = GetFrontend();
   if (frontend) {
@@ -244,8 +246,26 @@ void GigModeScoreBreakdown::UpdateActive(float dt) {
 }
 
 void GigModeScoreBreakdown::HandleInput() {
+  // The save prompt has been answered: the gig ends.
+  if (savePromptAsked_) {
+    savePromptAsked_ = false;
+    Leave();
+    return;
+  }
   Pad* pad = GetActivePad();
   if (!pad || !pad->IsPressed(PadButton::Accept)) return;
+  // The prompt is asked over the gig's results, before they go.
+  FrontendManager* frontend = GetFrontend();
+  if (frontend) frontend->AskToSaveChanges();
+  MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
+  if (box && box->IsShowing()) {
+    savePromptAsked_ = true;
+    return;
+  }
+  Leave();
+}
+
+void GigModeScoreBreakdown::Leave() {
   if (!ChangeScreen(nextScreen_)) return;
   if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
   PlaySoundEvent(SoundEvent::ScoreTableShrinking);
@@ -254,7 +274,6 @@ void GigModeScoreBreakdown::HandleInput() {
 void GigModeScoreBreakdown::OnLeave() {
   Screen::OnLeave();
   for (glScene::Text*& text : totalText_) text = nullptr;
-  AskToSaveChanges();
 }
 
 }  // namespace Frontend

@@ -71,9 +71,11 @@ class GigModeScoreBreakdown final : public Screen {
   void FillPlayer1Rows();
   void FillPlayer2Rows();
   void ShowTotal(int player);
+  void Leave();
 
   GigBreakdownWorld gig_;
   std::string nextScreen_ = kMainMenuName;
+  bool savePromptAsked_ = false;  // the save prompt shows over the results; the gig ends once it is answered
   int rows_ = 0;
   int totals_[kGigTallyPlayers] = {0, 0};
   GigTally tally_;

@@ -27,6 +27,7 @@ constexpr const char* kInfoAccept = "FRONTEND_InfobarAccept";
 // The keys before each hint, as every other screen's hint shows them.
 constexpr const char* kInfoBackKey = "FRONTEND_InfobarBBtn";
 constexpr const char* kInfoAcceptKey = "FRONTEND_InfobarABtn";
+constexpr const char* kInfoRowKeys = "GRAPHICS_InfobarRow";  // moving between the rows and changing one
 constexpr const char* kApplyFailedKey = "OPTIONS_Apply_Graphics_Settings_Fail";
 constexpr const char* kKeepQuestionKey = "WIN32_Hardware_Accept";
 
@@ -111,6 +112,7 @@ void GraphicsSettingsScreen::ShowFocus() {
     info = options::TextByKey(*this, kInfoAcceptKey) + " " + options::TextByKey(*this, kInfoAccept) + " " + info;
   } else {
     options::Show(rowHighlights_[focus_.Get()], true);
+    info = options::TextByKey(*this, kInfoRowKeys) + "   " + info;
   }
   if (infoBar_) infoBar_->SetText(info);
 }

@@ -1,25 +1,32 @@
 // The play-flow screens in the real frontend: logos, title, menus, attract mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_rand.h"
 #include "app/seam_fault.h"
 #include "app/shell.h"
 #include "content/content_database.h"
+#include "data/strings.h"
 #include "frontend/flow/attract_mode.h"
 #include "frontend/flow/logo_screens.h"
 #include "frontend/flow/menu_screens.h"
 #include "frontend/flow/title_screen.h"
 #include "frontend/flow/video_screen.h"
-#include "frontend/sound_events.h"
-#include "data/strings.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
 #include "frontend/screen_manager.h"
+#include "frontend/sound_events.h"
 #include "platform/fake/fake_movie.h"
+#include "render/renderer2d.h"
 #include "scene/component.h"
+#include "scene/resource.h"
+#include "support/drawn_rects.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -70,6 +77,34 @@ TEST(LogoScreens, AKeySkipsOnlyAfterTheFirstSecondAndTheVideosEndMovesOn) {
     EXPECT_EQ(rig.CurrentScreen() != "QuelvinLogo", c.leaves) << rig.CurrentScreen();
     if (c.leaves) EXPECT_EQ(rig.CurrentScreen(), "BriselLogo");
   }
+}
+
+// Through a sound server the first logo stayed over a second past its clip:
+// the clip's clock counts only sound the mixer has taken, so a starved sound
+// stream held it. A logo ends by the wall clock a moment after its clip's
+// length, whatever its clock says, and not before.
+TEST(LogoScreens, AStalledClipClockHoldsTheLogoNoLongerThanTheClip) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  rig.Movies().defaults.frameCount = 9;  // 0.3 s at 30 pictures a second
+  rig.Movies().defaults.rate = 30;
+  rig.Movies().defaults.frameDue = false;  // its clock stands: no picture ever falls due
+  rig.Movies().AddFile(Frontend::kQuelvinLogoVideo);
+  ASSERT_TRUE(rig.RunUntilScreen("QuelvinLogo"));
+  auto* logo = dynamic_cast<Frontend::LogoScreen*>(Find(rig, "QuelvinLogo"));
+  ASSERT_NE(logo, nullptr);
+  ASSERT_NE(logo->GetClip(), nullptr);
+  EXPECT_NEAR(logo->GetClip()->Duration(), 0.3, 1e-6);
+  const auto start = std::chrono::steady_clock::now();
+  auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  rig.Frames(3);
+  if (seconds() < 0.3) {
+    EXPECT_EQ(rig.CurrentScreen(), "QuelvinLogo") << "the logo left before its clip's length";
+  }
+  while (rig.CurrentScreen() == "QuelvinLogo" && seconds() < 3.0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rig.Frame();
+  }
+  EXPECT_EQ(rig.CurrentScreen(), "BriselLogo") << "the stalled clip held the logo";
 }
 
 TEST(LogoScreens, MissingLogoVideosMoveOnToTheSaveCheckWithoutWaiting) {
@@ -178,6 +213,35 @@ TEST(MenuScreens, BackFromASongSelectReturnsToTheMenuWithItsHighlightKept) {
   rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
   EXPECT_EQ(main->GetMenu().GetSelectedIndex(), 0);
+}
+
+// Single Player came back on its first item after a song, but kept the item
+// the player left by when they came back with Back: a menu comes back where
+// the player left it, however they return, and only entered afresh from the
+// menu behind it does it start at its first item.
+TEST(MenuScreens, AMenuComesBackWhereThePlayerLeftItAfterASong) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  GoTo(rig, "MainMenu");
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);  // Single Player
+  ASSERT_TRUE(rig.RunUntilScreen("SinglePlayer"));
+  auto* single = dynamic_cast<Frontend::LyrvanGenericMenuScreen*>(Find(rig, "SinglePlayer"));
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->GetMenu().GetSelectedIndex(), 0);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);  // the challenge
+  ASSERT_TRUE(rig.RunUntilScreen("SongSelectChallengeOnYourOwn"));
+  // A song and its results later, the results hand on to the menu.
+  GoTo(rig, "SongCompletedScreen");
+  GoTo(rig, "SinglePlayer");
+  EXPECT_EQ(single->GetMenu().GetSelectedIndex(), 2);
+  // Entered afresh from the main menu it starts at the top.
+  rig.Press(InputKey::Escape);
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(rig.RunUntilScreen("SinglePlayer"));
+  EXPECT_EQ(single->GetMenu().GetSelectedIndex(), 0);
 }
 
 TEST(MenuScreens, TheDeadEndsGoBackAndIgnoreAccept) {
@@ -457,6 +521,50 @@ TEST_F(VideoScreenTest, ThePauseMenuResumesOrQuitsAfterItsQuestion) {
     EXPECT_EQ(rig.CurrentScreen(), c.after);
     GoTo(rig, "TitleScreen");
   }
+}
+
+// The quit box stood over the pause panel, whose rim stuck out round it with
+// the clip's captions faintly behind: the box stands in the panel's place, and
+// round it the clip is no more than a trace.
+TEST_F(VideoScreenTest, TheQuitBoxStandsInThePanelsPlaceOverTheDimmedClip) {
+  constexpr float kTrace = 0.05f;  // of the clip's picture, still on screen round the box
+  rig.Movies().AddFile(LanguageFile());
+  Enter();
+  rig.Press(InputKey::Escape);
+  rig.Frames(15);  // "Show_Pause" runs out
+  ASSERT_EQ(video->GetPauseState(), Frontend::VideoScreen::PauseState::Active);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  rig.Frames(2);
+  rig.Device().ClearRecord();
+  rig.Frame();
+  const std::vector<testing_support::DrawnRect> rects = testing_support::DrawnRects(rig.Device());
+  for (const char* name : {"VideoPause_Shade", "VideoPause_button01", "VideoPause_button02"}) {
+    const auto* sprite = dynamic_cast<const glScene::Sprite*>(rig.FindNode(name));
+    ASSERT_NE(sprite, nullptr) << name;
+    const glScene::Texture* texture = sprite->GetTexture();
+    ASSERT_TRUE(texture && texture->GetHandle()) << name;
+    const Box3 at = sprite->GetBounds();
+    EXPECT_EQ(std::count_if(rects.begin(), rects.end(),
+                            [&](const testing_support::DrawnRect& r) {
+                              return r.texture == texture->GetHandle()->texture && r.Alpha() > 0 &&
+                                     std::fabs(r.left - at.minimum.x) < 1.0f && std::fabs(r.top - at.minimum.y) < 1.0f;
+                            }),
+              0)
+        << name << " shows round the box";
+  }
+  // The clip's picture: the first draw over the whole screen.
+  const auto picture = std::find_if(rects.begin(), rects.end(), [](const testing_support::DrawnRect& r) {
+    return r.Inside(-1.0f, -1.0f, 1708.0f, 961.0f) && r.Width() > 1706.0f && r.Height() > 959.0f;
+  });
+  ASSERT_NE(picture, rects.end());
+  const size_t draw = static_cast<size_t>(picture - rects.begin());
+  for (const auto& [x, y] : {std::pair{150.0f, 480.0f}, {853.5f, 120.0f}, {853.5f, 700.0f}})
+    EXPECT_LE(testing_support::ShowingThrough(rig.Device(), rects, draw, x, y), kTrace) << x << ", " << y;
+  ASSERT_TRUE(rig.AnswerBox(0));  // No: the menu goes and the clip plays on
+  rig.Frames(15);
+  EXPECT_FALSE(video->IsPaused());
 }
 
 TEST_F(VideoScreenTest, TheMicrophonePromptDoesNotStopAVideoScreen) {

@@ -91,6 +91,10 @@ class SongSelect : public testing::Test {
     ASSERT_TRUE(rig.RunUntilScreen(name));
     ASSERT_NE(Current(), nullptr);
   }
+  void GoTo(const std::string& name) {
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(name));
+    ASSERT_TRUE(rig.RunUntilScreen(name));
+  }
   // One press, then the frames a roll animation takes.
   void PressAndRoll(InputKey key) {
     rig.Press(key);
@@ -331,6 +335,27 @@ TEST_F(SongSelect, TheGigListTakesSongsBackRemovesTheLastAndStartHandsTheListOn)
 // the song list (14 s and 485 MB for a thousand songs). The list is still
 // built at start-up, but no cover is read or made until a song select shows
 // the wheel, however long the menus before it run.
+// After a song the song select opened on the first song, not on the one just
+// sung: the wheel comes back with the song in front that was in front when the
+// player left.
+TEST_F(SongSelect, TheWheelComesBackWithTheSongThePlayerLeftInFront) {
+  Enter("SongSelectSolo");
+  const std::vector<Frontend::SongBarrelItem>& items = Frontend::GetSongBarrel().GetItems();
+  ASSERT_GE(items.size(), 3u);
+  const std::string sung = items[2].song->id;
+  ASSERT_TRUE(TurnTo(sung));
+  GoTo("SongCompletedScreen");  // the song, its results
+  Enter("SongSelectSolo");
+  ASSERT_NE(Current()->GetFrontSong(), nullptr);
+  EXPECT_EQ(Current()->GetFrontSong()->id, sung);
+  // The songs either side stand in their places round it.
+  const Frontend::SongBarrel& wheel = Frontend::GetSongBarrel();
+  const int front = wheel.GetFrontSlot();
+  ASSERT_GT(front, 0);
+  EXPECT_EQ(wheel.GetSlot(front - 1).item, 1);
+  EXPECT_EQ(wheel.GetSlot(front + 1).item, 3 % static_cast<int>(items.size()));
+}
+
 TEST_F(SongSelect, StartUpAndTheMenusBeforeSongSelectMakeNoCover) {
   auto wheelCovers = [] {
     int textured = 0;

@@ -343,7 +343,8 @@ TEST(SongSelectMenu, InfoBarStringsPerView) {
   } cases[] = {
       {false, V::kBrowse, 0, 0, {358, 348}},
       {false, V::kStartButton, 1, 0, {349, 65, 348}},
-      // The song and its columns name their keys (they showed only the way back).
+      // The song and its columns name their keys (they showed only the way back),
+      // in a gig as in a single song.
       {false, V::kSongFocus, 0, 0, {1311, 348}},
       {false, V::kPartColumn, 0, 0, {1309, 348}},
       {false, V::kDifficultyColumn, 1, 0, {1310, 348}},
@@ -352,7 +353,7 @@ TEST(SongSelectMenu, InfoBarStringsPerView) {
       {true, V::kPartColumn, 1, 1, {349, 75, 348}},
       {true, V::kDifficultyColumn, 0, 1, {349, 76, 348}},
       {true, V::kStartButton, 0, 1, {349, 297, 348}},
-      {true, V::kSongFocus, 0, 1, {348}},
+      {true, V::kSongFocus, 0, 1, {1311, 348}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InfoBarStrings(c.gig, c.view, c.singer, c.gigSongs), c.ids)

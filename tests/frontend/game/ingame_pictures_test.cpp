@@ -188,33 +188,6 @@ TEST_P(PauseMenuPicture, DrawnAfterStartAndGoneAfterContinue) {
   ExpectPauseMenuDrawn(DrawFrame());
 }
 
-// How much of what a draw put at a point of the layout still shows once every
-// later draw of the frame is blended over it: the product of (1 - the
-// coverage) of each later alpha-blended quad over the point, its vertex alpha
-// times its texel's. rects: the device's draws as DrawnRects reads them.
-float ShowingThrough(const platform::fake::FakeRenderDevice& device,
-                     const std::vector<testing_support::DrawnRect>& rects, size_t draw, float x, float y) {
-  float through = 1.0f;
-  for (size_t i = draw + 1; i < rects.size(); ++i) {
-    const testing_support::DrawnRect& r = rects[i];
-    if (x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
-    if (device.draws[i].blendMode != kBlendAlpha && device.draws[i].blendMode != kBlendOpaque) continue;
-    float texel = 1.0f;
-    const auto texture = device.textures.find(r.texture);
-    if (!r.video && texture != device.textures.end() && texture->second.format == platform::TexelFormat::Rgba8) {
-      const auto& t = texture->second;
-      const float u = r.u0 + (x - r.left) / std::max(r.Width(), 1e-3f) * (r.u1 - r.u0);
-      const float v = r.v0 + (y - r.top) / std::max(r.Height(), 1e-3f) * (r.v1 - r.v0);
-      const int tx = std::clamp(static_cast<int>(u * static_cast<float>(t.width)), 0, t.width - 1);
-      const int ty = std::clamp(static_cast<int>(v * static_cast<float>(t.height)), 0, t.height - 1);
-      texel = t.texels[(static_cast<size_t>(ty) * t.width + tx) * 4 + 3] / 255.0f;
-    }
-    const float cover = device.draws[i].blendMode == kBlendOpaque ? 1.0f : r.Alpha() / 255.0f * texel;
-    through *= 1.0f - cover;
-  }
-  return through;
-}
-
 // The pause panel let what the song drew under it show through: a lesson's
 // "Демонстрация" read faintly between the menu's buttons, and the note bars
 // and the picture showed through it in every kind of song. Under the panel
@@ -270,7 +243,7 @@ TEST_P(PauseMenuPicture, NothingOfTheSongShowsThroughThePanel) {
     const float top = std::max(r.top, inside.top), bottom = std::min(r.bottom, inside.bottom);
     if (left > right || top > bottom || r.Alpha() == 0) continue;
     ++under;
-    // The demonstration's caption: black glyphs across the screen's middle.
+    // The demonstration's caption: its shadow's black glyphs across the screen's middle.
     if (lesson && (r.colour >> 8) == 0 && r.CentreY() > 480.0f && r.CentreY() < 580.0f) ++captionGlyphs;
     constexpr int kGrid = 9;
     float most = 0.0f, mostX = 0.0f, mostY = 0.0f;
@@ -278,7 +251,7 @@ TEST_P(PauseMenuPicture, NothingOfTheSongShowsThroughThePanel) {
       for (int gx = 0; gx < kGrid; ++gx) {
         const float x = left + (right - left) * static_cast<float>(gx) / (kGrid - 1);
         const float y = top + (bottom - top) * static_cast<float>(gy) / (kGrid - 1);
-        const float through = ShowingThrough(device, rects, i, x, y);
+        const float through = testing_support::ShowingThrough(device, rects, i, x, y);
         if (through > most) {
           most = through;
           mostX = x;
@@ -328,6 +301,50 @@ TEST_F(InGamePictures, ThePauseMenuHighlightPulsesWithoutFadingOutOfSight) {
   }
   EXPECT_GE(lowest, static_cast<int>(Frontend::kPulseAlphaFloor * 255.0f) - 1) << "the highlight faded out of sight";
   EXPECT_GE(highest, 250) << "it still breathes up to full";
+}
+
+// The retry and quit boxes stood over the pause panel, whose rounded rim stuck
+// out above and below them: a box stands in the panel's place, over the song
+// dimmed deeper still, and No hands the panel back.
+TEST_F(InGamePictures, TheRetryAndQuitBoxesStandInThePanelsPlace) {
+  constexpr float kTrace = 0.05f;  // of the song's picture, still on screen round the box
+  const Song* song = FullSong();
+  ASSERT_NE(song, nullptr);
+  rig.SetUpSoloSong(*song);
+  StartSong();
+  rig.Frames(20);
+  OpenPauseMenu();
+  const auto* shade = Node<glScene::Sprite>("pause_Shade");
+  const auto* button = Node<glScene::Sprite>("pause_Button01");
+  ASSERT_NE(shade, nullptr);
+  ASSERT_NE(button, nullptr);
+  for (const char* item : {"retry", "quit"}) {
+    SCOPED_TRACE(item);
+    rig.Press(InputKey::Down);  // from Continue to Retry, then on to Quit
+    rig.Press(InputKey::Return);
+    ASSERT_NE(rig.ShowingBox(), nullptr);
+    rig.Frames(2);
+    const std::vector<drawn::Quad> quads = DrawFrame();
+    EXPECT_EQ(drawn::CountInside(quads, {drawn::SpriteTexture(*shade)}, drawn::SpriteRect(*shade)), 0)
+        << "the panel shows round the box";
+    EXPECT_EQ(drawn::CountInside(quads, {drawn::SpriteTexture(*button)}, drawn::SpriteRect(*shade)), 0)
+        << "its buttons show round the box";
+    // Left of the box, above it and below it, the song's picture (its first
+    // draw, over the whole screen) is a trace.
+    const std::vector<testing_support::DrawnRect> rects = testing_support::DrawnRects(rig.Device());
+    const auto picture = std::find_if(rects.begin(), rects.end(), [](const auto& r) {
+      return r.Inside(-1.0f, -1.0f, kLayoutWidth + 1.0f, kLayoutHeight + 1.0f) && r.Width() > kLayoutWidth - 1.0f;
+    });
+    ASSERT_NE(picture, rects.end());
+    const size_t draw = static_cast<size_t>(picture - rects.begin());
+    for (const auto& [x, y] : {std::pair{200.0f, 480.0f}, {853.5f, 190.0f}, {853.5f, 695.0f}})
+      EXPECT_LE(testing_support::ShowingThrough(rig.Device(), rects, draw, x, y), kTrace) << x << ", " << y;
+    ASSERT_TRUE(rig.AnswerBox(0));  // No
+    rig.Frames(3);
+    EXPECT_TRUE(Game()->IsPaused());
+    EXPECT_EQ(drawn::CountInside(DrawFrame(), {drawn::SpriteTexture(*shade)}, drawn::SpriteRect(*shade), 0xC0), 1)
+        << "the panel did not come back";
+  }
 }
 
 // --- The lyrics ------------------------------------------------------------------------

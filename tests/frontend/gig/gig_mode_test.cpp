@@ -17,6 +17,7 @@
 #include "frontend/flow/perform_action_screen.h"
 #include "frontend/flow/song_select_screen.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/game/drawn_quads.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/gig_score_tracker.h"
 #include "frontend/results/gig_score_breakdown.h"
@@ -464,6 +465,38 @@ TEST_F(Gig, TheBreakdownCounterFinishesForSmallLargeAndZeroTotals) {
     rig.Press(InputKey::Return);
     ASSERT_TRUE(rig.RunUntilScreen("MainMenu", 200));
   }
+}
+
+// The gig's closing save prompt stood on a plain black screen, asked as the
+// results went: it is asked over them, and they stay until it is answered.
+TEST_F(Gig, TheSavePromptIsAskedOverTheGigsResults) {
+  rig.EnableSavePrompt(nullptr, nullptr);
+  GigScoreTracker::Get().Clear();
+  ScoreRecord record;
+  record.SetTotal(4321.0f);
+  record.SetSongId(GetContentDatabase()->GetSong(0)->id);
+  GigScoreTracker::Get().Append(0, record);
+  GigScoreTracker::Get().Append(1, ScoreRecord());
+  rig.Manager().GetGameRecord().setup.gameMode = GameMode::kSolo;
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kGigBreakdownScreen));
+  ASSERT_TRUE(rig.RunUntilScreen(Frontend::kGigBreakdownScreen, 100));
+  rig.Frames(int(2.6f / FrontendRig::kFrameSeconds));
+  ASSERT_EQ(Text("FINALSCOREP1_totalscore"), "4321");
+  rig.Press(InputKey::Return);
+  for (int i = 0; i < 100 && !rig.ShowingBox(); ++i) rig.Frame();
+  ASSERT_NE(rig.ShowingBox(), nullptr);
+  EXPECT_EQ(rig.ShowingBox()->GetText(), "Сохранить изменения?");
+  rig.Frames(5);
+  EXPECT_EQ(rig.CurrentScreen(), Frontend::kGigBreakdownScreen);
+  rig.Device().ClearRecord();
+  rig.Frame();
+  const auto* total = dynamic_cast<const glScene::Text*>(rig.FindNode("FINALSCOREP1_totalscore"));
+  ASSERT_NE(total, nullptr);
+  EXPECT_GE(drawn::CountInside(drawn::Quads(rig.Device()), drawn::FontPages(*total), drawn::TextBox(*total)),
+            drawn::InkedCharacters("4321"))
+      << "the gig's total is not drawn under the prompt";
+  ASSERT_TRUE(rig.AnswerBox(1));  // No
+  EXPECT_TRUE(rig.RunUntilScreen("MainMenu", 200));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "frontend/game/lyric_lines.h"
 #include "frontend/game/note_bars.h"
 #include "frontend/game/score_display.h"
+#include "support/drawn_layout.h"
 
 namespace {
 
@@ -677,6 +678,40 @@ TEST(ScoreDisplayAlone, BonusPlateOpensAtTwoTimesAndClosesWithAFlash) {
   EXPECT_EQ(display.GetState(), ScoreDisplayState::kIdle);
 }
 
+// The bonus plate showed a bare number, often several times the score beside
+// it, with nothing to say what it was: it says "Бонус" before its number, and
+// a long number shrinks into the room left rather than running under the
+// score.
+TEST_F(SongHud, TheBonusPlateSaysWhatItsNumberIs) {
+  const Frontend::PlayerSkinLayout& own = layout.player[0];
+  for (int bonus : {40, 1234567}) {
+    SCOPED_TRACE(bonus);
+    ScoreDisplay display;
+    display.Build(own.score, own.bonusScore, {});
+    display.SetBonusLabel("Бонус");
+    for (int i = 0; i < 10; ++i) display.Step(3, 0.1f);
+    ASSERT_EQ(display.GetState(), ScoreDisplayState::kBonusOpen);
+    testing_support::DrawnFrameRecorder recorder(*device);
+    BeginScene();
+    display.Draw(5000, bonus, 3, 0, 0xFF, nullptr);
+    EndScene();
+    const testing_support::DrawnFrame frame = recorder.Take();
+    const testing_support::DrawnText *label = nullptr, *number = nullptr;
+    for (const auto& text : frame.texts) {
+      if (text.text == "Бонус") label = &text;
+      if (text.text == std::to_string(bonus)) number = &text;
+    }
+    ASSERT_NE(label, nullptr) << "the plate does not say what its number is";
+    ASSERT_NE(number, nullptr);
+    const float left = own.bonusScore.text_x, right = own.bonusScore.text_x + own.bonusScore.text_w;
+    EXPECT_GE(label->ink.left, left - 0.5f);
+    EXPECT_LT(label->ink.right, number->ink.left) << "the word runs into the number";
+    EXPECT_LE(number->ink.right, right + 0.5f) << "the number runs under the score plate";
+    EXPECT_GE(number->ink.top, own.bonusScore.text_y - 0.5f);
+    EXPECT_LE(number->ink.bottom, own.bonusScore.text_y + own.bonusScore.text_h + 0.5f);
+  }
+}
+
 TEST_F(SongHud, BonusTextureByMultiplierRowAndPulseColumn) {
   Build();
   OpenPlates();
@@ -819,6 +854,34 @@ TEST_F(ModeHud, AcademyShowsItsTitleInsteadOfTheScores) {
     if (c.mode == GameMode::kAcademyLesson) {
       EXPECT_EQ(demonstrationGlyphs > 0, c.autoplay == 1);
     }
+  }
+}
+
+// The demonstration caption lies over the lesson video: light letters, each
+// over a dark shadow dropped a little below it, so it reads on dark scenes as
+// on bright ones.
+TEST_F(ModeHud, DemonstrationCaptionIsLightOverADarkShadow) {
+  setup.autoplay = 1;
+  setup.academyTitleStringId = 92;
+  Build(GameMode::kAcademyLesson);
+  OpenPlates();
+  session.pageIndex[0] = 1;
+  session.time = 11.0f;
+  Frame();
+  std::vector<hud_testing::Rect> light, shadow;
+  for (const auto& d : device->draws) {
+    if (d.texture != GetDefaultFont()->page->texture) continue;
+    const hud_testing::Rect r = hud_testing::RectOf(d);
+    if (r.y < 480.0f || r.y >= 600.0f) continue;
+    const platform::RenderVertex& v = d.vertices[0];
+    if (v.r == 0xFF && v.g == 0xFF && v.b == 0xFF && v.a == 0xFF) light.push_back(r);
+    if (v.r == 0 && v.g == 0 && v.b == 0 && v.a > 0x80) shadow.push_back(r);
+  }
+  ASSERT_FALSE(light.empty());
+  ASSERT_EQ(shadow.size(), light.size());
+  for (size_t i = 0; i < light.size(); ++i) {
+    EXPECT_NEAR(shadow[i].x, light[i].x, 0.05f);
+    EXPECT_GT(shadow[i].y, light[i].y + 1.0f);
   }
 }
 

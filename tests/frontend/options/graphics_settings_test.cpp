@@ -194,7 +194,8 @@ TEST_F(GraphicsSettingsTest, ApplyWithoutAChangeDoesNothing) {
     auto* text = dynamic_cast<glScene::Text*>(rig.FindNode("Graphics_InfoBarOverlay"));
     return text ? text->GetText() : "(none)";
   };
-  EXPECT_EQ(info(), "[Esc] Назад");
+  // A row names the keys that move between the rows and change one, not only the way back.
+  EXPECT_EQ(info(), "[Вверх/Вниз] Выбрать настройку   [Влево/Вправо] Изменить   [Esc] Назад");
   EXPECT_TRUE(rig.FindNode("Graphics_ScrollingBar01_SelectionBox_Top_Selected")->IsVisible());
   rig.Press(InputKey::Up);  // wraps to Apply
   EXPECT_EQ(info(), "[Enter] Выбор [Esc] Назад");
