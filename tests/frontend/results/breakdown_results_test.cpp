@@ -75,8 +75,8 @@ TEST_F(HandOver, AwardsFromTheTruncatedTotals) {
   record.results.player[1].SetTotal(900000.0f);  // nobody sang it: not counted
   HighScoreRanking ranking;
   HandOverResults(profile_, record, kTable, true, ranking);
-  EXPECT_TRUE(profile_.GetAwardBits() & (1u << kAwardFinalScore13));
-  EXPECT_FALSE(profile_.GetAwardBits() & (1u << kAwardFinalScore14));
+  EXPECT_TRUE(profile_.GetAwardBits() & (1u << kAwardSoloScore));
+  EXPECT_FALSE(profile_.GetAwardBits() & (1u << kAwardSoloTopScore));
 }
 
 }  // namespace

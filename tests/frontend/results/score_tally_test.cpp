@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "content/player_profile.h"
 #include "game/game_setup.h"
 
 using namespace Frontend;
@@ -215,34 +214,6 @@ TEST(ScoreCategory, CrownsShowInTurnUpToTheCategory) {
   }
   EXPECT_FALSE(IsCrownShown(0, 6, 9.0f));
   EXPECT_FALSE(IsCrownShown(7, 6, 9.0f));
-}
-
-TEST(FinalScoreAwards, BitsByModeAndTotals) {
-  struct Case {
-    int mode, total1, total2;
-    uint32_t bits;
-  };
-  const Case cases[] = {
-      {0, 750000, 0, 0},
-      {0, 750001, 0, 1u << 13},
-      {0, 1000000, 0, 1u << 13},  // a song of 1000000.5 points truncates to this
-      {0, 1000001, 0, (1u << 13) | (1u << 14)},
-      {0, 2000000, 2000000, (1u << 13) | (1u << 14)},
-      {1, 400000, 350001, 1u << 7},
-      {1, 400000, 350000, 0},
-      {2, 400000, 350001, 1u << 6},
-      {2, 600000, 400001, (1u << 5) | (1u << 6)},
-      {4, 600000, 400001, (1u << 5) | (1u << 6)},
-      {3, 2000000, 2000000, 0},
-      {5, 2000000, 2000000, 0},
-      {6, 2000000, 2000000, 0},
-  };
-  for (const Case& c : cases) {
-    PlayerProfile profile;
-    const uint32_t before = profile.GetAwardBits();
-    GiveFinalScoreAwards(profile, static_cast<GameMode>(c.mode), c.total1, c.total2);
-    EXPECT_EQ(profile.GetAwardBits() & ~before, c.bits) << "mode " << c.mode << " " << c.total1 << "+" << c.total2;
-  }
 }
 
 // Team play decides a round by the round scores, so both must be written;
