@@ -46,7 +46,6 @@ class Cursor {
   void SetAlternate(bool normalSelected) { normalSelected_ = normalSelected; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool IsEnabled() const { return enabled_; }
-  void SetPadIndex(int32_t index) { padIndex_ = index; }
 
   ScreenEntity& Normal() { return normal_; }
   ScreenEntity& Alternate() { return alternate_; }

@@ -193,10 +193,6 @@ void CreditsScreen::AddMultiLineCreditGroup(const std::string& key, int lineCoun
   AddCreditGroup("", lines);
 }
 
-void CreditsScreen::AddSection(const char* const* keys, size_t count) {
-  for (size_t i = 0; i < count; ++i) AddCreditGroup(keys[i], {});
-}
-
 void CreditsScreen::BuildAllCreditGroups() {
   ClearCreditGroups();
   NameSource names;
