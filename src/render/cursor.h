@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/renderer2d.h"
 #include "render/screen_entity.h"
 
 class Pad;
@@ -53,8 +54,8 @@ class Cursor {
  private:
   ScreenEntity normal_;
   ScreenEntity alternate_;
-  float scaleX_ = 1707.0f;
-  float scaleY_ = 960.0f;
+  float scaleX_ = kLayoutWidth;
+  float scaleY_ = kLayoutHeight;
   float offsetX_ = 0.0f;
   int32_t padIndex_ = -1;  // -1: the first connected pad
   bool enabled_ = true;
