@@ -176,18 +176,30 @@ TEST(BlendColor, BlendsEachChannelAndClamps) {
 
 TEST(ScoreCategory, ThresholdsAtBothScales) {
   struct Case {
-    int total, mode, category, textNumber;
+    int total;
+    GameMode mode;
+    int category, textNumber;
   };
+  constexpr GameMode kSolo = GameMode::kSolo, kDuet = GameMode::kDuet;
   const Case cases[] = {
-      {0, 0, 1, 6},        {249999, 0, 1, 6},  {250000, 0, 2, 5},  {600000, 0, 3, 4},
-      {999999, 0, 4, 3},   {1000000, 0, 5, 2}, {1249999, 0, 5, 2}, {1250000, 0, 6, 1},
-      {124999, 2, 1, 6},   {125000, 2, 2, 5},  {600000, 2, 5, 2},  {625000, 2, 6, 1},
-      {600000, 1, 3, 4},   {250000, 4, 2, 5},
+      {0, kSolo, 1, 6},
+      {249999, kSolo, 1, 6},
+      {250000, kSolo, 2, 5},
+      {600000, kSolo, 3, 4},
+      {999999, kSolo, 4, 3},
+      {1000000, kSolo, 5, 2},
+      {1249999, kSolo, 5, 2},
+      {1250000, kSolo, 6, 1},
+      {124999, kDuet, 1, 6},  // the duet's thresholds are halved
+      {125000, kDuet, 2, 5},
+      {600000, kDuet, 5, 2},
+      {625000, kDuet, 6, 1},
+      {600000, GameMode::kVersus, 3, 4},
+      {250000, GameMode::kDuetOneMicrophone, 2, 5},
   };
   for (const Case& c : cases) {
-    const GameMode mode = static_cast<GameMode>(c.mode);
-    EXPECT_EQ(ScoreCategory(c.total, mode), c.category) << c.total << " mode " << c.mode;
-    EXPECT_EQ(CategoryTextNumber(ScoreCategory(c.total, mode)), c.textNumber);
+    EXPECT_EQ(ScoreCategory(c.total, c.mode), c.category) << c.total << " mode " << int(c.mode);
+    EXPECT_EQ(CategoryTextNumber(ScoreCategory(c.total, c.mode)), c.textNumber);
   }
 }
 
@@ -220,18 +232,22 @@ TEST(ScoreCategory, CrownsShowInTurnUpToTheCategory) {
 // without it every team round was a tie.
 TEST(RoundScores, WrittenForTheSecondPlayerOnlyWhenTwoSang) {
   struct Case {
-    int mode;
+    GameMode mode;
     int expected2;
   };
-  const Case cases[] = {{0, 0}, {1, 5432}, {2, 5432}, {3, 0}, {4, 0}, {5, 5432}, {6, 5432}};
+  const Case cases[] = {
+      {GameMode::kSolo, 0},          {GameMode::kVersus, 5432},         {GameMode::kDuet, 5432},
+      {GameMode::kAcademyLesson, 0}, {GameMode::kDuetOneMicrophone, 0}, {GameMode::kTeamVersus, 5432},
+      {GameMode::kTeamDuet, 5432},
+  };
   for (const Case& c : cases) {
     ScoreRecord p1, p2;
     p1.SetTotal(1234.9f);
     p2.SetTotal(5432.7f);
     p2.SetRoundScore(77);
-    WriteRoundScores(static_cast<GameMode>(c.mode), p1, p2);
-    EXPECT_EQ(p1.GetRoundScore(), 1234) << c.mode;
-    EXPECT_EQ(p2.GetRoundScore(), c.expected2) << c.mode;
+    WriteRoundScores(c.mode, p1, p2);
+    EXPECT_EQ(p1.GetRoundScore(), 1234) << int(c.mode);
+    EXPECT_EQ(p2.GetRoundScore(), c.expected2) << int(c.mode);
   }
 }
 
