@@ -17,10 +17,15 @@
 //    (the software GL's drawing threads), from the scheduler's own count;
 //  - the process's peak memory (VmHWM) over the song, and what is resident:
 //    anonymous memory apart from mapped files (Mesa's and LLVM's libraries);
-//    the game's own share is VmHWM less that of an empty SDL window with a GL
-//    context that has shown one frame (this program run again as one).
+//    the game's own share is VmHWM less that of a plain SDL window with a GL
+//    context presenting frames: bench_empty_window --memory, a process of its
+//    own as small as such a program gets (this program run again would count
+//    its own libraries and start-up as the window's).
 // BM_VideoAloneGl is the yardstick: the same window, device, clip and pacing,
 // each frame drawing the video alone over the whole screen (no frontend).
+// Each benchmark runs in a process of its own (this program started again with
+// a filter naming it), so each peak is its own and not the larger of the two;
+// with --benchmark_filter given, the benchmarks it names run in this process.
 // LYRVAN_BENCH_SECONDS=n measures only the first n seconds of singing (short
 // runs, for before/after pairs on a loaded machine); the memory figures are
 // then taken at the end of the run.
@@ -28,9 +33,7 @@
 // sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 // LYRVAN_BENCH_UPLOAD_IN_PLACE=1 writes the video planes in place, as the GL
 // device did before it kept copies of textures replaced whole (a before/after).
-#include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -39,6 +42,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <dirent.h>
 
@@ -180,18 +184,17 @@ double ThreadsCpuMicros(const char* prefix) {
   return total;
 }
 
-// VmHWM of an empty SDL window with a GL context that has shown one frame:
-// this program run again with --empty-window (0 when that fails).
-std::string g_self;
-double EmptyWindowHwmKb() {
-  FILE* child = popen(("'" + g_self + "' --empty-window").c_str(), "r");
+// VmHWM of a plain SDL window with a GL context presenting frames, in a
+// process of its own (bench_empty_window --memory); 0 when that fails.
+double PlainWindowHwmKb() {
+  FILE* child = popen("'" LYRVAN_EMPTY_WINDOW "' --memory", "r");
   if (!child) return 0.0;
   std::string output;
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, child)) output += buffer;
   const int status = pclose(child);
-  const size_t at = output.find("VmHWM ");
-  return status == 0 && at != std::string::npos ? std::atof(output.c_str() + at + 6) : 0.0;
+  const size_t at = output.find("peak-kb ");
+  return status == 0 && at != std::string::npos ? std::atof(output.c_str() + at + 8) : 0.0;
 }
 
 // One line of where the memory stands.
@@ -485,7 +488,7 @@ void RunGl(benchmark::State& state, Drawn drawn) {
   tl_isMain = true;
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const double loadBefore = LoadAverage();
-  const double hwmEmptyWindow = EmptyWindowHwmKb();
+  const double hwmPlainWindow = PlainWindowHwmKb();
   platform::ShellPlatform& shell = platform::SdlShell();
   if (!shell.CreateGameWindow("Brisel Lyrvan", kWidth, kHeight)) {
     state.SkipWithError("no window (run under xvfb-run -a -s \"-screen 0 1280x720x24\")");
@@ -779,8 +782,8 @@ void RunGl(benchmark::State& state, Drawn drawn) {
   state.counters["upload_p99_us"] = Percentile(upload, 0.99);
   state.counters["video_cpu_p99_us"] = Percentile(videoCpu, 0.99);
   state.counters["peak_MB"] = hwmAfterSong / 1024.0;
-  state.counters["empty_window_peak_MB"] = hwmEmptyWindow / 1024.0;
-  state.counters["own_peak_MB"] = (hwmAfterSong - hwmEmptyWindow) / 1024.0;
+  state.counters["plain_window_peak_MB"] = hwmPlainWindow / 1024.0;
+  state.counters["own_peak_MB"] = (hwmAfterSong - hwmPlainWindow) / 1024.0;
   state.counters["rasteriser_cpu_per_frame_us"] = rasteriserMicros / n;
   state.counters["load_before"] = loadBefore;
   state.counters["load_after"] = LoadAverage();
@@ -814,8 +817,9 @@ void RunGl(benchmark::State& state, Drawn drawn) {
   std::printf("  peak memory: VmHWM %.1f MB (%.1f MB with the window and GL device alone, %.1f MB with the frontend "
               "loaded, %.1f MB when the song started), maxrss %.1f MB\n",
               hwmAfterSong / 1024, hwmDeviceOnly / 1024, hwmRig / 1024, hwmBeforeSong / 1024, usage.ru_maxrss / 1024.0);
-  std::printf("  the game's own share: %.1f MB (VmHWM less an empty SDL window with a GL context: %.1f MB)\n",
-              (hwmAfterSong - hwmEmptyWindow) / 1024, hwmEmptyWindow / 1024);
+  std::printf("  %s own share: %.1f MB (VmHWM less a plain SDL+GL window process: %.1f MB)\n",
+              drawn == Drawn::kSong ? "the game's" : "the video's", (hwmAfterSong - hwmPlainWindow) / 1024,
+              hwmPlainWindow / 1024);
   std::printf("  resident in the song: %.1f MB = %.1f MB anonymous (heaps, textures, JIT code) + %.1f MB of mapped files "
               "(libraries: Mesa, LLVM, FFmpeg) + %.1f MB shared\n",
               rssSteady[0] / 1024, rssSteady[1] / 1024, rssSteady[2] / 1024, rssSteady[3] / 1024);
@@ -854,44 +858,39 @@ BENCHMARK(BM_InGameFrameGl)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_VideoAloneGl(benchmark::State& state) { RunGl(state, Drawn::kVideoAlone); }
 BENCHMARK(BM_VideoAloneGl)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The yardstick of memory: the least a program shows a frame with, an SDL
-// window with a GL 3.3 core context, cleared and shown once (as
-// bench_empty_window opens it); prints its VmHWM in kB.
-int EmptyWindow() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("Empty window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                        kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 1;
+// Runs each benchmark in a process of its own, with the arguments given; the
+// worst exit status is this one's.
+int RunEachAlone(int argc, char** argv) {
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  int worst = 0;
+  for (const char* name : {"BM_InGameFrameGl", "BM_VideoAloneGl"}) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      std::vector<std::string> words(argv, argv + argc);
+      words.push_back(std::string("--benchmark_filter=^") + name + "(/|$)");
+      std::vector<char*> args;
+      for (std::string& word : words) args.push_back(word.data());
+      args.push_back(nullptr);
+      execv(self.c_str(), args.data());
+      std::_Exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+      worst = 1;
+      continue;
+    }
+    worst = std::max(worst, WEXITSTATUS(status));
   }
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-  }
-  glViewport(0, 0, kWidth, kHeight);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  SDL_GL_SwapWindow(window);
-  glFinish();
-  std::printf("VmHWM %.0f\n", StatusKb("VmHWM"));
-  std::fflush(stdout);
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  return 0;
+  return worst;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_self = argv[0][0] == '/' ? argv[0] : std::filesystem::absolute(argv[0]).string();
-  if (argc > 1 && std::strcmp(argv[1], "--empty-window") == 0) return EmptyWindow();
+  bool filtered = false;
+  for (int i = 1; i < argc; ++i) filtered = filtered || std::strncmp(argv[i], "--benchmark_filter", 18) == 0;
+  if (!filtered) return RunEachAlone(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -6,18 +6,37 @@
 // game's default settings make theirs (without a window manager, SDL waits for
 // one to answer that request).
 //
-//   bench_empty_window [--full-screen]
+// With --memory it is the yardstick of memory instead: the same window and
+// context, presenting a second of frames at the game's swap interval, then
+// "peak-kb <VmHWM>" of this small process. A program that links the game's
+// libraries would count their pages and start-up as the window's.
+//
+//   bench_empty_window [--full-screen | --memory]
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
 constexpr int kWidth = 1280;  // the game's window in its default settings
 constexpr int kHeight = 720;
+constexpr int kMemoryFrames = 60;  // a second at 60 Hz: the driver's buffers and threads all made
+
+// A field of /proc/self/status in kB ("VmHWM"); 0 when missing.
+double StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size());
+  return 0.0;
+}
 
 double MonotonicSeconds() {
   timespec now{};
@@ -29,7 +48,9 @@ double MonotonicSeconds() {
 
 int main(int argc, char** argv) {
   const bool fullScreen = argc == 2 && std::strcmp(argv[1], "--full-screen") == 0;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  const bool memory = argc == 2 && std::strcmp(argv[1], "--memory") == 0;
+  // The subsystems the game's window starts with.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | (memory ? SDL_INIT_GAMECONTROLLER : 0)) != 0) {
     std::printf("SDL start-up failed: %s\n", SDL_GetError());
     return 1;
   }
@@ -56,6 +77,17 @@ int main(int argc, char** argv) {
   SDL_GL_SwapWindow(window);
   std::printf("first-frame %.6f\n", MonotonicSeconds());
   std::fflush(stdout);
+  if (memory) {
+    SDL_GL_SetSwapInterval(1);  // the game's default (vsync on)
+    for (int frame = 1; frame < kMemoryFrames; ++frame) {
+      while (SDL_PollEvent(&event)) {}
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      SDL_GL_SwapWindow(window);
+    }
+    glFinish();
+    std::printf("peak-kb %.0f\n", StatusKb("VmHWM"));
+    std::fflush(stdout);
+  }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -8,7 +8,9 @@
 // BM_ColdStartToLogoAndTitle times, in one run, the first frame drawn on
 // "QuelvinLogo" and, with the logos skipped from that frame on, the moment
 // the start-up save check has loaded a good save, the moment "TitleScreen" is
-// active and the moment it takes a key (its input pause over); beside it, in
+// active and the moment it takes a key (its input pause over); in a second
+// run, the title as a player who presses nothing meets it: active and taking
+// a key after the logos have played through (title_through_logos_*); beside it, in
 // the same iteration, bench_empty_window: an empty SDL window with a GL
 // context opening and presenting one frame on the same machine, once as a
 // plain window and once full-screen on the desktop as the game's default
@@ -25,6 +27,7 @@
 //   bench_startup                           runs the benchmarks
 //   bench_startup --first-frame <folder>    (internal) one game run
 //   bench_startup --logo-and-title <folder> (internal) one game run to the title
+//   bench_startup --title-through-logos <folder>  (internal) the same, logos played
 //   bench_startup --make-save               (internal) writes a good save
 //   bench_startup --catalogue <songs>       prints a catalogue of that many
 //                                           standard songs with covers (to time
@@ -86,12 +89,13 @@ double MonotonicSeconds() {
 
 // What a run of the game measures before it stops.
 enum class RunGoal {
-  FirstFrame,    // "first-frame <seconds>" after the first frame presented
-  LogoAndTitle,  // "logo-frame <seconds>" after the first frame presented on
-                 // "QuelvinLogo", then the logos skipped, "save-check <seconds>"
-                 // once the save check is done, "title-interactive <seconds>"
-                 // once "TitleScreen" is active and "title-takes-key
-                 // <seconds>" once its input pause is over
+  FirstFrame,         // "first-frame <seconds>" after the first frame presented
+  LogoAndTitle,       // "logo-frame <seconds>" after the first frame presented on
+                      // "QuelvinLogo", then the logos skipped, "save-check <seconds>"
+                      // once the save check is done, "title-interactive <seconds>"
+                      // once "TitleScreen" is active and "title-takes-key
+                      // <seconds>" once its input pause is over
+  TitleThroughLogos,  // the same with the logos left to play through
 };
 
 constexpr double kLongestRun = 300.0;  // seconds; a run that reaches no goal gives up
@@ -128,7 +132,7 @@ class FirstFrameGame final : public ShellClient {
       std::fflush(stdout);
       if (goal_ == RunGoal::FirstFrame) RequestQuit();
     }
-    if (goal_ == RunGoal::LogoAndTitle) WatchForLogoAndTitle();
+    if (goal_ != RunGoal::FirstFrame) WatchForLogoAndTitle();
     if (MonotonicSeconds() - started_ > kLongestRun) RequestQuit();
   }
   void PauseFrontend() override { game_.PauseFrontend(); }
@@ -155,8 +159,9 @@ class FirstFrameGame final : public ShellClient {
 
  private:
   // After a presented frame: the first one on the first logo is reported and
-  // the logos are skipped (straight to the start-up save check); the title
-  // counts once it is active, which is when it takes input.
+  // the logos are skipped (straight to the start-up save check) unless they
+  // are to play through; the title counts once it is active, which is when it
+  // takes input.
   void WatchForLogoAndTitle() {
     Frontend::FrontendManager* frontend = Frontend::GetFrontendManager();
     Frontend::Screen* current = frontend ? frontend->GetScreenManager().GetCurrentScreen() : nullptr;
@@ -165,7 +170,7 @@ class FirstFrameGame final : public ShellClient {
       logoSeen_ = true;
       std::printf("logo-frame %.6f\n", MonotonicSeconds());
       std::fflush(stdout);
-      frontend->GetScreenManager().GoToScreen("MemoryCard");
+      if (goal_ == RunGoal::LogoAndTitle) frontend->GetScreenManager().GoToScreen("MemoryCard");
     }
     if (!saveChecked_ && current->GetName() == "MemoryCard") {
       auto* check = dynamic_cast<Frontend::MemoryCardScreen*>(current);
@@ -444,7 +449,7 @@ void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
     return;
   }
   double emptyFullSum = 0.0, emptySum = 0.0, logoSum = 0.0, titleSum = 0.0, keySum = 0.0, checkToKeySum = 0.0, worstRatio = 0.0;
-  double peakMb = 0.0;
+  double peakMb = 0.0, logosTitleSum = 0.0, logosKeySum = 0.0;
   int runs = 0;
   for (auto _ : state) {
     RunChild({LYRVAN_EMPTY_WINDOW}, folder.root(), &started, &output);
@@ -457,7 +462,13 @@ void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
     const double check = Since(started, ReportedTime(output, "save-check"));
     const double title = Since(started, ReportedTime(output, "title-interactive"));
     const double key = Since(started, ReportedTime(output, "title-takes-key"));
-    if (empty < 0.0 || emptyFull < 0.0 || logo < 0.0 || check < 0.0 || title < 0.0 || key < 0.0) {
+    double logosPeakMb = 0.0;
+    RunChild({"/proc/self/exe", "--title-through-logos", folder.root()}, folder.root(), &started, &output,
+             &logosPeakMb);
+    const double logosTitle = Since(started, ReportedTime(output, "title-interactive"));
+    const double logosKey = Since(started, ReportedTime(output, "title-takes-key"));
+    if (empty < 0.0 || emptyFull < 0.0 || logo < 0.0 || check < 0.0 || title < 0.0 || key < 0.0 || logosTitle < 0.0 ||
+        logosKey < 0.0) {
       state.SkipWithError("a run showed no frame, no logo or no title (is there a display? run under xvfb-run -a)");
       break;
     }
@@ -467,9 +478,11 @@ void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
     logoSum += logo;
     titleSum += title;
     keySum += key;
+    logosTitleSum += logosTitle;
+    logosKeySum += logosKey;
     checkToKeySum += key - check;
     worstRatio = std::max(worstRatio, logo / empty);
-    peakMb = std::max(peakMb, runPeakMb);
+    peakMb = std::max({peakMb, runPeakMb, logosPeakMb});
     ++runs;
   }
   if (runs == 0) return;
@@ -481,13 +494,15 @@ void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
   state.counters["empty_window_ms"] = 1000.0 * emptySum / runs;
   state.counters["logo_frame_ms"] = 1000.0 * logoSum / runs;
   state.counters["title_interactive_ms"] = 1000.0 * titleSum / runs;
-  state.counters["title_takes_key_ms"] = 1000.0 * keySum / runs;
+  state.counters["title_takes_key_ms"] = 1000.0 * keySum / runs;  // the logos skipped
+  state.counters["title_through_logos_interactive_ms"] = 1000.0 * logosTitleSum / runs;
+  state.counters["title_through_logos_takes_key_ms"] = 1000.0 * logosKeySum / runs;
   state.counters["save_check_to_key_ms"] = 1000.0 * checkToKeySum / runs;
   state.counters["logo_over_empty"] = logoSum / emptySum;
   state.counters["empty_full_screen_ms"] = 1000.0 * emptyFullSum / runs;
   state.counters["logo_over_empty_full_screen"] = logoSum / emptyFullSum;
   state.counters["logo_over_empty_worst"] = worstRatio;
-  state.counters["peak_mb"] = peakMb;  // the largest run's, start-up to the title
+  state.counters["peak_mb"] = peakMb;  // the largest run's, start-up to the title either way
 }
 // 0: the shipped catalogue; 1000: standard songs with covers.
 BENCHMARK(BM_ColdStartToLogoAndTitle)->Arg(0)->Arg(1000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -497,6 +512,8 @@ BENCHMARK(BM_ColdStartToLogoAndTitle)->Arg(0)->Arg(1000)->UseManualTime()->Itera
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) return RunGame(argv[2], RunGoal::FirstFrame);
   if (argc == 3 && std::strcmp(argv[1], "--logo-and-title") == 0) return RunGame(argv[2], RunGoal::LogoAndTitle);
+  if (argc == 3 && std::strcmp(argv[1], "--title-through-logos") == 0)
+    return RunGame(argv[2], RunGoal::TitleThroughLogos);
   if (argc == 2 && std::strcmp(argv[1], "--make-save") == 0) return MakeSave();
   if (argc == 3 && std::strcmp(argv[1], "--catalogue") == 0) {
     std::fputs(MakeCatalogue(std::atoi(argv[2]), true).c_str(), stdout);

@@ -18,16 +18,18 @@
 // Sound: SDL's disk driver (output to /dev/null, the microphones reading
 // silence from /dev/zero), since the dummy driver offers no microphone and song
 // select then only asks for one. Beside the game, bench_empty_window (an empty
-// SDL window with a GL context presenting one frame) opens three times.
+// SDL window with a GL context presenting one frame) opens three times, and
+// once more as the yardstick of memory (--memory).
 //
 // Prints the load average, then each figure: the first frame and the first
 // logo frame against the empty window; the save check's answer to the title
 // taking a key; menu to song select; song select to the song's first frame;
 // the song's frames (time between finished frames, the main thread's and the
-// process's CPU per frame, the swap itself); the breakdown's frames; and the
-// game's peak memory (VmHWM); and the shader variants the GL driver made
-// (llvmpipe: one LLVM module each, noted by the shim) before the first logo
-// frame, while the logos show and after them, those after them by name.
+// process's CPU per frame, the swap itself); the breakdown's frames; the
+// game's peak memory (VmHWM) and its own share over the plain window's; and
+// the shader variants the GL driver made (llvmpipe: one LLVM module each,
+// noted by the shim) before the first logo frame, while the logos show and
+// after them, those after them by name.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,7 +92,12 @@ std::string MakeClip() {
   return fs::exists(clip) ? clip : "";
 }
 
-// A copy of the staged game (hard links) with the big video in the song's place.
+// The game's executable in the copy: a name no other program on the machine
+// has, not even another run of this bench.
+std::string GameName() { return "lyrvan-wholegame-" + std::to_string(getpid()); }
+
+// A copy of the staged game (hard links) with the big video in the song's
+// place and the executable under GameName().
 std::string MakeGameFolder(const std::string& clip) {
   char pattern[] = "/tmp/lyrvan-wholegame-XXXXXX";
   if (!mkdtemp(pattern)) return "";
@@ -109,6 +116,8 @@ std::string MakeGameFolder(const std::string& clip) {
   fs::remove(video, ec);
   fs::create_hard_link(clip, video, ec);
   if (ec) fs::copy_file(clip, video, ec);
+  fs::rename(root / "lyrvan", root / GameName(), ec);
+  if (ec) return "";
   fs::create_directories(root / "home", ec);
   return root.string();
 }
@@ -126,6 +135,22 @@ double EmptyWindowFirstFrame(const std::string& folder) {
   while (in >> word)
     if (word == "first-frame" && (in >> at)) break;
   return at < 0.0 ? -1.0 : at - started;
+}
+
+// The peak memory (VmHWM, MB) of a plain SDL window with a GL context
+// presenting frames, a process of its own: the yardstick the game's own share
+// is read against. Negative when it did not run.
+double PlainWindowPeakMb(const std::string& folder) {
+  const std::string out = folder + "/plain.out";
+  const pid_t child = testing_support::SpawnProcess({LYRVAN_EMPTY_WINDOW, "--memory"}, {}, {}, out);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1.0;
+  std::ifstream in(out);
+  std::string word;
+  double kb = -1.0;
+  while (in >> word)
+    if (word == "peak-kb" && (in >> kb)) break;
+  return kb < 0.0 ? -1.0 : kb / 1024.0;
 }
 
 // The game's screen changes as this process saw them appear in the trace.
@@ -343,14 +368,16 @@ int main(int argc, char** argv) {
   std::vector<double> empties;
   for (int i = 0; i < kEmptyWindowRuns; ++i) empties.push_back(EmptyWindowFirstFrame(folder));
   const double empty = Percentile(empties, 0.5);
+  const double plainPeakMb = PlainWindowPeakMb(folder);
 
   const std::string swapLog = folder + "/swaps.txt";
   const std::string shaderLog = folder + "/shaders.txt";
   const std::string trace = folder + "/trace.txt";
-  const std::string game = folder + "/lyrvan";
-  // The game refuses to run beside another of its kind anywhere on the
-  // machine (other checkouts' tests start it too): wait for none to run, and
-  // start again when one slipped in first.
+  // The game refuses to run beside another of its executable's name anywhere
+  // on the machine (other checkouts' tests and players start "lyrvan"): this
+  // copy has a name of its own, so only its own child is waited on, and its
+  // window is the one that child opened.
+  const std::string game = folder + "/" + GameName();
   const std::vector<std::string> environment = {
       "LD_PRELOAD=" + std::string(LYRVAN_SWAP_SHIM), "LYRVAN_SWAP_LOG=" + swapLog, "LYRVAN_SHADER_LOG=" + shaderLog,
       "LYRVAN_SCREEN_TRACE=" + trace, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
@@ -360,8 +387,6 @@ int main(int argc, char** argv) {
   std::string window;
   std::unique_ptr<ScreenWatch> screens;
   for (int attempt = 0; attempt < kStartAttempts && window.empty(); ++attempt) {
-    const double waitFrom = Now();
-    while (!CommandOutput("pgrep -x lyrvan").empty() && Now() - waitFrom < kScreenWaitSeconds) Sleep(0.5);
     started = Now();
     pid = testing_support::SpawnProcess({game}, environment, {}, folder + "/game.out", true, folder);
     if (pid < 0) {
@@ -372,7 +397,8 @@ int main(int argc, char** argv) {
     int status = 0;
     bool ended = false;
     while (window.empty() && !ended && Now() - started < 30.0) {
-      window = CommandOutput("xdotool search --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
+      window = CommandOutput("xdotool search --pid " + std::to_string(pid) +
+                             " --name '^Brisel Lyrvan$' 2>/dev/null | head -1");
       ended = window.empty() && waitpid(pid, &status, WNOHANG) == pid;
       if (window.empty()) Sleep(0.05);
     }
@@ -484,7 +510,11 @@ int main(int argc, char** argv) {
     ReportShaderVariants(ReadShaderVariants(shaderLog), swaps[static_cast<size_t>(logo)].after,
                          screens->SeenAt("MemoryCard"), songAt >= 0.0 ? songAt : stopped,
                          breakdownAt >= 0.0 ? breakdownAt : stopped, *screens);
-  std::printf("peak memory (VmHWM): %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::printf("peak memory (VmHWM): %.0f MB\n", peakMb);
+  if (plainPeakMb > 0.0)
+    std::printf("the game's own share: %.0f MB (its peak less a plain SDL+GL window process's, %.0f MB)\n",
+                peakMb - plainPeakMb, plainPeakMb);
 
   std::error_code ec;
   if (ok) {

@@ -33,7 +33,6 @@ class ProgramClock {
   uint32_t UpdateFrameTimer();
   // The last frame's delta in seconds, never above 1/30 s.
   float GetFrameDelta() const;
-  float GetTotalTime() const { return totalTime_; }
 
   static constexpr float kMaxFrameDelta = 1.0f / 30.0f;  // seconds
 

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "app/maths.h"
+
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kHalfPi = kPi / 2.0f;
 
 // The curve's joints and the fractions of b - a it passes through there.
 const float g_boingJoint1 = 0.6f;

@@ -45,8 +45,6 @@ class MainLoop {
 
   bool IsActive() const { return active_; }
   bool IsFrontendRunning() const { return frontendRunning_; }
-  bool IsMinimised() const { return minimised_; }
-  bool IsInFrame() const { return inFrame_; }
 
   static constexpr uint32_t kInactiveSleepMs = 500;
   static constexpr float kReactivationInputSuppression = 1.0f;  // seconds

@@ -36,7 +36,6 @@ void SetVideoThreadHung() { State().videoThreadHung = true; }
 bool IsVideoThreadHung() { return State().videoThreadHung; }
 uint32_t GetShellProcessorCount() { return State().processorCount; }
 void SetShellProcessorCount(uint32_t count) { State().processorCount = count ? count : 1; }
-bool IsVistaOrLater() { return true; }
 bool IsControllerZeroAbsent() { return State().controllerZeroAbsent; }
 void SetControllerZeroAbsent(bool absent) { State().controllerZeroAbsent = absent; }
 bool IsGameInitialised() { return State().gameInitialised; }

@@ -32,8 +32,6 @@ bool IsVideoThreadHung();
 
 uint32_t GetShellProcessorCount();  // at least 1; set during start-up
 void SetShellProcessorCount(uint32_t count);
-// Always true here: selects the video system's threaded next-frame step.
-bool IsVistaOrLater();
 bool IsControllerZeroAbsent();
 void SetControllerZeroAbsent(bool absent);
 bool IsGameInitialised();

@@ -34,8 +34,6 @@ class BufferMic : public NewMic {
   void ClearBlock() { SetBlock(nullptr, 0); }
   // One more block waiting behind the others.
   void QueueBlock(const float* samples, unsigned count);
-  size_t WaitingBlocks() const { return waiting_.size(); }
-  void SetOpen(bool open) { open_ = open; }
 
   void Update(float) override {}
   unsigned GetNumSamples() override { return static_cast<unsigned>(block_.size()); }

@@ -110,11 +110,6 @@ void RebuildCaptureDeviceList() {
   List() = std::move(fresh);
 }
 
-void SetCaptureDeviceListForTest(const std::vector<CaptureDevice>& devices) {
-  std::lock_guard<std::mutex> lock(ListMutex());
-  List() = devices;
-}
-
 int GetCaptureDeviceCount() {
   std::lock_guard<std::mutex> lock(ListMutex());
   return static_cast<int>(List().size());

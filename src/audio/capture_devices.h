@@ -41,6 +41,5 @@ void RebuildCaptureDeviceList();
 int GetCaptureDeviceCount();
 CaptureDevice GetCaptureDevice(int index);  // a copy; empty for a bad index
 int FindCaptureDevice(const std::string& name);  // -1 when absent
-void SetCaptureDeviceListForTest(const std::vector<CaptureDevice>& devices);
 
 }  // namespace Audio

@@ -65,7 +65,6 @@ class MicDevice {
   bool IsOpen();
   bool IsStarted();
   bool IsAssigned();
-  int GetIndex() const { return index_; }
   uint32_t GetReadOffset();
   uint32_t GetWriteOffset();
   uint32_t GetBlockBytes();

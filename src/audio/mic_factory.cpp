@@ -230,6 +230,5 @@ bool IsMicRefreshDone() {
 }
 
 void SetPitchDetectionAlgorithm(int algorithm) { g_pitchAlgorithm.store(algorithm); }
-int GetPitchDetectionAlgorithm() { return g_pitchAlgorithm.load(); }
 
 }  // namespace Audio

@@ -42,7 +42,6 @@ class NewMicUniversal : public NewMic {
   void SetVolume(float volume) override;
   float GetVolume() override;
 
-  int GetIndex() const { return index_; }
   float GetResyncTimer() const { return resyncTimer_; }
 
  private:
@@ -98,6 +97,5 @@ bool TakeMicrophoneLost();
 
 // "Config.lua" hands its pitch_detection_algorithm here; kept, not acted on.
 void SetPitchDetectionAlgorithm(int algorithm);
-int GetPitchDetectionAlgorithm();
 
 }  // namespace Audio

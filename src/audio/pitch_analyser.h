@@ -46,7 +46,6 @@ class PitchAnalyser {
   float GetFrequency() const { return lastHz_; }
   float GetTarget() const { return target_; }
   int GetPlayer() const { return player_; }
-  const float* GetSpectrum() const { return spectrum_.get(); }
   const Audio::AutoGainSource& GetAutoGain() const { return *autoGain_; }
 
  private:

@@ -53,24 +53,25 @@ constexpr size_t EntryOffset(int table, int rank0, int column) {
 static_assert(kTables + kTableBytes * kMaxProfileTables == kSaveBlockSize, "block size");
 }  // namespace profile_layout
 
-// Award bits, each set once by the screen that decides it.
+// Award bits, named for what earned them; game/awards.h decides when. Saves
+// carry the bits, so the numbers stay as they are.
 enum AwardBit : int {
-  kAwardGig0 = 0,
-  kAwardGig1 = 1,
-  kAwardAcademyHarmony = 2,
-  kAwardFirstPlace = 3,
-  kAwardPagesAverage75 = 4,
-  kAwardFinalScore5 = 5,
-  kAwardFinalScore6 = 6,
-  kAwardFinalScore7 = 7,
-  kAwardMultiplier4 = 8,
-  kAwardSongResult9 = 9,
-  kAwardTeamSong = 10,
-  kAwardSongResult11 = 11,
-  kAwardTeamDuet = 12,
-  kAwardFinalScore13 = 13,
-  kAwardFinalScore14 = 14,
-  kAwardAcademyWarmUps = 15,  // lessons 1 to 4 follow
+  kAwardTwoPlayerGig = 0,
+  kAwardOnePlayerGig = 1,
+  kAwardAcademyHarmony = 2,     // the academy's last lesson completed
+  kAwardFirstPlace = 3,         // a new first place in any high-score table
+  kAwardChallengeAverage = 4,   // player 1's pages averaged above 75 percent in a challenge
+  kAwardDuetTopScore = 5,       // a duet's two parts above 1000000 points
+  kAwardDuetScore = 6,          // above 750000
+  kAwardVersusScore = 7,        // versus, both singers above 750000 points
+  kAwardPointsAtFourTimes = 8,  // points earned at the 4x multiplier
+  kAwardVersusSong = 9,         // versus or team versus sung to the end
+  kAwardTeamSong = 10,          // team versus or team duet
+  kAwardChallengeSong = 11,     // a challenge sung to the end
+  kAwardDuetSong = 12,          // duet, duet on one microphone or team duet
+  kAwardSoloScore = 13,         // solo above 750000 points
+  kAwardSoloTopScore = 14,      // solo above 1000000 points
+  kAwardAcademyWarmUps = 15,    // lessons 1 to 4 follow
 };
 
 struct HighScoreEntry {
@@ -158,22 +159,6 @@ class PlayerProfile : public SaveBlockOwner {
   void InsertHighScore(const HighScoreEntry& entry);
 
   void SetAward(AwardBit bit);
-  // One setter per award bit, as the screens that decide them name them.
-  void SetAwardBit0() { SetAward(kAwardGig0); }
-  void SetAwardBit1() { SetAward(kAwardGig1); }
-  void SetAwardBit2() { SetAward(kAwardAcademyHarmony); }
-  void SetAwardBit3() { SetAward(kAwardFirstPlace); }
-  void SetAwardBit4() { SetAward(kAwardPagesAverage75); }
-  void SetAwardBit5() { SetAward(kAwardFinalScore5); }
-  void SetAwardBit6() { SetAward(kAwardFinalScore6); }
-  void SetAwardBit7() { SetAward(kAwardFinalScore7); }
-  void SetAwardBit8() { SetAward(kAwardMultiplier4); }
-  void SetAwardBit9() { SetAward(kAwardSongResult9); }
-  void SetAwardBit10() { SetAward(kAwardTeamSong); }
-  void SetAwardBit11() { SetAward(kAwardSongResult11); }
-  void SetAwardBit12() { SetAward(kAwardTeamDuet); }
-  void SetAwardBit13() { SetAward(kAwardFinalScore13); }
-  void SetAwardBit14() { SetAward(kAwardFinalScore14); }
   // 0: the warm-ups; 1 to 4: the lessons.
   void SetAcademyAward(int index);
   uint32_t GetAwardBits() const;

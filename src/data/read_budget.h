@@ -44,7 +44,6 @@ class ReadBudget {
 
   bool IsRefused() const { return refused_; }
   uint64_t Spent(size_t index) const { return index < count_ ? spent_[index] : 0; }
-  uint64_t Limit(size_t index) const { return index < count_ ? items_[index].limit : 0; }
   const std::string& File() const { return file_; }
   // What was exceeded ("more than 4096 nodes"); empty while not refused.
   const std::string& Reason() const { return reason_; }

@@ -164,7 +164,6 @@ class FrontendManager {
   void LoadSkin();
   void UnloadSkin();
   const Skin* GetLoadedSkin() const { return loadedSkin_; }
-  const Skin* GetRequestedSkin() const { return requestedSkin_; }
   glScene::Scene* GetSharedSkinScene() const { return SharedSkin(); }
   glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
   // The skins' textures given back while a song covers the screen.

@@ -45,7 +45,6 @@ class glSceneButtonMenuItem : public MenuItem {
   // The hit box: the node's bounds about their centre, scaled by sx and sy.
   void FitHitBox(const glScene::Node& node, float sx, float sy);
   bool Contains(float x, float y) const;
-  const Box3& GetHitBox() const { return hitBox_; }
 
   std::function<void()> onHighlight, onUnhighlight, onEnable, onDisable;
 
@@ -130,7 +129,6 @@ class LyrvanGenericMenu : public Menu {
   void SetAcceptSound(bool on) { acceptSound_ = on; }
   void SetBackSound(bool on) { backSound_ = on; }
   void SetDeactivateSound(bool on) { deactivateSound_ = on; }
-  void ForcePointerTest() { forcePointerTest_ = true; }
   // Adds a button item; true greys it out when disabled.
   glSceneButtonMenuItem* AddButton(bool greyOut = false);
   // Null when the item is not a button.

@@ -62,7 +62,6 @@ class KeyRepeat {
     timer_ = 0.0f;
     repeating_ = false;
   }
-  bool IsRepeating() const { return repeating_; }
 
  private:
   float timer_ = 0.0f;  // seconds since the last move
@@ -110,9 +109,7 @@ class Menu {
   void ReleaseKeys(const MenuKeys& keys);
 
   void SetInputEnabled(bool on) { inputEnabled_ = on; }
-  bool IsInputEnabled() const { return inputEnabled_; }
   void SetVertical(bool on) { vertical_ = on; }
-  bool IsVertical() const { return vertical_; }
 
  protected:
   void SetSelectedIndex(int index) { selected_ = index; }

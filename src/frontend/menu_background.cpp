@@ -6,9 +6,6 @@
 namespace Frontend {
 
 namespace {
-constexpr float kLayoutWidth = 1707.0f;   // layout units
-constexpr float kLayoutHeight = 960.0f;   // layout units
-constexpr int kBlendAlpha = 1;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 }  // namespace
 

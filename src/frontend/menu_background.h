@@ -66,7 +66,6 @@ class MenuBackground {
   // volume during a fade (1 outside one).
   int TileAlpha() const;
   float FadeVolume() const;
-  float GetFadeRemaining() const { return fadeRemaining_; }
 
  private:
   void Start();

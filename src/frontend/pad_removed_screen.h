@@ -54,7 +54,6 @@ class PadRemovedScreen final : public MessageBoxW {
   // Closes the box at the next check.
   void RequestDismiss() { dismissRequested_ = true; }
   bool IsMicrophone1Missing() const { return missing1_; }
-  bool IsMicrophone2Missing() const { return missing2_; }
 
   // Set when the player answered that the microphones are back; the in-game
   // screen skips one frame for it, then clears it.

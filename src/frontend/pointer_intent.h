@@ -23,7 +23,6 @@ class PointerIntent {
     if (pad && (pad->HasCursorMoved() || pad->IsAcceptFromMouse() || pad->IsBackFromMouse())) live_ = true;
     return live_;
   }
-  bool IsLive() const { return live_; }
 
  private:
   bool live_ = false;

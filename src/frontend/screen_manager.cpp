@@ -97,10 +97,6 @@ void ScreenManager::CreateDeviceResourcesAll() {
   for (Screen* screen : screens_) screen->CreateDeviceResources();
 }
 
-void ScreenManager::ReleaseDeviceResourcesAll() {
-  for (Screen* screen : screens_) screen->ReleaseDeviceResources();
-}
-
 void ScreenManager::Clear() {
   screens_.clear();
   current_ = nullptr;

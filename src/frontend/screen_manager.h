@@ -50,7 +50,6 @@ class ScreenManager {
   void PauseAll();
   void ResumeAll();
   void CreateDeviceResourcesAll();
-  void ReleaseDeviceResourcesAll();
   void Clear();
 
   Screen* GetCurrentScreen() const { return current_; }

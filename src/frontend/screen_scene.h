@@ -49,7 +49,6 @@ class SkinScreenScene final : public ScreenScene {
   glScene::Scene* GetScene() override { return scene_.get(); }
 
   const std::string& GetScriptName() const { return scriptName_; }
-  uint32_t GetBuildFrame() const { return buildFrame_; }
 
  private:
   std::unique_ptr<glScene::Scene> scene_;

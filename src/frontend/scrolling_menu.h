@@ -50,11 +50,9 @@ class ScrollingGenericMenu : public LyrvanGenericMenu {
     choice_ = callback;
     choiceContext_ = context;
   }
-  void SetPlayer(int player) { player_ = player; }
   void SetCapacity(int capacity) { capacity_ = capacity; }
   const std::vector<std::string>& GetEntries() const { return entries_; }
   int GetFirstVisible() const { return firstVisible_; }
-  int GetVisibleRows() const { return visibleRows_; }
   // The text a row shows.
   std::string GetRowText(int row) const;
 

@@ -18,7 +18,6 @@ class AnalyserPitchSource : public PitchSource {
   }
   float GetLastFrequency() const override { return analyser_.GetFrequency(); }
   float GetMidiNote() const override { return analyser_.GetMidiNote(); }
-  PitchAnalyser* GetAnalyser() override { return &analyser_; }
 
  private:
   PitchAnalyser analyser_;

@@ -50,8 +50,6 @@ class PlayerScorer {
   uint32_t GetPageMicrophone() const { return pageMicrophone_; }
   void SetPageMicrophone(uint32_t microphone);
   bool HasMicrophoneChanged() const { return microphoneChanged_ != 0; }
-  void ClearMicrophoneChanged() { microphoneChanged_ = 0; }
-  unsigned GetScoreTotal() const { return scoreTotal_; }
   void SetScoreTotal(unsigned total) { scoreTotal_ = total; }
   // Percentage of the current page's sung time hit so far; empty is set when
   // the page has nothing to sing.

@@ -8,8 +8,6 @@
 
 #include "content/song_track.h"
 
-class PitchAnalyser;
-
 // The song clock: the music video's play position.
 class SongClock {
  public:
@@ -38,9 +36,6 @@ class PitchSource {
   virtual float GetLastFrequency() const = 0;
   // That frequency as a fractional MIDI note; 0 when none.
   virtual float GetMidiNote() const = 0;
-  // The chain behind the source when it is the game's own (for the displays
-  // that read its spectrum and gain); null otherwise.
-  virtual PitchAnalyser* GetAnalyser() { return nullptr; }
 };
 
 using PitchSourceFactory = std::function<std::unique_ptr<PitchSource>(int player)>;

@@ -113,7 +113,6 @@ class AudioQueueStream : public AudioStreamSource {
 enum class AudioDeviceOpenResult { Ok, NoDevice, Busy, Failed };
 AudioDeviceOpenResult OpenAudioOutputDevice();
 void CloseAudioOutputDevice();
-bool IsAudioOutputDeviceOpen();
 // The SDL id of the open output device (0 when closed), for matching device
 // removal events.
 uint32_t AudioOutputDeviceId();

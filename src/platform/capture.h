@@ -22,7 +22,6 @@ struct PcmFormat {
   uint32_t rate = 44100;  // Hz
   uint16_t channels = 1;
   uint16_t bits = 16;
-  uint32_t BlockAlign() const { return channels * bits / 8u; }
 };
 
 class DuplexStream {

@@ -50,8 +50,6 @@ class VoiceMixer : public AudioStreamSource {
   static constexpr uint32_t kMaxVoices = 256;
   explicit VoiceMixer(uint32_t voices);
 
-  uint32_t VoiceCount() const { return static_cast<uint32_t>(voices_.size()); }
-
   // 0 when the sample is missing or empty.
   VoiceId Play(const VoiceStart& start);
   void SetPaused(VoiceId id, bool paused);

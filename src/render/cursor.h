@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/renderer2d.h"
 #include "render/screen_entity.h"
 
 class Pad;
@@ -46,7 +47,6 @@ class Cursor {
   void SetAlternate(bool normalSelected) { normalSelected_ = normalSelected; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool IsEnabled() const { return enabled_; }
-  void SetPadIndex(int32_t index) { padIndex_ = index; }
 
   ScreenEntity& Normal() { return normal_; }
   ScreenEntity& Alternate() { return alternate_; }
@@ -54,8 +54,8 @@ class Cursor {
  private:
   ScreenEntity normal_;
   ScreenEntity alternate_;
-  float scaleX_ = 1707.0f;
-  float scaleY_ = 960.0f;
+  float scaleX_ = kLayoutWidth;
+  float scaleY_ = kLayoutHeight;
   float offsetX_ = 0.0f;
   int32_t padIndex_ = -1;  // -1: the first connected pad
   bool enabled_ = true;

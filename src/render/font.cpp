@@ -162,7 +162,6 @@ void MakeDigitsMonospaced(Font* chain) {
 
 // --- Defaults and the built-in font -----------------------------------------
 
-void SetDefaultFont(Font* chain) { S().defaultFont = chain; }
 Font* GetDefaultFont() { return S().defaultFont; }
 void SetDefaultTextColour(uint32_t colour) { S().defaultColour = colour; }
 uint32_t GetDefaultTextColour() { return S().defaultColour; }

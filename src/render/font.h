@@ -74,7 +74,6 @@ Font* LoadFont(const char* name);
 void MakeDigitsMonospaced(Font* chain);
 
 // --- The built-in font, the default font and colour -------------------------
-void SetDefaultFont(Font* chain);
 Font* GetDefaultFont();
 void SetDefaultTextColour(uint32_t colour);
 uint32_t GetDefaultTextColour();

@@ -45,7 +45,6 @@ class MatrixStack {
   void RotateYLocal(float radians);
   void RotateZLocal(float radians);
   const Matrix4& Top() const { return stack_.back(); }
-  size_t Depth() const { return stack_.size(); }
 
  private:
   std::vector<Matrix4> stack_;

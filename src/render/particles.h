@@ -74,7 +74,6 @@ class ParticlePool {
 
   // Draws only particles with minX <= x <= maxX from now on.
   void SetDrawRangeX(float minX, float maxX);
-  bool HasDrawRange() const { return drawWindow_; }
 
   // Brings one particle to life from an emitter; false when every particle is
   // alive (nothing is emitted).

@@ -34,7 +34,6 @@ class TextureRenderer final : public EntityRenderer {
     pivotY_ = y;
   }
   void SetColour(uint32_t colour) { colour_ = colour; }
-  uint32_t GetColour() const { return colour_; }
   void SetTexture(const TextureHandle* texture) { texture_ = texture; }
   const TextureHandle* GetTexture() const { return texture_; }
 
@@ -62,7 +61,6 @@ class ScreenEntity {
   }
   float GetX() const { return x_; }
   float GetY() const { return y_; }
-  float GetZ() const { return z_; }
   float GetWidth() const { return width_; }
   float GetHeight() const { return height_; }
   EntityRenderer* GetRenderer() const { return renderer_.get(); }

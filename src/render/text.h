@@ -61,7 +61,6 @@ class TextLayout {
   int LineCount() const { return lineCount_; }
   const LaidOutLine& Line(int index) const { return lines_[index]; }
   float LineHeight() const;
-  float BoxHeight() const { return height_; }
 
  private:
   void DrawLine(const char* start, int count, float x, float y, int flags) const;

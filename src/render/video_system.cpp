@@ -824,10 +824,6 @@ void VideoSystem::MuteAll() {
   if (g_videoSystem) g_videoSystem->MuteVideos();
 }
 
-Video* VideoSystem::CreateVideoWithTrack(const char* name, uint32_t flags, uint32_t track) {
-  return g_videoSystem ? g_videoSystem->CreateVideoWithSoundTrack(name, flags, track) : nullptr;
-}
-
 VideoSystem* GetVideoSystem() { return g_videoSystem; }
 
 void SetVideoHooks(VideoHooks hooks) { g_hooks = std::move(hooks); }

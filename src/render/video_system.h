@@ -94,7 +94,6 @@ class VideoSystem {
   static void PauseAll();
   static void ResumeAll();
   static void MuteAll();
-  static Video* CreateVideoWithTrack(const char* name, uint32_t flags, uint32_t track);
 
   // Not static: for tests and tools that hold a system of their own.
   virtual void ServiceVideos() = 0;

@@ -154,7 +154,6 @@ class SetNode : public Command {
   bool IsFinished() const override { return true; }
 
   void SetNodeTarget(Node* node) { node_ = node; }
-  Node* GetNodeTarget() const { return node_; }
   int GetFlags() const { return flags_; }
   void SetPosition(const Vector3& position) { position_ = position; flags_ |= kPosition; }
   void SetRotation(float degrees) { rotation_ = degrees; flags_ |= kRotation; }

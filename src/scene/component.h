@@ -191,7 +191,6 @@ class Text : public Node {
   void SetText(std::string text) { text_ = std::move(text); }
   // The lines the scene description gave (string keys until localised).
   const std::vector<std::string>& GetLines() const { return lines_; }
-  void SetLines(std::vector<std::string> lines) { lines_ = std::move(lines); }
   void AddLine(std::string line) { lines_.push_back(std::move(line)); }
   float GetFontSize() const { return fontSize_; }
   void SetFontSize(float size) { fontSize_ = size; }

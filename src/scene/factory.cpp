@@ -541,13 +541,6 @@ Command* Factory::FindScript(const std::string& name) const {
   return nullptr;
 }
 
-void Factory::SetCurrentScript(Script* script) {
-  currentScript_ = script;
-  scriptDepth_ = script ? 1 : 0;
-  // Mirrored for scripts that look; the functions trust only the member.
-  lua_->SetGlobalPointer(kScriptGlobal, script);
-}
-
 std::string Factory::RunString(const std::string& text, const char* chunkName) {
   budget_.Reset(chunkName ? chunkName : kChunkName);
   nestingReported_ = false;

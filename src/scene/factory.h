@@ -80,7 +80,6 @@ class Factory {
   Scene* GetScene() const { return scene_; }
   // Borrows a scene whose components and commands the scripts may name.
   void AppendScene(Scene* scene);
-  const std::vector<Scene*>& GetSearchList() const { return searchList_; }
 
   // The first hit of Scene::FindComponent over the search list.
   Component* FindComponent(const std::string& name) const;
@@ -95,11 +94,6 @@ class Factory {
   // Finds the user-data resource of that name over the search list and runs
   // it; false when no scene holds it as user data (the script is skipped).
   bool RunScriptResource(const std::string& name, std::string* error = nullptr);
-
-  // The script commands are being added to (set by StartScript, cleared by
-  // EndScript); null for none.
-  Script* GetCurrentScript() const { return currentScript_; }
-  void SetCurrentScript(Script* script);
 
   // Null when the state could not be opened.
   lua_State* State() const;

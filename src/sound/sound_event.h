@@ -31,9 +31,7 @@ class JynSoundEvent final : public SoundEvent {
   // Uncues the cue when the index is not negative.
   void Release(JynSoundCue* cue, int16_t index) override;
 
-  SoundEventResource* GetResource() const { return resource_; }
   const std::string& GetName() const { return name_; }
-  const std::string& GetSubGroup() const { return subGroup_; }
   // The event looked up anew in the group Bind found; 0 when there is none.
   platform::EventId GetFMODEvent();
 

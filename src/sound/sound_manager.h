@@ -41,8 +41,6 @@ class SoundEventHandle {
   void Play();
 
   uint16_t GetCueIndex() const { return cueIndex_; }
-  const std::string& GetEventName() const { return eventName_; }
-  JynSound::SoundEventResource* GetResource() const { return resource_; }
   JynSound::JynSoundCue* GetCue() const { return cue_.get(); }
 
  private:

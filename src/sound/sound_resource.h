@@ -25,7 +25,6 @@ constexpr const char* kProjectExtension = ".fev";
 class SoundResource {
  public:
   virtual ~SoundResource() = default;
-  virtual uint32_t GetCallerWord() const = 0;
 };
 
 // The folder projects and samples are read from.
@@ -34,7 +33,6 @@ class FileSystemResource : public SoundResource {
   explicit FileSystemResource(std::string mediaPath = kMediaPath, uint32_t callerWord = 0)
       : mediaPath_(std::move(mediaPath)), callerWord_(callerWord) {}
   const std::string& GetMediaPath() const { return mediaPath_; }
-  uint32_t GetCallerWord() const override { return callerWord_; }
 
  private:
   std::string mediaPath_;
@@ -64,9 +62,7 @@ class SoundEventResource : public SoundResource {
   std::string GetFileName() const { return name_ + kProjectExtension; }
   // The last element of the name (after its last '/', else its last '\').
   const std::string& GetCategory() const { return category_; }
-  platform::EventProjectId GetProject() const { return project_; }
   platform::EventGroupId GetGroup() const { return group_; }
-  uint32_t GetCallerWord() const override { return callerWord_; }
 
   // The category of a resource name.
   static std::string CategoryOf(const std::string& name);

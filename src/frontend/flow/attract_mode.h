@@ -60,8 +60,6 @@ class AttractModeScreen final : public Screen {
   void Tick(float dt);
 
   bool IsEnabled() const { return enabled_; }
-  bool IsReplaying() const { return replaying_; }
-  float GetCountdown() const { return countdown_; }
   int GetLastIndex() const { return lastIndex_; }
   // Replays started in this run.
   int GetReplayCount() const { return replays_; }

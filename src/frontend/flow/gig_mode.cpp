@@ -48,8 +48,6 @@ void TrackHighScoresAction::Perform(const ScreenWorld& world) {
 
 void SetGigModeWorld(GigModeWorld world) { World() = std::move(world); }
 
-const GigModeWorld& GetGigModeWorld() { return World(); }
-
 bool GigMode::CreateScreens(FrontendManager& frontend) {
   ScreenManager& screens = frontend.GetScreenManager();
   if (HasScreens(screens)) return true;

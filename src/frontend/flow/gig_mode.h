@@ -75,7 +75,6 @@ struct GigModeWorld {
 // Set by the registry at start-up (tests may set their own); a default world
 // makes no gig.
 void SetGigModeWorld(GigModeWorld world);
-const GigModeWorld& GetGigModeWorld();
 
 class GigMode {
  public:

@@ -7,8 +7,6 @@
 namespace Frontend {
 
 namespace {
-constexpr float kLayoutWidth = 1707.0f;   // layout units
-constexpr float kLayoutHeight = 960.0f;   // layout units
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 // The logos draw their video alone: no scene at all.

@@ -52,8 +52,6 @@ class LyrvanGenericMenuScreen : public Screen {
 
   LyrvanGenericMenu& GetMenu() { return menu_; }
   const std::vector<MenuEntry>& GetEntries() const { return entries_; }
-  bool IsEntered() const { return entered_; }
-  bool IsGoingBack() const { return goingBack_; }
 
  protected:
   // Whether entering keeps the highlight of the last visit: coming back to it

@@ -74,6 +74,4 @@ void SharedSongPreview::Release() {
   }
 }
 
-int SharedSongPreview::Users() { return Holder().users; }
-
 }  // namespace Frontend

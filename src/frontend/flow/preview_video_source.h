@@ -49,7 +49,6 @@ class SharedSongPreview {
   static void Acquire();
   // The last user cancels and drops the preview it made.
   static void Release();
-  static int Users();
 };
 
 }  // namespace Frontend

@@ -253,6 +253,5 @@ std::unique_ptr<SongPreview>& PreviewInstance() {
 
 SongPreview* GetSongPreview() { return PreviewInstance().get(); }
 void SetSongPreview(std::unique_ptr<SongPreview> preview) { PreviewInstance() = std::move(preview); }
-void ResetSongPreviewForTests() { PreviewInstance().reset(); }
 
 }  // namespace Frontend

@@ -84,7 +84,6 @@ class SongPreview {
   void Cancel();
 
   State GetState() const { return state_; }
-  float GetDwell() const { return dwell_; }
   float GetCrossFade() const { return crossFade_; }
   const std::string& GetLoadingSongId() const { return songId_; }
   // Runs draw with the open video (null when the open failed) under the
@@ -121,6 +120,5 @@ class SongPreview {
 // time (both borrowed); null before that.
 SongPreview* GetSongPreview();
 void SetSongPreview(std::unique_ptr<SongPreview> preview);
-void ResetSongPreviewForTests();
 
 }  // namespace Frontend

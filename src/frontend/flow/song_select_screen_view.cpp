@@ -28,8 +28,6 @@ constexpr const char* kMic2Base = "mic2_base";  // the second microphone's dim i
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kDisabledColour = 0x8A8AA0FFu;  // the palette's muted grey
-constexpr int kBlendAlpha = 1;
-constexpr float kLayoutWidth = 1707.0f;  // layout units
 
 // Each row's label when its song part has no name of its own to show.
 constexpr int kDefaultPartLabel[kSongPartCount] = {375, 245, 246};

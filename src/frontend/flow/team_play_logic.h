@@ -205,7 +205,6 @@ class TeamGame {
   int GetRoundIndex() const { return roundIndex_; }
   int GetRoundCount() const { return static_cast<int>(rounds_.size()); }
   const TeamTally& GetTally() const { return tally_; }
-  const TeamPairing& GetPairing() const { return pairing_; }
 
  private:
   TeamPairing pairing_;

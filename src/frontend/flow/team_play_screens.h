@@ -71,7 +71,6 @@ class TeamPlayScreen final : public Screen {
   bool IsChoosingSize() const { return choosingSize_; }
   // Which list is open (or rolling): names or sizes.
   bool IsSizeList() const { return sizeList_; }
-  bool IsGoingBack() const { return goingBack_; }
   LyrvanGenericMenu& GetMenu() { return menu_; }
   ScrollingGenericMenu& GetList() { return list_; }
 
@@ -121,7 +120,6 @@ class TeamRoundScreen final : public Screen {
 
   const TeamRoundList& GetRounds() const { return rounds_; }
   bool IsMenuFocused() const { return menuFocused_; }
-  bool IsGoingBack() const { return goingBack_; }
   LyrvanGenericMenu& GetMenu() { return menu_; }
   ScrollingGenericMenu& GetList() { return list_; }
   // The info bar's text of the moment.

@@ -44,8 +44,6 @@ class TitleScreen final : public Screen {
   static void OnQuitAnswer(void* context, int answer);
 
   bool IsQuitting() const { return quit_; }
-  bool IsSkippingInput() const { return skip_; }
-  bool HasOverlay() const { return overlay_; }
   const std::string& GetNextScreen() const { return next_; }
 
  private:

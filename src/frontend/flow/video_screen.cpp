@@ -16,8 +16,6 @@ namespace Frontend {
 
 namespace {
 
-constexpr float kLayoutWidth = 1707.0f;  // layout units
-constexpr float kLayoutHeight = 960.0f;  // layout units
 constexpr float kNarrowX = 213.5f, kNarrowY = 120.0f, kNarrowWidth = 1280.0f, kNarrowHeight = 720.0f;
 constexpr float kLetterboxTopEnd = 134.0f, kLetterboxBottomStart = 826.0f;  // layout units
 // The caption: a title as every screen's, in the skins' title font at its own

@@ -13,6 +13,7 @@
 #include "frontend/screen_manager.h"
 #include "frontend/song_session.h"
 #include "frontend/sound_events.h"
+#include "game/awards.h"
 #include "game/game_scoring.h"
 #include "game/player_scorer.h"
 #include "game/score_accumulator.h"
@@ -28,7 +29,6 @@ namespace Frontend {
 namespace {
 
 constexpr float kPulseStepSeconds = 1.0f / 30.0f;
-constexpr float kAverageForAward = 75.0f;  // percent of a page, over the song
 
 GameSetup& FallbackSetup() {
   static GameSetup setup;
@@ -271,16 +271,15 @@ void LyrvanGameScreen::UpdateProfile() {
   const GameSetup& setup = Setup();
   const GameResults& results = song_->game.results;
   PlayerScorer* first = scoring_->GetPlayer(0);
-  if (first && first->GetAccumulator().GetAverage() > kAverageForAward && setup.challenge) profile.SetAwardBit4();
+  SungSong sung;
+  sung.mode = setup.gameMode;
+  sung.challenge = setup.challenge != 0;
+  sung.firstPlayerAverage = first ? first->GetAccumulator().GetAverage() : 0.0f;
+  sung.pointsAtFourTimes = results.player[0].GetParts()[3] + results.player[1].GetParts()[3];
+  GiveSongAwards(profile, sung);
   const int table = PlayerProfile::GetSongTableIndex(results.player[0].GetSongId());
-  if (results.player[0].GetParts()[3] + results.player[1].GetParts()[3] > 0.0f) profile.SetAwardBit8();
-  const GameMode mode = setup.gameMode;
-  if (mode == GameMode::kSolo) profile.FlagSongSungSolo(table);
-  if (IsDuetMode(mode)) profile.FlagSongSungTogether(table);
-  if (setup.challenge) profile.SetAwardBit11();
-  if (IsTeamMode(mode)) profile.SetAwardBit10();
-  if (IsDuetMode(mode)) profile.SetAwardBit12();
-  if (mode == GameMode::kTeamVersus || mode == GameMode::kVersus) profile.SetAwardBit9();
+  if (sung.mode == GameMode::kSolo) profile.FlagSongSungSolo(table);
+  if (IsDuetMode(sung.mode)) profile.FlagSongSungTogether(table);
 }
 
 void LyrvanGameScreen::FadeAttractOff() {

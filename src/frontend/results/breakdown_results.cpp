@@ -1,6 +1,7 @@
 #include "frontend/results/breakdown_results.h"
 
 #include "frontend/results/score_tally.h"
+#include "game/awards.h"
 #include "game/game_setup.h"
 
 namespace Frontend {

@@ -19,7 +19,7 @@ namespace {
 constexpr float kHeadingToFirstLine = 60.0f;  // layout units
 constexpr float kShadowOffset = 2.0f;
 constexpr float kShadowBoxWidth = 1710.0f;
-constexpr float kTextBoxWidth = 1707.0f;
+constexpr float kTextBoxWidth = kLayoutWidth;
 constexpr float kTextBoxHeight = 500.0f;
 constexpr float kStickCurve = 2.0408163f;  // 1 / (1 - 0.3)^2: a full push gives the full manual speed
 constexpr const char* kHeadingFont = "fonts/text.fnt";
@@ -191,10 +191,6 @@ void CreditsScreen::AddMultiLineCreditGroup(const std::string& key, int lineCoun
     lines.push_back(text ? text : "");
   }
   AddCreditGroup("", lines);
-}
-
-void CreditsScreen::AddSection(const char* const* keys, size_t count) {
-  for (size_t i = 0; i < count; ++i) AddCreditGroup(keys[i], {});
 }
 
 void CreditsScreen::BuildAllCreditGroups() {

@@ -111,15 +111,12 @@ class CreditsScreen final : public Screen {
   float SpeedFor(const CreditsInput& input);
   void Scroll(float dt);
 
-  float GetSpeed() const { return speed_; }
   bool IsManual() const { return manual_; }
   float GetRemaining() const { return remaining_; }
   float GetTotalLength() const { return total_; }
   const std::vector<std::unique_ptr<CreditGroupHeadingText>>& GetGroups() const { return groups_; }
 
  private:
-  void AddSection(const char* const* keys, size_t count);
-
   bool manual_ = false;
   float idle_ = 0.0f;
   float remaining_ = 0.0f;

@@ -75,7 +75,6 @@ class FinalScoreBreakdown final : public Screen {
   bool IsTwoPlayers() const { return twoPlayers_; }
   bool IsDuet() const { return duet_; }
   int GetCategory(int player) const { return category_[player & 1]; }
-  float GetRankingTime() const { return rankingTime_; }
 
  private:
   glScene::Scene* Scene();

@@ -9,6 +9,7 @@
 #include "frontend/gig_score_tracker.h"
 #include "frontend/message_box.h"
 #include "frontend/sound_events.h"
+#include "game/awards.h"
 #include "scene/component.h"
 #include "scene/scene.h"
 
@@ -127,12 +128,8 @@ void GigModeScoreBreakdown::OnEnterBegin() {
   // A two-player gig sings its songs as duets.
   const GameMode gameMode = GetSession() ? GetSession()->game.setup.gameMode : GameMode::kSolo;
   PlayerProfile* profile = GetProfile();
-  if (gameMode == GameMode::kDuet) {
-    if (profile) profile->SetAwardBit0();
-    LayOutTwoPlayers();
-  } else {
-    if (profile) profile->SetAwardBit1();
-  }
+  if (profile) GiveGigAward(*profile, gameMode);
+  if (gameMode == GameMode::kDuet) LayOutTwoPlayers();
 
   rows_ = Tracker().GetCount(0);
   if (rows_ > kGigRows) rows_ = kGigRows;

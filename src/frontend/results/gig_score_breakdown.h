@@ -60,9 +60,7 @@ class GigModeScoreBreakdown final : public Screen {
   void HandleInput() override;
 
   // --- Reading (tests) --------------------------------------------------------
-  int GetRowCount() const { return rows_; }
   const GigTally& GetTally() const { return tally_; }
-  const GigRowReveal& GetReveal() const { return reveal_; }
 
  private:
   const GigScoreTracker& Tracker() const;

@@ -129,7 +129,6 @@ class GraphicsApply {
       : settings_(settings), apply_(std::move(apply)) {}
 
   State GetState() const { return state_; }
-  const GraphicsValues& Previous() const { return previous_; }
   float SecondsLeft() const { return state_ == State::AskingToKeep ? kGraphicsKeepSeconds - asked_ : 0.0f; }
   // false when going back to the previous settings failed as well.
   bool PreviousRestored() const { return restored_; }

@@ -125,16 +125,6 @@ void GraphicsSettingsScreen::StepRow(int row, int direction) {
   WriteTexts();
 }
 
-void GraphicsSettingsScreen::ReloadScene() {
-  if (ScreenScene* scene = GetScreenScene()) {
-    scene->Unload();
-    scene->Load();
-  }
-  FindNodes();
-  WriteTexts();
-  ShowFocus();
-}
-
 void GraphicsSettingsScreen::UpdateActive(float dt) { dt_ = dt; }
 
 bool GraphicsSettingsScreen::PointerInput(Pad& pad) {

@@ -68,12 +68,10 @@ class GraphicsSettingsScreen final : public Screen {
   DisplaySettings* Settings() const;
   platform::RenderCaps Caps() const;
   void FindNodes();
-  void RebuildRows();
   void WriteTexts();
   void ShowFocus();
   void StepRow(int row, int direction);
   bool PointerInput(Pad& pad);
-  void ReloadScene();
   static void OnApplyFailedClosed(void* context, int answer);
   static void OnKeepAnswer(void* context, int answer);
 

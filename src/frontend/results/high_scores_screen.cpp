@@ -25,9 +25,6 @@ namespace Frontend {
 
 namespace {
 
-constexpr float kLayoutWidth = 1707.0f;  // layout units
-constexpr float kLayoutHeight = 960.0f;
-constexpr int kBlendAlpha = 1;
 constexpr uint32_t kWhite = 0xFFFFFF00u;  // alpha in the low byte
 constexpr uint32_t kOpaque = 0xFFu;
 

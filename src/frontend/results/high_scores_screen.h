@@ -82,7 +82,6 @@ class ScoreNameEntry {
     finished_ = false;
     return was;
   }
-  NameField& GetField() { return field_; }
 
  private:
   float Measure(const std::string& text) const;
@@ -168,7 +167,6 @@ class HighScores final : public Screen {
   // From the barrel select: back to "BarrelSelect", no names.
   void StartBrowsing();
   void SetSource(int column, bool allowChange);
-  void SetPendingEntry(int player, const HighScoreEntry& entry) { ranking_.SetPending(player, entry); }
   void SetBackScreen(const std::string& name) { backScreen_ = name; }
   // Moves name entry on; true while it goes on.
   bool CommitNameEntry();

@@ -47,9 +47,6 @@ class LoadSaveDeleteScreen final : public Screen {
   void Render() override;
 
   int GetSelected() const { return selected_; }
-  bool IsWaiting() const { return waiting_; }
-  int GetBoxMode() const { return boxMode_; }
-  bool SaveExists() const { return saveExists_; }
   // The result of the last save written from this screen (-1: none yet).
   int GetLastSaveResult() const { return lastSaveResult_; }
 
@@ -62,7 +59,6 @@ class LoadSaveDeleteScreen final : public Screen {
   static void OnAnswer(void* context, int answer);
   static void OnExists(void* context, int result, int detail);
   static void OnRequestDone(void* context, int result, int detail);
-  static void OnFailureClosed(void* context, int answer);
 
   glScene::Node* sprites_[2][3] = {};  // [button][selected, deselected, pressed]; valid during one visit
   int selected_ = kLoad;

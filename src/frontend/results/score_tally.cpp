@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/player_profile.h"
 #include "game/game_setup.h"
 
 namespace Frontend {
@@ -142,19 +141,6 @@ bool IsCrownShown(int crown, int category, float rankingTime) {
 }
 
 bool AreRankingTextsShown(float rankingTime) { return rankingTime > kCrownDelay + 7.0f * kCrownStep; }
-
-void GiveFinalScoreAwards(PlayerProfile& profile, GameMode mode, int total1, int total2) {
-  const long long sum = (long long)total1 + total2;
-  if (mode == GameMode::kSolo) {
-    if (total1 > 750000) profile.SetAward(kAwardFinalScore13);
-    if (total1 > 1000000) profile.SetAward(kAwardFinalScore14);
-  } else if (mode == GameMode::kDuet || mode == GameMode::kDuetOneMicrophone) {
-    if (sum > 1000000) profile.SetAward(kAwardFinalScore5);
-    if (sum > 750000) profile.SetAward(kAwardFinalScore6);
-  } else if (mode == GameMode::kVersus) {
-    if (sum > 750000) profile.SetAward(kAwardFinalScore7);
-  }
-}
 
 void WriteRoundScores(GameMode mode, ScoreRecord& p1, ScoreRecord& p2) {
   p1.SetRoundScore(int(p1.GetTotal()));

@@ -12,8 +12,6 @@
 
 #include "game/game_setup.h"
 
-class PlayerProfile;
-
 namespace Frontend {
 
 constexpr int kTallyStages = 4;          // 1x, 2x, 3x, 4x
@@ -96,8 +94,6 @@ int CategoryTextNumber(int category);
 bool IsCrownShown(int crown, int category, float rankingTime);
 bool AreRankingTextsShown(float rankingTime);
 
-// Sets the award bits the final totals earn in this game mode.
-void GiveFinalScoreAwards(PlayerProfile& profile, GameMode mode, int total1, int total2);
 // Writes both records' round score: the truncated total; player 2's only in
 // the modes where a second player sings against or with the first into a
 // microphone of their own.

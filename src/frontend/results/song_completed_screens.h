@@ -54,7 +54,6 @@ class SongCompletedScreen final : public Screen {
   void OnLeave() override;
 
   LyrvanGenericMenu& GetMenu() { return menu_; }
-  bool IsReplay() const { return replay_; }
 
  private:
   void FoldButtons();

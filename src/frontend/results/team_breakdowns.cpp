@@ -8,6 +8,7 @@
 #include "frontend/message_box.h"
 #include "frontend/sound_events.h"
 #include "game/game_setup.h"
+#include "render/renderer2d.h"
 #include "render/video_system.h"
 #include "scene/component.h"
 #include "scene/scene.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kTeams = 2;
 constexpr int kMembers = 4;
-constexpr float kLayoutWidth = 1707.0f, kLayoutHeight = 960.0f;  // layout units
 // The win video plays once and pauses on its last frame; a missing file must
 // not hold the game up waiting for it.
 constexpr uint32_t kWinVideoFlags = kVideoFlagBit0 | kVideoFlagBit1 | kVideoFlagNoWait;

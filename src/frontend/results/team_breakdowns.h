@@ -163,7 +163,6 @@ class TeamNameBreakDown final : public ScoreBreakdown {
   int GetStepsDone() const { return stepsDone_; }
   bool IsRolling() const { return rolling_; }
   LyrvanGenericMenu& GetPauseMenu() { return pauseMenu_; }
-  LyrvanGenericMenu& GetContinueMenu() { return continueMenu_; }
 
   // Where the highlight starts so that steps of +1 end on the singer.
   static int RollStart(int size, int singer, int steps);

@@ -27,7 +27,6 @@ class FakeDuplexStream : public DuplexStream {
   void SetPlayPositionFromDevice(uint32_t position) { playPos_ = position % playback_.size(); }
 
   const std::string& Name() const { return name_; }
-  const std::vector<uint8_t>& PlaybackRing() const { return playback_; }
   int16_t PlaybackSample(uint32_t byteOffset) const;
   bool CaptureRunning() const { return captureRunning_; }
   bool Playing() const { return playing_; }
@@ -73,7 +72,6 @@ class FakeCaptureBackend : public CaptureBackend {
 
   // The open stream of a device, or null.
   FakeDuplexStream* Stream(const std::string& name) const;
-  size_t OpenStreamCount() const { return streams_.size(); }
 
   std::vector<std::string> EnumerateCaptureDevices() override { return devices; }
   std::unique_ptr<DuplexStream> OpenDuplex(const std::string& deviceName, const PcmFormat& format,

@@ -65,11 +65,6 @@ void CloseAudioOutputDevice() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool IsAudioOutputDeviceOpen() {
-  std::lock_guard<std::recursive_mutex> lock(sdl::AudioDeviceOpenLock());
-  return g_outputDevice != 0;
-}
-
 uint32_t AudioOutputDeviceId() {
   std::lock_guard<std::recursive_mutex> lock(sdl::AudioDeviceOpenLock());
   return g_outputDevice;

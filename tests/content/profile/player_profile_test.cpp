@@ -166,7 +166,7 @@ TEST(PlayerProfileLayout, GoldenBytes) {
   p.SetSkinId(0x01020304);
   p.SetMicVolume1(3);
   p.SetMicVolume2(9);
-  p.SetAward(kAwardTeamDuet);
+  p.SetAward(kAwardDuetSong);
   p.SetAcademyAward(4);
   for (int i = 0; i < 3; ++i) p.CountSongPlay(6);
   p.FlagSongSungTogether(6);
@@ -480,26 +480,25 @@ TEST(PlayerProfileHostile, BlocksAreClampedOnUnpack) {
   }
 }
 
-// Each setter ORs in its own bit and nothing else; the academy's come after.
-TEST(PlayerProfileAwards, EachSetterItsOwnBit) {
-  using Setter = void (PlayerProfile::*)();
-  const Setter setters[] = {
-      &PlayerProfile::SetAwardBit0,  &PlayerProfile::SetAwardBit1,  &PlayerProfile::SetAwardBit2,
-      &PlayerProfile::SetAwardBit3,  &PlayerProfile::SetAwardBit4,  &PlayerProfile::SetAwardBit5,
-      &PlayerProfile::SetAwardBit6,  &PlayerProfile::SetAwardBit7,  &PlayerProfile::SetAwardBit8,
-      &PlayerProfile::SetAwardBit9,  &PlayerProfile::SetAwardBit10, &PlayerProfile::SetAwardBit11,
-      &PlayerProfile::SetAwardBit12, &PlayerProfile::SetAwardBit13, &PlayerProfile::SetAwardBit14,
+// Each award ORs in its own bit and nothing else, at the number saves carry
+// it under; the academy's come after.
+TEST(PlayerProfileAwards, EachAwardItsOwnSavedBit) {
+  const AwardBit awards[] = {
+      kAwardTwoPlayerGig, kAwardOnePlayerGig,  kAwardAcademyHarmony, kAwardFirstPlace,        kAwardChallengeAverage,
+      kAwardDuetTopScore, kAwardDuetScore,     kAwardVersusScore,    kAwardPointsAtFourTimes, kAwardVersusSong,
+      kAwardTeamSong,     kAwardChallengeSong, kAwardDuetSong,       kAwardSoloScore,         kAwardSoloTopScore,
   };
   PlayerProfile p;
   Write32(p.GetSaveBlock(), 180, 0x80000000u);
   uint32_t expected = 0x80000000u;
   uint32_t bit = 0;
-  for (Setter setter : setters) {
-    (p.*setter)();
+  for (AwardBit award : awards) {
+    p.SetAward(award);
     expected |= 1u << bit;
     EXPECT_EQ(p.GetAwardBits(), expected) << "bit " << bit;
     ++bit;
   }
+  EXPECT_EQ(int(kAwardAcademyWarmUps), 15);
   for (int lesson = 0; lesson <= 4; ++lesson) {
     p.SetAcademyAward(lesson);
     expected |= 1u << (15 + lesson);

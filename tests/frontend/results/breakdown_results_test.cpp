@@ -31,37 +31,42 @@ class HandOver : public testing::Test {
 
 TEST_F(HandOver, EntriesPendingByModeAndNewResults) {
   struct Case {
-    int mode;
+    GameMode mode;
     bool newResults;
     bool handed, pending1, pending2;
   };
   const Case cases[] = {
-      {0, true, true, true, false},  {1, true, true, true, true},    {2, true, true, true, true},
-      {3, true, true, true, false},  {4, true, true, true, false},   {5, true, false, false, false},
-      {6, true, false, false, false}, {0, false, false, false, false}, {1, false, false, false, false},
+      {GameMode::kSolo, true, true, true, false},
+      {GameMode::kVersus, true, true, true, true},
+      {GameMode::kDuet, true, true, true, true},
+      {GameMode::kAcademyLesson, true, true, true, false},
+      {GameMode::kDuetOneMicrophone, true, true, true, false},
+      {GameMode::kTeamVersus, true, false, false, false},
+      {GameMode::kTeamDuet, true, false, false, false},
+      {GameMode::kSolo, false, false, false, false},
+      {GameMode::kVersus, false, false, false, false},
   };
   for (const Case& c : cases) {
     profile_.Reset();
     profile_.SetPlayerName1("Ana");
     profile_.SetPlayerName2("Bo");
     GameRecord record;
-    record.setup.gameMode = static_cast<GameMode>(c.mode);
+    record.setup.gameMode = c.mode;
     record.setup.difficulty[0] = 2;
     record.setup.difficulty[1] = 1;
     record.results.player[0].SetTotal(90000.7f);
     record.results.player[1].SetTotal(80000.2f);
     HighScoreRanking ranking;
     const BreakdownHandOver out = HandOverResults(profile_, record, kTable, c.newResults, ranking);
-    EXPECT_EQ(out.handed, c.handed) << "mode " << c.mode;
-    EXPECT_EQ(ranking.IsPending(0), c.pending1) << "mode " << c.mode;
-    EXPECT_EQ(ranking.IsPending(1), c.pending2) << "mode " << c.mode;
+    EXPECT_EQ(out.handed, c.handed) << "mode " << int(c.mode);
+    EXPECT_EQ(ranking.IsPending(0), c.pending1) << "mode " << int(c.mode);
+    EXPECT_EQ(ranking.IsPending(1), c.pending2) << "mode " << int(c.mode);
     EXPECT_EQ(out.entries[0].table, kTable);
     EXPECT_EQ(out.entries[0].score, 90000);
     EXPECT_EQ(out.entries[0].difficulty, 2);
     EXPECT_STREQ(out.entries[0].name, "Ana");
     EXPECT_STREQ(out.entries[1].name, "Bo");
-    EXPECT_EQ(out.entries[1].score, BreakdownShowsTwoPlayers(static_cast<GameMode>(c.mode)) ? 80000 : 0)
-        << "mode " << c.mode;
+    EXPECT_EQ(out.entries[1].score, BreakdownShowsTwoPlayers(c.mode) ? 80000 : 0) << "mode " << int(c.mode);
     EXPECT_EQ(profile_.GetCurrentTable(), kTable);
     EXPECT_EQ(profile_.GetTableRecord(kTable)->playCount, 1);
     EXPECT_EQ(profile_.GetTableRecord(0)->playCount, 1);
@@ -75,8 +80,8 @@ TEST_F(HandOver, AwardsFromTheTruncatedTotals) {
   record.results.player[1].SetTotal(900000.0f);  // nobody sang it: not counted
   HighScoreRanking ranking;
   HandOverResults(profile_, record, kTable, true, ranking);
-  EXPECT_TRUE(profile_.GetAwardBits() & (1u << kAwardFinalScore13));
-  EXPECT_FALSE(profile_.GetAwardBits() & (1u << kAwardFinalScore14));
+  EXPECT_TRUE(profile_.GetAwardBits() & (1u << kAwardSoloScore));
+  EXPECT_FALSE(profile_.GetAwardBits() & (1u << kAwardSoloTopScore));
 }
 
 }  // namespace

@@ -61,11 +61,11 @@ class ScoreScreens : public testing::Test {
   }
 
   // A finished song's records: the first standard song, the totals split
-  // over the four parts as given. gameMode is GameMode's number.
-  void Results(int gameMode, float total1, float total2, const float parts1[4] = nullptr) {
+  // over the four parts as given.
+  void Results(GameMode gameMode, float total1, float total2, const float parts1[4] = nullptr) {
     GameRecord& record = rig.Manager().GetGameRecord();
     record.setup = GameSetup();
-    record.setup.gameMode = static_cast<GameMode>(gameMode);
+    record.setup.gameMode = gameMode;
     record.setup.playerCount = total2 > 0.0f ? 2 : 1;
     record.setup.difficulty[0] = 1;
     record.setup.teamNames[0] = "Reds";
@@ -115,7 +115,7 @@ class ScoreScreens : public testing::Test {
 TEST_F(ScoreScreens, ASmallTotalTalliesToItsEndAndAcceptGoesOn) {
   // Seven points: less than a point a frame at the tally's speed.
   const float parts[4] = {3.0f, 2.0f, 1.0f, 1.0f};
-  Results(0, 7.0f, 0.0f, parts);
+  Results(GameMode::kSolo, 7.0f, 0.0f, parts);
   FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
   ASSERT_NE(breakdown, nullptr);
   rig.Press(InputKey::Return);  // during the tally: nothing
@@ -143,7 +143,7 @@ TEST_F(ScoreScreens, ASmallTotalTalliesToItsEndAndAcceptGoesOn) {
 // in the built-in font, unlike every other screen's hint. It is the key's
 // hint, in the hint font, on the band at the bottom.
 TEST_F(ScoreScreens, TheBreakdownsPromptIsAKeyHintOnTheBand) {
-  Results(0, 7000.0f, 0.0f);
+  Results(GameMode::kSolo, 7000.0f, 0.0f);
   FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
   Tally(breakdown);
   EXPECT_EQ(rig.Manager().StringById(Frontend::kContinuePromptId), "[Enter] Далее");
@@ -172,12 +172,12 @@ TEST_F(ScoreScreens, TheBreakdownsPromptIsAKeyHintOnTheBand) {
 // Fault: the song, its singer and the total stood 24 units right of the
 // middle of their panel. Solo, versus and duet.
 TEST_F(ScoreScreens, TheSongAndTotalStandInTheMiddleOfTheirPanel) {
-  for (int mode : {0, 1, 2}) {
-    SCOPED_TRACE(mode);
-    Results(mode, 7000.0f, mode == 0 ? 0.0f : 5000.0f);
+  for (GameMode mode : {GameMode::kSolo, GameMode::kVersus, GameMode::kDuet}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Results(mode, 7000.0f, mode == GameMode::kSolo ? 0.0f : 5000.0f);
     Enter("FinalScoreBreakdown");
     rig.Frames(2);
-    const char* panel = mode == 2 ? "FINALSCORE_duetBGcomponents" : "FINALSCOREP1_bgcomponents";
+    const char* panel = mode == GameMode::kDuet ? "FINALSCORE_duetBGcomponents" : "FINALSCOREP1_bgcomponents";
     ASSERT_NE(rig.FindNode(panel), nullptr);
     const float middle = rig.FindNode(panel)->GetWorldMatrix().m[3][0];
     for (const char* part : {"songtitle", "artist", "totalscoreStatic", "totalscore"}) {
@@ -191,7 +191,7 @@ TEST_F(ScoreScreens, TheSongAndTotalStandInTheMiddleOfTheirPanel) {
 }
 
 TEST_F(ScoreScreens, CrownsAndTheCategoryFollowTheTotalWithTheirSounds) {
-  Results(0, 600000.0f, 0.0f);
+  Results(GameMode::kSolo, 600000.0f, 0.0f);
   FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
   ASSERT_NE(breakdown, nullptr);
   EXPECT_EQ(breakdown->GetCategory(0), 3);
@@ -213,7 +213,7 @@ TEST_F(ScoreScreens, CrownsAndTheCategoryFollowTheTotalWithTheirSounds) {
 }
 
 TEST_F(ScoreScreens, TheTeamBreakdownLeadsToTheRunningTotalWithBothRoundScores) {
-  Results(5, 420000.9f, 380000.2f);
+  Results(GameMode::kTeamVersus, 420000.9f, 380000.2f);
   FinalScoreBreakdown* breakdown = Enter("TeamScoreBreakDown");
   ASSERT_NE(breakdown, nullptr);
   EXPECT_TRUE(breakdown->IsTwoPlayers());
@@ -236,7 +236,7 @@ TEST_F(ScoreScreens, TheTeamBreakdownLeadsToTheRunningTotalWithBothRoundScores) 
 }
 
 TEST_F(ScoreScreens, ADuetShowsOneCombinedTotal) {
-  Results(2, 300000.0f, 200000.0f);
+  Results(GameMode::kDuet, 300000.0f, 200000.0f);
   FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
   ASSERT_NE(breakdown, nullptr);
   EXPECT_TRUE(breakdown->IsDuet());
@@ -257,7 +257,7 @@ TEST_F(ScoreScreens, ADuetShowsOneCombinedTotal) {
 
 TEST_F(ScoreScreens, ASavedNameTheWordFilterRefusesShowsAsADashAndTypingCannotMakeOne) {
   PlayerProfile::Get().SetPlayerName1("idiot");
-  Results(0, 2000000.0f, 0.0f);
+  Results(GameMode::kSolo, 2000000.0f, 0.0f);
   FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
   Tally(breakdown);
   rig.Press(InputKey::Return);
@@ -314,7 +314,7 @@ TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirP
     SCOPED_TRACE(c.what);
     PlayerProfile::Get().Reset();
     PlayerProfile::Get().SetPlayerName2("Old");
-    Results(1, c.total1, c.total2);
+    Results(GameMode::kVersus, c.total1, c.total2);
     rig.Manager().GetGameRecord().setup.difficulty[1] = 1;  // both in one column
     ASSERT_TRUE(ThroughTheBreakdown());
     Frontend::ScoreNameMessageBox& box = HighScores()->GetNameBox();
@@ -344,7 +344,7 @@ TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirP
 // A save prompt whose Yes cannot write tells the player, and neither box's
 // Accept leaves the table.
 TEST_F(ScoreScreens, AFailedSaveAfterTheNamesIsToldAndTheTableStays) {
-  Results(0, 2000000.0f, 0.0f);
+  Results(GameMode::kSolo, 2000000.0f, 0.0f);
   ASSERT_TRUE(ThroughTheBreakdown());
   ASSERT_EQ(symlink("/dev/full", (rig.SaveFolder() + "/file.sav.tmp").c_str()), 0);  // a full disk
   rig.Press(InputKey::Down);    // Done
@@ -390,7 +390,7 @@ Span DrawnSpan(const glScene::Text& text) {
 // rounded ends, and clear of its neighbours.
 TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
   // The widest name the name box takes, typed after a seven-digit song.
-  Results(0, 9999999.0f, 0.0f);
+  Results(GameMode::kSolo, 9999999.0f, 0.0f);
   ASSERT_TRUE(ThroughTheBreakdown());
   rig.Press(InputKey::Return);  // into the field
   for (int i = 0; i < 20; ++i) {
@@ -450,7 +450,7 @@ TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
 }
 
 TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {
-  Results(1, 100.0f, 100.0f);
+  Results(GameMode::kVersus, 100.0f, 100.0f);
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("SongCompletedScreen"));
   ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
   glScene::Node* b1 = rig.FindNode("ENDSONG_button01");
@@ -608,7 +608,7 @@ TEST_F(ScoreScreens, TheTableOpensOnTheNewEntryWhereverItWentIn) {
     const float total1 = float(record->rows[size_t(c.row1)][kColumn].score);
     const float total2 = c.row2 >= 0 ? float(record->rows[size_t(c.row2)][kColumn].score) : 0.0f;
     ASSERT_GT(total1, 0.0f);
-    Results(c.row2 >= 0 ? 1 : 0, total1, total2);
+    Results(c.row2 >= 0 ? GameMode::kVersus : GameMode::kSolo, total1, total2);
     rig.Manager().GetGameRecord().setup.difficulty[1] = kColumn;
     ASSERT_TRUE(ThroughTheBreakdown());
     const std::vector<const char*> names =

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "content/player_profile.h"
 #include "game/game_setup.h"
 
 using namespace Frontend;
@@ -177,18 +176,30 @@ TEST(BlendColor, BlendsEachChannelAndClamps) {
 
 TEST(ScoreCategory, ThresholdsAtBothScales) {
   struct Case {
-    int total, mode, category, textNumber;
+    int total;
+    GameMode mode;
+    int category, textNumber;
   };
+  constexpr GameMode kSolo = GameMode::kSolo, kDuet = GameMode::kDuet;
   const Case cases[] = {
-      {0, 0, 1, 6},        {249999, 0, 1, 6},  {250000, 0, 2, 5},  {600000, 0, 3, 4},
-      {999999, 0, 4, 3},   {1000000, 0, 5, 2}, {1249999, 0, 5, 2}, {1250000, 0, 6, 1},
-      {124999, 2, 1, 6},   {125000, 2, 2, 5},  {600000, 2, 5, 2},  {625000, 2, 6, 1},
-      {600000, 1, 3, 4},   {250000, 4, 2, 5},
+      {0, kSolo, 1, 6},
+      {249999, kSolo, 1, 6},
+      {250000, kSolo, 2, 5},
+      {600000, kSolo, 3, 4},
+      {999999, kSolo, 4, 3},
+      {1000000, kSolo, 5, 2},
+      {1249999, kSolo, 5, 2},
+      {1250000, kSolo, 6, 1},
+      {124999, kDuet, 1, 6},  // the duet's thresholds are halved
+      {125000, kDuet, 2, 5},
+      {600000, kDuet, 5, 2},
+      {625000, kDuet, 6, 1},
+      {600000, GameMode::kVersus, 3, 4},
+      {250000, GameMode::kDuetOneMicrophone, 2, 5},
   };
   for (const Case& c : cases) {
-    const GameMode mode = static_cast<GameMode>(c.mode);
-    EXPECT_EQ(ScoreCategory(c.total, mode), c.category) << c.total << " mode " << c.mode;
-    EXPECT_EQ(CategoryTextNumber(ScoreCategory(c.total, mode)), c.textNumber);
+    EXPECT_EQ(ScoreCategory(c.total, c.mode), c.category) << c.total << " mode " << int(c.mode);
+    EXPECT_EQ(CategoryTextNumber(ScoreCategory(c.total, c.mode)), c.textNumber);
   }
 }
 
@@ -217,50 +228,26 @@ TEST(ScoreCategory, CrownsShowInTurnUpToTheCategory) {
   EXPECT_FALSE(IsCrownShown(7, 6, 9.0f));
 }
 
-TEST(FinalScoreAwards, BitsByModeAndTotals) {
-  struct Case {
-    int mode, total1, total2;
-    uint32_t bits;
-  };
-  const Case cases[] = {
-      {0, 750000, 0, 0},
-      {0, 750001, 0, 1u << 13},
-      {0, 1000000, 0, 1u << 13},  // a song of 1000000.5 points truncates to this
-      {0, 1000001, 0, (1u << 13) | (1u << 14)},
-      {0, 2000000, 2000000, (1u << 13) | (1u << 14)},
-      {1, 400000, 350001, 1u << 7},
-      {1, 400000, 350000, 0},
-      {2, 400000, 350001, 1u << 6},
-      {2, 600000, 400001, (1u << 5) | (1u << 6)},
-      {4, 600000, 400001, (1u << 5) | (1u << 6)},
-      {3, 2000000, 2000000, 0},
-      {5, 2000000, 2000000, 0},
-      {6, 2000000, 2000000, 0},
-  };
-  for (const Case& c : cases) {
-    PlayerProfile profile;
-    const uint32_t before = profile.GetAwardBits();
-    GiveFinalScoreAwards(profile, static_cast<GameMode>(c.mode), c.total1, c.total2);
-    EXPECT_EQ(profile.GetAwardBits() & ~before, c.bits) << "mode " << c.mode << " " << c.total1 << "+" << c.total2;
-  }
-}
-
 // Team play decides a round by the round scores, so both must be written;
 // without it every team round was a tie.
 TEST(RoundScores, WrittenForTheSecondPlayerOnlyWhenTwoSang) {
   struct Case {
-    int mode;
+    GameMode mode;
     int expected2;
   };
-  const Case cases[] = {{0, 0}, {1, 5432}, {2, 5432}, {3, 0}, {4, 0}, {5, 5432}, {6, 5432}};
+  const Case cases[] = {
+      {GameMode::kSolo, 0},          {GameMode::kVersus, 5432},         {GameMode::kDuet, 5432},
+      {GameMode::kAcademyLesson, 0}, {GameMode::kDuetOneMicrophone, 0}, {GameMode::kTeamVersus, 5432},
+      {GameMode::kTeamDuet, 5432},
+  };
   for (const Case& c : cases) {
     ScoreRecord p1, p2;
     p1.SetTotal(1234.9f);
     p2.SetTotal(5432.7f);
     p2.SetRoundScore(77);
-    WriteRoundScores(static_cast<GameMode>(c.mode), p1, p2);
-    EXPECT_EQ(p1.GetRoundScore(), 1234) << c.mode;
-    EXPECT_EQ(p2.GetRoundScore(), c.expected2) << c.mode;
+    WriteRoundScores(c.mode, p1, p2);
+    EXPECT_EQ(p1.GetRoundScore(), 1234) << int(c.mode);
+    EXPECT_EQ(p2.GetRoundScore(), c.expected2) << int(c.mode);
   }
 }
 

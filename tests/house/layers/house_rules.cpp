@@ -106,8 +106,8 @@ std::vector<Direction> ParseDirections(const std::string& text) {
   return directions;
 }
 
-std::vector<std::string> QuotedIncludes(const std::string& text) {
-  std::vector<std::string> includes;
+std::vector<Include> SourceIncludes(const std::string& text) {
+  std::vector<Include> includes;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -115,19 +115,23 @@ std::vector<std::string> QuotedIncludes(const std::string& text) {
     if (at == std::string::npos || line[at] != '#') continue;
     at = line.find_first_not_of(" \t", at + 1);
     if (at == std::string::npos || line.compare(at, 7, "include") != 0) continue;
-    const size_t open = line.find('"', at + 7);
-    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
-    if (close != std::string::npos) includes.push_back(line.substr(open + 1, close - open - 1));
+    const size_t open = line.find_first_not_of(" \t", at + 7);
+    if (open == std::string::npos || (line[open] != '"' && line[open] != '<')) continue;
+    const bool angled = line[open] == '<';
+    const size_t close = line.find(angled ? '>' : '"', open + 1);
+    if (close != std::string::npos) includes.push_back({line.substr(open + 1, close - open - 1), angled});
   }
   return includes;
 }
 
-std::string ResolveInclude(const std::string& file, const std::string& header,
+std::string ResolveInclude(const std::string& file, const Include& include,
                            const std::function<bool(const std::string&)>& exists) {
   namespace fs = std::filesystem;
-  const std::string beside = (fs::path(file).parent_path() / header).lexically_normal().generic_string();
-  if (exists(beside)) return beside;
-  const std::string below = fs::path(header).lexically_normal().generic_string();
+  if (!include.angled) {
+    const std::string beside = (fs::path(file).parent_path() / include.header).lexically_normal().generic_string();
+    if (exists(beside)) return beside;
+  }
+  const std::string below = fs::path(include.header).lexically_normal().generic_string();
   if (exists(below)) return below;
   return "";
 }

@@ -42,13 +42,19 @@ class HouseRules {
 std::vector<Library> ParseLibraries(const std::string& text);
 // "from to" lines; blank lines and lines starting with '#' are skipped.
 std::vector<Direction> ParseDirections(const std::string& text);
-// The quoted includes of a source file's text, in order.
-std::vector<std::string> QuotedIncludes(const std::string& text);
-// Where a quoted include lands, looked up as the compiler does: beside the
-// including file first, then below src/. Paths are below src/ ("../" where one
-// leaves it); exists says whether such a path is a file. "" when found nowhere
-// (a generated header).
-std::string ResolveInclude(const std::string& file, const std::string& header,
+struct Include {
+  std::string header;  // as written between the quotes or the angle brackets
+  bool angled = false;
+  bool operator==(const Include& other) const { return header == other.header && angled == other.angled; }
+};
+// The includes of a source file's text, quoted and angled, in order: an angled
+// include of one of our headers reaches a room as surely as a quoted one.
+std::vector<Include> SourceIncludes(const std::string& text);
+// Where an include lands, looked up as the compiler does: a quoted one beside
+// the including file first, then below src/; an angled one below src/ only.
+// Paths are below src/ ("../" where one leaves it); exists says whether such a
+// path is a file. "" when found nowhere (a system or generated header).
+std::string ResolveInclude(const std::string& file, const Include& include,
                            const std::function<bool(const std::string&)>& exists);
 // path is folder itself or lies below it.
 bool IsUnder(const std::string& path, const std::string& folder);

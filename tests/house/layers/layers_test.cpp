@@ -82,7 +82,8 @@ TEST(HouseRules, CatchesMissingLinksAndForbiddenDirections) {
 
 // A quoted include lands beside the including file before it is looked for
 // below src/, so "../results/credits.h" written in a flow file is the results
-// room's header, and the rules judge it there.
+// room's header, and the rules judge it there. An angled include is looked for
+// below src/ only, and a sibling room reached that way breaks the rules too.
 TEST(HouseRules, AnIncludeIsJudgedWhereTheCompilerFindsIt) {
   const std::set<std::string> files = {
       "frontend/menu.h", "frontend/flow/title.h", "frontend/results/credits.h", "frontend/flow/render/glow.h",
@@ -91,29 +92,42 @@ TEST(HouseRules, AnIncludeIsJudgedWhereTheCompilerFindsIt) {
   const auto exists = [&](const std::string& path) { return files.count(path) > 0; };
   struct Row {
     const char* file;
-    const char* include;
+    house::Include include;
     const char* lands;  // "" when found nowhere
     const char* fault;  // a part of the reason; "" when allowed
   };
   const Row rows[] = {
-      {"frontend/flow/song.cpp", "frontend/menu.h", "frontend/menu.h", ""},
-      {"frontend/flow/song.cpp", "title.h", "frontend/flow/title.h", ""},
-      {"frontend/flow/song.cpp", "./title.h", "frontend/flow/title.h", ""},
-      {"frontend/flow/song.cpp", "../menu.h", "frontend/menu.h", ""},
-      {"frontend/flow/song.cpp", "../results/credits.h", "frontend/results/credits.h",
+      {"frontend/flow/song.cpp", {"frontend/menu.h"}, "frontend/menu.h", ""},
+      {"frontend/flow/song.cpp", {"title.h"}, "frontend/flow/title.h", ""},
+      {"frontend/flow/song.cpp", {"./title.h"}, "frontend/flow/title.h", ""},
+      {"frontend/flow/song.cpp", {"../menu.h"}, "frontend/menu.h", ""},
+      {"frontend/flow/song.cpp",
+       {"../results/credits.h"},
+       "frontend/results/credits.h",
        "direction \"frontend/flow frontend/results\""},
-      {"frontend/flow/academy/chain.cpp", "../../results/credits.h", "frontend/results/credits.h", "direction"},
-      {"frontend/results/credits.cpp", "../flow/../flow/title.h", "frontend/flow/title.h",
+      {"frontend/flow/academy/chain.cpp", {"../../results/credits.h"}, "frontend/results/credits.h", "direction"},
+      {"frontend/results/credits.cpp",
+       {"../flow/../flow/title.h"},
+       "frontend/flow/title.h",
        "direction \"frontend/results frontend/flow\""},
-      {"frontend/flow/song.cpp", "render/glow.h", "frontend/flow/render/glow.h", ""},  // beside wins
-      {"frontend/results/credits.cpp", "render/glow.h", "render/glow.h", ""},
-      {"data/files.cpp", "../app/clock.h", "app/clock.h", ""},
-      {"app/clock.cpp", "../../tests/fixture.h", "../tests/fixture.h", "includes a file of no library"},
-      {"app/clock.cpp", "version.h", "", ""},
+      {"frontend/flow/song.cpp", {"render/glow.h"}, "frontend/flow/render/glow.h", ""},  // beside wins
+      {"frontend/results/credits.cpp", {"render/glow.h"}, "render/glow.h", ""},
+      {"data/files.cpp", {"../app/clock.h"}, "app/clock.h", ""},
+      {"app/clock.cpp", {"../../tests/fixture.h"}, "../tests/fixture.h", "includes a file of no library"},
+      {"app/clock.cpp", {"version.h"}, "", ""},
+      {"frontend/flow/song.cpp",
+       {"frontend/results/credits.h", true},
+       "frontend/results/credits.h",
+       "direction \"frontend/flow frontend/results\""},
+      {"frontend/results/credits.cpp", {"frontend/flow/title.h", true}, "frontend/flow/title.h", "direction"},
+      {"frontend/flow/song.cpp", {"frontend/menu.h", true}, "frontend/menu.h", ""},
+      {"frontend/flow/song.cpp", {"render/glow.h", true}, "render/glow.h", ""},  // never beside
+      {"frontend/flow/song.cpp", {"title.h", true}, "", ""},
+      {"app/clock.cpp", {"vector", true}, "", ""},
   };
   const house::HouseRules rules = MadeUpHouse();
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.file) + " includes " + row.include);
+    SCOPED_TRACE(std::string(row.file) + " includes " + row.include.header + (row.include.angled ? " <>" : ""));
     const std::string header = house::ResolveInclude(row.file, row.include, exists);
     EXPECT_EQ(header, row.lands);
     if (header.empty()) continue;
@@ -154,9 +168,11 @@ TEST(HouseRules, ALinkAgainstADirectionIsCaughtEvenThroughAnotherLibrary) {
 }
 
 TEST(HouseRules, ReadsTheIncludesOfASource) {
-  EXPECT_EQ(house::QuotedIncludes("#include \"a/b.h\"\n  #  include \"c.h\" // why\n#include <vector>\n"
+  EXPECT_EQ(house::SourceIncludes("#include \"a/b.h\"\n  #  include \"c.h\" // why\n#include <vector>\n"
+                                  "#include<frontend/flow/title.h>\n"
                                   "// #include \"commented.h\"\n#define include \"no.h\"\n"),
-            (std::vector<std::string>{"a/b.h", "c.h"}));
+            (std::vector<house::Include>{
+                {"a/b.h", false}, {"c.h", false}, {"vector", true}, {"frontend/flow/title.h", true}}));
 }
 
 TEST(House, EveryIncludeInTheTreeKeepsTheHouseRules) {
@@ -169,11 +185,11 @@ TEST(House, EveryIncludeInTheTreeKeepsTheHouseRules) {
     const std::string extension = entry.path().extension().string();
     if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
     const std::string file = entry.path().lexically_relative(src).generic_string();
-    for (const std::string& include : house::QuotedIncludes(ReadText(entry.path()))) {
+    for (const house::Include& include : house::SourceIncludes(ReadText(entry.path()))) {
       const std::string header = house::ResolveInclude(file, include, in_tree);
-      if (header.empty()) continue;  // generated, or not part of the tree
+      if (header.empty()) continue;  // a system header, generated, or not part of the tree
       const std::string reason = rules.Check(file, header);
-      if (!reason.empty()) faults += file + " includes " + include + ": " + reason + "\n";
+      if (!reason.empty()) faults += file + " includes " + include.header + ": " + reason + "\n";
     }
   }
   EXPECT_EQ(faults, "");

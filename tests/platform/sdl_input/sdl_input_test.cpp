@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/input.h"
@@ -43,14 +44,25 @@ class SdlInput : public ::testing::Test {
     return false;
   }
 
-  // Runs an xdotool command against the X server, waits for its events to
-  // arrive, and then (only then) drains the queue: a frame that took longer
-  // than the whole tap.
+  // Runs an xdotool command against the X server with F4 (a key the devices
+  // do not read) pressed after it, and drains the queue until that F4 has come
+  // through: the X server hands a window its events in order, so by then the
+  // whole tap is in, as if a frame had run longer than it. No reads happen in
+  // between, however many drains the wait takes.
   static bool Tap(const char* command) {
-    if (std::system(command) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    Pump();
-    return true;
+    if (std::system((std::string(command) + " key F4").c_str()) != 0) return false;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    platform::ShellEvent event;
+    while (Clock::now() < end) {
+      while (platform::SdlShell().PollEvent(&event)) {
+        if (event.type == platform::ShellEventType::KeyDown && event.key == platform::ShellKey::F4) {
+          Pump();
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a poll, not a guess at the delay
+    }
+    return false;
   }
 };
 

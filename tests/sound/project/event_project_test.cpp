@@ -144,16 +144,32 @@ TEST(EventProjectFile, GroupsNestToTheirLimitAndADeeperProjectIsRefusedWithItsRe
 }
 
 TEST(EventProjectFile, TablesThatRaiseErrorsWhenReadDoNotEscape) {
-  // Fields behind metamethods that raise, or that never end, must not take the reader down.
-  const char* scripts[] = {
-      "EventProject = setmetatable({}, { __index = function() error('boom') end })",
-      "EventProject = { groups = setmetatable({}, { __index = function() error('boom') end }) }",
-      "EventProject = { groups = { setmetatable({}, { __index = function() while true do end end }) } }",
+  // Fields behind metamethods that raise, that never end or that make up
+  // entries: the reader reads tables raw, so none of them runs, and the
+  // project reads as what its tables hold without them.
+  const struct {
+    const char* script;
+    size_t groups;
+    size_t events;  // in the first group
+  } cases[] = {
+      {"EventProject = setmetatable({}, { __index = function() error('boom') end })", 0, 0},
+      {"EventProject = { groups = setmetatable({}, { __index = function() error('boom') end }) }", 0, 0},
+      {"EventProject = { groups = { setmetatable({}, { __index = function() while true do end end }) } }", 1, 0},
+      {"EventProject = { groups = setmetatable({}, { __index = function() return { name = 'ghost' } end }) }", 0, 0},
+      {"EventProject = { groups = { { name = 'g', events = { setmetatable({}, { __index = function() "
+       "error('boom') end }), { name = 'E' } } } } }",
+       1, 1},  // the event that raises reads nameless and is skipped
   };
-  for (const char* script : scripts) {
-    SCOPED_TRACE(script);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
     EventProjectDesc p;
-    Read(script, p);
+    std::string error;
+    EXPECT_TRUE(Read(c.script, p, &error));
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(p.groups.size(), c.groups);
+    if (c.groups) {
+      EXPECT_EQ(p.groups[0].events.size(), c.events);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "content/player_profile.h"
 #include "frontend/flow/academy/academy_progress.h"
 #include "frontend/song_session.h"
+#include "game/awards.h"
 
 namespace Academy {
 
@@ -29,7 +30,7 @@ void AcademyUnlockAction::Perform(const Frontend::ScreenWorld& world) {
     progress.SetByte(kWarmUpsDoneByte, 1);
   } else if (setIndex_ >= 1 && setIndex_ <= kLessonCount) {
     progress.SetByte(PlayerDataManager::CompletedByte(setIndex_), 1);
-    if (setIndex_ == kLastLesson && world.profile) world.profile->SetAwardBit2();
+    if (setIndex_ == kLastLesson && world.profile) GiveAcademyHarmonyAward(*world.profile);
   }
   if (clearIndex_ >= 1 && clearIndex_ <= kLessonCount) progress.SetByte(PlayerDataManager::LockByte(clearIndex_), 0);
 }

@@ -36,9 +36,6 @@ class AcademyUnlockAction final : public Frontend::PerformActionScreen::Action {
   AcademyUnlockAction(int setIndex, int clearIndex) : setIndex_(setIndex), clearIndex_(clearIndex) {}
   void Perform(const Frontend::ScreenWorld& world) override;
 
-  int GetSetIndex() const { return setIndex_; }
-  int GetClearIndex() const { return clearIndex_; }
-
  private:
   int setIndex_;
   int clearIndex_;
