@@ -86,6 +86,7 @@ class VideoFixedFunc final : public Video {
   void RestoreDeviceObjects() override;
   void Service() override;
   void Draw(float x, float y, float width, float height) override;
+  void TakeDuePicture() override;
   void Play() override;
   void Pause() override;
   void Suspend() override;

@@ -469,6 +469,12 @@ void VideoFixedFunc::NoteReadError() {
   reopenPending_ = true;
 }
 
+void VideoFixedFunc::TakeDuePicture() {
+  VideoLock lock(this);
+  if (!source_ || Fixed(system_)->DeviceChangePending()) return;
+  DecodeVideoFrame(false);
+}
+
 void VideoFixedFunc::Draw(float x, float y, float width, float height) {
   VideoLock lock(this);
   if (!source_) return;

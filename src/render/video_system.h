@@ -56,6 +56,10 @@ class Video {
   // A picture of the movie has reached the drawing device, so Draw fills its
   // rectangle.
   virtual bool HasPicture() const { return false; }
+  // Moves on to the picture due now, as Draw does, so GetTime is the clock of
+  // the picture this frame will show (the song is scored on it before the
+  // frame draws).
+  virtual void TakeDuePicture() {}
 
   bool IsPlaying() const { return playing_; }
   bool LoopsAtEnd() const { return loopAtEnd_; }

@@ -194,6 +194,8 @@ void LyrvanGameScreen::UpdateActive(float dt) {
     if (leadInTimer_ >= leadInDuration_) StartSong();
   } else if (songState_ == kSongPlaying) {
     if (hud_->GetPlayerLane(0).GetState() == LaneState::kOpen && leadInTimer_ < leadInDuration_) leadInTimer_ += dt;
+    // Scored on the clock of the picture this frame shows, not the last one's.
+    if (video_) video_->TakeDuePicture();
     scoring_->Update();
     drawClock_.Step(scoring_->GetTime(), video_ ? video_->GetSoundTime() : -1.0, dt);
     hud_->UpdateCarets(dt);

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Points that float sums of many short stretches may add to a whole score.
+constexpr int kRoundingPoints = 10;
+
 using scoring_test::FakeVideo;
 using scoring_test::FixedFrameTimer;
 using scoring_test::HzOfMidi;
@@ -269,9 +272,9 @@ TEST_F(SessionTest, TheLastNoteOfTheSongIsScored) {
   ASSERT_TRUE(session.IsFinished());
   EXPECT_GE(session.GetTime(), 5.0f);
   EXPECT_GT(lastNoteFrames, 55);
-  // Nearly the whole score total: only frame rounding at the note ends is lost.
+  // Nearly the whole score total, never more (but for float rounding).
   EXPECT_GT(session.GetTotalScore(0), 950000);
-  EXPECT_LE(session.GetTotalScore(0), 1000000);
+  EXPECT_LE(session.GetTotalScore(0), 1000000 + kRoundingPoints);
 }
 
 TEST_F(SessionTest, SongClockFollowsTheVideo) {
@@ -467,9 +470,9 @@ TEST_F(SessionTest, AutoplaySingsEveryActiveNote) {
     }
   });
   EXPECT_TRUE(sawDisplayPitch);
-  // Frames strictly inside the notes: each 1 s note holds 59 or 60 frames.
+  // Every note whole, never more (but for float rounding).
   EXPECT_GT(session.GetTotalScore(0), 975000);
-  EXPECT_LE(session.GetTotalScore(0), 1000000);
+  EXPECT_LE(session.GetTotalScore(0), 1000000 + kRoundingPoints);
 }
 
 // A hit earns the song time its frame covered, so a perfect singer's total
