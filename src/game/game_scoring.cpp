@@ -144,14 +144,21 @@ void GameScoring::Update() {
 }
 
 void GameScoring::ReadClock(float frameDelta) {
+  voiceClock_ = -1.0f;
   if (video_ != nullptr && video_->IsAvailable()) {
     const double t = video_->GetTime();
     clock_ = (t > 0.0) ? static_cast<float>(t) : 0.0f;  // NaN and -1 become 0
+    // The pictures step, and one shown late would move every block after it
+    // early: the blocks follow the sound, which runs on evenly, while it
+    // keeps near the pictures.
+    const double sound = video_->GetSoundTime();
+    if (sound >= 0.0 && std::fabs(sound - clock_) < kVoiceResyncSeconds) voiceClock_ = static_cast<float>(sound);
   } else {
     // A missing or unplayable video would otherwise hold the song still for
     // good: keep time from the frames instead.
     clock_ += frameDelta;
   }
+  if (voiceClock_ < 0.0f) voiceClock_ = clock_;
 }
 
 void GameScoring::ScorePlayer(int i, float previousClock) {
@@ -192,7 +199,7 @@ void GameScoring::ScoreBlocks(int i, unsigned blocks) {
   for (unsigned k = 0; k < blocks; ++k) length += source.GetBlockSeconds(k);
   // The blocks follow the sound judged before them; the newest ends at most
   // now, when it was taken, and its pitch stands for a capture period on.
-  const float newest = clock_ + kBlockPitchSeconds;
+  const float newest = voiceClock_ + kBlockPitchSeconds;
   float end = voice.placed ? voice.end + length : newest;
   if (end < newest - kVoiceResyncSeconds) end = newest;
   end = std::min(end, newest);

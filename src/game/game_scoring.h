@@ -122,6 +122,9 @@ class GameScoring {
   ScoringMode mode_ = ScoringMode::kNormal;
   unsigned scoreTotal_ = kDefaultScoreTotal;
   float clock_ = 0.0f;
+  // Where the capture blocks are placed: the song clock as the music's sound
+  // is played, or clock_ when there is none.
+  float voiceClock_ = 0.0f;
   float pageLeadTime_ = kPageLeadTime;
   uint8_t finished_ = 0;
   int playerCount_ = 0;

@@ -19,6 +19,10 @@ class SongClock {
   virtual bool IsAvailable() const = 0;
   // Seconds; -1 before the first frame, 1,000,000 after the last.
   virtual double GetTime() = 0;
+  // The same play position as the music's sound is played: it runs on evenly
+  // where GetTime steps by whole pictures. Negative when the clock has no
+  // sound of its own (GetTime then stands for it).
+  virtual double GetSoundTime() { return -1.0; }
 };
 
 // Seconds of the frame just ended.

@@ -295,18 +295,25 @@ class Frames {
 // hitch were never judged and the pages fell under the multiplier's marks.
 TEST_F(SingerTest, IrregularFramesAndHitchesScoreAsSteadyFrames) {
   ReachTheMultiplier();
-  const RecordedPlayerResult autoplay = Score(0, 1, true, true);
-  const RecordedPlayerResult exact = Score(0);
-  ASSERT_GT(autoplay.parts[3], 0.0f);  // the song reaches 4x
-  ASSERT_GT(exact.parts[3], 0.0f);
-  Frames random;
-  std::vector<std::pair<double, double>> hitches;
-  for (double t = 2.0; t < SongSeconds(); t += random.Between(1.5, 3.5)) {
-    hitches.push_back({t, random.Between(0.3, 0.9)});
+  // A smooth song clock, and one that steps with a video's 60 pictures a
+  // second (a frame between two pictures reads the earlier one).
+  for (double videoFps : {0.0, 60.0}) {
+    SCOPED_TRACE(videoFps);
+    videoFps_ = videoFps;
+    frameTimes_.clear();
+    const RecordedPlayerResult autoplay = Score(0, 1, true, true);
+    const RecordedPlayerResult exact = Score(0);
+    ASSERT_GT(autoplay.parts[3], 0.0f);  // the song reaches 4x
+    ASSERT_GT(exact.parts[3], 0.0f);
+    Frames random;
+    std::vector<std::pair<double, double>> hitches;
+    for (double t = 2.0; t < SongSeconds(); t += random.Between(1.5, 3.5)) {
+      hitches.push_back({t, random.Between(0.3, 0.9)});
+    }
+    SetFrames([&random] { return random.Between(0.010, 0.080); }, hitches);
+    EXPECT_NEAR(Score(0, 1, true, true).total, autoplay.total, 0.02f * autoplay.total);
+    EXPECT_NEAR(Score(0).total, exact.total, 0.02f * exact.total);
   }
-  SetFrames([&random] { return random.Between(0.010, 0.080); }, hitches);
-  EXPECT_NEAR(Score(0, 1, true, true).total, autoplay.total, 0.02f * autoplay.total);
-  EXPECT_NEAR(Score(0).total, exact.total, 0.02f * exact.total);
 }
 
 // A frame that jumps from before a note into it earns only the song time on
