@@ -27,7 +27,6 @@ const char* const kDifficultySettingsFiles[3] = {
     "game/settings/easy.lua", "game/settings/medium.lua", "game/settings/hard.lua"};
 constexpr int kTopThreshold = 100000;  // above any page percentage
 const std::vector<SongPage> kNoPages;
-const SongPage kNoPage;
 constexpr float kNoTargetHz = 440.0f;  // what the pitch chain is told between notes
 
 class ProgramFrameTimer : public FrameTimer {
@@ -182,12 +181,10 @@ void GameScoring::ScorePlayer(int i, float previousClock) {
   // s, which would cost a slow machine part of every frame), up to the stall
   // limit.
   scorer.FeedPitch(NoteMidiAt(scorer, clock_));
+  // A frame on which the clock stood still judges nothing (and breaks no
+  // segment).
   const float from = std::max(previousClock, clock_ - kMaxSungTimePerFrame);
-  if (clock_ > from) {
-    ScoreSpan(i, from, clock_, scorer.GetSungPitch());
-  } else {
-    JudgeOnPage(scorer, kNoPage, clock_, clock_, 0.0f);
-  }
+  if (clock_ > from) ScoreSpan(i, from, clock_, scorer.GetSungPitch());
   Advance(i, clock_);
 }
 
