@@ -160,6 +160,8 @@ class VideoFixedFunc final : public Video {
   // fails again there plays out what it has instead of reopening forever.
   int64_t errorReopenFrame_ = 0;
   bool pictureDirty_ = false;
+  // TakeDuePicture ran since the last Draw: the frame's picture is taken.
+  bool pictureTaken_ = false;
   platform::RenderTextureId texture_ = 0;
   // A picture in planes: texture_ holds Y, these U and V (half size).
   bool texturePlanes_ = false;

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Points that float sums of many short stretches may add to a whole score.
-constexpr int kRoundingPoints = 10;
-
 using scoring_test::FakeVideo;
 using scoring_test::FixedFrameTimer;
 using scoring_test::HzOfMidi;
@@ -272,9 +269,9 @@ TEST_F(SessionTest, TheLastNoteOfTheSongIsScored) {
   ASSERT_TRUE(session.IsFinished());
   EXPECT_GE(session.GetTime(), 5.0f);
   EXPECT_GT(lastNoteFrames, 55);
-  // Nearly the whole score total, never more (but for float rounding).
+  // Nearly the whole score total: only frame rounding at the note ends is lost.
   EXPECT_GT(session.GetTotalScore(0), 950000);
-  EXPECT_LE(session.GetTotalScore(0), 1000000 + kRoundingPoints);
+  EXPECT_LE(session.GetTotalScore(0), 1000000);
 }
 
 TEST_F(SessionTest, SongClockFollowsTheVideo) {
@@ -470,9 +467,9 @@ TEST_F(SessionTest, AutoplaySingsEveryActiveNote) {
     }
   });
   EXPECT_TRUE(sawDisplayPitch);
-  // Every note whole, never more (but for float rounding).
+  // Frames strictly inside the notes: each 1 s note holds 59 or 60 frames.
   EXPECT_GT(session.GetTotalScore(0), 975000);
-  EXPECT_LE(session.GetTotalScore(0), 1000000 + kRoundingPoints);
+  EXPECT_LE(session.GetTotalScore(0), 1000000);
 }
 
 // A hit earns the song time its frame covered, so a perfect singer's total
