@@ -147,11 +147,11 @@ void GameScoring::ReadClock(float frameDelta) {
   if (video_ != nullptr && video_->IsAvailable()) {
     const double t = video_->GetTime();
     clock_ = (t > 0.0) ? static_cast<float>(t) : 0.0f;  // NaN and -1 become 0
-    // The pictures step, and one shown late would move every block after it
-    // early: the blocks follow the sound, which runs on evenly, while it
-    // keeps near the pictures.
+    // The pictures step, and lag the sound after a stall while the decoder
+    // catches up; a block placed by a picture shown late would lose its
+    // singing: the blocks follow the sound, which runs on evenly.
     const double sound = video_->GetSoundTime();
-    if (sound >= 0.0 && std::fabs(sound - clock_) < kVoiceResyncSeconds) voiceClock_ = static_cast<float>(sound);
+    if (sound >= 0.0 && sound < kVideoEndedTime) voiceClock_ = static_cast<float>(sound);
   } else {
     // A missing or unplayable video would otherwise hold the song still for
     // good: keep time from the frames instead.
@@ -198,7 +198,23 @@ void GameScoring::ScoreBlocks(int i, unsigned blocks) {
   // now, when it was taken, and its pitch stands for a capture period on.
   const float newest = voiceClock_ + kBlockPitchSeconds;
   float end = voice.placed ? voice.end + length : newest;
-  if (end < newest - kVoiceResyncSeconds) end = newest;
+  const float room = newest - end;
+  if (room > kVoiceResyncSeconds) {
+    end = newest;
+    voice.leastRoom = kNoRoomYet;
+    voice.roomSince = voiceClock_;
+  } else if (blocks > 0) {
+    // Sound lost on the way (a capture that overran in a stall) leaves the
+    // blocks behind the song for good, where a capture that is only late
+    // catches up again: when none of the blocks of a while came nearer the
+    // song than this, the sound was lost, and the blocks move up.
+    voice.leastRoom = std::min(voice.leastRoom, room);
+    if (voiceClock_ - voice.roomSince >= kVoiceCatchUpWindowSeconds) {
+      if (voice.leastRoom > kVoiceLateSeconds) end += voice.leastRoom;
+      voice.leastRoom = kNoRoomYet;
+      voice.roomSince = voiceClock_;
+    }
+  }
   end = std::min(end, newest);
   const float judgedUntil = voice.placed ? voice.end : end - length;
   float at = end - length;

@@ -47,6 +47,10 @@ class GameScoring {
   // of it; when they fall this far behind it (sound was lost in a long stall,
   // the microphone came back) the newest block is placed at the clock again.
   static constexpr float kVoiceResyncSeconds = 0.25f;
+  // Blocks that stayed this far behind the song for a window of song time
+  // lost sound on the way, and move up to it.
+  static constexpr float kVoiceLateSeconds = 0.03f;
+  static constexpr float kVoiceCatchUpWindowSeconds = 0.5f;
   // A capture block is judged one capture period after its own time: its
   // pitch stands until the next block brings a new one, as a frame that took
   // it used to earn with it, so steady frames score as they always did.
@@ -130,11 +134,14 @@ class GameScoring {
   int playerCount_ = 0;
   std::vector<std::unique_ptr<PlayerScorer>> players_;
   std::vector<uint8_t> playerDone_;  // past the last page
+  static constexpr float kNoRoomYet = 1e9f;  // seconds
   // Where each player's judged sound ends on the song clock.
   struct VoiceClock {
     bool fromBlocks = false;  // the source has given capture blocks
     bool placed = false;
     float end = 0.0f;
+    float leastRoom = kNoRoomYet;  // seconds the blocks trailed the song at least, this window
+    float roomSince = 0.0f;        // song time the window began
   };
   std::vector<VoiceClock> voices_;
   SongClock* video_ = nullptr;

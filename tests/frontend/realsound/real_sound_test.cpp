@@ -382,7 +382,9 @@ class RealSound : public testing::Test {
     auto next = Clock::now();
     bool voiceStarted = false;
     uint64_t voiceStart = 0;  // device frames
-    double songAhead = 1e9;   // seconds the device ran ahead of the song's sound
+    double songAhead = 0.0;   // seconds the device runs ahead of the song's sound by itself
+    std::vector<double> firstAheads;
+    constexpr size_t kOffsetFrames = 15;
     int64_t heldBack = 0;     // device frames the voice waits for the song
     auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
         rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
@@ -404,7 +406,14 @@ class RealSound : public testing::Test {
         const double played = movie->ClockSeconds();
         run->frameTimes.push_back(played);
         const double ahead = deviceSeconds - static_cast<double>(voiceStart) / kRate - played;
-        if (ahead < songAhead) songAhead = ahead;  // the smallest is the mixer's own offset
+        // The mixer's own offset: the median of the song's first frames (the
+        // movie's clock runs on between pulls, either way).
+        if (firstAheads.size() < kOffsetFrames) {
+          firstAheads.push_back(ahead);
+          std::vector<double> sorted = firstAheads;
+          std::sort(sorted.begin(), sorted.end());
+          songAhead = sorted[sorted.size() / 2];
+        }
         const auto starved = static_cast<int64_t>((ahead - songAhead) * kRate) - kClockJitterFrames;
         if (starved > heldBack) {
           heldBack = starved;
