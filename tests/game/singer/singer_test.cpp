@@ -355,4 +355,17 @@ TEST_F(SingerTest, ADriftingSingerScoresAlikeAtAnyFrameRate) {
   }
 }
 
+// A stall longer than the microphone keeps loses the oldest of its sound:
+// the blocks after it would trail the song by what was lost, for the rest of
+// the song; they move up to the song instead, and only the lost sound earns
+// nothing.
+TEST_F(SingerTest, SoundLostInALongStallDoesNotLeaveTheVoiceBehindTheSong) {
+  const RecordedPlayerResult steady = Score(0);
+  ASSERT_GT(steady.OneTimesPoints(), 0.0f);
+  // 1.2 s and 1.1 s: the microphone kept the newest second of each.
+  SetFrames([] { return 1.0 / 60.0; }, {{5.0, 1.2}, {14.0, 1.1}});
+  const float lostPoints = 0.3f * PointsPerSecond();
+  EXPECT_GT(Score(0).OneTimesPoints(), steady.OneTimesPoints() - lostPoints - 0.02f * steady.OneTimesPoints());
+}
+
 }  // namespace
