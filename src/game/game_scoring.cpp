@@ -225,8 +225,7 @@ void GameScoring::ScoreBlocks(int i, unsigned blocks) {
     const bool done = playerDone_[i] != 0;
     if (!done) Advance(i, from);
     const int target = done ? 0 : NoteMidiAt(scorer, 0.5f * (from + to));
-    source.AnalyseBlock(k, target != 0 ? GetMidiInfo().GetNoteFrequency(static_cast<unsigned>(target))
-                                       : kNoTargetHz);
+    source.AnalyseBlock(k, target != 0 ? GetMidiInfo().GetNoteFrequency(static_cast<unsigned>(target)) : kNoTargetHz);
     const float pitch = scorer.TakeBlockPitch();
     // Song time judged already (the blocks were moved back to the clock)
     // earns nothing twice.
@@ -360,8 +359,7 @@ void GameScoring::UpdateMultiplier(PlayerScorer& scorer, float t) {
   }
 }
 
-void GameScoring::JudgeOnPage(PlayerScorer& scorer, const SongPage& page, float from, float to,
-                              float pitch) {
+void GameScoring::JudgeOnPage(PlayerScorer& scorer, const SongPage& page, float from, float to, float pitch) {
   HitTracker& tracker = scorer.GetHitTracker();
   const bool autoplay = Setup().autoplay != 0;
   bool judged = false;
@@ -373,9 +371,9 @@ void GameScoring::JudgeOnPage(PlayerScorer& scorer, const SongPage& page, float 
     const bool hit = IsPitchHit(pitch, note.midi_note, scorer.GetLenienceValue(), autoplay);
     if (hit) scorer.GetAccumulator().AddPoints(end - start);
     const int difficulty = Setup().difficulty[scorer.GetPlayerIndex() & 1];
-    const NoteBarRect rect = ComputeNoteBarGeometry(
-        deps_.lane, note, page.GetStartTime(), page.GetDuration(), scorer.GetTrack().lowest,
-        scorer.GetTrack().highest, difficulty, scorer.GetLenienceValue());
+    const NoteBarRect rect =
+        ComputeNoteBarGeometry(deps_.lane, note, page.GetStartTime(), page.GetDuration(), scorer.GetTrack().lowest,
+                               scorer.GetTrack().highest, difficulty, scorer.GetLenienceValue());
     tracker.RecordHit(start, end, hit, &note, &rect);
     judged = true;
   }

@@ -16,13 +16,11 @@ void HitTracker::Reserve(float songSeconds) {
   segments_.reserve(frames / 2);  // a segment needs a hit and a miss after it
 }
 
-void HitTracker::RecordHit(float from, float to, bool hit, const SongNote* note,
-                           const NoteBarRect* rect) {
+void HitTracker::RecordHit(float from, float to, bool hit, const SongNote* note, const NoteBarRect* rect) {
   const uint32_t midi = note != nullptr ? note->midi_note : 0;
   // The same note goes on; a next note of the same pitch starts its own segment.
-  const bool continuing = !frameNotes_.empty() && !segments_.empty() && note != nullptr &&
-                          frameNotes_.back() == midi && segments_.back().midi == midi &&
-                          from <= lastNote_.end && note->start < lastNote_.end;
+  const bool continuing = !frameNotes_.empty() && !segments_.empty() && note != nullptr && frameNotes_.back() == midi &&
+                          segments_.back().midi == midi && from <= lastNote_.end && note->start < lastNote_.end;
   if (midi > kMarkerNote && hit) {
     const float duration = note->end - note->start;
     const float barWidth = rect != nullptr ? rect->width : 0.0f;

@@ -41,9 +41,7 @@ class HitTracker {
   // the stretches that hit do.
   void RecordHit(float from, float to, bool hit, const SongNote* note, const NoteBarRect* rect);
   // One moment of the song clock.
-  void RecordHit(float t, bool hit, const SongNote* note, const NoteBarRect* rect) {
-    RecordHit(t, t, hit, note, rect);
-  }
+  void RecordHit(float t, bool hit, const SongNote* note, const NoteBarRect* rect) { RecordHit(t, t, hit, note, rect); }
   // On-pitch seconds of the segments that start within the page.
   float GetOnPitchTime(const SongPage& page) const;
   void CollectSegments(std::vector<HitSegment>& out, float from, float to) const;

@@ -26,7 +26,7 @@ TEST(FrameHitches, ReadsAListOfSongTimesAndLengthsAndRefusesAnythingElse) {
       {"1:0", false, {}},
       {"1:-0.5", false, {}},
       {"-1:0.5", false, {}},
-      {"1:11", false, {}},       // longer than any stall a test needs
+      {"1:11", false, {}},         // longer than any stall a test needs
       {"5:0.5,4:0.5", false, {}},  // song times go back
       {"1:0.5,,2:0.5", false, {}},
       {"nan:0.5", false, {}},

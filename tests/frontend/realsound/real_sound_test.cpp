@@ -385,7 +385,7 @@ class RealSound : public testing::Test {
     double songAhead = 0.0;   // seconds the device runs ahead of the song's sound by itself
     std::vector<double> firstAheads;
     constexpr size_t kOffsetFrames = 15;
-    int64_t heldBack = 0;     // device frames the voice waits for the song
+    int64_t heldBack = 0;  // device frames the voice waits for the song
     auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
         rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
     ASSERT_NE(screen, nullptr);
@@ -515,8 +515,8 @@ TEST_F(RealSound, AnExactSingersTotalHoldsAtAnyFrameRateAndThroughHitches) {
     double fps;
     bool hitches;
   };
-  const Case cases[] = {{"60 fps", 60.0, false}, {"30 fps", 30.0, false}, {"20 fps", 20.0, false},
-                        {"60 fps with hitches", 60.0, true}};
+  const Case cases[] = {
+      {"60 fps", 60.0, false}, {"30 fps", 30.0, false}, {"20 fps", 20.0, false}, {"60 fps with hitches", 60.0, true}};
   double atSixty = 0.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
