@@ -9,12 +9,44 @@
 #include "audio/midi_info.h"
 #include "audio/new_mic.h"
 
+namespace {
+
+// The player's microphone as the chain sees it: the block the analyser hands
+// it from those taken this frame; everything else is the microphone's own.
+class TakenBlockMic : public Audio::NewMic {
+ public:
+  explicit TakenBlockMic(Audio::NewMic* mic) : mic_(mic) {}
+  void Give(const float* samples, unsigned count) {
+    samples_ = samples;
+    count_ = count;
+  }
+  void Update(float dt) override { mic_->Update(dt); }
+  unsigned GetNumSamples() override { return count_; }
+  const float* GetSamples() override { return samples_; }
+  bool TakeNextBlock() override { return false; }
+  void SetMonitoring(bool on) override { mic_->SetMonitoring(on); }
+  bool IsMonitoring() override { return mic_->IsMonitoring(); }
+  int GetSampleRate() override { return mic_->GetSampleRate(); }
+  bool IsOpen() override { return mic_->IsOpen(); }
+  void EnsureOpen() override { mic_->EnsureOpen(); }
+  void SetVolume(float volume) override { mic_->SetVolume(volume); }
+  float GetVolume() override { return mic_->GetVolume(); }
+
+ private:
+  Audio::NewMic* mic_;
+  const float* samples_ = nullptr;
+  unsigned count_ = 0;
+};
+
+}  // namespace
+
 PitchAnalyser::PitchAnalyser(int player)
     : spectrum_(new float[kWindow]()), samples_(new float[kWindow]()), player_(player) {
   Audio::NewMicFactory* factory = Audio::GetMicFactory();
   mic_ = factory ? factory->GetMic(player) : nullptr;
   if (mic_) mic_->EnsureOpen();
-  auto* adaptor = new Audio::MicAdaptor(mic_);
+  if (mic_) replay_ = std::make_unique<TakenBlockMic>(mic_);
+  auto* adaptor = new Audio::MicAdaptor(replay_.get());
   const float rate = static_cast<float>(mic_ ? mic_->GetSampleRate() : 44100);
   const float step = rate * kStepPerHz;
   auto* pitchUp = new Audio::PitchUpSource(adaptor, kWindow, step);
@@ -22,7 +54,7 @@ PitchAnalyser::PitchAnalyser(int player)
   autoGain_ = new Audio::AutoGainSource(window, kWindow);
   chain_.reset(autoGain_);
   if (mic_) mic_->SetMonitoring(true);
-  detector_ = std::make_unique<Audio::SuperSimplePDA>(mic_, spectrum_.get(), kWindow,
+  detector_ = std::make_unique<Audio::SuperSimplePDA>(replay_.get(), spectrum_.get(), kWindow,
                                                       Audio::SuperSimplePDA::kBinToHzDivisor);
 }
 
@@ -33,15 +65,44 @@ PitchAnalyser::~PitchAnalyser() {
 void PitchAnalyser::Update(float targetHz) { UpdateWithDelta(targetHz, GetFrameDelta()); }
 
 void PitchAnalyser::UpdateWithDelta(float targetHz, float dt) {
-  target_ = targetHz;
   if (mic_ == nullptr) {
+    target_ = targetHz;
     Analyse(dt);
   } else {
-    // Each block as if it were a frame of its own length, oldest first.
-    const int rate = mic_->GetSampleRate();
-    const float secondsPerSample = 1.0f / static_cast<float>(rate > 0 ? rate : 44100);
-    while (mic_->TakeNextBlock()) Analyse(static_cast<float>(mic_->GetNumSamples()) * secondsPerSample);
+    const unsigned count = TakeBlocks();
+    for (unsigned i = 0; i < count; ++i) AnalyseTaken(i, targetHz);
   }
+  FinishFrame();
+}
+
+unsigned PitchAnalyser::TakeBlocks() {
+  takenCount_ = 0;
+  if (mic_ == nullptr) return 0;
+  while (mic_->TakeNextBlock()) {
+    if (takenCount_ == taken_.size()) taken_.emplace_back();
+    const float* samples = mic_->GetSamples();
+    const unsigned n = samples != nullptr ? mic_->GetNumSamples() : 0;
+    taken_[takenCount_].assign(samples, samples + n);
+    ++takenCount_;
+  }
+  return takenCount_;
+}
+
+float PitchAnalyser::GetTakenSeconds(unsigned i) const {
+  if (i >= takenCount_ || mic_ == nullptr) return 0.0f;
+  const int rate = mic_->GetSampleRate();
+  return static_cast<float>(taken_[i].size()) / static_cast<float>(rate > 0 ? rate : 44100);
+}
+
+void PitchAnalyser::AnalyseTaken(unsigned i, float targetHz) {
+  if (i >= takenCount_ || replay_ == nullptr) return;
+  // Each block as if it were a frame of its own length.
+  target_ = targetHz;
+  static_cast<TakenBlockMic*>(replay_.get())->Give(taken_[i].data(), static_cast<unsigned>(taken_[i].size()));
+  Analyse(GetTakenSeconds(i));
+}
+
+void PitchAnalyser::FinishFrame() {
   const float volume = static_cast<float>(Audio::GetProfileMicVolume(player_)) * 0.1f;
   if (mic_ && mic_->IsOpen()) mic_->SetVolume(volume);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "audio/pitch_detector.h"
 
@@ -38,6 +39,17 @@ class PitchAnalyser {
   void Update(float targetHz);
   // The same with an explicit frame delta (headless harnesses, tests).
   void UpdateWithDelta(float targetHz, float dt);
+
+  // The same in steps, for a caller that needs each block's own pitch and
+  // target (the scorer judges every block at its own song time): TakeBlocks
+  // takes every block captured since the last frame, oldest first, and
+  // returns how many; AnalyseTaken runs them through the chain one at a time,
+  // in order, each with its own target; FinishFrame ends the frame.
+  unsigned TakeBlocks();
+  float GetTakenSeconds(unsigned i) const;
+  void AnalyseTaken(unsigned i, float targetHz);
+  void FinishFrame();
+  bool HasMicrophone() const { return mic_ != nullptr; }
   // Blocks analysed so far.
   uint64_t GetBlocksAnalysed() const { return blocksAnalysed_; }
 
@@ -55,6 +67,10 @@ class PitchAnalyser {
   std::unique_ptr<float[]> samples_;   // kWindow samples
   std::unique_ptr<Audio::SuperSimplePDA> detector_;
   Audio::NewMic* mic_;  // not owned
+  // The chain reads the blocks taken this frame through this, one at a time.
+  std::unique_ptr<Audio::NewMic> replay_;
+  std::vector<std::vector<float>> taken_;
+  unsigned takenCount_ = 0;
   std::unique_ptr<Audio::AudioSource> chain_;
   Audio::AutoGainSource* autoGain_;  // the chain's head, owned by chain_
   float lastHz_ = 0.0f;

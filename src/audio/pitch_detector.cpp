@@ -12,8 +12,11 @@ void AttackDetector::Update(float dt) {
   } else {
     quietTime_ += dt;
   }
-  if (hold_ > 0.0f) hold_ -= dt;
   if (previousQuiet > kQuietBeforeOnset && loud) hold_ = kHoldTime;
+  // Rounding must not cost the last block that fits the hold exactly.
+  constexpr float kRoundingSeconds = 1e-5f;
+  holding_ = hold_ > 0.0f && hold_ + kRoundingSeconds >= dt;
+  hold_ = holding_ ? hold_ - dt : 0.0f;
 }
 
 SuperSimplePDA::SuperSimplePDA(NewMic* mic, const float* spectrum, unsigned bins, float binDivisor)
@@ -55,6 +58,6 @@ void SuperSimplePDA::Process(float dt) {
   attack_.Update(dt);
 }
 
-float SuperSimplePDA::GetPitch() { return attack_.GetHold() > 0.0f ? holdPitch_ : detected_; }
+float SuperSimplePDA::GetPitch() { return attack_.IsHolding() ? holdPitch_ : detected_; }
 
 }  // namespace Audio

@@ -8,7 +8,8 @@
 namespace Audio {
 
 // Onset detection on the raw microphone block: an onset is a loud block after
-// more than 0.3 s of quiet; it opens a 0.1 s hold.
+// more than 0.3 s of quiet; it opens a 0.1 s hold. The hold covers whole blocks
+// only, so the blocks it reports for never add up to more than its 0.1 s.
 class AttackDetector {
  public:
   static constexpr float kLoudMeanSquare = 0.0025f;
@@ -22,11 +23,14 @@ class AttackDetector {
 
   float GetQuietTime() const { return quietTime_; }
   float GetHold() const { return hold_; }
+  // The block of the last Update lies within the hold.
+  bool IsHolding() const { return holding_; }
 
  private:
   AudioSource* source_;
   float quietTime_ = 0.0f;
   float hold_ = 0.0f;
+  bool holding_ = false;
 };
 
 }  // namespace Audio

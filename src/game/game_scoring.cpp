@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "app/clock.h"
+#include "audio/capture_thread.h"
 #include "audio/mic_factory.h"
+#include "audio/midi_info.h"
 #include "game/analyser_pitch_source.h"
 #include "game/lua_score_settings.h"
 
@@ -14,6 +16,10 @@
 static_assert(GameScoring::kMaxSungTimePerFrame * 44100.0f <= Audio::NewMicUniversal::kQueueSamples,
               "a late frame would earn singing its microphone no longer kept");
 
+static_assert(GameScoring::kBlockPitchSeconds * 1e6f > Audio::kCapturePeriodMicros - 1.0f &&
+                  GameScoring::kBlockPitchSeconds * 1e6f < Audio::kCapturePeriodMicros + 1.0f,
+              "a block's pitch stands for one capture period");
+
 namespace {
 
 const char* const kGeneralSettingsFile = "game/settings/general.lua";
@@ -21,6 +27,7 @@ const char* const kDifficultySettingsFiles[3] = {
     "game/settings/easy.lua", "game/settings/medium.lua", "game/settings/hard.lua"};
 constexpr int kTopThreshold = 100000;  // above any page percentage
 const std::vector<SongPage> kNoPages;
+constexpr float kNoTargetHz = 440.0f;  // what the pitch chain is told between notes
 
 class ProgramFrameTimer : public FrameTimer {
  public:
@@ -56,6 +63,7 @@ void GameScoring::ResetSessionSettings() {
 void GameScoring::FreePlayers() {
   players_.clear();
   playerDone_.clear();
+  voices_.clear();
 }
 
 void GameScoring::ReadSettings(PlayerScorer& scorer, int difficulty) {
@@ -109,6 +117,7 @@ void GameScoring::Init(int playerCount, const std::string trackFiles[2], SongClo
     players_.push_back(std::move(scorer));
     // A player without pages has nothing to sing and is done at once.
     playerDone_.push_back(players_.back()->GetPages().empty() ? 1 : 0);
+    voices_.push_back(VoiceClock());
   }
   if (std::all_of(playerDone_.begin(), playerDone_.end(), [](uint8_t d) { return d != 0; })) {
     finished_ = 1;
@@ -129,68 +138,167 @@ void GameScoring::End() {
 void GameScoring::Update() {
   const float frameDelta = ReadFrameDelta();
   const float previousClock = clock_;
-  UpdatePlayers(frameDelta);
-  // A hit earns the song time since the last frame, as the music played it,
-  // whatever the frame rate: the pitch chain heard all of it. (The frame
-  // delta is cut at 1/30 s, which would cost a slow machine part of every
-  // frame.)
-  const float sungSeconds = std::clamp(clock_ - previousClock, 0.0f, kMaxSungTimePerFrame);
-  for (auto& player : players_) {
-    player->FeedPitch(GetActiveNoteMidi(*player));
-    TestPitchHit(*player, sungSeconds);
-  }
+  ReadClock(frameDelta);
+  for (size_t i = 0; i < players_.size(); ++i) ScorePlayer(static_cast<int>(i), previousClock);
 }
 
-void GameScoring::UpdatePlayers(float frameDelta) {
+void GameScoring::ReadClock(float frameDelta) {
+  voiceClock_ = -1.0f;
   if (video_ != nullptr && video_->IsAvailable()) {
     const double t = video_->GetTime();
     clock_ = (t > 0.0) ? static_cast<float>(t) : 0.0f;  // NaN and -1 become 0
+    // The pictures step, and lag the sound after a stall while the decoder
+    // catches up; a block placed by a picture shown late would lose its
+    // singing: the blocks follow the sound, which runs on evenly.
+    const double sound = video_->GetSoundTime();
+    if (sound >= 0.0 && sound < kVideoEndedTime) voiceClock_ = static_cast<float>(sound);
   } else {
     // A missing or unplayable video would otherwise hold the song still for
     // good: keep time from the frames instead.
     clock_ += frameDelta;
   }
-  const bool academy = Setup().gameMode == GameMode::kAcademyLesson;
-  for (size_t i = 0; i < players_.size(); ++i) {
-    if (playerDone_[i]) continue;
-    if (!academy) UpdateMultiplier(*players_[i]);
-    UpdatePlayer(static_cast<int>(i));
+  if (voiceClock_ < 0.0f) voiceClock_ = clock_;
+}
+
+void GameScoring::ScorePlayer(int i, float previousClock) {
+  PlayerScorer& scorer = *players_[i];
+  PitchSource* source = scorer.GetPitchSource();
+  const unsigned blocks = source != nullptr ? source->TakeBlocks() : 0;
+  VoiceClock& voice = voices_[i];
+  if (blocks > 0) voice.fromBlocks = true;
+  if (voice.fromBlocks) {
+    ScoreBlocks(i, blocks);
+    source->FinishFrame();
+    scorer.FinishFramePitch();
+    // Pages and notes follow the judged sound, but never lag the song by
+    // more than the resync distance (a microphone that stopped giving sound
+    // must not hold the song).
+    Advance(i, std::min(clock_, std::max(voice.end, clock_ - kVoiceResyncSeconds)));
+    return;
+  }
+  // A pitch a frame (no capture blocks): the frame judges the song time since
+  // the frame before, as the music played it (the frame delta is cut at 1/30
+  // s, which would cost a slow machine part of every frame), up to the stall
+  // limit.
+  scorer.FeedPitch(NoteMidiAt(scorer, clock_));
+  // A frame on which the clock stood still judges nothing (and breaks no
+  // segment).
+  const float from = std::max(previousClock, clock_ - kMaxSungTimePerFrame);
+  if (clock_ > from) ScoreSpan(i, from, clock_, scorer.GetSungPitch());
+  Advance(i, clock_);
+}
+
+void GameScoring::ScoreBlocks(int i, unsigned blocks) {
+  PlayerScorer& scorer = *players_[i];
+  PitchSource& source = *scorer.GetPitchSource();
+  VoiceClock& voice = voices_[i];
+  float length = 0.0f;
+  for (unsigned k = 0; k < blocks; ++k) length += source.GetBlockSeconds(k);
+  // The blocks follow the sound judged before them; the newest ends at most
+  // now, when it was taken, and its pitch stands for a capture period on.
+  const float newest = voiceClock_ + kBlockPitchSeconds;
+  float end = voice.placed ? voice.end + length : newest;
+  const float room = newest - end;
+  if (room > kVoiceResyncSeconds) {
+    end = newest;
+    voice.leastRoom = kNoRoomYet;
+    voice.roomSince = voiceClock_;
+  } else if (blocks > 0) {
+    // Sound lost on the way (a capture that overran in a stall) leaves the
+    // blocks behind the song for good, where a capture that is only late
+    // catches up again: when none of the blocks of a while came nearer the
+    // song than this, the sound was lost, and the blocks move up.
+    voice.leastRoom = std::min(voice.leastRoom, room);
+    if (voiceClock_ - voice.roomSince >= kVoiceCatchUpWindowSeconds) {
+      if (voice.leastRoom > kVoiceLateSeconds) end += voice.leastRoom;
+      voice.leastRoom = kNoRoomYet;
+      voice.roomSince = voiceClock_;
+    }
+  }
+  end = std::min(end, newest);
+  const float judgedUntil = voice.placed ? voice.end : end - length;
+  float at = end - length;
+  for (unsigned k = 0; k < blocks; ++k) {
+    const float from = at;
+    const float to = at + source.GetBlockSeconds(k);
+    at = to;
+    const bool done = playerDone_[i] != 0;
+    if (!done) Advance(i, from);
+    const int target = done ? 0 : NoteMidiAt(scorer, 0.5f * (from + to));
+    source.AnalyseBlock(k, target != 0 ? GetMidiInfo().GetNoteFrequency(static_cast<unsigned>(target)) : kNoTargetHz);
+    const float pitch = scorer.TakeBlockPitch();
+    // Song time judged already (the blocks were moved back to the clock)
+    // earns nothing twice.
+    const float judgedFrom = std::max(from, judgedUntil);
+    if (!done && to > judgedFrom) ScoreSpan(i, judgedFrom, to, pitch);
+  }
+  if (blocks > 0) {
+    voice.end = voice.placed ? std::max(voice.end, end) : end;
+    voice.placed = true;
   }
 }
 
-void GameScoring::UpdatePlayer(int i) {
-  PlayerScorer& scorer = *players_[i];
+void GameScoring::Advance(int i, float t) {
+  const bool academy = Setup().gameMode == GameMode::kAcademyLesson;
+  while (!playerDone_[i]) {
+    if (!academy) UpdateMultiplier(*players_[i], t);
+    if (!StepPlayer(i, t)) break;
+  }
+  if (Setup().gameMode == GameMode::kDuetOneMicrophone) UpdateAlternation();
+}
+
+float GameScoring::PageEndTime(int i) const {
+  const PlayerScorer& scorer = *players_[i];
   const auto& pages = scorer.GetPages();
   const uint32_t pageIndex = scorer.GetPageIndex();
+  const SongPage* page = scorer.GetCurrentPage();
+  if (page == nullptr || page->notes.empty()) return 0.0f;
+  const float lastEnd = page->notes.back().end;
+  if (pageIndex + 1 >= pages.size()) {
+    // The last page ends when its last note does, so that note is scored.
+    return lastEnd;
+  }
+  // Let the last note ring on for half the pause before the next page, up to
+  // a second.
+  const float gap = (pages[pageIndex + 1].GetStartTime() - lastEnd) * 0.5f;
+  return lastEnd + std::clamp(gap, 0.0f, kMaxPageEndDelay);
+}
+
+bool GameScoring::StepPlayer(int i, float t) {
+  PlayerScorer& scorer = *players_[i];
   const SongPage* page = scorer.GetCurrentPage();
   if (page == nullptr || page->notes.empty()) {
     // Nothing to sing on this page: move on at once.
     EndPage(i);
-  } else {
-    uint32_t noteIndex = std::min<uint32_t>(scorer.GetNoteIndex(),
-                                            static_cast<uint32_t>(page->notes.size() - 1));
-    const SongNote& note = page->notes[noteIndex];
-    const float lastEnd = page->notes.back().end;
-    bool canEnd;
-    if (pageIndex + 1 < pages.size()) {
-      // Let the last note ring on for half the pause before the next page,
-      // up to a second.
-      float gap = (pages[pageIndex + 1].GetStartTime() - lastEnd) * 0.5f;
-      gap = std::clamp(gap, 0.0f, kMaxPageEndDelay);
-      canEnd = clock_ >= lastEnd + gap;
-    } else {
-      // The last page ends when its last note does, so that note is scored.
-      canEnd = clock_ >= lastEnd;
-    }
-    if (note.end <= clock_) {
-      if (noteIndex + 1 < page->notes.size()) {
-        ++noteIndex;
-        scorer.SetNoteIndex(noteIndex);
-      }
-      if (noteIndex + 1 == page->notes.size() && canEnd) EndPage(i);
-    }
+    return true;
   }
-  if (Setup().gameMode == GameMode::kDuetOneMicrophone) UpdateAlternation();
+  const uint32_t last = static_cast<uint32_t>(page->notes.size() - 1);
+  uint32_t noteIndex = std::min(scorer.GetNoteIndex(), last);
+  bool moved = false;
+  // Every note the song passed, however far one step of the clock went.
+  while (noteIndex < last && page->notes[noteIndex].end <= t) {
+    ++noteIndex;
+    moved = true;
+  }
+  if (moved) scorer.SetNoteIndex(noteIndex);
+  if (noteIndex == last && page->notes[last].end <= t && t >= PageEndTime(i)) {
+    EndPage(i);
+    return true;
+  }
+  return moved;
+}
+
+void GameScoring::ScoreSpan(int i, float from, float to, float pitch) {
+  while (from < to && !playerDone_[i]) {
+    Advance(i, from);
+    const SongPage* page = players_[i]->GetCurrentPage();
+    if (page == nullptr) break;
+    // A stretch that runs past the page's end is judged on each page.
+    const float pageEnd = PageEndTime(i);
+    const float cut = (pageEnd > from && pageEnd < to) ? pageEnd : to;
+    JudgeOnPage(*players_[i], *page, from, cut, pitch);
+    from = cut;
+  }
 }
 
 void GameScoring::EndPage(int i) {
@@ -223,7 +331,7 @@ void GameScoring::EndPage(int i) {
   scorer.SetNoteIndex(0);
 }
 
-void GameScoring::UpdateMultiplier(PlayerScorer& scorer) {
+void GameScoring::UpdateMultiplier(PlayerScorer& scorer, float t) {
   bool empty = true;
   const float percent = scorer.GetPagePercentage(&empty);
   if (empty) return;
@@ -241,7 +349,7 @@ void GameScoring::UpdateMultiplier(PlayerScorer& scorer) {
     }
     return;
   }
-  if (clock_ <= pageEnd) return;
+  if (t <= pageEnd) return;
   if (percent < lower) {
     accumulator.ResetPageCount();
     accumulator.BankAndReset();
@@ -251,21 +359,36 @@ void GameScoring::UpdateMultiplier(PlayerScorer& scorer) {
   }
 }
 
-void GameScoring::TestPitchHit(PlayerScorer& scorer, float sungSeconds) {
-  const SongNote* note = GetActiveNote(scorer);
-  if (note == nullptr) {
-    scorer.GetHitTracker().RecordHit(clock_, false, nullptr, nullptr);
-    return;
+void GameScoring::JudgeOnPage(PlayerScorer& scorer, const SongPage& page, float from, float to, float pitch) {
+  HitTracker& tracker = scorer.GetHitTracker();
+  const bool autoplay = Setup().autoplay != 0;
+  bool judged = false;
+  for (const SongNote& note : page.notes) {
+    if (note.midi_note == kMarkerNote || note.end <= from || note.start >= to) continue;
+    // Only the song time on the note earns: never the gap before it.
+    const float start = std::max(from, note.start);
+    const float end = std::min(to, note.end);
+    const bool hit = IsPitchHit(pitch, note.midi_note, scorer.GetLenienceValue(), autoplay);
+    if (hit) scorer.GetAccumulator().AddPoints(end - start);
+    const int difficulty = Setup().difficulty[scorer.GetPlayerIndex() & 1];
+    const NoteBarRect rect =
+        ComputeNoteBarGeometry(deps_.lane, note, page.GetStartTime(), page.GetDuration(), scorer.GetTrack().lowest,
+                               scorer.GetTrack().highest, difficulty, scorer.GetLenienceValue());
+    tracker.RecordHit(start, end, hit, &note, &rect);
+    judged = true;
   }
-  const bool hit = IsPitchHit(scorer.GetSungPitch(), note->midi_note, scorer.GetLenienceValue(),
-                              Setup().autoplay != 0);
-  if (hit) scorer.GetAccumulator().AddPoints(sungSeconds);
-  const SongPage* page = scorer.GetCurrentPage();
-  const int difficulty = Setup().difficulty[scorer.GetPlayerIndex() & 1];
-  const NoteBarRect rect = ComputeNoteBarGeometry(
-      deps_.lane, *note, page->GetStartTime(), page->GetDuration(), scorer.GetTrack().lowest,
-      scorer.GetTrack().highest, difficulty, scorer.GetLenienceValue());
-  scorer.GetHitTracker().RecordHit(clock_, hit, note, &rect);
+  if (!judged) tracker.RecordHit(from, to, false, nullptr, nullptr);
+}
+
+int GameScoring::NoteMidiAt(const PlayerScorer& scorer, float t) const {
+  const auto& pages = scorer.GetPages();
+  for (size_t p = scorer.GetPageIndex(); p < pages.size(); ++p) {
+    if (pages[p].GetStartTime() > t) break;
+    for (const SongNote& note : pages[p].notes) {
+      if (t > note.start && t < note.end && note.midi_note != kMarkerNote) return note.midi_note;
+    }
+  }
+  return 0;
 }
 
 void GameScoring::UpdateAlternation() {

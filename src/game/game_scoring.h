@@ -43,6 +43,18 @@ class GameScoring {
   // the newest second of sound for the pitch chain); one that stalled longer
   // (the game froze, the window was dragged) earns no more for the freeze.
   static constexpr float kMaxSungTimePerFrame = 1.0f;
+  // Capture blocks lie back to back on the song clock, the newest never ahead
+  // of it; when they fall this far behind it (sound was lost in a long stall,
+  // the microphone came back) the newest block is placed at the clock again.
+  static constexpr float kVoiceResyncSeconds = 0.25f;
+  // Blocks that stayed this far behind the song for a window of song time
+  // lost sound on the way, and move up to it.
+  static constexpr float kVoiceLateSeconds = 0.03f;
+  static constexpr float kVoiceCatchUpWindowSeconds = 0.5f;
+  // A capture block is judged one capture period after its own time: its
+  // pitch stands until the next block brings a new one, as a frame that took
+  // it used to earn with it, so steady frames score as they always did.
+  static constexpr float kBlockPitchSeconds = 0.017f;
   static constexpr int kMaxPlayers = 2;
 
   struct AlternationState {
@@ -94,11 +106,19 @@ class GameScoring {
   void FreePlayers();
   void ResetSessionSettings();
   void ReadSettings(PlayerScorer& scorer, int difficulty);
-  void UpdatePlayers(float frameDelta);
-  void UpdatePlayer(int i);
+  void ReadClock(float frameDelta);
+  void ScorePlayer(int i, float previousClock);
+  void ScoreBlocks(int i, unsigned blocks);
+  // Pages, notes and the multiplier up to song time t.
+  void Advance(int i, float t);
+  bool StepPlayer(int i, float t);
+  float PageEndTime(int i) const;
+  // Judges song time from..to, sung at one pitch, against the notes it covers.
+  void ScoreSpan(int i, float from, float to, float pitch);
+  void JudgeOnPage(PlayerScorer& scorer, const SongPage& page, float from, float to, float pitch);
+  int NoteMidiAt(const PlayerScorer& scorer, float t) const;
   void EndPage(int i);
-  void UpdateMultiplier(PlayerScorer& scorer);
-  void TestPitchHit(PlayerScorer& scorer, float sungSeconds);
+  void UpdateMultiplier(PlayerScorer& scorer, float t);
   void UpdateAlternation();
   const GameSetup& Setup() const;
   float ReadFrameDelta();
@@ -106,11 +126,24 @@ class GameScoring {
   ScoringMode mode_ = ScoringMode::kNormal;
   unsigned scoreTotal_ = kDefaultScoreTotal;
   float clock_ = 0.0f;
+  // Where the capture blocks are placed: the song clock as the music's sound
+  // is played, or clock_ when there is none.
+  float voiceClock_ = 0.0f;
   float pageLeadTime_ = kPageLeadTime;
   uint8_t finished_ = 0;
   int playerCount_ = 0;
   std::vector<std::unique_ptr<PlayerScorer>> players_;
   std::vector<uint8_t> playerDone_;  // past the last page
+  static constexpr float kNoRoomYet = 1e9f;  // seconds
+  // Where each player's judged sound ends on the song clock.
+  struct VoiceClock {
+    bool fromBlocks = false;  // the source has given capture blocks
+    bool placed = false;
+    float end = 0.0f;
+    float leastRoom = kNoRoomYet;  // seconds the blocks trailed the song at least, this window
+    float roomSince = 0.0f;        // song time the window began
+  };
+  std::vector<VoiceClock> voices_;
   SongClock* video_ = nullptr;
   float damping_ = kDefaultDamping;
   int multiplierLevel_[3] = {0, 0, 0};  // for 2x, 3x and 4x

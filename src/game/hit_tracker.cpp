@@ -16,26 +16,25 @@ void HitTracker::Reserve(float songSeconds) {
   segments_.reserve(frames / 2);  // a segment needs a hit and a miss after it
 }
 
-void HitTracker::RecordHit(float t, bool hit, const SongNote* note,
-                           const NoteBarRect* rect) {
+void HitTracker::RecordHit(float from, float to, bool hit, const SongNote* note, const NoteBarRect* rect) {
   const uint32_t midi = note != nullptr ? note->midi_note : 0;
-  const bool continuing = !frameNotes_.empty() && !segments_.empty() && note != nullptr &&
-                          frameNotes_.back() == midi && segments_.back().midi == midi &&
-                          t <= lastNote_.end;
+  // The same note goes on; a next note of the same pitch starts its own segment.
+  const bool continuing = !frameNotes_.empty() && !segments_.empty() && note != nullptr && frameNotes_.back() == midi &&
+                          segments_.back().midi == midi && from <= lastNote_.end && note->start < lastNote_.end;
   if (midi > kMarkerNote && hit) {
     const float duration = note->end - note->start;
     const float barWidth = rect != nullptr ? rect->width : 0.0f;
     float tolerance =
         barWidth <= kNarrowBarWidth ? duration : duration / barWidth * kSnapBarUnits;
     tolerance = std::max(tolerance, kMinSnapTolerance);
-    const bool snapEnd = note->end - t < tolerance;
+    const bool snapEnd = note->end - to < tolerance;
     if (!continuing) {
       HitSegment segment;
       segment.midi = static_cast<uint8_t>(midi);
-      segment.startSnapped = (t - note->start < tolerance) ? 1 : 0;
-      segment.start = segment.startSnapped ? note->start : t;
+      segment.startSnapped = (from - note->start < tolerance) ? 1 : 0;
+      segment.start = segment.startSnapped ? note->start : from;
       segment.endSnapped = snapEnd ? 1 : 0;
-      segment.end = snapEnd ? note->end : t;
+      segment.end = snapEnd ? note->end : to;
       // A hit resumed on the same note after a miss must not count the time
       // its snapped start shares with the earlier segment a second time.
       if (!segments_.empty()) {
@@ -50,7 +49,7 @@ void HitTracker::RecordHit(float t, bool hit, const SongNote* note,
       segments_.push_back(segment);
     } else {
       HitSegment& segment = segments_.back();
-      segment.end = snapEnd ? note->end : t;
+      segment.end = snapEnd ? note->end : to;
       if (snapEnd) segment.endSnapped = 1;
     }
   }

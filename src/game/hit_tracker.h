@@ -1,6 +1,7 @@
-// Records, frame by frame, the sung pitch and whether the active note was hit,
-// and joins consecutive hits on one note into segments of on-pitch time. The
-// segments score the pages and draw the hit bars.
+// Records, frame by frame, the sung pitch, and for each judged stretch of song
+// time (a capture block, or the part of one that lies on a note) whether the
+// note was hit, and joins consecutive hits on one note into segments of
+// on-pitch time. The segments score the pages and draw the hit bars.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +36,12 @@ class HitTracker {
   void Reserve(float songSeconds);
 
   void RecordPitch(float pitch) { sungPitches_.push_back(pitch); }
-  // t is the song clock; note and rect are null when no note is active.
-  void RecordHit(float t, bool hit, const SongNote* note, const NoteBarRect* rect);
+  // The song time from..to was judged against note (hit or not); note and
+  // rect are null when no note was active. A segment starts and ends where
+  // the stretches that hit do.
+  void RecordHit(float from, float to, bool hit, const SongNote* note, const NoteBarRect* rect);
+  // One moment of the song clock.
+  void RecordHit(float t, bool hit, const SongNote* note, const NoteBarRect* rect) { RecordHit(t, t, hit, note, rect); }
   // On-pitch seconds of the segments that start within the page.
   float GetOnPitchTime(const SongPage& page) const;
   void CollectSegments(std::vector<HitSegment>& out, float from, float to) const;

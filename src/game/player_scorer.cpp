@@ -94,8 +94,25 @@ void PlayerScorer::ComputePointsPerSecond(bool halve) {
 void PlayerScorer::FeedPitch(int targetMidi) {
   const float targetHz = targetMidi != 0 ? GetMidiInfo().GetNoteFrequency(static_cast<unsigned>(targetMidi)) : kNoTargetHz;
   if (pitch_) pitch_->Update(targetHz);
+  FinishFramePitch();
+}
+
+void PlayerScorer::FinishFramePitch() {
   UpdateSungPitch();
   tracker_->RecordPitch(sungPitch_);
+}
+
+float PlayerScorer::TakeBlockPitch() {
+  const float hz = pitch_ ? pitch_->GetLastFrequency() : 0.0f;
+  const float note = pitch_ ? pitch_->GetMidiNote() : 0.0f;
+  const MidiInfo& table = GetMidiInfo();
+  if (hz >= table.LowestFrequency() && hz <= table.HighestFrequency() && note != 0.0f) {
+    lastGoodBlockPitch_ = note;
+    invalidPitchBlocks_ = 0;
+    return note;
+  }
+  ++invalidPitchBlocks_;
+  return invalidPitchBlocks_ >= kDropoutFrames ? 0.0f : lastGoodBlockPitch_;
 }
 
 void PlayerScorer::UpdateSungPitch() {

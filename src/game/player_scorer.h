@@ -29,6 +29,12 @@ class PlayerScorer {
 
   void FeedPitch(int targetMidi);
   void UpdateSungPitch();
+  // The pitch of the capture block the source analysed last, drop-outs
+  // bridged over as many blocks as the frame's sung pitch bridges frames.
+  float TakeBlockPitch();
+  // After the frame's blocks: the frame's sung pitch (the newest block's),
+  // recorded.
+  void FinishFramePitch();
 
   int GetPlayerIndex() const { return playerIndex_; }
   SongTrack& GetTrack() { return *track_; }
@@ -78,6 +84,8 @@ class PlayerScorer {
   uint8_t pageCounted_ = 0;
   uint8_t pageEvaluated_ = 0;
   int invalidPitchFrames_ = 0;
+  int invalidPitchBlocks_ = 0;
+  float lastGoodBlockPitch_ = 0.0f;
   float lastGoodPitch_ = 0.0f;
   float lastGoodHz_ = 0.0f;
   unsigned scoreTotal_ = kDefaultScoreTotal;

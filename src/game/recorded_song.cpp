@@ -15,7 +15,9 @@ class SteppedClock : public SongClock {
  public:
   bool IsAvailable() const override { return true; }
   double GetTime() override { return time; }
+  double GetSoundTime() override { return soundTime; }
   double time = -1.0;
+  double soundTime = -1.0;
 };
 
 class SteppedFrameTimer : public FrameTimer {
@@ -111,11 +113,12 @@ RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongCon
   while (!session.IsFinished() && frame <= maxFrames) {
     const double musicTime = MusicTimeOfFrame(config.frameTimes, frame, fps);
     // Each frame is told its own length as the game's frame timer tells it
-    // (never more than 1/30 s); it scores the song time it covered.
+    // (never more than 1/30 s).
     timer.delta = std::min(static_cast<float>(std::max(0.0, musicTime - previousTime)), ProgramClock::kMaxFrameDelta);
     previousTime = std::max(previousTime, musicTime);
     capture.PublishUntil(musicTime, mics, config.voice, players);
     clock.time = RecordedSongClock(musicTime, config.videoFps);
+    clock.soundTime = RecordedSongClock(musicTime, 0.0);
     session.Update();
     ++frame;
   }

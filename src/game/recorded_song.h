@@ -3,8 +3,8 @@
 // a = f / fps seconds; the capture thread has published, every 17 ms of music,
 // the recording since its previous pass, and the frame's pitch chain takes
 // every block published since the frame before (none when no pass fell in
-// between, several after a long frame); the song clock is the video's play
-// position for that frame: a - 0.075 s, or, given the video's frame rate, the
+// between, several after a long frame), each judged at its own song time;
+// the song clock is the video's play position for that frame: a - 0.075 s, or, given the video's frame rate, the
 // start of the picture shown at a less 0.075 s (the game's movie clock steps
 // from picture to picture). Given the music time of each frame of a run of the
 // game, it scores those frames instead.

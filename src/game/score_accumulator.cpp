@@ -1,7 +1,7 @@
 #include "game/score_accumulator.h"
 
 void ScoreAccumulator::AddPoints(float seconds) {
-  const float points = static_cast<float>(level_) * pointsPerSecond_ * seconds;
+  const double points = static_cast<double>(level_) * pointsPerSecond_ * seconds;
   parts_[level_ - 1] += points;
   if (level_ == 1) {
     total_ = parts_[0] + parts_[1] + parts_[2] + parts_[3];
@@ -11,12 +11,12 @@ void ScoreAccumulator::AddPoints(float seconds) {
 }
 
 void ScoreAccumulator::GetParts(float out[4]) const {
-  for (int i = 0; i < 4; ++i) out[i] = parts_[i];
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<float>(parts_[i]);
 }
 
 void ScoreAccumulator::BankAndReset() {
   total_ += pending_;
-  pending_ = 0.0f;
+  pending_ = 0.0;
   level_ = 1;
 }
 

@@ -16,9 +16,10 @@ class ScoreAccumulator {
   void AddPoints(float seconds);
   // Truncated; a total past the int range (a huge score_total in the
   // settings) reads as the largest int rather than wrapping.
-  int GetTotal() const { return Truncate(total_); }
-  int GetPending() const { return Truncate(pending_); }
-  float GetTotalValue() const { return total_; }
+  int GetTotal() const { return Truncate(static_cast<float>(total_)); }
+  int GetPending() const { return Truncate(static_cast<float>(pending_)); }
+  float GetTotalValue() const { return static_cast<float>(total_); }
+  float GetPendingValue() const { return static_cast<float>(pending_); }
   void GetParts(float out[4]) const;
   void BankAndReset();
   void SetPageThresholds(int pages2x, int pages3x, int pages4x);
@@ -41,10 +42,12 @@ class ScoreAccumulator {
     return static_cast<int>(points);
   }
 
-  float parts_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  // Summed in double: a song earns its points in thousands of short
+  // stretches, and float sums of them would drift past the score total.
+  double parts_[4] = {0.0, 0.0, 0.0, 0.0};
   float pointsPerSecond_ = 0.0f;
-  float total_ = 0.0f;
-  float pending_ = 0.0f;
+  double total_ = 0.0;
+  double pending_ = 0.0;
   int level_ = 1;
   int pagesAtLevel_ = 0;
   int pagesNeeded_[3] = {0, 0, 0};  // for 2x, 3x and 4x

@@ -17,6 +17,10 @@ class SongClock {
   virtual bool IsAvailable() const = 0;
   // Seconds; -1 before the first frame, 1,000,000 after the last.
   virtual double GetTime() = 0;
+  // The same play position as the music's sound is played: it runs on evenly
+  // where GetTime steps by whole pictures. Negative when the clock has no
+  // sound of its own (GetTime then stands for it).
+  virtual double GetSoundTime() { return -1.0; }
 };
 
 // Seconds of the frame just ended.
@@ -36,6 +40,21 @@ class PitchSource {
   virtual float GetLastFrequency() const = 0;
   // That frequency as a fractional MIDI note; 0 when none.
   virtual float GetMidiNote() const = 0;
+  // The chain behind the source when it is the game's own (for the displays
+  // that read its spectrum and gain); null otherwise.
+  virtual PitchAnalyser* GetAnalyser() { return nullptr; }
+
+  // A source over captured sound gives the frame's blocks one by one, so each
+  // is judged at its own song time: TakeBlocks takes every block captured
+  // since the last frame (oldest first) and returns how many; AnalyseBlock
+  // runs them in order, each with the frequency of the note at its own time,
+  // after which GetLastFrequency and GetMidiNote are that block's;
+  // FinishFrame ends the frame. A source that takes no blocks gives one pitch
+  // a frame through Update instead.
+  virtual unsigned TakeBlocks() { return 0; }
+  virtual float GetBlockSeconds(unsigned) const { return 0.0f; }
+  virtual void AnalyseBlock(unsigned, float) {}
+  virtual void FinishFrame() {}
 };
 
 using PitchSourceFactory = std::function<std::unique_ptr<PitchSource>(int player)>;

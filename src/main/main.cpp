@@ -1,8 +1,10 @@
 // Entry point: the program takes no command line.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/clock.h"
+#include "app/frame_hitches.h"
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "audio/capture_devices.h"
@@ -34,6 +36,20 @@ double HeldFrameRateFromEnvironment() {
   return rate;
 }
 
+// LYRVAN_FRAME_HITCHES="songtime:length,..." stalls the song's frames at
+// those song times (seconds), so a test can sing through hitches. Not for
+// players; an unreadable value is said and ignored.
+void FrameHitchesFromEnvironment() {
+  const char* text = std::getenv("LYRVAN_FRAME_HITCHES");
+  if (!text || !*text) return;
+  std::vector<FrameHitches::Hitch> hitches;
+  if (!FrameHitches::Parse(text, &hitches)) {
+    std::printf("LYRVAN_FRAME_HITCHES=%s is not a list of songtime:length in seconds; ignored\n", text);
+    return;
+  }
+  FrameHitches::Get().Set(std::move(hitches));
+}
+
 }  // namespace
 
 int main() {
@@ -62,5 +78,6 @@ int main() {
   env.selfPid = platform::GetCurrentProcessId();
   env.programFolder = ProgramFolderOf(platform::GetExecutablePath());
   env.heldFrameRate = HeldFrameRateFromEnvironment();
+  FrameHitchesFromEnvironment();
   return RunProgram(env);
 }

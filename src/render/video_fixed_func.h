@@ -86,6 +86,7 @@ class VideoFixedFunc final : public Video {
   void RestoreDeviceObjects() override;
   void Service() override;
   void Draw(float x, float y, float width, float height) override;
+  void TakeDuePicture() override;
   void Play() override;
   void Pause() override;
   void Suspend() override;
@@ -160,6 +161,8 @@ class VideoFixedFunc final : public Video {
   // fails again there plays out what it has instead of reopening forever.
   int64_t errorReopenFrame_ = 0;
   bool pictureDirty_ = false;
+  // TakeDuePicture ran since the last Draw: the frame's picture is taken.
+  bool pictureTaken_ = false;
   platform::RenderTextureId texture_ = 0;
   // A picture in planes: texture_ holds Y, these U and V (half size).
   bool texturePlanes_ = false;

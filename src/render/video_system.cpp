@@ -477,12 +477,21 @@ void VideoFixedFunc::NoteReadError() {
   reopenPending_ = true;
 }
 
+void VideoFixedFunc::TakeDuePicture() {
+  VideoLock lock(this);
+  if (!source_ || Fixed(system_)->DeviceChangePending()) return;
+  DecodeVideoFrame(false);
+  pictureTaken_ = true;
+}
+
 void VideoFixedFunc::Draw(float x, float y, float width, float height) {
   VideoLock lock(this);
   if (!source_) return;
   auto* system = Fixed(system_);
   if (system->DeviceChangePending()) return;
-  DecodeVideoFrame(false);
+  // A frame takes one picture: the one TakeDuePicture took, if it ran.
+  if (!pictureTaken_) DecodeVideoFrame(false);
+  pictureTaken_ = false;
   if (!source_ || !system->OnOwnerThread()) return;
   UploadPicture();
   if (texture_ == 0) return;

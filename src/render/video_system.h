@@ -59,6 +59,10 @@ class Video {
   // The movie's length in seconds (its pictures at its rate); -1 when no
   // movie is open or its rate is unknown.
   virtual double GetDuration() { return -1.0; }
+  // Moves on to the picture due now, as Draw does, so GetTime is the clock of
+  // the picture this frame will show (the song is scored on it before the
+  // frame draws).
+  virtual void TakeDuePicture() {}
 
   bool IsPlaying() const { return playing_; }
   bool LoopsAtEnd() const { return loopAtEnd_; }

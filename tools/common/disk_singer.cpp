@@ -114,6 +114,12 @@ const SungNote* SyntheticSinger::NoteAt(double songTime) const {
   return nullptr;
 }
 
+double SpeakerWatch::TakeStarvedSeconds() {
+  const double seconds = double(starved_) / kSampleRate;
+  starved_ = 0;
+  return seconds;
+}
+
 double SpeakerWatch::FindLoudStretch(double after, double hold) {
   std::ifstream file(path_, std::ios::binary);
   if (!file) return 0.0;
@@ -128,6 +134,13 @@ double SpeakerWatch::FindLoudStretch(double after, double hold) {
   file.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
   const int64_t first = read_;
   read_ = frames;
+  for (size_t i = 0; i + kSpeakerChannels <= samples.size(); i += kSpeakerChannels) {
+    bool zero = true;
+    for (int c = 0; c < kSpeakerChannels; ++c) zero = zero && samples[i + size_t(c)] == 0;
+    zeroRun_ = zero ? zeroRun_ + 1 : 0;
+    if (zeroRun_ == kStarvedRun) starved_ += kStarvedRun;
+    if (zeroRun_ > kStarvedRun) ++starved_;
+  }
   // Loudness over 10 ms windows.
   constexpr int kWindow = kSampleRate / 100;
   for (size_t i = 0; i + kWindow * kSpeakerChannels <= samples.size(); i += kWindow * kSpeakerChannels) {

@@ -76,11 +76,19 @@ class SpeakerWatch {
   // Reads what was written since the last call; the wall time of the start of
   // the first loud stretch of `hold` seconds after `after`, or 0.
   double FindLoudStretch(double after, double hold);
+  // Seconds of starved sound read so far and not yet taken: a song whose
+  // movie sound runs dry plays digital silence, and its clock stops, so a
+  // singer following the song waits as long. The song's own sound never holds
+  // a run of exact zeros this long.
+  double TakeStarvedSeconds();
+  static constexpr int64_t kStarvedRun = 64;  // frames
 
  private:
   std::string path_;
   int64_t read_ = 0;  // frames read so far
   double loudSince_ = 0.0;
+  int64_t zeroRun_ = 0;
+  int64_t starved_ = 0;  // frames
 };
 
 }  // namespace disk_singer

@@ -9,9 +9,9 @@
 // or raw, as lyrvan-pitch reads them) or "-" for silence. The song is scored as
 // the running game scores it at that frame rate: at frame f the music is at
 // f / fps seconds, the pitch chain hears every block the capture thread
-// published (every 17 ms of the recording) since the frame before, a hit earns
-// the song time the frame covered, and the song clock trails the music by the
-// video's 0.075 s; with --video-fps it also steps from picture to picture as
+// published (every 17 ms of the recording) since the frame before, each block
+// is judged at its own song time and earns its own length on the note, and the
+// song clock trails the music by the video's 0.075 s; with --video-fps it also steps from picture to picture as
 // the game's movie clock does (the demo songs' videos have 60 pictures a
 // second). --frames gives the music time of every frame instead, one number of
 // seconds a line, as a run of the game met them; the frames after the list

@@ -212,9 +212,16 @@ class SongCue {
       }
       // Read on outside a song too, so the watch never looks at old sound.
       const double start = watch.FindLoudStretch(entered == 0.0 ? disk_singer::Now() : entered, kSongSoundHold);
+      const double starved = watch.TakeStarvedSeconds();
       if (inSong && !cued && start > 0.0) {
-        singer_.SetSongStart(start);
+        songStart_ = start;
+        singer_.SetSongStart(songStart_);
         cued = true;
+      } else if (cued && inSong && starved > 0.0) {
+        // The singer follows the song's sound as played: while it ran dry
+        // the song stood still, and so does the voice.
+        songStart_ += starved;
+        singer_.SetSongStart(songStart_);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -223,6 +230,7 @@ class SongCue {
   disk_singer::SyntheticSinger& singer_;
   std::string speakers_;
   std::filesystem::path trace_;
+  double songStart_ = 0.0;  // wall time of song time 0 (the cue thread's)
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/frame_hitches.h"
 #include "app/pad.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
@@ -196,7 +197,10 @@ void LyrvanGameScreen::UpdateActive(float dt) {
     if (leadInTimer_ >= leadInDuration_) StartSong();
   } else if (songState_ == kSongPlaying) {
     if (hud_->GetPlayerLane(0).GetState() == LaneState::kOpen && leadInTimer_ < leadInDuration_) leadInTimer_ += dt;
+    // Scored on the clock of the picture this frame shows, not the last one's.
+    if (video_) video_->TakeDuePicture();
     scoring_->Update();
+    FrameHitches::Get().Pass(scoring_->GetTime());
     drawClock_.Step(scoring_->GetTime(), video_ ? video_->GetSoundTime() : -1.0, dt);
     hud_->UpdateCarets(dt);
     hud_->UpdateFlashes();
@@ -216,6 +220,7 @@ void LyrvanGameScreen::UpdateActive(float dt) {
 void LyrvanGameScreen::StartSong() {
   if (video_) video_->Play();
   scoring_->ResetTime();
+  FrameHitches::Get().Restart();
   drawClock_.Reset();
   songState_ = kSongPlaying;
 }

@@ -23,6 +23,7 @@ class VideoSongClock : public SongClock {
     return video_ != nullptr && *video_ != nullptr && playable_(**video_);
   }
   double GetTime() override { return IsAvailable() ? (*video_)->GetTime() : -1.0; }
+  double GetSoundTime() override { return IsAvailable() ? (*video_)->GetSoundTime() : -1.0; }
 
   // Whether a video has its movie: the game's own kind says so; any other is trusted.
   static bool HasMovie(Video& video) { return video.IsOpen(); }

@@ -150,6 +150,8 @@ class SoundCard {
     armedAt_ = frames_.load();
     voiceStart_ = -1;
     loudSince_ = -1;
+    songFrames_ = 0;
+    zeroRun_ = 0;
   }
   bool SongStarted() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -172,6 +174,7 @@ class SoundCard {
   static constexpr double kLoudHold = 1.0;              // seconds the song's sound must last
   static constexpr int kMicBacklogBytes = 2048;         // 23 ms of microphone the game may leave unread
   static constexpr double kLongestHold = 3.0;           // seconds the music waits for an unread microphone
+  static constexpr int64_t kStarvedRun = 64;            // frames of exact zeros: the song's sound ran dry
 
   void Run() {
     const auto begin = Clock::now();
@@ -228,7 +231,9 @@ class SoundCard {
         singing = voiceStart_ >= 0;
         if (singing) {
           for (int64_t i = 0; i < count; ++i) {
-            const int64_t at = first + i - voiceStart_ + kSpeakerLead;
+            if (first + i < followFrom_) continue;
+            FollowTheSong(speakers.data() + i * kSpeakerChannels);
+            const int64_t at = songFrames_ + kSpeakerLead;
             if (at >= 0 && at < int64_t(voice_.size())) mic[size_t(i)] = voice_[size_t(at)];
           }
         }
@@ -267,8 +272,24 @@ class SoundCard {
   // Whether the next speakers' frame goes out with the voice.
   bool VoiceDue() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    const int64_t at = frames_.load() - voiceStart_ + kSpeakerLead;
+    const int64_t at = songFrames_ + kSpeakerLead;
     return voiceStart_ >= 0 && at >= 0 && at < int64_t(voice_.size());
+  }
+
+  // The singer sings by the song's sound as it is played, not by the card's
+  // frames: when the movie's sound runs dry the mixer plays digital silence
+  // and the song's clock stops, and so does the voice (a voice that went on
+  // would be early for the rest of the song). The song's own sound never
+  // holds a run of exact zeros this long. Under mutex_.
+  void FollowTheSong(const int16_t* frame) {
+    bool zero = true;
+    for (int c = 0; c < kSpeakerChannels; ++c) zero = zero && frame[c] == 0;
+    zeroRun_ = zero ? zeroRun_ + 1 : 0;
+    if (zeroRun_ == kStarvedRun) {
+      songFrames_ -= kStarvedRun - 1;  // the run so far was no song either
+    } else if (zeroRun_ < kStarvedRun) {
+      ++songFrames_;
+    }
   }
 
   // The speakers' frames first .. first + count: notes where a stretch of
@@ -289,6 +310,9 @@ class SoundCard {
       if (loudSince_ >= 0 && quietRun_ >= kSilenceRun) loudSince_ = -1;
       if (loudSince_ >= 0 && at - loudSince_ >= int64_t(kLoudHold * kSampleRate)) {
         voiceStart_ = loudSince_;
+        // The song's sound so far, up to this frame, was played.
+        followFrom_ = at + 1;
+        songFrames_ = followFrom_ - voiceStart_;
         return;
       }
     }
@@ -305,6 +329,9 @@ class SoundCard {
   std::vector<int16_t> voice_;  // under mutex_, as the rest below
   int64_t armedAt_ = 0;
   int64_t voiceStart_ = -1;  // the speakers' frame of song time 0
+  int64_t followFrom_ = 0;   // the first frame after the start was found
+  int64_t songFrames_ = 0;   // frames of the song's sound played since then
+  int64_t zeroRun_ = 0;      // speakers' frames of digital silence in a row
   int64_t loudSince_ = -1;
   int64_t quietRun_ = 0;
 };

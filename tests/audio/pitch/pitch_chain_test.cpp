@@ -143,6 +143,29 @@ TEST_F(PitchChainTest, OnsetHoldsTheTargetForATenthOfASecondAndIsNotRestarted) {
   EXPECT_NE(got[8], target);
 }
 
+// The scorer judges every block by its own pitch, so the blocks the hold
+// reports the target for must not add up to more than the hold: a wrong
+// singer earns at most a tenth of a second an onset. Before, the block on
+// which the hold ran out still reported the target.
+TEST_F(PitchChainTest, TheOnsetHoldCoversAtMostATenthOfASecondOfBlocks) {
+  for (unsigned blockSamples : {441u, 735u, 750u, 1024u, 1323u}) {
+    SCOPED_TRACE(blockSamples);
+    PitchAnalyser analyser(0);
+    const float target = 523.25f;
+    const float blockSeconds = static_cast<float>(blockSamples) / kRate;
+    const std::vector<float> quiet(blockSamples, 0.0f);
+    for (float t = 0.0f; t < 0.4f; t += blockSeconds) Feed(analyser, quiet, target, blockSeconds);
+    ToneGenerator tone(220.0, {0.3});
+    float held = 0.0f;
+    for (int block = 0; block < 20; ++block) {
+      Feed(analyser, tone.Next(blockSamples), target, blockSeconds);
+      if (analyser.GetFrequency() == target) held += blockSeconds;
+    }
+    EXPECT_LE(held, Audio::AttackDetector::kHoldTime + 1e-5f);
+    EXPECT_GT(held, Audio::AttackDetector::kHoldTime - blockSeconds);
+  }
+}
+
 // A slow frame brings several capture blocks, a fast one maybe none. Each
 // block goes through the chain in turn, timed by its own length, so a frame
 // of three blocks ends where three frames of one block each end (the pitch,

@@ -9,9 +9,11 @@
 
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
+#include "game/game_scoring.h"
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
+#include "render/video_system.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -88,6 +90,27 @@ TEST_F(SongFrame, EveryQuadOfASongFrameChangesPixelsAndTheScreenIsCoveredOnce) {
   }
   EXPECT_GT(frames, 20 * kRate) << "most of the song was looked at";
   EXPECT_GT(quads, frames * 100) << "the HUD was drawn";
+}
+
+// The song is scored on the clock of the picture the frame shows: the screen
+// takes the frame's picture before it scores. Before, it scored first, on the
+// clock of the picture before (a frame late: at 20 frames a second every note
+// started and ended 50 ms late for the scoring).
+TEST_F(SongFrame, TheSongIsScoredOnTheClockOfThePictureTheFrameShows) {
+  const std::shared_ptr<platform::fake::FakeMovieState> movie = rig.Movies().Last();
+  ASSERT_NE(movie, nullptr);
+  int checked = 0;
+  for (int i = 0; i < 5 * kRate && Game()->GetSongState() == Frontend::kSongPlaying; ++i) {
+    rig.Frame();
+    const uint32_t shown = movie->picture.frame;
+    // The movie's clock once it took picture `shown` (its current frame is the
+    // next one).
+    const double pictureClock = static_cast<double>(shown) / kRate - kVideoTimeOffset;
+    if (pictureClock <= 0.0) continue;
+    EXPECT_NEAR(GameScoring::Get().GetTime(), pictureClock, 1e-4) << "frame " << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, 3 * kRate);
 }
 
 }  // namespace

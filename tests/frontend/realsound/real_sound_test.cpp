@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/clock.h"
+#include "app/frame_hitches.h"
 #include "audio/capture_devices.h"
 #include "audio/fourier.h"
 #include "audio/mic_factory.h"
@@ -65,6 +66,9 @@ constexpr double kMissSemitones = 3.0;
 constexpr double kEarly = 0.08;  // seconds each note is sung before its start and after its end
 constexpr double kSingerLag = 0.025;  // seconds the voice trails the music
 constexpr float kThresholdMargin = 5.0f;  // page percentage points
+// The movie's clock runs on between the mixer's pulls by up to a pull: a
+// starved stream shows only beyond that.
+constexpr int64_t kClockJitterFrames = 1024;
 
 bool WriteRaw(const std::string& path, const std::vector<float>& samples) {
   std::vector<int16_t> pcm;
@@ -135,6 +139,11 @@ class PipedMicrophone : public platform::AudioStreamSource {
   int Dropped() const { return dropped_.load(std::memory_order_relaxed); }
   // The recording's first sample goes out with device frame `frame`.
   void StartVoiceAt(uint64_t frame) { voiceStart_.store(frame, std::memory_order_release); }
+  // Device frames the song's sound has not played since the voice started
+  // (the movie's sound ran dry and the mixer played silence for it): the
+  // singer waits for the song as long, so a starved stream cannot shift the
+  // voice against the music.
+  void HoldBackBy(uint64_t frames) { heldBack_.store(frames, std::memory_order_release); }
 
   // The mixer's thread, once a period: never blocks.
   void Render(float*, uint32_t frames) override {
@@ -150,9 +159,10 @@ class PipedMicrophone : public platform::AudioStreamSource {
     }
     block_.assign(frames, 0);
     const uint64_t start = voiceStart_.load(std::memory_order_acquire);
+    const uint64_t heldBack = heldBack_.load(std::memory_order_acquire);
     for (uint32_t i = 0; i < frames; ++i) {
       const uint64_t at = first + i;
-      if (at >= start && at - start < voice_.size()) block_[i] = voice_[at - start];
+      if (at >= start + heldBack && at - start - heldBack < voice_.size()) block_[i] = voice_[at - start - heldBack];
     }
     // At most a page: the write is whole or not at all. A full pipe is a
     // capture that fell behind (a loaded machine left SDL's capture thread
@@ -185,6 +195,7 @@ class PipedMicrophone : public platform::AudioStreamSource {
   int fd_ = -1;  // the mixer thread's own
   std::atomic<uint64_t> frames_{0};
   std::atomic<uint64_t> voiceStart_{~uint64_t{0}};
+  std::atomic<uint64_t> heldBack_{0};
   std::atomic<int> dropped_{0};
 };
 
@@ -345,9 +356,15 @@ class RealSound : public testing::Test {
     Audio::CreateMicFactory();
     ASSERT_GE(Audio::GetCaptureDeviceCount(), 1);
     // The real movies in place of the rig's fake ones.
+    // The newest movie is the song's: its clock is the song's sound as played.
+    std::atomic<platform::MovieSource*> songMovie{nullptr};
     SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(
-        [] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); }, &rig.Device(),
-        LYRVAN_STAGE_DIR));
+        [&songMovie] {
+          std::unique_ptr<platform::MovieSource> movie = platform::CreateFfmpegMovieSource(&platform::TheAudioOutput());
+          songMovie.store(movie.get());
+          return movie;
+        },
+        &rig.Device(), LYRVAN_STAGE_DIR));
     GetVideoSystem()->Init();
 
     rig.SetUpSoloSong(*song);
@@ -365,6 +382,10 @@ class RealSound : public testing::Test {
     auto next = Clock::now();
     bool voiceStarted = false;
     uint64_t voiceStart = 0;  // device frames
+    double songAhead = 0.0;   // seconds the device runs ahead of the song's sound by itself
+    std::vector<double> firstAheads;
+    constexpr size_t kOffsetFrames = 15;
+    int64_t heldBack = 0;  // device frames the voice waits for the song
     auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
         rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
     ASSERT_NE(screen, nullptr);
@@ -378,8 +399,27 @@ class RealSound : public testing::Test {
       const float frameSeconds = static_cast<float>(deviceSeconds - lastDeviceSeconds);
       lastDeviceSeconds = deviceSeconds;
       rig.SetFrameSeconds(std::min(frameSeconds, ProgramClock::kMaxFrameDelta));
-      if (voiceStarted && screen->GetSongState() == Frontend::kSongPlaying)
-        run->frameTimes.push_back(deviceSeconds - static_cast<double>(voiceStart) / kRate);
+      platform::MovieSource* movie = songMovie.load();
+      if (voiceStarted && movie != nullptr && screen->GetSongState() == Frontend::kSongPlaying) {
+        // The frame's music time is the song's sound as played, which stops
+        // while the movie's sound runs dry; the singer waits for it as long.
+        const double played = movie->ClockSeconds();
+        run->frameTimes.push_back(played);
+        const double ahead = deviceSeconds - static_cast<double>(voiceStart) / kRate - played;
+        // The mixer's own offset: the median of the song's first frames (the
+        // movie's clock runs on between pulls, either way).
+        if (firstAheads.size() < kOffsetFrames) {
+          firstAheads.push_back(ahead);
+          std::vector<double> sorted = firstAheads;
+          std::sort(sorted.begin(), sorted.end());
+          songAhead = sorted[sorted.size() / 2];
+        }
+        const auto starved = static_cast<int64_t>((ahead - songAhead) * kRate) - kClockJitterFrames;
+        if (starved > heldBack) {
+          heldBack = starved;
+          microphone.HoldBackBy(static_cast<uint64_t>(heldBack));
+        }
+      }
       rig.Frame();
       const int state = screen->GetSongState();
       if (state == Frontend::kSongPlaying) {
@@ -463,27 +503,50 @@ TEST_F(RealSound, TheSongScreensTotalMatchesTheScoringToolsForTheSameRecording) 
 }
 
 // A perfect singer's score does not hang on the graphics card: the song sung
-// exactly with the frame rate held at 60, 30 and 20 frames a second earns
-// within 3 % of the same total each time, and lyrvan-score predicts each run
-// within 3 % from its frames. Before, the frame delta's 1/30 s cut and a pitch
-// chain that heard only the newest capture block took a third or more of the
-// score away at 20 frames a second.
-TEST_F(RealSound, AnExactSingersTotalHoldsAtSixtyThirtyAndTwentyFramesASecond) {
+// exactly with the frame rate held at 60, 30 and 20 frames a second, and at
+// 60 with hitches of 0.3 to 0.9 s, earns within 2 % of the same total each
+// time, and lyrvan-score predicts each run within 2 % from its frames. Before,
+// the song was scored on the clock of the frame before (a slow frame cost
+// its length at every note), notes jumped over in a hitch were never judged,
+// and a frame that ended in a note earned the gap before it.
+TEST_F(RealSound, AnExactSingersTotalHoldsAtAnyFrameRateAndThroughHitches) {
+  struct Case {
+    const char* name;
+    double fps;
+    bool hitches;
+  };
+  const Case cases[] = {
+      {"60 fps", 60.0, false}, {"30 fps", 30.0, false}, {"20 fps", 20.0, false}, {"60 fps with hitches", 60.0, true}};
   double atSixty = 0.0;
-  for (double fps : {60.0, 30.0, 20.0}) {
-    SCOPED_TRACE(fps);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TestSong test;
     LiveRun run;
-    ASSERT_NO_FATAL_FAILURE(
-        SingLive([](const SongTrack& track, double* songEnd) { return Singer(track, 0, songEnd); }, fps, &test, &run));
+    auto voice = [&c](const SongTrack& track, double* songEnd) {
+      std::vector<FrameHitches::Hitch> hitches;
+      if (c.hitches) {
+        const double lengths[] = {0.3, 0.9, 0.6};
+        int k = 0;
+        for (double at = 3.0; at < track.pages.back().GetEndTime() - 2.0; at += 3.7, ++k)
+          hitches.push_back({at, lengths[k % 3]});
+      }
+      FrameHitches::Get().Set(hitches);
+      return Singer(track, 0, songEnd);
+    };
+    const bool sung = [&] {
+      SingLive(voice, c.fps, &test, &run);
+      return !HasFatalFailure();
+    }();
+    FrameHitches::Get().Set({});
+    ASSERT_TRUE(sung);
     const double autoplay = AutoplayTotal(test);
-    std::printf("%.0f fps: song screen %.1f %%, lyrvan-score %.1f %% of autoplay's %.0f\n", fps,
+    std::printf("%s: song screen %.1f %%, lyrvan-score %.1f %% of autoplay's %.0f\n", c.name,
                 100.0 * run.total / autoplay, 100.0 * run.tool.total / autoplay, autoplay);
-    if (fps == 60.0) atSixty = run.total;
-    EXPECT_NEAR(run.total, run.tool.total, 0.03 * run.tool.total);
-    EXPECT_NEAR(run.total, atSixty, 0.03 * atSixty);
+    if (atSixty == 0.0) atSixty = run.total;
+    EXPECT_NEAR(run.total, run.tool.total, 0.02 * run.tool.total);
+    EXPECT_NEAR(run.total, atSixty, 0.02 * atSixty);
     // The frame rate was held, not exceeded.
-    EXPECT_LT(run.Fps(), fps * 1.1);
+    EXPECT_LT(run.Fps(), c.fps * 1.1);
   }
 }
 

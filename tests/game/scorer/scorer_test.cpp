@@ -124,11 +124,12 @@ TEST(ScoreAccumulatorTest, WindowHoldsTheCurrentGroupOfFivePages) {
   EXPECT_EQ(acc.GetPageCount(), 7);
 }
 
-// One call of RecordHit.
+// One call of RecordHit: the moment t, or the stretch t..to of a capture block.
 struct Hit {
   float t;
   bool hit;
   int note;  // index into the notes, -1 for none
+  float to = -1.0f;  // below t: a moment
 };
 
 struct SegmentCase {
@@ -167,6 +168,13 @@ TEST(HitTrackerTest, JoinsHitsIntoSegmentsAndSnapsToTheNoteEnds) {
       {"a resumed hit never counts snapped time twice", {longNote}, 40.0f,
        {{1.5f, true, 0}, {1.6f, false, 0}, {1.7f, true, 0}},
        {{60, 0, 1.0f, 3.0f, 1, 1}, {60, 0, 3.0f, 3.0f, 0, 1}}},
+      {"a segment starts and ends with the blocks that hit", {longNote}, 2000.0f,
+       {{1.2f, true, 0, 1.217f}, {1.217f, true, 0, 1.234f}, {1.234f, false, 0, 1.251f}, {1.251f, true, 0, 1.268f}},
+       {{60, 0, 1.2f, 1.234f, 0, 0}, {60, 0, 1.251f, 1.268f, 0, 0}}},
+      {"blocks across two notes of one pitch do not merge",
+       {MakeNote(60, 1.0f, 2.0f), MakeNote(60, 2.0f, 3.0f)}, 2000.0f,
+       {{1.9f, true, 0, 1.917f}, {1.983f, true, 0, 2.0f}, {2.0f, true, 1, 2.017f}},
+       {{60, 0, 1.9f, 2.0f, 0, 1}, {60, 0, 2.0f, 2.017f, 1, 0}}},
       {"misses and notes without a bar make nothing", {longNote, MakeNote(36, 4.0f, 4.0f)}, 2000.0f,
        {{1.5f, false, 0}, {3.99f, true, 1}, {4.5f, false, -1}},
        {}},
@@ -178,7 +186,7 @@ TEST(HitTrackerTest, JoinsHitsIntoSegmentsAndSnapsToTheNoteEnds) {
     rect.width = c.barWidth;
     for (const Hit& h : c.hits) {
       const SongNote* note = h.note >= 0 ? &c.notes[h.note] : nullptr;
-      tracker.RecordHit(h.t, h.hit, note, note != nullptr ? &rect : nullptr);
+      tracker.RecordHit(h.t, h.to < h.t ? h.t : h.to, h.hit, note, note != nullptr ? &rect : nullptr);
     }
     EXPECT_EQ(tracker.GetFrameNotes().size(), c.hits.size());
     const auto& got = tracker.GetSegments();

@@ -71,7 +71,8 @@ class SingerTest : public testing::Test {
 
   // Points at 1x of one player singing the track shifted by `shift` semitones
   // (no voice at all when silent), at the given difficulty.
-  RecordedPlayerResult Score(int shift, int difficulty = 1, bool silent = false, bool autoplay = false) {
+  RecordedPlayerResult Score(int shift, int difficulty = 1, bool silent = false, bool autoplay = false,
+                             const std::vector<float>* voice = nullptr) {
     LuaScoreSettingsReader settings([this](const std::string& path, std::string& text) {
       auto it = files_.find(path);
       if (it == files_.end()) return false;
@@ -91,7 +92,11 @@ class SingerTest : public testing::Test {
       out = track;
       return true;
     };
-    if (!silent) config.voice[0] = Sing(track_, shift);
+    if (voice != nullptr) {
+      config.voice[0] = *voice;
+    } else if (!silent) {
+      config.voice[0] = Sing(track_, shift);
+    }
     const RecordedSongResult result = ScoreRecordedSong(GameScoring::Get(), config);
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(result.players.size(), 1u);
@@ -109,6 +114,34 @@ class SingerTest : public testing::Test {
     float sung = 0.0f;
     for (const SongPage& page : track_.pages) sung += SungTime(page);
     return 1000000.0f / sung;
+  }
+
+  // The game's own multiplier windows: pages sung well raise it to 4x.
+  void ReachTheMultiplier() {
+    files_["game/settings/general.lua"] =
+        "settings = { lenience = 1.0, score_total = 1000000, damping = 1.0,\n"
+        "  MultiplierSettings = { multiplier_level_2 = 50, multiplier_level_3 = 65,\n"
+        "    multiplier_level_4 = 80, num_pages_for_2x_multiplier = 2,\n"
+        "    num_pages_for_3x_multiplier = 2, num_pages_for_4x_multiplier = 2 } }\n";
+  }
+
+  // Music times of frames over the whole song: each frame `step` after the one
+  // before, and none within a hitch (music time, seconds).
+  template <typename Step>
+  void SetFrames(Step step, const std::vector<std::pair<double, double>>& hitches = {}) {
+    frameTimes_.clear();
+    size_t next = 0;
+    for (double t = 0.0; t < SongSeconds() + 2.0; t += step()) {
+      while (next < hitches.size() && hitches[next].first + hitches[next].second < t) ++next;
+      if (next < hitches.size() && t > hitches[next].first) t = hitches[next].first + hitches[next].second;
+      frameTimes_.push_back(t);
+    }
+  }
+
+  double SongSeconds() const {
+    double end = 0.0;
+    for (const SongPage& page : track_.pages) end = std::max(end, static_cast<double>(page.GetEndTime()));
+    return end;
   }
 
   SongTrack track_;
@@ -162,12 +195,12 @@ TEST_F(SingerTest, TheSongClockStepsWithTheVideosPictures) {
   const RecordedPlayerResult smooth = Score(0, 1, true, true);
   EXPECT_NEAR(smooth.OneTimesPoints(), 1.17f * pointsPerSecond, 0.03f * pointsPerSecond);
 
-  // The clock reads 1.125 and 1.325 s around the first note, then 2.125 to
-  // 2.925 s over the music's 2.2 to 3.2 s: only the second note's second counts
-  // (each step of the clock earns the song time it moved).
+  // The clock reads 1.125 and 1.325 s around the first note: the capture
+  // blocks between its steps follow one another on it, so the note that falls
+  // between two pictures is still sung whole, and nothing is earned twice.
   videoFps_ = 5.0;
   const RecordedPlayerResult stepped = Score(0, 1, true, true);
-  EXPECT_NEAR(stepped.OneTimesPoints(), 1.0f * pointsPerSecond, 0.03f * pointsPerSecond);
+  EXPECT_NEAR(stepped.OneTimesPoints(), 1.17f * pointsPerSecond, 0.03f * pointsPerSecond);
 
   // Pictures that fall on the frames step with them: nothing is lost to rounding.
   videoFps_ = 60.0;
@@ -221,6 +254,118 @@ TEST_F(SingerTest, TheExactMelodyScoresAlikeAtAnyFrameRate) {
     const RecordedPlayerResult tritone = Score(6);
     EXPECT_LE(tritone.OneTimesPoints(), OnsetHoldBound(PointsPerSecond(), fps));
   }
+}
+
+// A singer who drifts around each note: in late by 0.12 s, then out of tune
+// and back every 0.15 s (1.6 semitones sharp at times, beyond the lenience).
+std::vector<float> SingDrifting(const SongTrack& track) {
+  std::vector<testing_support::SungNote> notes;
+  double end = 0.0;
+  for (const testing_support::SungNote& note : testing_support::NotesOf(track, kMarkerNote)) {
+    int piece = 0;
+    for (double t = note.start + 0.12; t < note.end; t += 0.15, ++piece) {
+      notes.push_back({t, std::min(note.end, t + 0.15), note.midi + (piece % 2 == 1 ? 1.6 : 0.0)});
+    }
+    end = std::max(end, note.end);
+  }
+  testing_support::Voice voice;
+  voice.amplitude = 0.5;
+  voice.secondHarmonic = 0.2;
+  voice.fade = 0.0;
+  return testing_support::Sing(notes, end + 1.0, voice, kRecordingRate);
+}
+
+// A random generator of its own, so every run meets the same frames.
+class Frames {
+ public:
+  // Seconds from `low` to `high`.
+  double Between(double low, double high) {
+    state_ = state_ * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<double>(state_ >> 8) / 16777216.0;
+  }
+
+ private:
+  uint32_t state_ = 2024;
+};
+
+// Each capture block is judged at its own song time, so how frames fall
+// changes nothing: irregular frames and hitches of up to 0.9 s (after which
+// one frame takes all the blocks the hitch held back) score as steady frames.
+// Before, the note index moved one note a frame, so notes jumped over in a
+// hitch were never judged and the pages fell under the multiplier's marks.
+TEST_F(SingerTest, IrregularFramesAndHitchesScoreAsSteadyFrames) {
+  ReachTheMultiplier();
+  // A smooth song clock, and one that steps with a video's 60 pictures a
+  // second (a frame between two pictures reads the earlier one).
+  for (double videoFps : {0.0, 60.0}) {
+    SCOPED_TRACE(videoFps);
+    videoFps_ = videoFps;
+    frameTimes_.clear();
+    const RecordedPlayerResult autoplay = Score(0, 1, true, true);
+    const RecordedPlayerResult exact = Score(0);
+    ASSERT_GT(autoplay.parts[3], 0.0f);  // the song reaches 4x
+    ASSERT_GT(exact.parts[3], 0.0f);
+    Frames random;
+    std::vector<std::pair<double, double>> hitches;
+    for (double t = 2.0; t < SongSeconds(); t += random.Between(1.5, 3.5)) {
+      hitches.push_back({t, random.Between(0.3, 0.9)});
+    }
+    SetFrames([&random] { return random.Between(0.010, 0.080); }, hitches);
+    EXPECT_NEAR(Score(0, 1, true, true).total, autoplay.total, 0.02f * autoplay.total);
+    EXPECT_NEAR(Score(0).total, exact.total, 0.02f * exact.total);
+  }
+}
+
+// A frame that jumps from before a note into it earns only the song time on
+// the note, and only for blocks sung on pitch: before, such a frame earned
+// its whole span, the gap before the note included, and a wrong singer's
+// onset hold earned the whole frame.
+TEST_F(SingerTest, FramesThatJumpIntoEachNoteEarnNoMoreThanTheNote) {
+  ReachTheMultiplier();
+  const RecordedPlayerResult steadyAutoplay = Score(0, 1, true, true);
+  std::vector<std::pair<double, double>> hitches;
+  for (const SongPage& page : track_.pages) {
+    for (const SongNote& note : page.notes) {
+      if (note.midi_note == kMarkerNote) continue;
+      // Music time of the note's start on the song clock, less 0.1 s, to
+      // 0.25 s into the note.
+      hitches.push_back({note.start + kSongClockLag - 0.1, 0.35});
+    }
+  }
+  SetFrames([] { return 1.0 / 60.0; }, hitches);
+  const RecordedPlayerResult autoplay = Score(0, 1, true, true);
+  EXPECT_NEAR(autoplay.total, steadyAutoplay.total, 0.02f * steadyAutoplay.total);
+  EXPECT_LE(Score(0).total, autoplay.total);
+  EXPECT_LT(Score(6).total, 0.02f * autoplay.total);
+}
+
+// A hit segment starts and ends with the blocks that hit, not with the frames
+// that took them: a singer who drifts in and out of tune makes many segments,
+// and each used to lose the frame in which it started (a twentieth of a
+// second at 20 frames a second), the pages and the multiplier with it.
+TEST_F(SingerTest, ADriftingSingerScoresAlikeAtAnyFrameRate) {
+  ReachTheMultiplier();
+  const std::vector<float> voice = SingDrifting(track_);
+  const RecordedPlayerResult at60 = Score(0, 1, false, false, &voice);
+  ASSERT_GT(at60.total, 0.0f);
+  for (double fps : {30.0, 20.0, 15.0}) {
+    SCOPED_TRACE(fps);
+    SetFrames([fps] { return 1.0 / fps; });
+    EXPECT_NEAR(Score(0, 1, false, false, &voice).total, at60.total, 0.02f * at60.total);
+  }
+}
+
+// A stall longer than the microphone keeps loses the oldest of its sound:
+// the blocks after it would trail the song by what was lost, for the rest of
+// the song; they move up to the song instead, and only the lost sound earns
+// nothing.
+TEST_F(SingerTest, SoundLostInALongStallDoesNotLeaveTheVoiceBehindTheSong) {
+  const RecordedPlayerResult steady = Score(0);
+  ASSERT_GT(steady.OneTimesPoints(), 0.0f);
+  // 1.2 s and 1.1 s: the microphone kept the newest second of each.
+  SetFrames([] { return 1.0 / 60.0; }, {{5.0, 1.2}, {14.0, 1.1}});
+  const float lostPoints = 0.3f * PointsPerSecond();
+  EXPECT_GT(Score(0).OneTimesPoints(), steady.OneTimesPoints() - lostPoints - 0.02f * steady.OneTimesPoints());
 }
 
 }  // namespace
