@@ -18,7 +18,6 @@ class AnalyserPitchSource : public PitchSource {
   }
   float GetLastFrequency() const override { return analyser_.GetFrequency(); }
   float GetMidiNote() const override { return analyser_.GetMidiNote(); }
-  PitchAnalyser* GetAnalyser() override { return &analyser_; }
   unsigned TakeBlocks() override { return analyser_.TakeBlocks(); }
   float GetBlockSeconds(unsigned i) const override { return analyser_.GetTakenSeconds(i); }
   void AnalyseBlock(unsigned i, float targetHz) override { analyser_.AnalyseTaken(i, targetHz); }

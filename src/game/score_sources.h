@@ -40,10 +40,6 @@ class PitchSource {
   virtual float GetLastFrequency() const = 0;
   // That frequency as a fractional MIDI note; 0 when none.
   virtual float GetMidiNote() const = 0;
-  // The chain behind the source when it is the game's own (for the displays
-  // that read its spectrum and gain); null otherwise.
-  virtual PitchAnalyser* GetAnalyser() { return nullptr; }
-
   // A source over captured sound gives the frame's blocks one by one, so each
   // is judged at its own song time: TakeBlocks takes every block captured
   // since the last frame (oldest first) and returns how many; AnalyseBlock
