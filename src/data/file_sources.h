@@ -50,6 +50,9 @@ class FileInputSource : public InputSource {
   // relative path, found ignoring case where the exact name is missing; ""
   // when there is none or it resolves outside the root.
   std::string Resolve(const std::string& path);
+  // Resolve, also telling a name that resolves outside the root (outside is
+  // then set and "" returned).
+  std::string Resolve(const std::string& path, bool& outside) { return Find(path, outside); }
 
   // Folder listings read for names missed with their exact case (one per
   // folder for as long as this source lives; the root is the game's data,

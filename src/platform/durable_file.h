@@ -22,7 +22,8 @@ constexpr char kTemporaryFileSuffix[] = ".tmp";
 bool WriteFileDurably(const std::string& path, const void* bytes, size_t size);
 
 // Step 1: path + ".tmp" holds exactly the bytes, on the disk. False (and no
-// temporary left) on any failure.
+// temporary left) on any failure. The temporary is made anew, never written
+// through a link or file already in its place.
 bool WriteTemporaryFile(const std::string& path, const void* bytes, size_t size);
 // Step 2: path + ".tmp" replaces path; the folder is synced. False when the
 // rename fails (the temporary then stays).
@@ -36,6 +37,10 @@ void DiscardTemporaryFile(const std::string& path);
 // bytes) and fails, and so does every later one, as if nothing ran after a
 // kill, until ResetDurableWriteFaults. A negative limit never dies.
 void SetDurableWriteStepLimit(int steps);
+// Fault injection for tests: every write into the temporary file `temporary`
+// (a path + ".tmp") fails with `error` (ENOSPC: a full disk) and is reported
+// as such, until ResetDurableWriteFaults.
+void SetDurableWriteError(const std::string& temporary, int error);
 // Steps taken since the last reset (counting the one that died).
 int DurableWriteSteps();
 void ResetDurableWriteFaults();

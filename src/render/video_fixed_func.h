@@ -30,6 +30,10 @@
 #include "platform/render_device.h"
 #include "render/video_system.h"
 
+namespace jynDisk {
+class FileInputSource;
+}
+
 constexpr int kMaxVideos = 10;
 constexpr int kVideoFadeSteps = 8;  // services for a fade-in
 // A playing movie's decoder is taken as hung when a frame is due, none comes,
@@ -251,6 +255,11 @@ class VideoSystemFixedFunc final : public VideoSystem {
   bool DeviceChangePending();
   // Recovery with the message for what failed, then the quit request.
   void RecoverFromFailure(FatalMessage message);
+  // Where the movie named `name` is opened from: the file it resolves to inside
+  // the root folder (found ignoring case, as every data file is), or, while
+  // there is none, the name under the root (a missing movie is waited for or
+  // skipped as before). "" and one line when the name leads outside the root.
+  std::string MoviePath(const std::string& name);
   // Waits while `path` is missing (see VideoHooks); false when the player gave up
   // (Start) or the game is quitting.
   bool WaitForVideoFile(VideoFixedFunc* video, const std::string& path);
@@ -271,6 +280,11 @@ class VideoSystemFixedFunc final : public VideoSystem {
   platform::MovieSourceFactory factory_;
   platform::RenderDevice* device_;
   std::string root_;
+  // Movies are opened by path by their source, past the game's file layer: a
+  // source of that layer over the root resolves their names first, so a movie
+  // linked out of the game's folder is refused as every other data file is.
+  std::mutex moviesMutex_;
+  std::unique_ptr<jynDisk::FileInputSource> movieFiles_;
   VideoHooks hooks_;
   std::thread::id owner_;
   std::recursive_mutex mutex_;

@@ -4,10 +4,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "app/endpoint_notifications.h"
 #include "app/fatal_messages.h"
 #include "app/shell.h"
+#include "data/file_sources.h"
+#include "data/game_data_name.h"
+#include "data/printable_text.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/message_text.h"
@@ -75,7 +80,8 @@ bool VideoFixedFunc::OpenUnlocked(const char* name, uint32_t flags) {
 
 bool VideoFixedFunc::OpenMovie() {
   auto* system = Fixed(system_);
-  const std::string path = system->RootFolder().empty() ? name_ : system->RootFolder() + "/" + name_;
+  std::string path = system->MoviePath(name_);
+  if (path.empty()) return false;  // refused, as a movie that does not open
   std::unique_ptr<platform::MovieSource> source = system->Factory()();
   if (!source) return false;
   // Wait only while the file is missing: a file that is there but does not open
@@ -90,6 +96,9 @@ bool VideoFixedFunc::OpenMovie() {
     // Only the drawing thread can show the prompt; elsewhere a missing file fails.
     if (!system->OnOwnerThread()) return false;
     if (!system->WaitForVideoFile(this, path)) return false;
+    // What appeared is checked as the name was at first.
+    path = system->MoviePath(name_);
+    if (path.empty()) return false;
   }
   if (reopenPending_) {
     if (reopenFrame_ > 0) source->Goto(static_cast<uint32_t>(reopenFrame_));
@@ -406,10 +415,10 @@ void VideoFixedFunc::PrepareLoopCopy() {
   auto* system = Fixed(system_);
   auto copy = std::make_shared<LoopCopy>();
   nextCopy_ = copy;
-  const std::string path = system->RootFolder().empty() ? name_ : system->RootFolder() + "/" + name_;
+  const std::string path = system->MoviePath(name_);  // "": refused, the copy fails
   system->Worker().Post([copy, path, track = soundTrack_, factory = system->Factory()] {
     std::unique_ptr<platform::MovieSource> source = factory ? factory() : nullptr;
-    if (source && !source->Open(path, track)) source.reset();
+    if (source && (path.empty() || !source->Open(path, track))) source.reset();
     if (source) source->DoFrame();  // the first picture, when the decoder has it
     {
       std::lock_guard<std::mutex> lock(copy->mutex);
@@ -629,6 +638,25 @@ void VideoSystemFixedFunc::RecoverFromFailure(FatalMessage message) {
   if (IsQuitRequested()) return;  // one message box is enough
   hooks_.failureRecovery(message);
   RequestQuit();
+}
+
+std::string VideoSystemFixedFunc::MoviePath(const std::string& name) {
+  const std::string underRoot = root_.empty() ? name : root_ + "/" + name;
+  std::lock_guard<std::mutex> lock(moviesMutex_);
+  if (!movieFiles_) {
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    movieFiles_ = std::make_unique<jynDisk::FileInputSource>(root_.empty() ? (ec ? std::string(".") : cwd) : root_);
+  }
+  bool outside = false;
+  const std::string real = movieFiles_->Resolve(name, outside);
+  if (!real.empty()) return real;
+  // A name that is absolute or climbs out ("..") is the game's to refuse too.
+  if (outside || !jynDisk::IsGameDataName(name)) {
+    printf("%s refused: it leads outside the game's folder\n", jynDisk::PrintableText(name).c_str());
+    return "";
+  }
+  return underRoot;
 }
 
 bool VideoSystemFixedFunc::WaitForVideoFile(VideoFixedFunc* video, const std::string& path) {

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/durable_file.h"
@@ -17,6 +20,9 @@ struct Faults {
   std::atomic<int> limit{-1};
   std::atomic<int> steps{0};
   std::atomic<bool> dead{false};
+  std::mutex mutex;      // guards the injected write failure
+  std::string failing;   // the temporary whose writes fail ("": none)
+  int failingError = 0;  // the errno they fail with
 };
 
 Faults& TheFaults() {
@@ -55,6 +61,18 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// "a//b" and "a/b" name one file: tests name folders with or without the slash.
+std::string SamePathSpelling(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal().string();
+}
+
+// The injected write failure for this temporary, 0 when none.
+int InjectedWriteError(const std::string& temporary) {
+  Faults& f = TheFaults();
+  std::lock_guard<std::mutex> lock(f.mutex);
+  return !f.failing.empty() && f.failing == SamePathSpelling(temporary) ? f.failingError : 0;
+}
+
 bool WriteAll(int fd, const char* bytes, size_t size) {
   while (size > 0) {
     errno = 0;
@@ -69,7 +87,7 @@ bool WriteAll(int fd, const char* bytes, size_t size) {
 
 // The temporary holds exactly the bytes: read back after it reached the disk.
 bool ReadsBackAs(const std::string& temporary, const char* bytes, size_t size) {
-  const int fd = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   std::vector<char> back(size + 1);
   size_t got = 0;
@@ -105,14 +123,21 @@ bool WriteTemporaryFile(const std::string& path, const void* data, size_t size) 
   const std::string temporary = TemporaryOf(path);
   const char* bytes = static_cast<const char*>(data);
   if (!Step()) return false;
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The temporary is always a new file of our own: one left behind, or a link
+  // planted in its place, is removed (a link, not what it leads to), and the
+  // create refuses a link or file that appears in between, so a write never
+  // lands outside the folder through it.
+  unlink(temporary.c_str());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     Report("Creating", temporary, errno);
     return false;
   }
   bool ok;
   if (Step()) {
-    ok = WriteAll(fd, bytes, size);
+    const int injected = InjectedWriteError(temporary);
+    if (injected != 0) errno = injected;
+    ok = injected == 0 && WriteAll(fd, bytes, size);
     if (!ok) Report("Writing", temporary, errno);
   } else {
     WriteAll(fd, bytes, size / 2);  // killed part-way through the write
@@ -168,6 +193,16 @@ void ResetDurableWriteFaults() {
   f.limit = -1;
   f.steps = 0;
   f.dead = false;
+  std::lock_guard<std::mutex> lock(f.mutex);
+  f.failing.clear();
+  f.failingError = 0;
+}
+
+void SetDurableWriteError(const std::string& temporary, int error) {
+  Faults& f = TheFaults();
+  std::lock_guard<std::mutex> lock(f.mutex);
+  f.failing = SamePathSpelling(temporary);
+  f.failingError = error;
 }
 
 }  // namespace platform

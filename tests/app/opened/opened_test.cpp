@@ -1,6 +1,6 @@
-// What the real game opens: started over a copy of its folder in which a file
-// and a folder are links leading out of it, with a save linked out of the
-// per-user folder, it runs to the save check with strace recording every file
+// What the real game opens: started over a copy of its folder in which files
+// and folders (pictures, logo movies) are links leading out of it, with a
+// save linked out of the per-user folder, it runs to the save check with strace recording every file
 // it opens, and nothing it opened lies outside its own folder, the per-user
 // folder and the system's (libraries, devices). It draws offscreen, so no
 // other test's game shares its display, nor it theirs.
@@ -31,6 +31,10 @@ using testing::Not;
 const std::string kStrace = "/usr/bin/strace";
 // The folder the save-check screen loads its pictures from: the linked folder.
 const std::string kLinkedFolder = "frontend/common/textures/LDSVicon";
+// The two logos shown before the save check: one movie linked out of the
+// folder, and one whose folder is (movies are opened by their decoder, by path).
+const std::string kLinkedVideo = "frontend/common/videos/brisel/brisel.vid";
+const std::string kLinkedVideoFolder = "frontend/common/videos/jynLogo";
 constexpr char kSecret[] = "SECRET-OUTSIDE-LINE";
 
 std::string ReadText(const std::string& path) {
@@ -133,6 +137,12 @@ TEST(OpenedFiles, TheGameOpensNothingOutsideItsFolderThePerUserFolderAndTheSyste
   ASSERT_TRUE(fs::is_directory(game + "/" + kLinkedFolder));
   fs::rename(game + "/" + kLinkedFolder, outside + "/LDSVicon");
   fs::create_symlink(outside + "/LDSVicon", game + "/" + kLinkedFolder);
+  ASSERT_TRUE(fs::is_regular_file(game + "/" + kLinkedVideo));
+  fs::rename(game + "/" + kLinkedVideo, outside + "/brisel.vid");
+  fs::create_symlink(outside + "/brisel.vid", game + "/" + kLinkedVideo);
+  ASSERT_TRUE(fs::is_directory(game + "/" + kLinkedVideoFolder));
+  fs::rename(game + "/" + kLinkedVideoFolder, outside + "/jynLogo");
+  fs::create_symlink(outside + "/jynLogo", game + "/" + kLinkedVideoFolder);
 
   const std::string data = work.File("data");  // the per-user folder's base
   const std::string home = work.File("home");  // caches of the system's libraries
@@ -178,6 +188,9 @@ TEST(OpenedFiles, TheGameOpensNothingOutsideItsFolderThePerUserFolderAndTheSyste
   EXPECT_THAT(said, Not(HasSubstr(kSecret))) << "nothing of the outside file is quoted";
   EXPECT_THAT(said, HasSubstr(saves + "/file.sav refused: it leads outside the per-user folder\n"));
   EXPECT_THAT(said, testing::ContainsRegex("LDSVicon/[^ ]* refused: it leads outside the game's folder"));
+  for (const std::string& video : {kLinkedVideo, kLinkedVideoFolder + "/jynLogo.vid"}) {
+    EXPECT_THAT(said, HasSubstr(video + " refused: it leads outside the game's folder\n"));
+  }
 
   // Folders, and beginnings of paths: the system's libraries, their data and
   // devices.

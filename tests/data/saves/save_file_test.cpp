@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
-#include <filesystem>
-#include <map>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ class SaveFileTest : public ::testing::Test {
     SetSaveStatusCallback(nullptr, nullptr);
   }
   void TearDown() override {
+    platform::ResetDurableWriteFaults();
     SetSaveBlockOwner(nullptr);
     SetSaveStatusCallback(nullptr, nullptr);
     ShutdownSaveSystem();
@@ -327,16 +329,17 @@ TEST_F(SaveFileTest, StatusCallbackRunsOnceBeforeCaller) {
   RequestCheckSaveExists(nullptr, nullptr);
 }
 
-// A disk that fills up mid-write: the temporary file lands on /dev/full.
+// A disk that fills up mid-write: the temporary file's writes fail as a full
+// disk's do.
 TEST_F(SaveFileTest, FailedWriteReportsFiveAndKeepsOldSave) {
   owner.Fill(4);
   ASSERT_EQ(RunRequest(SaveProfile), 0);
   const std::vector<uint8_t> good = owner.block;
   const std::string oldFile = ReadAll(Path("file.sav"));
-  ASSERT_EQ(symlink("/dev/full", Path("file.sav.tmp").c_str()), 0);
+  platform::SetDurableWriteError(Path("file.sav.tmp"), ENOSPC);
   owner.Fill(8);
   EXPECT_EQ(RunRequest(SaveProfile), 5);
-  unlink(Path("file.sav.tmp").c_str());
+  platform::ResetDurableWriteFaults();
   EXPECT_EQ(ReadAll(Path("file.sav")), oldFile);
   EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
   EXPECT_TRUE(owner.block == good);
@@ -348,13 +351,35 @@ TEST_F(SaveFileTest, FailedChecksumWriteKeepsOldPair) {
   owner.Fill(4);
   ASSERT_EQ(RunRequest(SaveProfile), 0);
   const std::vector<uint8_t> good = owner.block;
-  ASSERT_EQ(symlink("/dev/full", Path("checksum.tmp").c_str()), 0);
+  platform::SetDurableWriteError(Path("checksum.tmp"), ENOSPC);
   owner.Fill(8);
   EXPECT_EQ(RunRequest(SaveProfile), 5);
-  unlink(Path("checksum.tmp").c_str());
+  platform::ResetDurableWriteFaults();
   EXPECT_NE(access(Path("file.sav.tmp").c_str(), F_OK), 0);
   EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
   EXPECT_TRUE(owner.block == good);
+}
+
+// Fault: the save opened its temporaries following links, so one planted in
+// the per-user folder made a save overwrite the file it led to. The save
+// still succeeds, into files of its own, and the outside files keep their text.
+TEST_F(SaveFileTest, PlantedTemporaryLinksLeaveTheirOutsideFilesAlone) {
+  TempDir elsewhere;
+  for (const char* name : {"file.sav.tmp", "checksum.tmp"}) {
+    ASSERT_TRUE(elsewhere.Write(name, "outside text"));
+    ASSERT_EQ(symlink(elsewhere.File(name).c_str(), Path(name).c_str()), 0);
+  }
+  owner.Fill(7);
+  const std::vector<uint8_t> saved = owner.block;
+  EXPECT_EQ(RunRequest(SaveProfile), 0);
+  for (const char* name : {"file.sav.tmp", "checksum.tmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadAll(elsewhere.File(name)), "outside text");
+    EXPECT_NE(access(Path(name).c_str(), F_OK), 0);
+  }
+  owner.Fill(1);
+  EXPECT_EQ(RunRequest(RequestLoadProfile), 0);
+  EXPECT_TRUE(owner.block == saved);
 }
 
 // The checksum cannot replace its old copy after "file.sav" already did: the
@@ -503,17 +528,18 @@ TEST_F(SaveFileTest, EveryFailedSaveSaysWhyOnStdout) {
     std::function<void(SaveFileTest&)> breakIt;
     const char* reason;
   } cases[] = {
-      {"a full disk", [](SaveFileTest& t) { ASSERT_EQ(symlink("/dev/full", t.Path("file.sav.tmp").c_str()), 0); },
+      {"a full disk", [](SaveFileTest& t) { platform::SetDurableWriteError(t.Path("file.sav.tmp"), ENOSPC); },
        "No space left on device"},
       {"the save folder taken by a file",
        [&other](SaveFileTest&) { InitSaveSystemInFolder(other.path() + "/plainfile/"); }, "Not a directory"},
       {"a folder where the save is written",
-       [](SaveFileTest& t) { ASSERT_EQ(mkdir(t.Path("file.sav.tmp").c_str(), 0755), 0); }, "Is a directory"},
+       [](SaveFileTest& t) { ASSERT_EQ(mkdir(t.Path("file.sav.tmp").c_str(), 0755), 0); }, "File exists"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     InitSaveSystemInFolder(folder);
     std::filesystem::remove_all(Path("file.sav.tmp"));
+    platform::ResetDurableWriteFaults();
     c.breakIt(*this);
     testing::internal::CaptureStdout();
     const int result = RunRequest(SaveProfile);
@@ -523,6 +549,7 @@ TEST_F(SaveFileTest, EveryFailedSaveSaysWhyOnStdout) {
     EXPECT_NE(said.find(c.reason), std::string::npos) << said;
   }
   std::filesystem::remove_all(Path("file.sav.tmp"));
+  platform::ResetDurableWriteFaults();
   InitSaveSystemInFolder(folder);
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunRequest(SaveProfile), 0);

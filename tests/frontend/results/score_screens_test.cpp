@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "frontend/results/song_completed_screens.h"
 #include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
+#include "platform/durable_file.h"
 #include "platform/fake/fake_render.h"
 #include "render/font.h"
 #include "render/renderer2d.h"
@@ -42,6 +44,7 @@ class ScoreScreens : public testing::Test {
     rig.SetSavePromptEnabled(true);
     InitBadWords();
   }
+  void TearDown() override { platform::ResetDurableWriteFaults(); }
 
   // Into the open name box: the field emptied, the name typed a letter a
   // frame, then kept and the box closed with Done.
@@ -346,7 +349,7 @@ TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirP
 TEST_F(ScoreScreens, AFailedSaveAfterTheNamesIsToldAndTheTableStays) {
   Results(GameMode::kSolo, 2000000.0f, 0.0f);
   ASSERT_TRUE(ThroughTheBreakdown());
-  ASSERT_EQ(symlink("/dev/full", (rig.SaveFolder() + "/file.sav.tmp").c_str()), 0);  // a full disk
+  platform::SetDurableWriteError(rig.SaveFolder() + "/file.sav.tmp", ENOSPC);  // a full disk
   rig.Press(InputKey::Down);    // Done
   rig.Press(InputKey::Return);  // the name as it stands
   rig.Frames(2);

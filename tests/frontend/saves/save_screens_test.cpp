@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "frontend/results/load_save_screen.h"
 #include "frontend/results/memory_card_screen.h"
 #include "frontend/screen_manager.h"
+#include "platform/durable_file.h"
 #include "platform/fake/fake_render.h"
 #include "support/drawn_rects.h"
 #include "support/frontend_rig.h"
@@ -226,10 +228,17 @@ TEST(MemoryCardScreen, AGoodSaveGoesOnToTheTitleAtTheNextFrame) {
 // How the save can fail, each as a player meets it.
 enum class Breakage { FullDisk, FolderTakenByAFile, SettingsUnwritable };
 
+// Mends a full disk when a case ends, however it ends.
+struct FullDiskMended {
+  ~FullDiskMended() { platform::ResetDurableWriteFaults(); }
+};
+
 // Breaks the next save in the rig's save folder.
 void Break(FrontendRig& rig, Breakage breakage, const std::string& plainFile) {
   switch (breakage) {
-    case Breakage::FullDisk: ASSERT_EQ(symlink("/dev/full", (rig.SaveFolder() + "/file.sav.tmp").c_str()), 0); break;
+    case Breakage::FullDisk:
+      platform::SetDurableWriteError(rig.SaveFolder() + "/file.sav.tmp", ENOSPC);
+      break;
     case Breakage::FolderTakenByAFile: InitSaveSystemInFolder(plainFile + "/"); break;
     case Breakage::SettingsUnwritable: rig.EnableSavePrompt([] { return false; }, [] { return true; }); break;
   }
@@ -295,6 +304,7 @@ TEST(FailedSave, TheStartUpSaveThatCannotBeCreatedSaysSoAndSavingStaysOff) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const FullDiskMended mended;
     FrontendRig rig(LYRVAN_STAGE_DIR);
     testing_support::TempDir other;
     ASSERT_TRUE(other.Write("taken", "x"));
@@ -326,6 +336,7 @@ TEST(FailedSave, TheSavePromptThatCannotWriteSaysSo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const FullDiskMended mended;
     FrontendRig rig(LYRVAN_STAGE_DIR);
     testing_support::TempDir other;
     ASSERT_TRUE(other.Write("taken", "x"));

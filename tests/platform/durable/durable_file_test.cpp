@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -54,8 +55,8 @@ TEST_F(DurableFile, AFailedWriteKeepsTheOldFile) {
     void (*breakIt)(const std::string& path, const std::string& temporary);
     void (*mend)(const std::string& path, const std::string& temporary);
   } cases[] = {
-      {"a full disk", [](const std::string&, const std::string& t) { ASSERT_EQ(symlink("/dev/full", t.c_str()), 0); },
-       [](const std::string&, const std::string& t) { unlink(t.c_str()); }},
+      {"a full disk", [](const std::string&, const std::string& t) { platform::SetDurableWriteError(t, ENOSPC); },
+       [](const std::string&, const std::string&) { platform::ResetDurableWriteFaults(); }},
       {"a folder where the temporary goes", [](const std::string&, const std::string& t) { mkdir(t.c_str(), 0755); },
        [](const std::string&, const std::string& t) { rmdir(t.c_str()); }},
   };
@@ -72,6 +73,40 @@ TEST_F(DurableFile, AFailedWriteKeepsTheOldFile) {
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   EXPECT_FALSE(platform::WriteFileDurably(folder, "x", 1));
   EXPECT_FALSE(Exists(folder + ".tmp"));
+}
+
+// Fault: the temporary was opened following links, so one planted in its
+// place made the write land on the file it led to, outside the folder. The
+// write now makes its own temporary and leaves what a link leads to alone.
+TEST_F(DurableFile, APlantedTemporaryIsNeverWrittenThrough) {
+  TempDir outside;
+  ASSERT_TRUE(outside.Write("victim", "outside text"));
+  const std::string victim = outside.File("victim");
+  const std::string missing = outside.File("missing");
+  const struct {
+    const char* name;
+    void (*plant)(const std::string& temporary, const std::string& victim, const std::string& missing);
+  } cases[] = {
+      {"a link to an outside file", [](const std::string& t, const std::string& v,
+                                       const std::string&) { ASSERT_EQ(symlink(v.c_str(), t.c_str()), 0); }},
+      {"a link to a missing outside file", [](const std::string& t, const std::string&,
+                                              const std::string& m) { ASSERT_EQ(symlink(m.c_str(), t.c_str()), 0); }},
+      {"a temporary left behind",
+       [](const std::string& t, const std::string&, const std::string&) {
+         std::ofstream(t) << "left behind, longer than the new text";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant(temporary, victim, missing);
+    EXPECT_EQ(Write("new"), "new");
+    EXPECT_EQ(ReadAll(victim), "outside text");
+    EXPECT_FALSE(Exists(missing));
+    EXPECT_FALSE(Exists(temporary));
+    struct stat info;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the file is no link";
+  }
 }
 
 // Killed at any step, the file is the old one or the new one, whole.

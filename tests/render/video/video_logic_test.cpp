@@ -1,8 +1,11 @@
 // The video system's own logic over fake movies: play position, fade and
 // volume, nesting of pauses, the movie's end, reopening, the wait for a missing
 // file, the hang watchdog and lost audio devices.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/fake/fake_shell.h"
 #include "platform/shell.h"
@@ -292,6 +295,47 @@ TEST_F(VideoLogic, MissingAndDamagedFiles) {
   system->DestroyVideo(gone);
   system->DestroyVideo(broken);
   EXPECT_EQ(system->VideoCount(), 0);
+}
+
+// Fault: a movie's decoder opened the path it was handed itself, past the
+// file layer, so a movie linked out of the game's folder was opened. Names are
+// now resolved first: one that leads out is refused in one line and never
+// handed over, and one in another letter case is found as data files are.
+TEST_F(VideoLogic, AMovieLeadingOutOfTheFolderIsRefusedAndNeverHandedOver) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir root, outside;
+  ASSERT_TRUE(outside.Write("clips/clip.vid", "x"));
+  ASSERT_TRUE(root.Write("Movies/Song.vid", "x"));
+  ASSERT_EQ(symlink(outside.File("clips/clip.vid").c_str(), root.File("linked.vid").c_str()), 0);
+  ASSERT_EQ(symlink(outside.File("clips").c_str(), root.File("clips").c_str()), 0);
+  // Were any of them handed over, it would open.
+  library.AddFile(fs::canonical(outside.File("clips/clip.vid")).string());
+  library.AddFile(root.File("../clip.vid"));
+  library.AddFile(fs::canonical(root.File("Movies/Song.vid")).string());
+  system = std::make_unique<VideoSystemFixedFunc>(library.Factory(), &device, root.path());
+  system->Init();
+
+  const struct {
+    const char* name;
+    bool opens;
+  } cases[] = {
+      {"linked.vid", false},
+      {"clips/clip.vid", false},
+      {"../clip.vid", false},
+      {"movies/song.VID", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStdout();
+    Video* video = system->CreateVideo(c.name, 3 | kVideoFlagNoWait);
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(static_cast<VideoFixedFunc*>(video)->IsOpen(), c.opens);
+    EXPECT_EQ(said, c.opens ? "" : std::string(c.name) + " refused: it leads outside the game's folder\n");
+    system->DestroyVideo(video);
+  }
+  ASSERT_EQ(library.Sources().size(), 1u);
+  EXPECT_EQ(library.Last()->path, fs::canonical(root.File("Movies/Song.vid")).string());
 }
 
 TEST_F(VideoLogic, WaitsForAMissingFileUntilItAppears) {
