@@ -62,6 +62,25 @@ constexpr int64_t kMaxMoviePixels = int64_t{3840} * 2160;  // pixels
 // True for a picture size the game draws (sizes not above 0 are not).
 bool IsDrawableMovieSize(int64_t width, int64_t height);
 
+// No video is drawn larger than a full-screen draw: a picture wider or taller
+// than this is made smaller (its shape kept) as it is decoded, so a large
+// movie never holds pictures at its own size.
+constexpr int kMaxDecodedMovieWidth = 1920;   // pixels
+constexpr int kMaxDecodedMovieHeight = 1080;  // pixels
+struct MovieSize {
+  int width = 0;
+  int height = 0;
+};
+// The size a drawable picture of this size is decoded to: its own when it
+// fits kMaxDecodedMovieWidth x kMaxDecodedMovieHeight, else the largest that
+// fits with its shape kept (each side at least 2, even where it was scaled).
+MovieSize DecodedMovieSize(int width, int height);
+// Bytes of decoded pictures a movie keeps ready, at most (beyond the one
+// picture it always may): six of the game's own 640 x 360 pictures take 2 MB,
+// six at 1920 x 1080 in planes 19 MB. The spare buffers kept for reuse are
+// held within the same bound again.
+constexpr size_t kMaxQueuedPictureBytes = size_t{20} << 20;  // bytes
+
 enum class PictureFormat {
   Rgba,    // `rgba`: RGBA8, rows top first, tightly packed
   Yuv420,  // `planes`: Y at full size, U and V at half size (rounded up), each tightly packed
@@ -87,6 +106,8 @@ struct MoviePicture {
   static int ChromaWidth(int width) { return (width + 1) / 2; }
   static int ChromaHeight(int height) { return (height + 1) / 2; }
 };
+// Bytes a picture's buffers hold.
+size_t PictureBytes(const MoviePicture& picture);
 
 // Turns Yuv420 pictures into RGBA8 on the CPU, each chroma sample covering its
 // 2 x 2 block of pixels. For a device whose drawing of three planes costs more
@@ -152,6 +173,10 @@ class MovieSource {
   // The last picture taken (frame 0 before the first); valid until the next
   // DoFrame, Goto or Close.
   virtual const MoviePicture& Picture() const = 0;
+  // Bytes of the decoded pictures waiting to be taken, and the most they
+  // reached since the movie opened (any thread).
+  virtual size_t QueuedPictureBytes() const { return 0; }
+  virtual size_t PeakQueuedPictureBytes() const { return 0; }
 
   // The file could not be read further (not its normal end).
   virtual bool ReadError() const = 0;

@@ -140,4 +140,21 @@ TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded)
   }
 }
 
+// The size a picture is decoded to: its own within a full-screen draw, else
+// the largest that fits with its shape kept, even-sided where it was scaled.
+TEST(MovieSize, PicturesLargerThanAFullScreenDrawAreDecodedSmaller) {
+  const struct {
+    int width, height;
+    int wantWidth, wantHeight;
+  } cases[] = {{640, 360, 640, 360},    {1920, 1080, 1920, 1080}, {66, 50, 66, 50},       {3840, 2160, 1920, 1080},
+               {4096, 2025, 1920, 948}, {320, 4096, 84, 1080},    {1921, 10, 1920, 8},    {1921, 1, 1920, 2},
+               {2560, 1440, 1920, 1080}, {1920, 1081, 1918, 1080}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const platform::MovieSize size = platform::DecodedMovieSize(c.width, c.height);
+    EXPECT_EQ(size.width, c.wantWidth);
+    EXPECT_EQ(size.height, c.wantHeight);
+  }
+}
+
 }  // namespace
