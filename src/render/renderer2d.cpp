@@ -626,18 +626,17 @@ bool AlphaOfWhiteTexels(const uint8_t* rgba, size_t texels, std::vector<uint8_t>
   return true;
 }
 
-// Gives the handle its texture from the decoded pixels, made smaller to fit.
-void UploadTexture(TextureHandle* handle, const uint8_t* rgba, uint32_t imageWidth, uint32_t imageHeight,
-                   TexelStorage storage = TexelStorage::kRgba) {
+// Gives the handle its texture of w x h texels from the decoded pixels
+// (pixelWidth x pixelHeight), made smaller to fit.
+void UploadTexture(TextureHandle* handle, const uint8_t* rgba, uint32_t pixelWidth, uint32_t pixelHeight, uint32_t w,
+                   uint32_t h, TexelStorage storage = TexelStorage::kRgba) {
   Layer& l = L();
-  uint32_t w = 0, h = 0;
-  RequestedTextureSize(imageWidth, imageHeight, &w, &h);
   if (!l.device || w == 0 || h == 0) return;  // the handle stays, without a texture: it draws as no texture
   const uint8_t* texels = rgba;
   std::vector<uint8_t> resized;
-  if (w != imageWidth || h != imageHeight) {
+  if (w != pixelWidth || h != pixelHeight) {
     resized.resize(static_cast<size_t>(w) * h * 4);
-    platform::ResizeRgba(rgba, static_cast<int>(imageWidth), static_cast<int>(imageHeight), resized.data(),
+    platform::ResizeRgba(rgba, static_cast<int>(pixelWidth), static_cast<int>(pixelHeight), resized.data(),
                          static_cast<int>(w), static_cast<int>(h));
     texels = resized.data();
   }
@@ -687,9 +686,14 @@ TextureHandle* CreateTextureStored(const uint8_t* bytes, size_t size, const char
     return nullptr;
   }
   std::vector<uint8_t> rgba;
+  int pixelWidth = 0, pixelHeight = 0;
   // Without a device (or with nothing to make) the pixels are not decoded at all.
-  if (!l.device || w == 0 || h == 0 || !platform::DecodeImageRgba(bytes, size, &image, &rgba)) return handle;
-  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), storage);
+  if (!l.device || w == 0 || h == 0 ||
+      !platform::DecodeImageRgbaReduced(bytes, size, static_cast<int>(w), static_cast<int>(h), &image, &rgba,
+                                        &pixelWidth, &pixelHeight))
+    return handle;
+  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(pixelWidth), static_cast<uint32_t>(pixelHeight), w, h,
+                storage);
   return handle;
 }
 
@@ -720,7 +724,11 @@ bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLim
                         DecodedTextureImage* out) {
   platform::ImageInfo image;
   if (!out || !CheckTextureImage(bytes, size, limits, nullptr, &image)) return false;
-  if (!platform::DecodeImageRgba(bytes, size, &image, &out->rgba)) {
+  uint32_t w = 0, h = 0;
+  StoredTextureSize(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), limits, &w, &h);
+  int pixelWidth = 0, pixelHeight = 0;
+  if (!platform::DecodeImageRgbaReduced(bytes, size, static_cast<int>(w), static_cast<int>(h), &image, &out->rgba,
+                                        &pixelWidth, &pixelHeight)) {
     std::printf("texture refused: damaged PNG data\n");
     return false;
   }
@@ -730,16 +738,14 @@ bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLim
   out->info.channels = static_cast<uint32_t>(image.channels);
   // Made the size it is stored at here, so a large image is not kept whole
   // while it waits for the main thread.
-  uint32_t w = 0, h = 0;
-  StoredTextureSize(out->info.width, out->info.height, limits, &w, &h);
-  if (w > 0 && h > 0 && (w != out->info.width || h != out->info.height)) {
+  if (w > 0 && h > 0 && (w != static_cast<uint32_t>(pixelWidth) || h != static_cast<uint32_t>(pixelHeight))) {
     std::vector<uint8_t> stored(static_cast<size_t>(w) * h * 4);
-    platform::ResizeRgba(out->rgba.data(), image.width, image.height, stored.data(), static_cast<int>(w),
+    platform::ResizeRgba(out->rgba.data(), pixelWidth, pixelHeight, stored.data(), static_cast<int>(w),
                          static_cast<int>(h));
     out->rgba = std::move(stored);
   } else {
-    w = out->info.width;
-    h = out->info.height;
+    w = static_cast<uint32_t>(pixelWidth);
+    h = static_cast<uint32_t>(pixelHeight);
   }
   out->pixelWidth = w;
   out->pixelHeight = h;
@@ -758,7 +764,7 @@ TextureHandle* CreateTextureFromImage(const DecodedTextureImage& image) {
   const uint32_t pixelWidth = image.pixelWidth ? image.pixelWidth : image.info.width;
   const uint32_t pixelHeight = image.pixelHeight ? image.pixelHeight : image.info.height;
   if (image.rgba.size() >= static_cast<size_t>(pixelWidth) * pixelHeight * 4)
-    UploadTexture(handle, image.rgba.data(), pixelWidth, pixelHeight);
+    UploadTexture(handle, image.rgba.data(), pixelWidth, pixelHeight, w, h);
   return handle;
 }
 
@@ -839,13 +845,20 @@ bool UnparkTexture(TextureHandle* handle) {
   std::vector<uint8_t> bytes;
   platform::ImageInfo image;
   std::vector<uint8_t> rgba;
-  if (!ReadTextureFile(file.c_str(), &bytes) ||
-      !CheckTextureImage(bytes.data(), bytes.size(), GetTextureImageLimits(), file.c_str(), &image) ||
-      !platform::DecodeImageRgba(bytes.data(), bytes.size(), &image, &rgba)) {
+  uint32_t w = 0, h = 0;
+  int pixelWidth = 0, pixelHeight = 0;
+  bool made = ReadTextureFile(file.c_str(), &bytes) &&
+              CheckTextureImage(bytes.data(), bytes.size(), GetTextureImageLimits(), file.c_str(), &image);
+  if (made) {
+    RequestedTextureSize(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), &w, &h);
+    made = platform::DecodeImageRgbaReduced(bytes.data(), bytes.size(), static_cast<int>(w), static_cast<int>(h),
+                                            &image, &rgba, &pixelWidth, &pixelHeight);
+  }
+  if (!made) {
     std::printf("texture %s could not be made again: it is left without a picture\n", file.c_str());
     return false;
   }
-  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height));
+  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(pixelWidth), static_cast<uint32_t>(pixelHeight), w, h);
   return handle->texture != 0;
 }
 

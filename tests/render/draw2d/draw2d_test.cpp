@@ -793,6 +793,49 @@ TEST_F(Pictures, ALargePictureIsStoredAtTheBoundedSize) {
   EXPECT_EQ(GetPictureTexels(), 0u);
 }
 
+// A picture much larger than wanted is read a row at a time into boxes of its
+// pixels, never whole: each output pixel is the mean of its box.
+TEST(ReducedDecode, EachPixelIsTheMeanOfItsBox) {
+  std::vector<uint8_t> checker(64 * 48 * 4);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = &checker[(static_cast<size_t>(y) * 64 + x) * 4];
+      p[0] = (x + y) % 2 ? 255 : 0;  // a checker of black and red
+      p[1] = 0;
+      p[2] = x < 32 ? 0 : 200;  // the right half blue
+      p[3] = 255;
+    }
+  const auto png = render_testing::MakePng(64, 48, checker);
+  struct Case {
+    int atLeastWidth, atLeastHeight;
+    int wantWidth, wantHeight;
+  } cases[] = {{16, 12, 16, 12}, {10, 10, 16, 12}, {32, 1, 32, 24}, {64, 48, 64, 48}, {1, 1, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.atLeastWidth << " x " << c.atLeastHeight);
+    platform::ImageInfo info;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(platform::DecodeImageRgbaReduced(png.data(), png.size(), c.atLeastWidth, c.atLeastHeight, &info,
+                                                 &rgba, &width, &height));
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.height, 48);
+    ASSERT_EQ(width, c.wantWidth);
+    ASSERT_EQ(height, c.wantHeight);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const bool reduced = width < 64;
+    EXPECT_EQ(rgba[0], reduced ? 128 : 0) << "red is half on in every box";
+    EXPECT_EQ(rgba[2], 0);
+    EXPECT_EQ(rgba[(width - 1) * 4 + 2], 200) << "the right column stays blue";
+    EXPECT_EQ(rgba[3], 255);
+  }
+  std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  platform::ImageInfo info;
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  EXPECT_FALSE(platform::DecodeImageRgbaReduced(cut.data(), cut.size(), 8, 8, &info, &rgba, &width, &height))
+      << "a truncated file is refused as the whole read refuses it";
+}
+
 // Pictures outside the skins share one budget: past it a picture is refused
 // from its header with one line (its loader falls back to a missing texture),
 // and a released picture gives its texels back.
