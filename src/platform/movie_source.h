@@ -53,12 +53,14 @@ uint32_t MovieFramesAt(double seconds, double fps, FrameRounding rounding);
 constexpr char kMovieContainer[] = "matroska";
 constexpr char kMovieCodecs[] = "mpeg4,ffv1,vorbis,pcm_s16le";
 
-// The largest picture the game draws: no side past 4096 pixels and no more
-// pixels than a 4K frame (the game's own videos are 640 x 360). A movie whose
-// pictures are larger is refused before any of them is decoded, and the
-// decoder itself refuses to make a larger picture later on.
+// The largest picture the game decodes: no side past 4096 pixels and no more
+// pixels than a full-screen draw at 1920 x 1080 (the game's own videos are
+// 640 x 360; a 4K picture cost its decoder some 90 MB, twice over for the menu
+// video and the copy that makes its loop seamless). A movie whose pictures are
+// larger is refused before any of them is decoded, and the decoder itself
+// refuses to make a larger picture later on.
 constexpr int kMaxMovieSide = 4096;                        // pixels
-constexpr int64_t kMaxMoviePixels = int64_t{3840} * 2160;  // pixels
+constexpr int64_t kMaxMoviePixels = int64_t{1920} * 1080;  // pixels
 // True for a picture size the game draws (sizes not above 0 are not).
 bool IsDrawableMovieSize(int64_t width, int64_t height);
 

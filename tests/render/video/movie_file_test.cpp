@@ -329,10 +329,10 @@ int TakeEveryPicture(platform::MovieSource* movie, int* largestWidth, int* large
   return taken;
 }
 
-// A 4K movie's pictures were queued at their own size, six of them and eight
-// spares (a 496 KB clip cost 214 MB): they are made no larger than a
-// full-screen draw as they are decoded, and the queue holds no more bytes than
-// its bound, whatever the pictures' format.
+// Pictures were queued at their own size, six of them and eight spares (a
+// 496 KB 4K clip cost 214 MB): one wider than a full-screen draw is made
+// smaller as it is decoded, and the queue holds no more bytes than its bound,
+// whatever the pictures' format.
 TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
   struct Case {
     const char* what;
@@ -340,8 +340,8 @@ TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
     int width, height;
     int wantWidth, wantHeight;
   } cases[] = {
-      {"4K in planes", platform::MovieVideoCodec::Compact, 3840, 2160, 1920, 1080},
-      {"4K lossless RGB", platform::MovieVideoCodec::Lossless, 3840, 2160, 1920, 1080},
+      {"wide in planes", platform::MovieVideoCodec::Compact, 4096, 500, 1920, 234},
+      {"wide lossless RGB", platform::MovieVideoCodec::Lossless, 4096, 500, 1920, 234},
       {"a full-HD lossless queue is bound by bytes", platform::MovieVideoCodec::Lossless, 1920, 1080, 1920, 1080},
       {"small pictures keep their size", platform::MovieVideoCodec::Lossless, 66, 50, 66, 50},
   };
@@ -373,17 +373,19 @@ TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
 //   cat s.m4v b.m4v > g.m4v
 //   ffmpeg -r 25 -f m4v -i g.m4v -c copy -bsf:v setts=ts=N*40:duration=40:time_base=1/1000 -f matroska
 //          grown_pictures.vid)
-// passes the check at open: its grown pictures are made the drawn size as
-// they are decoded, never queued at their own.
-TEST_F(MovieFile, PicturesThatGrowMidStreamAreDecodedAtTheDrawnSize) {
+// passes the check at open: its grown pictures, more pixels than the game
+// decodes, are refused by the decoder itself and never queued; the pictures
+// before them show and the movie plays to its end.
+TEST_F(MovieFile, PicturesThatGrowMidStreamPastTheLimitAreNeverQueued) {
   auto movie = platform::CreateFfmpegMovieSource(nullptr);
   ASSERT_TRUE(movie->Open(LYRVAN_SOURCE_DIR "/tests/render/video/data/grown_pictures.vid", 0));
   EXPECT_EQ(movie->Width(), 320);
   int width = 0, height = 0;
-  EXPECT_GE(TakeEveryPicture(movie.get(), &width, &height), 3);
-  EXPECT_EQ(width, 1920) << "the grown pictures came, made smaller";
-  EXPECT_EQ(height, 1080);
-  EXPECT_LE(movie->PeakQueuedPictureBytes(), platform::kMaxQueuedPictureBytes);
+  EXPECT_GE(TakeEveryPicture(movie.get(), &width, &height), 1);
+  EXPECT_EQ(width, 320) << "no grown picture came";
+  EXPECT_EQ(height, 240);
+  EXPECT_EQ(movie->CurrentFrame(), movie->FrameCount()) << "it ran to its end";
+  EXPECT_LE(movie->PeakQueuedPictureBytes(), size_t{320} * 240 * 2 * 6);
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST(MovieSize, OnlyPicturesTheGameDrawsAreDrawable) {
   const struct {
     int64_t width, height;
     bool drawable;
-  } cases[] = {{640, 360, true},    {3840, 2160, true}, {4096, 2025, true},
-               {4096, 2026, false}, {4097, 16, false},  {16, 4097, false},
+  } cases[] = {{640, 360, true},    {1920, 1080, true}, {4096, 506, true},   {3840, 2160, false},
+               {4096, 507, false},  {1921, 1080, false}, {4097, 16, false},  {16, 4097, false},
                {8176, 8176, false}, {0, 360, false},    {640, 0, false},
                {-640, -360, false}, {1, 1, true},       {INT64_C(1) << 40, INT64_C(1) << 40, false}};
   for (const auto& c : cases) {
@@ -101,13 +101,15 @@ TEST(MovieSize, OnlyPicturesTheGameDrawsAreDrawable) {
 // A 1 MB movie of 8176 x 8176 pictures had the decoder take 0.6 to 1.8 GB: the
 // size was only checked to be above 0. A movie larger than the game draws is
 // now refused with one message before any picture is decoded, as the game's
-// own videos (640 x 360) and anything up to a 4K frame still open.
+// own videos (640 x 360) and anything up to a full-HD frame still open; a 4K
+// clip, whose decoder alone took some 90 MB, is refused too.
 TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded) {
   testing_support::TempDir dir;
   const struct {
     int width, height;
     bool opens;
-  } cases[] = {{4098, 16, false}, {16, 4098, false}, {4096, 2048, false}, {3840, 2160, true}, {640, 360, true}};
+  } cases[] = {{4098, 16, false},  {16, 4098, false},  {4096, 2048, false}, {3840, 2160, false},
+               {1920, 1088, false}, {1920, 1080, true}, {640, 360, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const std::string path = dir.File(std::to_string(c.width) + "x" + std::to_string(c.height) + ".vid");
@@ -134,7 +136,7 @@ TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded)
     } else {
       EXPECT_EQ(out, "video " + path + " refused: its pictures are " + std::to_string(c.width) + " x " +
                          std::to_string(c.height) +
-                         ", larger than the game draws (4096 x 4096, 8294400 pixels at most)\n");
+                         ", larger than the game draws (4096 x 4096, 2073600 pixels at most)\n");
       EXPECT_FALSE(movie->IsOpen());
     }
   }
