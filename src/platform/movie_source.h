@@ -77,11 +77,11 @@ struct MovieSize {
 // fits kMaxDecodedMovieWidth x kMaxDecodedMovieHeight, else the largest that
 // fits with its shape kept (each side at least 2, even where it was scaled).
 MovieSize DecodedMovieSize(int width, int height);
-// Bytes of decoded pictures a movie keeps ready, at most (beyond the one
-// picture it always may): six of the game's own 640 x 360 pictures take 2 MB,
-// six at 1920 x 1080 in planes 19 MB. The spare buffers kept for reuse are
-// held within the same bound again.
-constexpr size_t kMaxQueuedPictureBytes = size_t{20} << 20;  // bytes
+// Bytes of decoded pictures a movie keeps ready, with the spare buffers it
+// keeps for reuse, at most (beyond the one picture it always may queue): six
+// of the game's own 640 x 360 pictures and their spares take 5 MB, three at
+// 1920 x 1080 in planes 9 MB.
+constexpr size_t kMaxQueuedPictureBytes = size_t{12} << 20;  // bytes
 
 enum class PictureFormat {
   Rgba,    // `rgba`: RGBA8, rows top first, tightly packed

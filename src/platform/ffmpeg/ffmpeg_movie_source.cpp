@@ -548,9 +548,9 @@ bool FfmpegMovieSource::DoFrame() {
 
 void FfmpegMovieSource::Recycle(MoviePicture&& picture) {
   if (spare_.size() >= kSparePictures || (picture.rgba.empty() && picture.planes[0].empty())) return;
-  size_t spareBytes = PictureBytes(picture);
-  for (const MoviePicture& spare : spare_) spareBytes += PictureBytes(spare);
-  if (spareBytes > kMaxQueuedPictureBytes) return;  // its buffers go
+  size_t heldBytes = QueuedBytes() + PictureBytes(picture);
+  for (const MoviePicture& spare : spare_) heldBytes += PictureBytes(spare);
+  if (heldBytes > kMaxQueuedPictureBytes) return;  // its buffers go
   spare_.push_back(std::move(picture));
   picture = MoviePicture{};
 }

@@ -139,7 +139,7 @@ TEST_F(RealVideo, ARefusedMovieGivesOneMessageAndNoVideo) {
   Video* video = system->CreateVideo("wide.vid", kVideoFlagNoWait);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "video " + dir.File("wide.vid") +
-                     " refused: its pictures are 4098 x 16, larger than the game draws (4096 x 4096, 8294400 pixels "
+                     " refused: its pictures are 4098 x 16, larger than the game draws (4096 x 4096, 2073600 pixels "
                      "at most)\n");
   EXPECT_TRUE(video == nullptr || !static_cast<VideoFixedFunc*>(video)->IsOpen());
   if (video) system->DestroyVideo(video);
