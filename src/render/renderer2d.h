@@ -62,7 +62,7 @@ constexpr float kWideScreenRatio = 0.7f;
 // past kMaxStoredTextureSide and no more texels than kMaxStoredTexturePixels
 // (a full-screen picture at 1920 x 1080, or the game's largest texture, a font
 // page of 1024 x 2048). A larger image is made smaller when it is read.
-constexpr uint32_t kMaxStoredTextureSide = 2048;                    // texels
+constexpr uint32_t kMaxStoredTextureSide = 2048;                     // texels
 constexpr uint64_t kMaxStoredTexturePixels = uint64_t{2048} * 1024;  // texels
 // Every texture made outside the skins (LoadTexture, CreateTextureFromMemory,
 // CreateTextureFromImage) is counted against this, as each skin's texels are
@@ -213,8 +213,8 @@ struct TextureImageLimits {
 TextureImageLimits GetTextureImageLimits();
 // A PNG's pixels, decoded to RGBA.
 struct DecodedTextureImage {
-  TextureImageInfo info;      // of the image in the file
-  uint32_t pixelWidth = 0;    // of rgba; 0: info's size
+  TextureImageInfo info;    // of the image in the file
+  uint32_t pixelWidth = 0;  // of rgba; 0: info's size
   uint32_t pixelHeight = 0;
   std::vector<uint8_t> rgba;  // pixelWidth x pixelHeight x 4 bytes
 };

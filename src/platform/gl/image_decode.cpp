@@ -126,7 +126,6 @@ void HalveRgba(const uint8_t* source, int sourceWidth, int sourceHeight, std::ve
   }
 }
 
-
 // Reads a PNG from memory for libpng's row-by-row reader.
 struct MemoryReader {
   const uint8_t* bytes;
@@ -206,8 +205,8 @@ bool ReadRowsReduced(const uint8_t* bytes, size_t size, ReducedRead* read) {
 }
 }  // namespace
 
-bool DecodeImageRgbaReduced(const uint8_t* bytes, size_t size, int atLeastWidth, int atLeastHeight,
-                            ImageInfo* info, std::vector<uint8_t>* rgba, int* width, int* height) {
+bool DecodeImageRgbaReduced(const uint8_t* bytes, size_t size, int atLeastWidth, int atLeastHeight, ImageInfo* info,
+                            std::vector<uint8_t>* rgba, int* width, int* height) {
   ImageInfo image;
   if (!ReadImageInfo(bytes, size, &image)) return false;
   int factor = 1;

@@ -815,8 +815,8 @@ TEST(ReducedDecode, EachPixelIsTheMeanOfItsBox) {
     platform::ImageInfo info;
     std::vector<uint8_t> rgba;
     int width = 0, height = 0;
-    ASSERT_TRUE(platform::DecodeImageRgbaReduced(png.data(), png.size(), c.atLeastWidth, c.atLeastHeight, &info,
-                                                 &rgba, &width, &height));
+    ASSERT_TRUE(platform::DecodeImageRgbaReduced(png.data(), png.size(), c.atLeastWidth, c.atLeastHeight, &info, &rgba,
+                                                 &width, &height));
     EXPECT_EQ(info.width, 64);
     EXPECT_EQ(info.height, 48);
     ASSERT_EQ(width, c.wantWidth);
@@ -863,8 +863,8 @@ TEST_F(Pictures, TheBudgetRefusesPastItself) {
   ASSERT_TRUE(DecodeTextureImage(png.data(), png.size(), GetTextureImageLimits(), &decoded));
   EXPECT_EQ(CreateTextureFromImage(decoded), nullptr) << "a song cover counts too";
   const std::string said = testing::internal::GetCapturedStdout();
-  const std::string line = " refused: the game's pictures would hold more than " +
-                           std::to_string(kMaxPictureTexels) + " texels\n";
+  const std::string line =
+      " refused: the game's pictures would hold more than " + std::to_string(kMaxPictureTexels) + " texels\n";
   EXPECT_EQ(said, "texture covers/last.tex" + line + "texture" + line);
   EXPECT_EQ(device_->textures.size(), textures) << "nothing refused reaches the device";
 

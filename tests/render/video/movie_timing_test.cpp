@@ -88,10 +88,13 @@ TEST(MovieSize, OnlyPicturesTheGameDrawsAreDrawable) {
   const struct {
     int64_t width, height;
     bool drawable;
-  } cases[] = {{640, 360, true},    {1920, 1080, true}, {4096, 506, true},   {3840, 2160, false},
-               {4096, 507, false},  {1921, 1080, false}, {4097, 16, false},  {16, 4097, false},
-               {8176, 8176, false}, {0, 360, false},    {640, 0, false},
-               {-640, -360, false}, {1, 1, true},       {INT64_C(1) << 40, INT64_C(1) << 40, false}};
+  } cases[] = {{640, 360, true},    {1920, 1080, true},
+               {4096, 506, true},   {3840, 2160, false},
+               {4096, 507, false},  {1921, 1080, false},
+               {4097, 16, false},   {16, 4097, false},
+               {8176, 8176, false}, {0, 360, false},
+               {640, 0, false},     {-640, -360, false},
+               {1, 1, true},        {INT64_C(1) << 40, INT64_C(1) << 40, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     EXPECT_EQ(platform::IsDrawableMovieSize(c.width, c.height), c.drawable);
@@ -108,7 +111,7 @@ TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded)
   const struct {
     int width, height;
     bool opens;
-  } cases[] = {{4098, 16, false},  {16, 4098, false},  {4096, 2048, false}, {3840, 2160, false},
+  } cases[] = {{4098, 16, false},   {16, 4098, false},  {4096, 2048, false}, {3840, 2160, false},
                {1920, 1088, false}, {1920, 1080, true}, {640, 360, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -148,8 +151,8 @@ TEST(MovieSize, PicturesLargerThanAFullScreenDrawAreDecodedSmaller) {
   const struct {
     int width, height;
     int wantWidth, wantHeight;
-  } cases[] = {{640, 360, 640, 360},    {1920, 1080, 1920, 1080}, {66, 50, 66, 50},       {3840, 2160, 1920, 1080},
-               {4096, 2025, 1920, 948}, {320, 4096, 84, 1080},    {1921, 10, 1920, 8},    {1921, 1, 1920, 2},
+  } cases[] = {{640, 360, 640, 360},     {1920, 1080, 1920, 1080}, {66, 50, 66, 50},    {3840, 2160, 1920, 1080},
+               {4096, 2025, 1920, 948},  {320, 4096, 84, 1080},    {1921, 10, 1920, 8}, {1921, 1, 1920, 2},
                {2560, 1440, 1920, 1080}, {1920, 1081, 1918, 1080}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
