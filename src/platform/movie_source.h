@@ -79,9 +79,9 @@ struct MovieSize {
 MovieSize DecodedMovieSize(int width, int height);
 // Bytes of decoded pictures a movie keeps ready, with the spare buffers it
 // keeps for reuse, at most (beyond the one picture it always may queue): six
-// of the game's own 640 x 360 pictures and their spares take 5 MB, three at
-// 1920 x 1080 in planes 9 MB.
-constexpr size_t kMaxQueuedPictureBytes = size_t{12} << 20;  // bytes
+// of the game's own 640 x 360 pictures and their spares take 5 MB, two at
+// 1920 x 1080 in planes 6 MB.
+constexpr size_t kMaxQueuedPictureBytes = size_t{8} << 20;  // bytes
 
 enum class PictureFormat {
   Rgba,    // `rgba`: RGBA8, rows top first, tightly packed
