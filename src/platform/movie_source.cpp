@@ -1,5 +1,6 @@
 #include "platform/movie_source.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -17,6 +18,23 @@ bool SaneRate(int64_t numerator, int64_t divisor) {
 bool IsDrawableMovieSize(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= kMaxMovieSide && height <= kMaxMovieSide &&
          width * height <= kMaxMoviePixels;
+}
+
+MovieSize DecodedMovieSize(int width, int height) {
+  if (width <= kMaxDecodedMovieWidth && height <= kMaxDecodedMovieHeight) return {width, height};
+  // The side that overflows more sets the scale; the other follows, rounded
+  // down to even so Y'CbCr planes halve exactly.
+  const bool byWidth = int64_t{width} * kMaxDecodedMovieHeight >= int64_t{height} * kMaxDecodedMovieWidth;
+  int64_t w = byWidth ? kMaxDecodedMovieWidth : int64_t{width} * kMaxDecodedMovieHeight / height;
+  int64_t h = byWidth ? int64_t{height} * kMaxDecodedMovieWidth / width : kMaxDecodedMovieHeight;
+  w = std::max<int64_t>(2, w & ~int64_t{1});
+  h = std::max<int64_t>(2, h & ~int64_t{1});
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+size_t PictureBytes(const MoviePicture& picture) {
+  return picture.rgba.capacity() + picture.planes[0].capacity() + picture.planes[1].capacity() +
+         picture.planes[2].capacity();
 }
 
 MovieFrameRate ChooseMovieFrameRate(int64_t numerator, int64_t divisor, int64_t otherNumerator,

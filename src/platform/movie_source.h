@@ -53,14 +53,35 @@ uint32_t MovieFramesAt(double seconds, double fps, FrameRounding rounding);
 constexpr char kMovieContainer[] = "matroska";
 constexpr char kMovieCodecs[] = "mpeg4,ffv1,vorbis,pcm_s16le";
 
-// The largest picture the game draws: no side past 4096 pixels and no more
-// pixels than a 4K frame (the game's own videos are 640 x 360). A movie whose
-// pictures are larger is refused before any of them is decoded, and the
-// decoder itself refuses to make a larger picture later on.
+// The largest picture the game decodes: no side past 4096 pixels and no more
+// pixels than a full-screen draw at 1920 x 1080 (the game's own videos are
+// 640 x 360; a 4K picture cost its decoder some 90 MB, twice over for the menu
+// video and the copy that makes its loop seamless). A movie whose pictures are
+// larger is refused before any of them is decoded, and the decoder itself
+// refuses to make a larger picture later on.
 constexpr int kMaxMovieSide = 4096;                        // pixels
-constexpr int64_t kMaxMoviePixels = int64_t{3840} * 2160;  // pixels
+constexpr int64_t kMaxMoviePixels = int64_t{1920} * 1080;  // pixels
 // True for a picture size the game draws (sizes not above 0 are not).
 bool IsDrawableMovieSize(int64_t width, int64_t height);
+
+// No video is drawn larger than a full-screen draw: a picture wider or taller
+// than this is made smaller (its shape kept) as it is decoded, so a large
+// movie never holds pictures at its own size.
+constexpr int kMaxDecodedMovieWidth = 1920;   // pixels
+constexpr int kMaxDecodedMovieHeight = 1080;  // pixels
+struct MovieSize {
+  int width = 0;
+  int height = 0;
+};
+// The size a drawable picture of this size is decoded to: its own when it
+// fits kMaxDecodedMovieWidth x kMaxDecodedMovieHeight, else the largest that
+// fits with its shape kept (each side at least 2, even where it was scaled).
+MovieSize DecodedMovieSize(int width, int height);
+// Bytes of decoded pictures a movie keeps ready, with the spare buffers it
+// keeps for reuse, at most (beyond the one picture it always may queue): six
+// of the game's own 640 x 360 pictures and their spares take 5 MB, two at
+// 1920 x 1080 in planes 6 MB.
+constexpr size_t kMaxQueuedPictureBytes = size_t{8} << 20;  // bytes
 
 enum class PictureFormat {
   Rgba,    // `rgba`: RGBA8, rows top first, tightly packed
@@ -87,6 +108,8 @@ struct MoviePicture {
   static int ChromaWidth(int width) { return (width + 1) / 2; }
   static int ChromaHeight(int height) { return (height + 1) / 2; }
 };
+// Bytes a picture's buffers hold.
+size_t PictureBytes(const MoviePicture& picture);
 
 // Turns Yuv420 pictures into RGBA8 on the CPU, each chroma sample covering its
 // 2 x 2 block of pixels. For a device whose drawing of three planes costs more
@@ -152,6 +175,10 @@ class MovieSource {
   // The last picture taken (frame 0 before the first); valid until the next
   // DoFrame, Goto or Close.
   virtual const MoviePicture& Picture() const = 0;
+  // Bytes of the decoded pictures waiting to be taken, and the most they
+  // reached since the movie opened (any thread).
+  virtual size_t QueuedPictureBytes() const { return 0; }
+  virtual size_t PeakQueuedPictureBytes() const { return 0; }
 
   // The file could not be read further (not its normal end).
   virtual bool ReadError() const = 0;

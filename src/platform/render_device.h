@@ -161,6 +161,12 @@ bool ReadImageInfo(const uint8_t* bytes, size_t size, ImageInfo* info);
 // and any chunk longer than the file) and for an image of more than
 // kMaxImagePixels.
 bool DecodeImageRgba(const uint8_t* bytes, size_t size, ImageInfo* info, std::vector<uint8_t>* rgba);
+// DecodeImageRgba for a picture wanted smaller: its pixels halved (each a box
+// of the image's) as often as both sides stay at least the wanted ones, read a
+// row at a time where the file allows, so an image much larger than wanted is
+// never held whole. `width` and `height` are of `rgba`; `info` the file's.
+bool DecodeImageRgbaReduced(const uint8_t* bytes, size_t size, int atLeastWidth, int atLeastHeight, ImageInfo* info,
+                            std::vector<uint8_t>* rgba, int* width, int* height);
 // Box-filtered resize of RGBA8 pixels (a texture made smaller than its image).
 void ResizeRgba(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination,
                 int destinationWidth, int destinationHeight);

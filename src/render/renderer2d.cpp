@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/heap_stack.h"
@@ -62,6 +64,12 @@ struct Layer {
   uint32_t sceneCount = 0;
   bool sceneOpen = false;  // between BeginScene and EndScene
   CursorLayout cursor;
+
+  // Textures loaded from files, by the name they were loaded by (each handle
+  // owned by its holders), and the names refused, which are not read again.
+  std::unordered_map<std::string, TextureHandle*> loaded;
+  std::unordered_set<std::string> refusedFiles;
+  uint64_t pictureTexels = 0;  // held against kMaxPictureTexels
 
   RendererAllocFn imageAlloc = DefaultImageAlloc;
   RendererFreeFn imageFree = DefaultImageFree;
@@ -174,6 +182,7 @@ void InitRenderer2D() {
 
 void ReleaseRenderer2D() {
   Layer& l = L();
+  l.refusedFiles.clear();
   for (MatrixStack& stack : l.stacks) stack = MatrixStack();
   l.stacksCreated = false;
 }
@@ -524,22 +533,31 @@ uint32_t FloorPowerOfTwo(uint32_t n) {
   return p;
 }
 
-void RequestedTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width, uint32_t* height) {
-  const Layer& l = L();
-  uint32_t w = imageWidth, h = imageHeight;
-  if (l.pow2Only) {
-    w = FloorPowerOfTwo(w);
-    h = FloorPowerOfTwo(h);
+void StoredTextureSize(uint32_t imageWidth, uint32_t imageHeight, const TextureImageLimits& limits, uint32_t* width,
+                       uint32_t* height) {
+  uint64_t w = std::min<uint64_t>(imageWidth, kMaxStoredTextureSide);
+  uint64_t h = std::min<uint64_t>(imageHeight, kMaxStoredTextureSide);
+  if (w * h > kMaxStoredTexturePixels) {
+    const double scale = std::sqrt(static_cast<double>(kMaxStoredTexturePixels) / static_cast<double>(w * h));
+    w = std::max<uint64_t>(1, static_cast<uint64_t>(static_cast<double>(w) * scale));
+    h = std::max<uint64_t>(1, static_cast<uint64_t>(static_cast<double>(h) * scale));
+    while (w * h > kMaxStoredTexturePixels) (w >= h ? w : h) -= 1;  // rounding's last texel or two
   }
-  if (w > l.maxTextureWidth) w = l.maxTextureWidth;
-  if (h > l.maxTextureHeight) h = l.maxTextureHeight;
-  *width = w;
-  *height = h;
+  if (limits.pow2Only) {
+    w = FloorPowerOfTwo(static_cast<uint32_t>(w));
+    h = FloorPowerOfTwo(static_cast<uint32_t>(h));
+  }
+  *width = static_cast<uint32_t>(std::min<uint64_t>(w, limits.maxWidth));
+  *height = static_cast<uint32_t>(std::min<uint64_t>(h, limits.maxHeight));
+}
+
+void RequestedTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width, uint32_t* height) {
+  StoredTextureSize(imageWidth, imageHeight, GetTextureImageLimits(), width, height);
 }
 
 TextureImageLimits GetTextureImageLimits() {
   const Layer& l = L();
-  return TextureImageLimits{l.maxTextureWidth, l.maxTextureHeight};
+  return TextureImageLimits{l.maxTextureWidth, l.maxTextureHeight, l.pow2Only};
 }
 
 namespace {
@@ -609,18 +627,17 @@ bool AlphaOfWhiteTexels(const uint8_t* rgba, size_t texels, std::vector<uint8_t>
   return true;
 }
 
-// Gives the handle its texture from the decoded pixels, made smaller to fit.
-void UploadTexture(TextureHandle* handle, const uint8_t* rgba, uint32_t imageWidth, uint32_t imageHeight,
-                   TexelStorage storage = TexelStorage::kRgba) {
+// Gives the handle its texture of w x h texels from the decoded pixels
+// (pixelWidth x pixelHeight), made smaller to fit.
+void UploadTexture(TextureHandle* handle, const uint8_t* rgba, uint32_t pixelWidth, uint32_t pixelHeight, uint32_t w,
+                   uint32_t h, TexelStorage storage = TexelStorage::kRgba) {
   Layer& l = L();
-  uint32_t w = 0, h = 0;
-  RequestedTextureSize(imageWidth, imageHeight, &w, &h);
   if (!l.device || w == 0 || h == 0) return;  // the handle stays, without a texture: it draws as no texture
   const uint8_t* texels = rgba;
   std::vector<uint8_t> resized;
-  if (w != imageWidth || h != imageHeight) {
+  if (w != pixelWidth || h != pixelHeight) {
     resized.resize(static_cast<size_t>(w) * h * 4);
-    platform::ResizeRgba(rgba, static_cast<int>(imageWidth), static_cast<int>(imageHeight), resized.data(),
+    platform::ResizeRgba(rgba, static_cast<int>(pixelWidth), static_cast<int>(pixelHeight), resized.data(),
                          static_cast<int>(w), static_cast<int>(h));
     texels = resized.data();
   }
@@ -637,7 +654,25 @@ void UploadTexture(TextureHandle* handle, const uint8_t* rgba, uint32_t imageWid
   }
 }
 
-TextureHandle* CreateTextureStored(const uint8_t* bytes, size_t size, const char* name, TexelStorage storage) {
+// Whether a texture counts against the pictures' budget: every one but the skins'.
+enum class PictureBudget { kCounted, kSkin };
+
+// Counts a texture of that many texels against the pictures' budget; false,
+// with one line, when the budget cannot hold it.
+bool SpendPictureTexels(TextureHandle* handle, uint64_t texels, const char* name) {
+  Layer& l = L();
+  if (texels > kMaxPictureTexels - std::min(l.pictureTexels, kMaxPictureTexels)) {
+    std::printf("%s: the game's pictures would hold more than %llu texels\n", RefusedTexture(name).c_str(),
+                static_cast<unsigned long long>(kMaxPictureTexels));
+    return false;
+  }
+  l.pictureTexels += texels;
+  handle->budgetTexels = texels;
+  return true;
+}
+
+TextureHandle* CreateTextureStored(const uint8_t* bytes, size_t size, const char* name, TexelStorage storage,
+                                   PictureBudget budget = PictureBudget::kSkin) {
   Layer& l = L();
   platform::ImageInfo image;
   if (!CheckTextureImage(bytes, size, GetTextureImageLimits(), name, &image)) return nullptr;
@@ -646,10 +681,20 @@ TextureHandle* CreateTextureStored(const uint8_t* bytes, size_t size, const char
   if (!handle) return nullptr;
   uint32_t w = 0, h = 0;
   RequestedTextureSize(handle->info->width, handle->info->height, &w, &h);
+  // Refused from the header: a picture the budget cannot hold is never decoded.
+  if (budget == PictureBudget::kCounted && !SpendPictureTexels(handle, uint64_t{w} * h, name)) {
+    ReleaseTexture(handle);
+    return nullptr;
+  }
   std::vector<uint8_t> rgba;
+  int pixelWidth = 0, pixelHeight = 0;
   // Without a device (or with nothing to make) the pixels are not decoded at all.
-  if (!l.device || w == 0 || h == 0 || !platform::DecodeImageRgba(bytes, size, &image, &rgba)) return handle;
-  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), storage);
+  if (!l.device || w == 0 || h == 0 ||
+      !platform::DecodeImageRgbaReduced(bytes, size, static_cast<int>(w), static_cast<int>(h), &image, &rgba,
+                                        &pixelWidth, &pixelHeight))
+    return handle;
+  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(pixelWidth), static_cast<uint32_t>(pixelHeight), w, h,
+                storage);
   return handle;
 }
 
@@ -673,14 +718,18 @@ TextureHandle* CreateTextureStoredFromCopy(const uint8_t* bytes, size_t size, co
 }  // namespace
 
 TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const char* name) {
-  return CreateTextureStored(bytes, size, name, TexelStorage::kRgba);
+  return CreateTextureStored(bytes, size, name, TexelStorage::kRgba, PictureBudget::kCounted);
 }
 
 bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits,
                         DecodedTextureImage* out) {
   platform::ImageInfo image;
   if (!out || !CheckTextureImage(bytes, size, limits, nullptr, &image)) return false;
-  if (!platform::DecodeImageRgba(bytes, size, &image, &out->rgba)) {
+  uint32_t w = 0, h = 0;
+  StoredTextureSize(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), limits, &w, &h);
+  int pixelWidth = 0, pixelHeight = 0;
+  if (!platform::DecodeImageRgbaReduced(bytes, size, static_cast<int>(w), static_cast<int>(h), &image, &out->rgba,
+                                        &pixelWidth, &pixelHeight)) {
     std::printf("texture refused: damaged PNG data\n");
     return false;
   }
@@ -688,14 +737,35 @@ bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLim
   out->info.width = static_cast<uint32_t>(image.width);
   out->info.height = static_cast<uint32_t>(image.height);
   out->info.channels = static_cast<uint32_t>(image.channels);
+  // Made the size it is stored at here, so a large image is not kept whole
+  // while it waits for the main thread.
+  if (w > 0 && h > 0 && (w != static_cast<uint32_t>(pixelWidth) || h != static_cast<uint32_t>(pixelHeight))) {
+    std::vector<uint8_t> stored(static_cast<size_t>(w) * h * 4);
+    platform::ResizeRgba(out->rgba.data(), pixelWidth, pixelHeight, stored.data(), static_cast<int>(w),
+                         static_cast<int>(h));
+    out->rgba = std::move(stored);
+  } else {
+    w = static_cast<uint32_t>(pixelWidth);
+    h = static_cast<uint32_t>(pixelHeight);
+  }
+  out->pixelWidth = w;
+  out->pixelHeight = h;
   return true;
 }
 
 TextureHandle* CreateTextureFromImage(const DecodedTextureImage& image) {
   TextureHandle* handle = NewTextureHandle(image.info.width, image.info.height, image.info.channels);
   if (!handle) return nullptr;
-  if (image.rgba.size() >= static_cast<size_t>(image.info.width) * image.info.height * 4)
-    UploadTexture(handle, image.rgba.data(), image.info.width, image.info.height);
+  uint32_t w = 0, h = 0;
+  RequestedTextureSize(image.info.width, image.info.height, &w, &h);
+  if (!SpendPictureTexels(handle, uint64_t{w} * h, nullptr)) {
+    ReleaseTexture(handle);
+    return nullptr;
+  }
+  const uint32_t pixelWidth = image.pixelWidth ? image.pixelWidth : image.info.width;
+  const uint32_t pixelHeight = image.pixelHeight ? image.pixelHeight : image.info.height;
+  if (image.rgba.size() >= static_cast<size_t>(pixelWidth) * pixelHeight * 4)
+    UploadTexture(handle, image.rgba.data(), pixelWidth, pixelHeight, w, h);
   return handle;
 }
 
@@ -707,17 +777,42 @@ TextureHandle* CreateGlyphPageFromMemoryCopy(const uint8_t* bytes, size_t size, 
   return CreateTextureStoredFromCopy(bytes, size, name, TexelStorage::kAlphaWhenWhite);
 }
 
+// Every screen that shows a picture loads it: the message box's and the load
+// icon's pictures would otherwise be decoded and held once a screen.
 TextureHandle* LoadTexture(const char* fileName) {
+  if (!fileName) return nullptr;
+  Layer& l = L();
+  const auto loaded = l.loaded.find(fileName);
+  if (loaded != l.loaded.end()) {
+    ++loaded->second->sharers;
+    return loaded->second;
+  }
+  if (l.refusedFiles.count(fileName)) return nullptr;
   std::vector<uint8_t> bytes;
-  if (!fileName || !ReadTextureFile(fileName, &bytes)) return nullptr;
-  return CreateTextureFromMemory(bytes.data(), bytes.size(), fileName);
+  if (!ReadTextureFile(fileName, &bytes)) return nullptr;
+  TextureHandle* handle = CreateTextureFromMemory(bytes.data(), bytes.size(), fileName);
+  if (!handle) {
+    l.refusedFiles.insert(fileName);  // it said why once; it is not read again
+    return nullptr;
+  }
+  handle->sharedAs = fileName;
+  l.loaded.emplace(fileName, handle);
+  return handle;
 }
+
+uint64_t GetPictureTexels() { return L().pictureTexels; }
 
 // Releasing the bound texture forgets the bind: a new handle allocated at the
 // same address must reach the device when it is bound.
 void ReleaseTexture(TextureHandle* handle) {
   if (!handle) return;
   Layer& l = L();
+  if (handle->sharers > 0) {
+    --handle->sharers;  // another holder still draws it
+    return;
+  }
+  if (!handle->sharedAs.empty()) l.loaded.erase(handle->sharedAs);
+  l.pictureTexels -= std::min(l.pictureTexels, handle->budgetTexels);
   if (l.boundTexture == handle) {
     if (l.device) l.device->SetTexture(0);
     l.boundTexture = nullptr;
@@ -751,14 +846,21 @@ bool UnparkTexture(TextureHandle* handle) {
   std::vector<uint8_t> bytes;
   platform::ImageInfo image;
   std::vector<uint8_t> rgba;
-  if (!ReadTextureFile(file.c_str(), &bytes) ||
-      !CheckTextureImage(bytes.data(), bytes.size(), GetTextureImageLimits(), file.c_str(), &image) ||
-      !platform::DecodeImageRgba(bytes.data(), bytes.size(), &image, &rgba)) {
+  uint32_t w = 0, h = 0;
+  int pixelWidth = 0, pixelHeight = 0;
+  bool made = ReadTextureFile(file.c_str(), &bytes) &&
+              CheckTextureImage(bytes.data(), bytes.size(), GetTextureImageLimits(), file.c_str(), &image);
+  if (made) {
+    RequestedTextureSize(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height), &w, &h);
+    made = platform::DecodeImageRgbaReduced(bytes.data(), bytes.size(), static_cast<int>(w), static_cast<int>(h),
+                                            &image, &rgba, &pixelWidth, &pixelHeight);
+  }
+  if (!made) {
     std::printf("texture %s could not be made again: it is left without a picture\n",
                 platform::NameInMessage(file).c_str());
     return false;
   }
-  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height));
+  UploadTexture(handle, rgba.data(), static_cast<uint32_t>(pixelWidth), static_cast<uint32_t>(pixelHeight), w, h);
   return handle->texture != 0;
 }
 

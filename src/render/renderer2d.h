@@ -41,6 +41,13 @@ struct TextureHandle {
   mutable uint32_t boundScene = 0;
   // While parked (ParkTexture): the file its picture is made again from; empty otherwise.
   std::string parkedFrom;
+  // Texels counted against the pictures' budget (kMaxPictureTexels), given
+  // back when the texture goes.
+  uint64_t budgetTexels = 0;
+  // A texture loaded from a file (LoadTexture) is one handle for every holder:
+  // the file it is known by, and how many holders there are beyond the first.
+  std::string sharedAs;
+  uint32_t sharers = 0;
 };
 
 // Layout space.
@@ -50,6 +57,19 @@ constexpr float kLayout43Left = 213.5f;
 constexpr float kLayout43Right = 1493.5f;
 // A back buffer is wide when height / width is below this.
 constexpr float kWideScreenRatio = 0.7f;
+
+// The largest texture a picture is stored as, whatever its file holds: no side
+// past kMaxStoredTextureSide and no more texels than kMaxStoredTexturePixels
+// (a full-screen picture at 1920 x 1080, or the game's largest texture, a font
+// page of 1024 x 2048). A larger image is made smaller when it is read.
+constexpr uint32_t kMaxStoredTextureSide = 2048;                     // texels
+constexpr uint64_t kMaxStoredTexturePixels = uint64_t{2048} * 1024;  // texels
+// Every texture made outside the skins (LoadTexture, CreateTextureFromMemory,
+// CreateTextureFromImage) is counted against this, as each skin's texels are
+// against its own; past it a picture is refused with one line and draws as
+// missing. The game's own pictures outside the skins hold at most 1.1 M
+// texels (at the song select, its covers shown).
+constexpr uint64_t kMaxPictureTexels = uint64_t{8} * 1000 * 1000;  // texels, 32 MB as RGBA
 
 // Blend modes (see platform/render_device.h for the factors).
 enum BlendMode : int {
@@ -188,24 +208,35 @@ TextureHandle* CreateGlyphPageFromMemoryCopy(const uint8_t* bytes, size_t size, 
 struct TextureImageLimits {
   uint32_t maxWidth = 0;
   uint32_t maxHeight = 0;
+  bool pow2Only = false;
 };
 TextureImageLimits GetTextureImageLimits();
 // A PNG's pixels, decoded to RGBA.
 struct DecodedTextureImage {
-  TextureImageInfo info;
-  std::vector<uint8_t> rgba;  // info.width x info.height x 4 bytes
+  TextureImageInfo info;    // of the image in the file
+  uint32_t pixelWidth = 0;  // of rgba; 0: info's size
+  uint32_t pixelHeight = 0;
+  std::vector<uint8_t> rgba;  // pixelWidth x pixelHeight x 4 bytes
 };
 // Any thread (touches no device and no layer state): checks and decodes as
-// CreateTextureFromMemory does; false, with the same line on stdout, for what
-// it refuses.
+// CreateTextureFromMemory does, and makes the pixels the size the texture is
+// stored at (StoredTextureSize), so a large image is not held whole; false,
+// with the same line on stdout, for what it refuses.
 bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits,
                         DecodedTextureImage* out);
 // Main thread: the texture of a decoded image (made smaller to fit the device
-// when it must); null only when no record can be had.
+// when it must); null when no record can be had, or (with one line) when the
+// pictures' budget cannot hold it.
 TextureHandle* CreateTextureFromImage(const DecodedTextureImage& image);
-// Through the file layer (archive, then loose files). Null when missing or unreadable.
+// Through the file layer (archive, then loose files). Null when missing or
+// unreadable, or refused (said once: a name once refused is not read again).
+// A file already loaded is not read again: its handle is handed out once more
+// and goes when its last holder releases it.
 TextureHandle* LoadTexture(const char* fileName);
-// Frees the handle with its info and texture; null does nothing.
+// Texels the textures outside the skins hold against kMaxPictureTexels.
+uint64_t GetPictureTexels();
+// Frees the handle with its info and texture (for a shared handle, only its
+// last release does); null does nothing.
 void ReleaseTexture(TextureHandle* handle);
 
 // Parked textures: a texture made from a file gives its device copy back
@@ -237,3 +268,9 @@ void ReleaseWhiteTexture();
 uint32_t FloorPowerOfTwo(uint32_t n);
 // The size a texture is created at for an image of this size under the current limits.
 void RequestedTextureSize(uint32_t imageWidth, uint32_t imageHeight, uint32_t* width, uint32_t* height);
+// The same under the given limits (any thread): each side bounded to
+// kMaxStoredTextureSide, then both scaled alike to kMaxStoredTexturePixels, then
+// floored to powers of two where the device needs them, then clamped to the
+// device's limits.
+void StoredTextureSize(uint32_t imageWidth, uint32_t imageHeight, const TextureImageLimits& limits, uint32_t* width,
+                       uint32_t* height);

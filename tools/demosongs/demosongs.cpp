@@ -34,10 +34,10 @@ const char kUsage[] =
 constexpr int kThumbnailWidth = 256;
 constexpr int kThumbnailHeight = 224;
 
-// Sizes --size accepts: even, and no larger than a 4K picture.
+// Sizes --size accepts: even, and no larger than the game decodes (1920 x 1080).
 constexpr long kMinVideoSide = 16;
-constexpr long kMaxVideoWidth = 3840;
-constexpr long kMaxVideoHeight = 2160;
+constexpr long kMaxVideoWidth = 1920;
+constexpr long kMaxVideoHeight = 1080;
 
 // A note track is a small text file; anything far larger is not one.
 constexpr uint64_t kMaxTrackBytes = 64ull * 1024 * 1024;
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   demosongs::VideoLook look;
   if (argc > 1 && std::string(argv[1]) == "--size") {
     if (argc < 3 || !ParseSize(argv[2], &look.width, &look.height))
-      return Refuse(std::string("--size wants WIDTHxHEIGHT, both even, at most 3840x2160, not ") +
+      return Refuse(std::string("--size wants WIDTHxHEIGHT, both even, at most 1920x1080, not ") +
                     (argc < 3 ? "nothing" : argv[2]));
     argc -= 2;
     argv += 2;

@@ -53,6 +53,7 @@ bool IsGameSoundCodec(AVCodecID id) { return id == AV_CODEC_ID_VORBIS || id == A
 
 constexpr size_t kPictureQueue = 6;            // decoded pictures kept ready
 constexpr size_t kSparePictures = kPictureQueue + 2;  // buffers kept for reuse
+constexpr int64_t kMaxThreadedMoviePixels = int64_t{1280} * 720;  // decoded on two threads up to this
 constexpr size_t kMaxVideoPackets = 600;       // packets held while the sound catches up
 constexpr uint32_t kAudioAheadFrames = kAudioOutputRate * 3 / 4;  // sound decoded ahead: 0.75 s
 constexpr uint32_t kAudioRingFrames = kAudioOutputRate * 2;    // the stream's ring: 2 s
@@ -88,6 +89,11 @@ class FfmpegMovieSource final : public MovieSource {
   bool DoFrame() override;
   void NextFrame() override;
   const MoviePicture& Picture() const override { return picture_; }
+  size_t QueuedPictureBytes() const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return QueuedBytes();
+  }
+  size_t PeakQueuedPictureBytes() const override { return peakQueuedBytes_.load(); }
   bool ReadError() const override { return readError_.load(); }
   uint64_t DecoderSteps() const override { return steps_.load(std::memory_order_relaxed); }
   bool OpenFailureReported() const override { return openReported_; }
@@ -115,6 +121,12 @@ class FfmpegMovieSource final : public MovieSource {
   void ConvertPicture(MoviePicture& picture);
   // Keeps a picture's buffers for a later picture; mutex_ held.
   void Recycle(MoviePicture&& picture);
+  // Bytes of the pictures queued; mutex_ held.
+  size_t QueuedBytes() const;
+  // Whether another picture may be queued: always into an empty queue, else
+  // while the queue has a place and the bytes of one more picture like the
+  // newest stay within kMaxQueuedPictureBytes; mutex_ held.
+  bool QueueHasRoom() const;
 
   AudioOutput* output_;
   AVFormatContext* format_ = nullptr;
@@ -153,6 +165,7 @@ class FfmpegMovieSource final : public MovieSource {
   std::atomic<bool> readError_{false};
   std::atomic<uint64_t> lateSkipped_{0};
   std::atomic<uint64_t> steps_{0};  // turns of the decoding thread's loop
+  std::atomic<size_t> peakQueuedBytes_{0};
 
   // The decoding thread's own.
   std::vector<float> pendingAudio_;  // converted sound that did not fit the ring yet
@@ -265,7 +278,9 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   if (!videoCodec) return fail();
   video_ = avcodec_alloc_context3(videoCodec);
   if (!video_ || avcodec_parameters_to_context(video_, vs->codecpar) < 0) return fail();
-  video_->thread_count = 2;
+  // A second decoding thread holds pictures of its own: worth it for the
+  // game's small pictures, not for large ones (each full-HD one 8 MB in RGB).
+  video_->thread_count = int64_t{vs->codecpar->width} * vs->codecpar->height > kMaxThreadedMoviePixels ? 1 : 2;
   if (!IsDrawableMovieSize(vs->codecpar->width, vs->codecpar->height) && vs->codecpar->width > 0 &&
       vs->codecpar->height > 0) {
     tooLarge(vs->codecpar->width, vs->codecpar->height);
@@ -376,6 +391,7 @@ void FfmpegMovieSource::Close() {
   videoPackets_.clear();
   pictures_.clear();
   spare_.clear();
+  peakQueuedBytes_ = 0;
   pendingAudio_.clear();
   sws_freeContext(sws_);
   sws_ = nullptr;
@@ -545,8 +561,23 @@ bool FfmpegMovieSource::DoFrame() {
 
 void FfmpegMovieSource::Recycle(MoviePicture&& picture) {
   if (spare_.size() >= kSparePictures || (picture.rgba.empty() && picture.planes[0].empty())) return;
+  size_t heldBytes = QueuedBytes() + PictureBytes(picture);
+  for (const MoviePicture& spare : spare_) heldBytes += PictureBytes(spare);
+  if (heldBytes > kMaxQueuedPictureBytes) return;  // its buffers go
   spare_.push_back(std::move(picture));
   picture = MoviePicture{};
+}
+
+size_t FfmpegMovieSource::QueuedBytes() const {
+  size_t bytes = 0;
+  for (const MoviePicture& picture : pictures_) bytes += PictureBytes(picture);
+  return bytes;
+}
+
+bool FfmpegMovieSource::QueueHasRoom() const {
+  if (pictures_.empty()) return true;
+  if (pictures_.size() >= kPictureQueue) return false;
+  return QueuedBytes() + PictureBytes(pictures_.back()) <= kMaxQueuedPictureBytes;
 }
 
 void FfmpegMovieSource::NextFrame() {
@@ -598,7 +629,7 @@ void FfmpegMovieSource::ThreadMain() {
     FlushPendingAudio();
     std::unique_lock<std::mutex> lock(mutex_);
     if (stop_) break;
-    bool room = pictures_.size() < kPictureQueue;
+    bool room = QueueHasRoom();
     bool audioLow = stream_ && pendingAudio_.empty() && !demuxEnded_ && stream_->QueuedFrames() < kAudioAheadFrames;
     if (room && !videoPackets_.empty()) {
       packet = videoPackets_.front();
@@ -705,6 +736,7 @@ void FfmpegMovieSource::ReceiveVideoFrames() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       pictures_.push_back(std::move(picture));
+      peakQueuedBytes_.store(std::max(peakQueuedBytes_.load(), QueuedBytes()));
     }
     decoded_.notify_all();
   }
@@ -726,7 +758,13 @@ uint8_t* Sized(std::vector<uint8_t>& buffer, size_t bytes) {
 }  // namespace
 
 void FfmpegMovieSource::ConvertPicture(MoviePicture& picture) {
-  const int width = frame_->width, height = frame_->height;
+  const int sourceWidth = frame_->width, sourceHeight = frame_->height;
+  // A picture larger than any draw of it is made smaller here, on the
+  // decoding thread, so no picture is queued at its own size.
+  const MovieSize decoded = DecodedMovieSize(sourceWidth, sourceHeight);
+  const int width = decoded.width, height = decoded.height;
+  const bool scaled = width != sourceWidth || height != sourceHeight;
+  const int scaling = scaled ? SWS_AREA : SWS_POINT;
   const auto format = static_cast<AVPixelFormat>(frame_->format);
   const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
   const bool yuv = descriptor && descriptor->nb_components >= 3 &&
@@ -737,12 +775,12 @@ void FfmpegMovieSource::ConvertPicture(MoviePicture& picture) {
     // RGB pictures (lossless movies) stay exact as RGBA.
     picture.format = PictureFormat::Rgba;
     picture.rgba.resize(static_cast<size_t>(width) * height * 4);
-    sws_ = sws_getCachedContext(sws_, width, height, format, width, height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr,
-                                nullptr, nullptr);
+    sws_ = sws_getCachedContext(sws_, sourceWidth, sourceHeight, format, width, height, AV_PIX_FMT_RGBA, scaling,
+                                nullptr, nullptr, nullptr);
     if (sws_) {
       uint8_t* planes[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
       int strides[4] = {width * 4, 0, 0, 0};
-      sws_scale(sws_, frame_->data, frame_->linesize, 0, height, planes, strides);
+      sws_scale(sws_, frame_->data, frame_->linesize, 0, sourceHeight, planes, strides);
     }
     return;
   }
@@ -754,7 +792,7 @@ void FfmpegMovieSource::ConvertPicture(MoviePicture& picture) {
                         Sized(picture.planes[2], static_cast<size_t>(chromaWidth) * chromaHeight), nullptr};
   int strides[4] = {width, chromaWidth, chromaWidth, 0};
   const bool rangeTagged = frame_->color_range == AVCOL_RANGE_JPEG;
-  if (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) {
+  if (!scaled && (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P)) {
     // The usual case: the decoder's planes are copied as they are.
     av_image_copy_plane(planes[0], strides[0], frame_->data[0], frame_->linesize[0], width, height);
     av_image_copy_plane(planes[1], strides[1], frame_->data[1], frame_->linesize[1], chromaWidth, chromaHeight);
@@ -762,11 +800,11 @@ void FfmpegMovieSource::ConvertPicture(MoviePicture& picture) {
     picture.matrix.fullRange = rangeTagged || IsFullRangeFormat(format);
     return;
   }
-  // Other layouts (4:2:2, 4:4:4, deeper samples) are brought to 4:2:0; a
-  // full-range "J" layout comes out in the limited range.
-  sws_ = sws_getCachedContext(sws_, width, height, format, width, height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
-                              nullptr, nullptr);
-  if (sws_) sws_scale(sws_, frame_->data, frame_->linesize, 0, height, planes, strides);
+  // Other layouts (4:2:2, 4:4:4, deeper samples) and scaled pictures are
+  // brought to 4:2:0; a full-range "J" layout comes out in the limited range.
+  sws_ = sws_getCachedContext(sws_, sourceWidth, sourceHeight, format, width, height, AV_PIX_FMT_YUV420P, scaling,
+                              nullptr, nullptr, nullptr);
+  if (sws_) sws_scale(sws_, frame_->data, frame_->linesize, 0, sourceHeight, planes, strides);
   picture.matrix.fullRange = rangeTagged && !IsFullRangeFormat(format);
 }
 

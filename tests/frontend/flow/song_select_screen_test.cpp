@@ -388,11 +388,21 @@ TEST_F(SongSelect, AnExitWhileTheSongSelectShowsCoversEndsCleanly) {
   Enter("SongSelectSolo");
   Frontend::SongWheelList* list = Frontend::GetSongWheelList();
   ASSERT_NE(list, nullptr);
-  for (int frame = 0; frame < 600 && list->GetCovers().CountLoaded() == 0; ++frame) {
+  // Every cover asked for has arrived, so the worker is idle: a worker still
+  // decoding when the process ends keeps its buffers on a stack the leak
+  // check cannot read.
+  auto pending = [list] {
+    int count = 0;
+    for (int item = 0; item < Frontend::GetSongBarrel().GetItemCount(); ++item)
+      count += list->GetCovers().IsPending(item) ? 1 : 0;
+    return count;
+  };
+  for (int frame = 0; frame < 600 && (list->GetCovers().CountLoaded() == 0 || pending() > 0); ++frame) {
     rig.Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
   }
   ASSERT_GT(list->GetCovers().CountLoaded(), 0);
+  ASSERT_EQ(pending(), 0);
   EXPECT_EXIT(std::exit(0), testing::ExitedWithCode(0), "");
 }
 

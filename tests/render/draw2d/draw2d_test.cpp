@@ -13,6 +13,7 @@
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
 #include "support/render2d_layer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -366,8 +367,8 @@ TEST_F(Draw2D, TexturesAreMadeAtTheRequestedSizeAndReportTheImageSize) {
   SetMaxTextureSize(2048, 2048);
   uint32_t w = 0, h = 0;
   RequestedTextureSize(4096, 4096, &w, &h);
-  EXPECT_EQ(w, 2048u);
-  EXPECT_EQ(h, 2048u);
+  EXPECT_EQ(w, 1448u) << "no more texels than a full-screen draw needs";
+  EXPECT_EQ(h, 1448u);
   const uint32_t floors[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {300, 256}, {1024, 1024}, {0xFFFFFFFFu, 0x80000000u}};
   for (const auto& f : floors) EXPECT_EQ(FloorPowerOfTwo(f[0]), f[1]) << f[0];
 }
@@ -679,6 +680,202 @@ TEST_F(Draw2D, TheRecordingDeviceCanKeepOnlyTheLastScene) {
   EXPECT_DOUBLE_EQ(device_->clearedPixels, 1280.0 * 720.0);
   const std::vector<std::string> want = {"BeginScene", "Clear ff000000", "EndScene"};
   EXPECT_EQ(device_->calls, want);
+}
+
+// --- Pictures: one texture a file, a bounded size, one budget -------------------
+
+int g_fileOpens = 0;
+void CountOpen() { ++g_fileOpens; }
+
+// Pictures in a game folder of their own, read through the file layer.
+class Pictures : public Draw2D {
+ protected:
+  void SetUp() override {
+    Draw2D::SetUp();
+    jynDisk::InitFileSystemAt(folder_.path());
+    jynDisk::SetLoadTickHook(&CountOpen);
+    g_fileOpens = 0;
+  }
+  void TearDown() override {
+    jynDisk::SetLoadTickHook(nullptr);
+    jynDisk::ShutdownFileSystem();
+    Draw2D::TearDown();
+  }
+  void Write(const std::string& name, const std::vector<uint8_t>& png) {
+    ASSERT_TRUE(folder_.Write(name, std::string(png.begin(), png.end())));
+  }
+
+  testing_support::TempDir folder_;
+};
+
+// Every box screen loads the box's pictures: the second screen's load must
+// neither read nor decode the file again, and the texture stays until its
+// last holder lets go.
+TEST_F(Pictures, TwoScreensLoadingOneFileShareOneTexture) {
+  Write("box/frame.tex", SolidPng(64, 32, 0x405060FF));
+  TextureHandle* first = LoadTexture("box/frame.tex");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->texture, 0u);
+  const int opens = g_fileOpens;
+  TextureHandle* second = LoadTexture("box/frame.tex");
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(g_fileOpens, opens) << "the file is not read again";
+  EXPECT_EQ(device_->textures.size(), 1u) << "nor decoded into a second texture";
+  EXPECT_EQ(GetPictureTexels(), 64u * 32u) << "and counted once";
+
+  ReleaseTexture(first);
+  ASSERT_EQ(device_->textures.size(), 1u) << "the other screen still draws it";
+  BindTexture(second);
+  EXPECT_EQ(device_->texture(), second->texture);
+  ReleaseTexture(second);
+  EXPECT_TRUE(device_->textures.empty());
+  EXPECT_EQ(GetPictureTexels(), 0u);
+
+  TextureHandle* again = LoadTexture("box/frame.tex");
+  ASSERT_NE(again, nullptr);
+  EXPECT_GT(g_fileOpens, opens) << "once released, a load reads the file again";
+  ReleaseTexture(again);
+}
+
+// A refused picture says one line however many screens ask for it.
+TEST_F(Pictures, ARefusedFileSaysOneLineAndIsNotReadAgain) {
+  ASSERT_TRUE(folder_.Write("box/broken.tex", "not a picture at all"));
+  testing::internal::CaptureStdout();
+  for (int screen = 0; screen < 4; ++screen) EXPECT_EQ(LoadTexture("box/broken.tex"), nullptr);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "texture box/broken.tex refused: not a PNG image (textures are PNG files)\n");
+}
+
+struct StoredCase {
+  const char* what;
+  uint32_t width, height;  // of the image
+  uint32_t wantWidth, wantHeight;
+};
+
+// However large the device's limit, a picture is stored no larger than a
+// full-screen draw needs, its shape kept.
+TEST_F(Pictures, ALargePictureIsStoredAtTheBoundedSize) {
+  SetPow2TexturesOnly(false);
+  SetMaxTextureSize(16384, 16384);
+  const StoredCase cases[] = {
+      {"square past the texel bound", 2000, 2000, 1448, 1448},
+      {"a side past 2048", 4000, 100, 2048, 100},
+      {"sides clamped first, then scaled alike", 4096, 1536, 1672, 1254},
+      {"the largest font page is kept", 1024, 2048, 1024, 2048},
+      {"a full-screen picture at 1920 x 1080 is kept", 1920, 1080, 1920, 1080},
+  };
+  for (const StoredCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto png = SolidPng(static_cast<int>(c.width), static_cast<int>(c.height), 0x80C040FF);
+    TextureHandle* t = CreateTextureFromMemory(png.data(), png.size());
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->texture, 0u);
+    const auto& stored = device_->textures.at(t->texture);
+    EXPECT_EQ(stored.width, static_cast<int>(c.wantWidth));
+    EXPECT_EQ(stored.height, static_cast<int>(c.wantHeight));
+    EXPECT_EQ(stored.texels[1], 0xC0) << "pixels survive the resize";
+    EXPECT_EQ(GetTextureWidth(t), c.width) << "the handle still reports the image's size";
+    EXPECT_EQ(GetPictureTexels(), uint64_t{c.wantWidth} * c.wantHeight) << "the stored texels are counted";
+    ReleaseTexture(t);
+
+    // The worker-thread half keeps only the stored pixels, not the whole image.
+    DecodedTextureImage decoded;
+    ASSERT_TRUE(DecodeTextureImage(png.data(), png.size(), GetTextureImageLimits(), &decoded));
+    EXPECT_EQ(decoded.pixelWidth, c.wantWidth);
+    EXPECT_EQ(decoded.pixelHeight, c.wantHeight);
+    EXPECT_EQ(decoded.rgba.size(), size_t{c.wantWidth} * c.wantHeight * 4);
+    TextureHandle* fromImage = CreateTextureFromImage(decoded);
+    ASSERT_NE(fromImage, nullptr);
+    EXPECT_EQ(device_->textures.at(fromImage->texture).width, static_cast<int>(c.wantWidth));
+    EXPECT_EQ(device_->textures.at(fromImage->texture).texels[2], 0x40);
+    ReleaseTexture(fromImage);
+  }
+  EXPECT_EQ(GetPictureTexels(), 0u);
+}
+
+// A picture much larger than wanted is read a row at a time into boxes of its
+// pixels, never whole: each output pixel is the mean of its box.
+TEST(ReducedDecode, EachPixelIsTheMeanOfItsBox) {
+  std::vector<uint8_t> checker(64 * 48 * 4);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = &checker[(static_cast<size_t>(y) * 64 + x) * 4];
+      p[0] = (x + y) % 2 ? 255 : 0;  // a checker of black and red
+      p[1] = 0;
+      p[2] = x < 32 ? 0 : 200;  // the right half blue
+      p[3] = 255;
+    }
+  const auto png = render_testing::MakePng(64, 48, checker);
+  struct Case {
+    int atLeastWidth, atLeastHeight;
+    int wantWidth, wantHeight;
+  } cases[] = {{16, 12, 16, 12}, {10, 10, 16, 12}, {32, 1, 32, 24}, {64, 48, 64, 48}, {1, 1, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.atLeastWidth << " x " << c.atLeastHeight);
+    platform::ImageInfo info;
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(platform::DecodeImageRgbaReduced(png.data(), png.size(), c.atLeastWidth, c.atLeastHeight, &info, &rgba,
+                                                 &width, &height));
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.height, 48);
+    ASSERT_EQ(width, c.wantWidth);
+    ASSERT_EQ(height, c.wantHeight);
+    ASSERT_EQ(rgba.size(), static_cast<size_t>(width) * height * 4);
+    const bool reduced = width < 64;
+    EXPECT_EQ(rgba[0], reduced ? 128 : 0) << "red is half on in every box";
+    EXPECT_EQ(rgba[2], 0);
+    EXPECT_EQ(rgba[(width - 1) * 4 + 2], 200) << "the right column stays blue";
+    EXPECT_EQ(rgba[3], 255);
+  }
+  std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  platform::ImageInfo info;
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  EXPECT_FALSE(platform::DecodeImageRgbaReduced(cut.data(), cut.size(), 8, 8, &info, &rgba, &width, &height))
+      << "a truncated file is refused as the whole read refuses it";
+}
+
+// Pictures outside the skins share one budget: past it a picture is refused
+// from its header with one line (its loader falls back to a missing texture),
+// and a released picture gives its texels back.
+TEST_F(Pictures, TheBudgetRefusesPastItself) {
+  SetPow2TexturesOnly(false);
+  const uint64_t each = kMaxStoredTexturePixels;  // 2048 x 1024
+  const uint64_t fit = kMaxPictureTexels / each;
+  ASSERT_GE(fit, 2u);
+  for (uint64_t i = 0; i < fit; ++i) Write("covers/" + std::to_string(i) + ".tex", SolidPng(2048, 1024, 0xFFFFFFFF));
+  Write("covers/last.tex", SolidPng(2048, 1024, 0xFFFFFFFF));
+  Write("covers/small.tex", SolidPng(8, 8, 0xFFFFFFFF));
+
+  std::vector<TextureHandle*> held;
+  for (uint64_t i = 0; i < fit; ++i) {
+    held.push_back(LoadTexture(("covers/" + std::to_string(i) + ".tex").c_str()));
+    ASSERT_NE(held.back(), nullptr) << i;
+  }
+  EXPECT_EQ(GetPictureTexels(), fit * each);
+  const size_t textures = device_->textures.size();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LoadTexture("covers/last.tex"), nullptr);
+  EXPECT_EQ(LoadTexture("covers/last.tex"), nullptr);
+  const auto png = SolidPng(2048, 1024, 0xFFFFFFFF);
+  DecodedTextureImage decoded;
+  ASSERT_TRUE(DecodeTextureImage(png.data(), png.size(), GetTextureImageLimits(), &decoded));
+  EXPECT_EQ(CreateTextureFromImage(decoded), nullptr) << "a song cover counts too";
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string line =
+      " refused: the game's pictures would hold more than " + std::to_string(kMaxPictureTexels) + " texels\n";
+  EXPECT_EQ(said, "texture covers/last.tex" + line + "texture" + line);
+  EXPECT_EQ(device_->textures.size(), textures) << "nothing refused reaches the device";
+
+  ReleaseTexture(held.back());
+  held.pop_back();
+  TextureHandle* small = LoadTexture("covers/small.tex");
+  ASSERT_NE(small, nullptr) << "a released picture gives its texels back";
+  EXPECT_EQ(GetPictureTexels(), (fit - 1) * each + 64);
+  held.push_back(small);
+  for (TextureHandle* t : held) ReleaseTexture(t);
+  EXPECT_EQ(GetPictureTexels(), 0u);
 }
 
 }  // namespace

@@ -302,4 +302,90 @@ TEST_F(MovieFile, TheDecoderCountsItsStepsWhileItWorksAndWhileItWaits) {
   movie->Close();
 }
 
+// Takes every picture of a movie without a sound track (its clock a timer),
+// checking each against the drawn bound; returns how many came.
+int TakeEveryPicture(platform::MovieSource* movie, int* largestWidth, int* largestHeight) {
+  movie->SetPaused(false);
+  int taken = 0;
+  for (int step = 0; step < 4000 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!movie->DoFrame()) continue;
+    const platform::MoviePicture& picture = movie->Picture();
+    *largestWidth = std::max(*largestWidth, picture.width);
+    *largestHeight = std::max(*largestHeight, picture.height);
+    EXPECT_LE(picture.width, platform::kMaxDecodedMovieWidth) << "frame " << picture.frame;
+    EXPECT_LE(picture.height, platform::kMaxDecodedMovieHeight) << "frame " << picture.frame;
+    const size_t bytes = picture.format == platform::PictureFormat::Rgba
+                             ? picture.rgba.size()
+                             : picture.planes[0].size() + picture.planes[1].size() + picture.planes[2].size();
+    EXPECT_EQ(bytes, picture.format == platform::PictureFormat::Rgba
+                         ? size_t{4} * picture.width * picture.height
+                         : size_t(picture.width) * picture.height +
+                               2 * size_t(platform::MoviePicture::ChromaWidth(picture.width)) *
+                                   platform::MoviePicture::ChromaHeight(picture.height));
+    ++taken;
+    movie->NextFrame();
+  }
+  return taken;
+}
+
+// Pictures were queued at their own size, six of them and eight spares (a
+// 496 KB 4K clip cost 214 MB): one wider than a full-screen draw is made
+// smaller as it is decoded, and the queue holds no more bytes than its bound,
+// whatever the pictures' format.
+TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
+  struct Case {
+    const char* what;
+    platform::MovieVideoCodec codec;
+    int width, height;
+    int wantWidth, wantHeight;
+  } cases[] = {
+      {"wide in planes", platform::MovieVideoCodec::Compact, 4096, 500, 1920, 234},
+      {"wide lossless RGB", platform::MovieVideoCodec::Lossless, 4096, 500, 1920, 234},
+      {"a full-HD lossless queue is bound by bytes", platform::MovieVideoCodec::Lossless, 1920, 1080, 1920, 1080},
+      {"small pictures keep their size", platform::MovieVideoCodec::Lossless, 66, 50, 66, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NumberedMovie clip;
+    clip.codec = c.codec;
+    clip.width = c.width;
+    clip.height = c.height;
+    clip.frames = 12;
+    clip.trackLevels = {};
+    const std::string file = dir.File("large.vid");
+    ASSERT_TRUE(WriteNumberedMovie(file, clip));
+    auto movie = platform::CreateFfmpegMovieSource(nullptr);
+    ASSERT_TRUE(movie->Open(file, 0));
+    int width = 0, height = 0;
+    EXPECT_GE(TakeEveryPicture(movie.get(), &width, &height), 2);
+    EXPECT_EQ(width, c.wantWidth);
+    EXPECT_EQ(height, c.wantHeight);
+    EXPECT_GT(movie->PeakQueuedPictureBytes(), 0u);
+    EXPECT_LE(movie->PeakQueuedPictureBytes(), platform::kMaxQueuedPictureBytes);
+  }
+}
+
+// A movie that declares 320 x 240 and turns 2560 x 1440 at its third picture
+// (two MPEG-4 streams one after the other in one track, made with
+//   ffmpeg -f lavfi -i color=c=black:size=320x240:rate=25:duration=0.08 -c:v mpeg4 -q:v 31 -f m4v s.m4v
+//   ffmpeg -f lavfi -i color=c=black:size=2560x1440:rate=25:duration=0.12 -c:v mpeg4 -q:v 31 -g 100 -f m4v b.m4v
+//   cat s.m4v b.m4v > g.m4v
+//   ffmpeg -r 25 -f m4v -i g.m4v -c copy -bsf:v setts=ts=N*40:duration=40:time_base=1/1000 -f matroska
+//          grown_pictures.vid)
+// passes the check at open: its grown pictures, more pixels than the game
+// decodes, are refused by the decoder itself and never queued; the pictures
+// before them show and the movie plays to its end.
+TEST_F(MovieFile, PicturesThatGrowMidStreamPastTheLimitAreNeverQueued) {
+  auto movie = platform::CreateFfmpegMovieSource(nullptr);
+  ASSERT_TRUE(movie->Open(LYRVAN_SOURCE_DIR "/tests/render/video/data/grown_pictures.vid", 0));
+  EXPECT_EQ(movie->Width(), 320);
+  int width = 0, height = 0;
+  EXPECT_GE(TakeEveryPicture(movie.get(), &width, &height), 1);
+  EXPECT_EQ(width, 320) << "no grown picture came";
+  EXPECT_EQ(height, 240);
+  EXPECT_EQ(movie->CurrentFrame(), movie->FrameCount()) << "it ran to its end";
+  EXPECT_LE(movie->PeakQueuedPictureBytes(), size_t{320} * 240 * 2 * 6);
+}
+
 }  // namespace

@@ -88,10 +88,13 @@ TEST(MovieSize, OnlyPicturesTheGameDrawsAreDrawable) {
   const struct {
     int64_t width, height;
     bool drawable;
-  } cases[] = {{640, 360, true},    {3840, 2160, true}, {4096, 2025, true},
-               {4096, 2026, false}, {4097, 16, false},  {16, 4097, false},
-               {8176, 8176, false}, {0, 360, false},    {640, 0, false},
-               {-640, -360, false}, {1, 1, true},       {INT64_C(1) << 40, INT64_C(1) << 40, false}};
+  } cases[] = {{640, 360, true},    {1920, 1080, true},
+               {4096, 506, true},   {3840, 2160, false},
+               {4096, 507, false},  {1921, 1080, false},
+               {4097, 16, false},   {16, 4097, false},
+               {8176, 8176, false}, {0, 360, false},
+               {640, 0, false},     {-640, -360, false},
+               {1, 1, true},        {INT64_C(1) << 40, INT64_C(1) << 40, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     EXPECT_EQ(platform::IsDrawableMovieSize(c.width, c.height), c.drawable);
@@ -101,7 +104,8 @@ TEST(MovieSize, OnlyPicturesTheGameDrawsAreDrawable) {
 // A 1 MB movie of 8176 x 8176 pictures had the decoder take 0.6 to 1.8 GB: the
 // size was only checked to be above 0. A movie larger than the game draws is
 // now refused with one message before any picture is decoded, as the game's
-// own videos (640 x 360) and anything up to a 4K frame still open.
+// own videos (640 x 360) and anything up to a full-HD frame still open; a 4K
+// clip, whose decoder alone took some 90 MB, is refused too.
 TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded) {
   testing_support::TempDir dir;
   // A refusal names the limit the picture passed, a side or the pixels (a
@@ -112,8 +116,10 @@ TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded)
     const char* reason;
   } cases[] = {{4098, 16, false, "wider than the game draws (4096 pixels at most)"},
                {16, 4098, false, "taller than the game draws (4096 pixels at most)"},
-               {4096, 2048, false, "more pixels than the game draws (8294400 at most)"},
-               {3840, 2160, true, nullptr},
+               {4096, 2048, false, "more pixels than the game draws (2073600 at most)"},
+               {3840, 2160, false, "more pixels than the game draws (2073600 at most)"},
+               {1920, 1088, false, "more pixels than the game draws (2073600 at most)"},
+               {1920, 1080, true, nullptr},
                {640, 360, true, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -143,6 +149,23 @@ TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded)
                          std::to_string(c.height) + ", " + c.reason + "\n");
       EXPECT_FALSE(movie->IsOpen());
     }
+  }
+}
+
+// The size a picture is decoded to: its own within a full-screen draw, else
+// the largest that fits with its shape kept, even-sided where it was scaled.
+TEST(MovieSize, PicturesLargerThanAFullScreenDrawAreDecodedSmaller) {
+  const struct {
+    int width, height;
+    int wantWidth, wantHeight;
+  } cases[] = {{640, 360, 640, 360},     {1920, 1080, 1920, 1080}, {66, 50, 66, 50},    {3840, 2160, 1920, 1080},
+               {4096, 2025, 1920, 948},  {320, 4096, 84, 1080},    {1921, 10, 1920, 8}, {1921, 1, 1920, 2},
+               {2560, 1440, 1920, 1080}, {1920, 1081, 1918, 1080}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const platform::MovieSize size = platform::DecodedMovieSize(c.width, c.height);
+    EXPECT_EQ(size.width, c.wantWidth);
+    EXPECT_EQ(size.height, c.wantHeight);
   }
 }
 
