@@ -201,9 +201,16 @@ class MovieSource {
 // Makes fresh, unopened movie sources.
 using MovieSourceFactory = std::function<std::unique_ptr<MovieSource>()>;
 
+// Which of FFmpeg's ways to reach bytes a movie source may use. The game's
+// movies are local files only: "concat:a|b" would have FFmpeg open files of
+// its own choosing, past the file layer's checks. Joining files is kept for the
+// tests that make a read fail part-way.
+enum class MovieProtocols { kLocalFiles, kLocalFilesAndJoins };
+
 // The FFmpeg movie source; its sound tracks play through `output` (not owned; it
 // must outlive the source). With null it plays no sound and its clock is a timer.
-std::unique_ptr<MovieSource> CreateFfmpegMovieSource(AudioOutput* output);
+std::unique_ptr<MovieSource> CreateFfmpegMovieSource(AudioOutput* output,
+                                                     MovieProtocols protocols = MovieProtocols::kLocalFiles);
 
 // Whether a file or folder exists at `path` (the wait for a missing movie).
 bool MovieFileExists(const std::string& path);

@@ -66,7 +66,7 @@ double SteadySeconds() {
 
 class FfmpegMovieSource final : public MovieSource {
  public:
-  explicit FfmpegMovieSource(AudioOutput* output) : output_(output) {
+  FfmpegMovieSource(AudioOutput* output, MovieProtocols protocols) : output_(output), protocols_(protocols) {
     pictures_.reserve(kPictureQueue + 2);  // a packet can bring a picture or two beyond the queue
     spare_.reserve(kSparePictures);
   }
@@ -129,6 +129,7 @@ class FfmpegMovieSource final : public MovieSource {
   bool QueueHasRoom() const;
 
   AudioOutput* output_;
+  MovieProtocols protocols_;
   AVFormatContext* format_ = nullptr;
   AVCodecContext* video_ = nullptr;
   AVCodecContext* audio_ = nullptr;
@@ -201,13 +202,13 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   AVFormatContext* format = nullptr;
   // Only the container and codecs of the game's own videos are opened, so a
   // hostile file reaches as little of FFmpeg as possible: no probing of other
-  // formats, no other decoders, no protocol but local files ("concat" joins
-  // local files; tests use it to make a read fail part-way).
+  // formats, no other decoders, no protocol but local files.
   const AVInputFormat* container = av_find_input_format(kMovieContainer);
   AVDictionary* options = nullptr;
   av_dict_set(&options, "format_whitelist", "matroska,webm", 0);
   av_dict_set(&options, "codec_whitelist", kMovieCodecs, 0);
-  av_dict_set(&options, "protocol_whitelist", "file,concat", 0);
+  av_dict_set(&options, "protocol_whitelist",
+              protocols_ == MovieProtocols::kLocalFilesAndJoins ? "file,concat" : "file", 0);
   const int opened = container ? avformat_open_input(&format, path.c_str(), container, &options) : -1;
   av_dict_free(&options);
   if (opened < 0) {
@@ -861,10 +862,10 @@ void FfmpegMovieSource::FlushPendingAudio() {
 
 }  // namespace
 
-std::unique_ptr<MovieSource> CreateFfmpegMovieSource(AudioOutput* output) {
+std::unique_ptr<MovieSource> CreateFfmpegMovieSource(AudioOutput* output, MovieProtocols protocols) {
   // Damaged files are reported once by our own messages, not line by line.
   QuietFfmpegLog();
-  return std::make_unique<FfmpegMovieSource>(output);
+  return std::make_unique<FfmpegMovieSource>(output, protocols);
 }
 
 }  // namespace platform

@@ -152,6 +152,27 @@ TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded)
   }
 }
 
+// "concat:a|b" once had FFmpeg open the files it names itself, past the file
+// layer's checks on where a name may lead: the game's movie source opens local
+// files by name only, so such a name is just a file that is not there.
+TEST(MovieProtocols, AJoinOfFilesIsNotOpenedByTheGamesMovieSource) {
+  testing_support::TempDir dir;
+  platform::MovieWriterSettings settings;
+  settings.width = 64;
+  settings.height = 48;
+  settings.soundTracks = 0;
+  auto writer = platform::CreateMovieWriter(dir.File("clip.vid"), settings);
+  ASSERT_NE(writer, nullptr);
+  const std::vector<uint8_t> black(static_cast<size_t>(settings.width) * settings.height * 4, 0);
+  ASSERT_TRUE(writer->WriteFrame(black.data()));
+  ASSERT_TRUE(writer->Finish());
+  writer.reset();
+  const std::string joined = "concat:" + dir.File("clip.vid") + "|" + dir.File("clip.vid");
+  EXPECT_FALSE(platform::CreateFfmpegMovieSource(nullptr)->Open(joined, 0));
+  // The tests' own joining source still reads it, so the refusal above is the protocol's.
+  EXPECT_TRUE(platform::CreateFfmpegMovieSource(nullptr, platform::MovieProtocols::kLocalFilesAndJoins)->Open(joined, 0));
+}
+
 // The size a picture is decoded to: its own within a full-screen draw, else
 // the largest that fits with its shape kept, even-sided where it was scaled.
 TEST(MovieSize, PicturesLargerThanAFullScreenDrawAreDecodedSmaller) {

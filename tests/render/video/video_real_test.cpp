@@ -107,7 +107,7 @@ TEST_F(RealVideo, AReadErrorThatStaysEndsTheMovieInsteadOfReopeningForever) {
   system = std::make_unique<VideoSystemFixedFunc>(
       [this, &opens] {
         ++opens;
-        return platform::CreateFfmpegMovieSource(&output);
+        return platform::CreateFfmpegMovieSource(&output, platform::MovieProtocols::kLocalFilesAndJoins);
       },
       &device, "", hooks);
   system->Init();
