@@ -191,6 +191,11 @@ class FfmpegMovieSource final : public MovieSource {
 
   // The caller's own.
   bool openReported_ = false;  // the last failed Open printed its reason
+  // Pictures the decoder could not make part-way through (damaged, or grown
+  // past what the game draws) are skipped; the first says so, once a movie.
+  std::string messageName_;
+  std::atomic<bool> skipReported_{false};
+  void ReportSkippedPictures();
   uint32_t current_ = 1;
   bool endReached_ = false;
   MoviePicture picture_;
@@ -199,6 +204,8 @@ class FfmpegMovieSource final : public MovieSource {
 bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   Close();
   openReported_ = false;
+  messageName_ = NameInMessage(path);
+  skipReported_ = false;
   AVFormatContext* format = nullptr;
   // Only the container and codecs of the game's own videos are opened, so a
   // hostile file reaches as little of FFmpeg as possible: no probing of other
@@ -689,16 +696,32 @@ bool FfmpegMovieSource::ReadPacket() {
   return true;
 }
 
+void FfmpegMovieSource::ReportSkippedPictures() {
+  if (!skipReported_.exchange(true)) {
+    printf("video %s: pictures part-way could not be decoded (damaged, or larger than the game draws); they are "
+           "skipped\n",
+           messageName_.c_str());
+  }
+}
+
 void FfmpegMovieSource::DecodeVideoPacket(AVPacket* packet) {
-  if (avcodec_send_packet(video_, packet) < 0 && packet) return;
+  const int sent = avcodec_send_packet(video_, packet);
+  if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) ReportSkippedPictures();
+  if (sent < 0 && packet) return;
   ReceiveVideoFrames();
 }
 
 void FfmpegMovieSource::ReceiveVideoFrames() {
-  while (avcodec_receive_frame(video_, frame_) >= 0) {
+  for (;;) {
+    const int received = avcodec_receive_frame(video_, frame_);
+    if (received < 0) {
+      if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) ReportSkippedPictures();
+      break;
+    }
     // A picture that changed size mid-stream to one the game does not draw
     // is not converted (the decoder already kept it within kMaxMoviePixels).
     if (!IsDrawableMovieSize(frame_->width, frame_->height)) {
+      ReportSkippedPictures();
       av_frame_unref(frame_);
       continue;
     }

@@ -117,12 +117,17 @@ TEST_F(SkinFolderTest, ARefusedTextureOrFontPageIsNamedInItsMessage) {
 // a texture that would pass it is let go, with one message for the skin.
 TEST_F(SkinFolderTest, ASkinPastItsBudgetGetsNoMoreFilesOrTexels) {
   testing_support::FakeRender2D layer({1280, 720, 4096, false});
-  const auto png = render_testing::SolidPng(2048, 2048, 0x336699FFu);
-  ASSERT_TRUE(dir.Write("skins/big/big.tex", std::string(png.begin(), png.end())));
+  // A file named again is the texture already loaded, so the budget is met
+  // with files of their own, each as large as a stored picture grows.
+  constexpr int kBigFiles = 17;
+  const auto png = render_testing::SolidPng(2048, 1024, 0x336699FFu);
+  for (int i = 1; i <= kBigFiles; ++i) {
+    ASSERT_TRUE(dir.Write("skins/big/big" + std::to_string(i) + ".tex", std::string(png.begin(), png.end())));
+  }
   ASSERT_TRUE(dir.Write("skins/big/a.lua", "A"));
-  // Nine textures of 4.2 M texels each: the ninth would pass 34 M.
-  ASSERT_TRUE(
-      dir.Write("skins/big/world.lua", "for i = 1, 9 do CreateTexture{ name = 't' .. i, filename = 'big.tex' } end\n"));
+  // Seventeen textures of 2.1 M texels each: the seventeenth would pass 34 M.
+  ASSERT_TRUE(dir.Write("skins/big/world.lua",
+                        "for i = 1, 17 do CreateTexture{ name = 't' .. i, filename = 'big' .. i .. '.tex' } end\n"));
   // 300 scripts and 160 fonts (two files each) ask for 620 reads.
   ASSERT_TRUE(dir.Write("skins/many/world.lua",
                         "for i = 1, 300 do CreateUserData{ name = 'u' .. i, filename = 'a.lua' } end\n"
@@ -138,8 +143,10 @@ TEST_F(SkinFolderTest, ASkinPastItsBudgetGetsNoMoreFilesOrTexels) {
   Frontend::LoadSkinFolder(&big, "skins/big");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "skins/big refused: it makes more than 34000000 texture pixels\n");
   int loaded = 0;
-  for (int i = 1; i <= 9; ++i) loaded += big.FindComponentAs<glScene::Texture>("t" + std::to_string(i))->IsLoaded();
-  EXPECT_EQ(loaded, 8);
+  for (int i = 1; i <= kBigFiles; ++i) {
+    loaded += big.FindComponentAs<glScene::Texture>("t" + std::to_string(i))->IsLoaded();
+  }
+  EXPECT_EQ(loaded, kBigFiles - 1);
 
   glScene::Scene many;
   testing::internal::CaptureStdout();

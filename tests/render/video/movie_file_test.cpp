@@ -378,10 +378,17 @@ TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
 // before them show and the movie plays to its end.
 TEST_F(MovieFile, PicturesThatGrowMidStreamPastTheLimitAreNeverQueued) {
   auto movie = platform::CreateFfmpegMovieSource(nullptr);
-  ASSERT_TRUE(movie->Open(LYRVAN_SOURCE_DIR "/tests/render/video/data/grown_pictures.vid", 0));
+  const std::string path = LYRVAN_SOURCE_DIR "/tests/render/video/data/grown_pictures.vid";
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(movie->Open(path, 0));
   EXPECT_EQ(movie->Width(), 320);
   int width = 0, height = 0;
   EXPECT_GE(TakeEveryPicture(movie.get(), &width, &height), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "video " + path +
+                ": pictures part-way could not be decoded (damaged, or larger than the game draws); they are "
+                "skipped\n")
+      << "one line for the movie, however many pictures were skipped";
   EXPECT_EQ(width, 320) << "no grown picture came";
   EXPECT_EQ(height, 240);
   EXPECT_EQ(movie->CurrentFrame(), movie->FrameCount()) << "it ran to its end";
