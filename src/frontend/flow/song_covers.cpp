@@ -123,6 +123,12 @@ bool SongCovers::IsPending(int item) const {
          covers_[static_cast<size_t>(item)].state == CoverState::kPending;
 }
 
+int SongCovers::CountPending() const {
+  int pending = 0;
+  for (const Cover& cover : covers_) pending += cover.state == CoverState::kPending ? 1 : 0;
+  return pending;
+}
+
 void SongCovers::Update(float dt) {
   if (!wheel_) return;
   now_ += dt;

@@ -75,6 +75,7 @@ class SongCovers {
   int CountRequested() const { return requested_; }  // ever asked of the worker
   bool IsLoaded(int item) const;
   bool IsPending(int item) const;
+  int CountPending() const;  // asked of the worker and not back yet
 
  private:
   enum class CoverState : uint8_t { kNone, kPending, kLoaded, kFailed };

@@ -12,7 +12,6 @@
 #include "app/input.h"
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_select_screen.h"
-#include "frontend/flow/song_wheel.h"
 #include "frontend/flow/song_wheel_list.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/screen_manager.h"
@@ -68,18 +67,12 @@ TEST(SongSelectFrame, ASteadyFrameAllocatesNothingInEachView) {
     // the steady frames are counted.
     Frontend::SongWheelList* list = Frontend::GetSongWheelList();
     ASSERT_NE(list, nullptr);
-    auto pending = [list] {
-      int count = 0;
-      for (int item = 0; item < Frontend::GetSongBarrel().GetItemCount(); ++item)
-        count += list->GetCovers().IsPending(item) ? 1 : 0;
-      return count;
-    };
     const auto coversBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (pending() > 0 && std::chrono::steady_clock::now() < coversBy) {
+    while (list->GetCovers().CountPending() > 0 && std::chrono::steady_clock::now() < coversBy) {
       rig.Frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
     }
-    ASSERT_EQ(pending(), 0);
+    ASSERT_EQ(list->GetCovers().CountPending(), 0);
 
     // The recording device keeps nothing and the fake movie's record of its
     // volumes has room, so what is counted is the game's.

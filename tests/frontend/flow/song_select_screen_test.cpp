@@ -391,12 +391,7 @@ TEST_F(SongSelect, AnExitWhileTheSongSelectShowsCoversEndsCleanly) {
   // Every cover asked for has arrived, so the worker is idle: a worker still
   // decoding when the process ends keeps its buffers on a stack the leak
   // check cannot read.
-  auto pending = [list] {
-    int count = 0;
-    for (int item = 0; item < Frontend::GetSongBarrel().GetItemCount(); ++item)
-      count += list->GetCovers().IsPending(item) ? 1 : 0;
-    return count;
-  };
+  auto pending = [list] { return list->GetCovers().CountPending(); };
   for (int frame = 0; frame < 600 && (list->GetCovers().CountLoaded() == 0 || pending() > 0); ++frame) {
     rig.Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
