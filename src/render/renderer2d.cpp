@@ -788,11 +788,13 @@ TextureHandle* LoadTexture(const char* fileName) {
     return loaded->second;
   }
   if (l.refusedFiles.count(fileName)) return nullptr;
+  // A file that could not be read or made said why once (missing, refused by
+  // the file layer, damaged, past the budget); it is not read again.
   std::vector<uint8_t> bytes;
-  if (!ReadTextureFile(fileName, &bytes)) return nullptr;
-  TextureHandle* handle = CreateTextureFromMemory(bytes.data(), bytes.size(), fileName);
+  TextureHandle* handle =
+      ReadTextureFile(fileName, &bytes) ? CreateTextureFromMemory(bytes.data(), bytes.size(), fileName) : nullptr;
   if (!handle) {
-    l.refusedFiles.insert(fileName);  // it said why once; it is not read again
+    l.refusedFiles.insert(fileName);
     return nullptr;
   }
   handle->sharedAs = fileName;

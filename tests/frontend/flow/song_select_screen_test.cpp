@@ -437,7 +437,15 @@ TEST_F(SongSelect, AWheelSlotShowsThePlaceholderUntilItsCoverArrives) {
   ASSERT_TRUE(list->GetCovers().IsLoaded(front));
   const TextureHandle* cover = Frontend::GetSongBarrel().GetItems()[static_cast<size_t>(front)].texture;
   ASSERT_NE(cover, nullptr);
-  rig.Frames(30);  // every cover of the six slots arrives
+  // Every cover of the six slots arrives; the worker may take seconds on a
+  // loaded machine, so the wait is for what it does, bounded by the clock.
+  const auto coversBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    rig.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while (list->GetCovers().CountPending() > 0 && std::chrono::steady_clock::now() < coversBy);
+  ASSERT_EQ(list->GetCovers().CountPending(), 0);
+  rig.Frames(2);  // the last one arrived is on its slot
   rig.Device().ClearRecord();
   rig.Frame();
   bool coverDrawn = false;

@@ -2,8 +2,10 @@
 // transforms and the state caches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -737,13 +739,32 @@ TEST_F(Pictures, TwoScreensLoadingOneFileShareOneTexture) {
   ReleaseTexture(again);
 }
 
-// A refused picture says one line however many screens ask for it.
+// A picture that cannot be had says one line however many screens ask for it:
+// damaged, missing, or behind a link out of the game's folder (that one once
+// said its line three and four times, once a screen).
 TEST_F(Pictures, ARefusedFileSaysOneLineAndIsNotReadAgain) {
   ASSERT_TRUE(folder_.Write("box/broken.tex", "not a picture at all"));
-  testing::internal::CaptureStdout();
-  for (int screen = 0; screen < 4; ++screen) EXPECT_EQ(LoadTexture("box/broken.tex"), nullptr);
-  const std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(said, "texture box/broken.tex refused: not a PNG image (textures are PNG files)\n");
+  testing_support::TempDir outside;
+  Write("elsewhere.tex", SolidPng(8, 8, 0x405060FF));
+  ASSERT_TRUE(outside.Write("picture.tex", folder_.Read("elsewhere.tex")));
+  std::filesystem::create_symlink(outside.File("picture.tex"), folder_.File("box/outside.tex"));
+  const struct {
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"box/broken.tex", "texture box/broken.tex refused: not a PNG image (textures are PNG files)\n"},
+      {"box/missing.tex", nullptr},
+      {"box/outside.tex", "box/outside.tex refused: it leads outside the game's folder\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing::internal::CaptureStdout();
+    for (int screen = 0; screen < 4; ++screen) EXPECT_EQ(LoadTexture(c.file), nullptr);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (c.line) EXPECT_EQ(said, c.line);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(c.file), std::string::npos) << said;
+  }
 }
 
 struct StoredCase {
