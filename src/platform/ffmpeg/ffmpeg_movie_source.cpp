@@ -698,9 +698,10 @@ bool FfmpegMovieSource::ReadPacket() {
 
 void FfmpegMovieSource::ReportSkippedPictures() {
   if (!skipReported_.exchange(true)) {
-    printf("video %s: pictures part-way could not be decoded (damaged, or larger than the game draws); they are "
-           "skipped\n",
-           messageName_.c_str());
+    printf(
+        "video %s: pictures part-way could not be decoded (damaged, or larger than the game draws); they are "
+        "skipped\n",
+        messageName_.c_str());
   }
 }
 

@@ -170,7 +170,8 @@ TEST(MovieProtocols, AJoinOfFilesIsNotOpenedByTheGamesMovieSource) {
   const std::string joined = "concat:" + dir.File("clip.vid") + "|" + dir.File("clip.vid");
   EXPECT_FALSE(platform::CreateFfmpegMovieSource(nullptr)->Open(joined, 0));
   // The tests' own joining source still reads it, so the refusal above is the protocol's.
-  EXPECT_TRUE(platform::CreateFfmpegMovieSource(nullptr, platform::MovieProtocols::kLocalFilesAndJoins)->Open(joined, 0));
+  EXPECT_TRUE(
+      platform::CreateFfmpegMovieSource(nullptr, platform::MovieProtocols::kLocalFilesAndJoins)->Open(joined, 0));
 }
 
 // The size a picture is decoded to: its own within a full-screen draw, else
