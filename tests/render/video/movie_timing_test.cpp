@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numbered_movie.h"
 #include "platform/movie_source.h"
 #include "platform/movie_writer.h"
 #include "support/temp_dir.h"
@@ -124,17 +125,7 @@ TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded)
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const std::string path = dir.File(std::to_string(c.width) + "x" + std::to_string(c.height) + ".vid");
-    platform::MovieWriterSettings settings;
-    settings.width = c.width;
-    settings.height = c.height;
-    settings.soundTracks = 0;
-    settings.quality = 31;
-    auto writer = platform::CreateMovieWriter(path, settings);
-    ASSERT_NE(writer, nullptr);
-    const std::vector<uint8_t> black(static_cast<size_t>(c.width) * c.height * 4, 0);
-    ASSERT_TRUE(writer->WriteFrame(black.data()));
-    ASSERT_TRUE(writer->Finish());
-    writer.reset();
+    ASSERT_TRUE(WriteBlackMovie(path, c.width, c.height));
 
     auto movie = platform::CreateFfmpegMovieSource(nullptr);
     testing::internal::CaptureStdout();
@@ -157,16 +148,7 @@ TEST(MovieSize, MoviesLargerThanTheGameDrawsAreRefusedBeforeAnyPictureIsDecoded)
 // files by name only, so such a name is just a file that is not there.
 TEST(MovieProtocols, AJoinOfFilesIsNotOpenedByTheGamesMovieSource) {
   testing_support::TempDir dir;
-  platform::MovieWriterSettings settings;
-  settings.width = 64;
-  settings.height = 48;
-  settings.soundTracks = 0;
-  auto writer = platform::CreateMovieWriter(dir.File("clip.vid"), settings);
-  ASSERT_NE(writer, nullptr);
-  const std::vector<uint8_t> black(static_cast<size_t>(settings.width) * settings.height * 4, 0);
-  ASSERT_TRUE(writer->WriteFrame(black.data()));
-  ASSERT_TRUE(writer->Finish());
-  writer.reset();
+  ASSERT_TRUE(WriteBlackMovie(dir.File("clip.vid"), 64, 48));
   const std::string joined = "concat:" + dir.File("clip.vid") + "|" + dir.File("clip.vid");
   EXPECT_FALSE(platform::CreateFfmpegMovieSource(nullptr)->Open(joined, 0));
   // The tests' own joining source still reads it, so the refusal above is the protocol's.

@@ -21,6 +21,19 @@ struct NumberedMovie {
 
 inline uint32_t FrameNumberOfPixel(const uint8_t* rgba) { return rgba[0] + 256u * rgba[1]; }
 
+// One black picture and no sound: a movie that matters only for its size.
+inline bool WriteBlackMovie(const std::string& path, int width, int height) {
+  platform::MovieWriterSettings settings;
+  settings.width = width;
+  settings.height = height;
+  settings.soundTracks = 0;
+  settings.quality = 31;  // the smallest file: nothing is looked at
+  auto writer = platform::CreateMovieWriter(path, settings);
+  if (!writer) return false;
+  const std::vector<uint8_t> black(static_cast<size_t>(width) * height * 4, 0);
+  return writer->WriteFrame(black.data()) && writer->Finish();
+}
+
 inline bool WriteNumberedMovie(const std::string& path, const NumberedMovie& movie) {
   platform::MovieWriterSettings settings;
   settings.width = movie.width;

@@ -125,16 +125,7 @@ TEST_F(RealVideo, AReadErrorThatStaysEndsTheMovieInsteadOfReopeningForever) {
 // A movie the source refuses (larger than the game draws) is given up with
 // the source's one message, not a second one; the screen goes on without it.
 TEST_F(RealVideo, ARefusedMovieGivesOneMessageAndNoVideo) {
-  platform::MovieWriterSettings settings;
-  settings.width = 4098;
-  settings.height = 16;
-  settings.soundTracks = 0;
-  auto writer = platform::CreateMovieWriter(dir.File("wide.vid"), settings);
-  ASSERT_NE(writer, nullptr);
-  const std::vector<uint8_t> black(static_cast<size_t>(settings.width) * settings.height * 4, 0);
-  ASSERT_TRUE(writer->WriteFrame(black.data()));
-  ASSERT_TRUE(writer->Finish());
-  writer.reset();
+  ASSERT_TRUE(WriteBlackMovie(dir.File("wide.vid"), 4098, 16));
   testing::internal::CaptureStdout();
   Video* video = system->CreateVideo("wide.vid", kVideoFlagNoWait);
   const std::string out = testing::internal::GetCapturedStdout();
