@@ -35,6 +35,8 @@ std::vector<Clip> MakeClips() {
   const auto harmony = Run({60, 62, 64, 62, 60}, 0.4, 0.8);
   const auto melody = Run({64, 65, 67, 65, 64}, 0.4, 0.8);
   const auto find = std::vector<DemoNote>{{64, 0.4, 3.6}};
+  // A clip a row or two, as the lessons are read.
+  // clang-format off
   return {
       // The academy's welcome (played before the menu).
       {"AC_MAIN/INTRO_1", "Добро пожаловать в Академию", "Каждый урок: послушайте, посмотрите, спойте сами.",
@@ -127,6 +129,7 @@ std::vector<Clip> MakeClips() {
       {"AC_HARM/OUTRO", "Академия окончена", "Поздравляем! Вы прошли все четыре урока.",
        "Теперь пойте любимые песни.", Demo::kNone, {}, {}, kShort},
   };
+  // clang-format on
 }
 
 }  // namespace

@@ -106,6 +106,8 @@ void Normalise(std::vector<float>& s, float peak) {
 
 // name -> (maker, peak)
 const std::map<std::string, std::pair<std::function<std::vector<float>()>, float>>& Recipes() {
+  // A recipe a line, the longer ones as small blocks.
+  // clang-format off
   static const std::map<std::string, std::pair<std::function<std::vector<float>()>, float>> recipes = {
       {"navigate", {[] { return Click(Note(14), 0.035f); }, kPeak}},
       {"low_click", {[] { return Click(Note(4), 0.05f); }, kPeak}},
@@ -163,6 +165,7 @@ const std::map<std::string, std::pair<std::function<std::vector<float>()>, float
          return s;
        }, kPeak}},
   };
+  // clang-format on
   return recipes;
 }
 
