@@ -564,8 +564,8 @@ void RunGl(benchmark::State& state, Drawn drawn) {
       s.songId = song->id;
       s.videoFile = clip;
       for (int p = 0; p < 2; ++p) s.trackFile[p] = song->parts[kSongPartSolo]->GetFilename();
-      s.difficulty[0] = 0;
-      s.difficulty[1] = 2;
+      s.difficulty[0] = Difficulty::kEasy;
+      s.difficulty[1] = Difficulty::kHard;
       if (!rig.Manager().GetScreenManager().GoToScreen("LyrvanGame") || !rig.RunUntilScreen("LyrvanGame"))
         failure = "the song screen did not open";
       NoteMemory("the song screen open");

@@ -193,7 +193,7 @@ TEST(SongSelectSetUp, EachModeWritesItsGameSetUpAndStartsTheSong) {
       SCOPED_TRACE(singer);
       if (c.part[singer] < 0) continue;
       EXPECT_EQ(setup.trackFile[singer], song->parts[c.part[singer]]->GetFilename());
-      EXPECT_EQ(setup.difficulty[singer], c.difficulty[singer]);
+      EXPECT_EQ(static_cast<int>(setup.difficulty[singer]), c.difficulty[singer]);
     }
     // The song select's start was heard.
     int starts = 0;
