@@ -33,6 +33,9 @@
 // sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 // LYRVAN_BENCH_UPLOAD_IN_PLACE=1 writes the video planes in place, as the GL
 // device did before it kept copies of textures replaced whole (a before/after).
+//
+// Sections, in order: Allocation counting; What the video costs the main
+// thread; The song and its clip; Figures.
 #include <benchmark/benchmark.h>
 
 #include <cxxabi.h>
