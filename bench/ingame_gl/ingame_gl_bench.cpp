@@ -33,6 +33,9 @@
 // sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 // LYRVAN_BENCH_UPLOAD_IN_PLACE=1 writes the video planes in place, as the GL
 // device did before it kept copies of textures replaced whole (a before/after).
+//
+// Sections, in order: Allocation counting; What the video costs the main
+// thread; The song and its clip; Figures.
 #include <benchmark/benchmark.h>
 
 #include <cxxabi.h>
@@ -564,8 +567,8 @@ void RunGl(benchmark::State& state, Drawn drawn) {
       s.songId = song->id;
       s.videoFile = clip;
       for (int p = 0; p < 2; ++p) s.trackFile[p] = song->parts[kSongPartSolo]->GetFilename();
-      s.difficulty[0] = 0;
-      s.difficulty[1] = 2;
+      s.difficulty[0] = Difficulty::kEasy;
+      s.difficulty[1] = Difficulty::kHard;
       if (!rig.Manager().GetScreenManager().GoToScreen("LyrvanGame") || !rig.RunUntilScreen("LyrvanGame"))
         failure = "the song screen did not open";
       NoteMemory("the song screen open");

@@ -49,6 +49,8 @@
 // sound track itself.
 //
 // Both benchmarks share one song run, made by whichever runs first.
+//
+// Sections, in order: The singer; Capture timing; The run; Figures.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>

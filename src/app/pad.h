@@ -53,6 +53,9 @@ constexpr int kMaxQueuedKeyPresses = 32;
 constexpr int32_t kStickButtonThreshold = 7849;
 // Thumb value to axis: pushing right or up gives a negative axis.
 constexpr float kStickAxisScale = -3.0518044e-5f;
+// Screens that steer with a stick's axis (the song wheel, the credits roll)
+// ignore it up to this far from the centre.
+constexpr float kStickDeadZone = 0.3f;  // axis units, 1 at full push
 constexpr float kCursorUnset = -1000.0f;
 
 // A wheel turn as a step down a list: +1 turned towards the user, -1 away,
@@ -101,7 +104,6 @@ class Pad {
   uint32_t GetPressed() const { return pressed_; }
   uint32_t GetReleased() const { return released_; }
   bool IsConnected() const { return connected_; }
-  uint32_t GetUserIndex() const { return userIndex_; }
   // Accept and Back came from the left and right mouse buttons in this update.
   bool IsAcceptFromMouse() const { return mouseAccept_; }
   bool IsBackFromMouse() const { return mouseBack_; }

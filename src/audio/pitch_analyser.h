@@ -49,7 +49,6 @@ class PitchAnalyser {
   float GetTakenSeconds(unsigned i) const;
   void AnalyseTaken(unsigned i, float targetHz);
   void FinishFrame();
-  bool HasMicrophone() const { return mic_ != nullptr; }
   // Blocks analysed so far.
   uint64_t GetBlocksAnalysed() const { return blocksAnalysed_; }
 

@@ -21,8 +21,6 @@ class AttackDetector {
   virtual ~AttackDetector() = default;
   virtual void Update(float dt);
 
-  float GetQuietTime() const { return quietTime_; }
-  float GetHold() const { return hold_; }
   // The block of the last Update lies within the hold.
   bool IsHolding() const { return holding_; }
 
@@ -60,9 +58,6 @@ class SuperSimplePDA : public PDA {
   void SetHoldPitch(float hz) override { holdPitch_ = hz; }
   void Process(float dt) override;
   float GetPitch() override;
-
-  float GetDetectedFrequency() const { return detected_; }
-  const AttackDetector& GetAttackDetector() const { return attack_; }
 
  private:
   const float* spectrum_;

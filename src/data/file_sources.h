@@ -150,7 +150,6 @@ class ArchiveInputSource : public InputSource {
   uint32_t EntryCount() const { return static_cast<uint32_t>(entries_.size()); }
   bool IsMounted() const { return mounted_; }
   bool IsEntryOpen() const { return entryOpen_; }
-  bool IsDiskOpen() const { return diskOpen_; }
 
  private:
   struct Entry {

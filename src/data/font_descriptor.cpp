@@ -133,12 +133,6 @@ bool ReadGlyphLine(const char** cursor, GlyphRecord* glyph, bool* refused, long 
 
 }  // namespace
 
-bool ParseFontChar(const char** cursor, GlyphRecord* glyph) {
-  bool refused = false;
-  long long refusedId = 0;
-  return ReadGlyphLine(cursor, glyph, &refused, &refusedId);
-}
-
 GlyphTable ParseFontChars(const char** cursor, const std::string& name) {
   int count = 0;
   const char* p = std::strstr(*cursor, "chars count=");

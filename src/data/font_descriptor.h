@@ -76,9 +76,6 @@ FontInfo ParseFontInfo(const char** cursor);
 // negative count reads none. Moves the cursor past the last line read.
 // Refused glyphs are left out and said in one line naming the descriptor.
 GlyphTable ParseFontChars(const char** cursor, const std::string& name = {});
-// Reads one glyph line and moves the cursor past it; false (cursor unmoved)
-// when no glyph line is left.
-bool ParseFontChar(const char** cursor, GlyphRecord* glyph);
 
 const GlyphRecord* FindGlyph(const GlyphTable& table, uint32_t codePoint);
 

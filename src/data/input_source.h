@@ -37,12 +37,6 @@ class InputSource {
   // True when the last Open failed and printed why (a file refused for where
   // it leads), so the caller adds no message of its own.
   virtual bool OpenFailureReported() const { return false; }
-
-  void SetTag(uint32_t value) { tag_ = value; }
-  uint32_t GetTag() const { return tag_; }
-
- private:
-  uint32_t tag_ = 0;
 };
 
 // (archive part, file part) -> the source to open the file part on. Not owned

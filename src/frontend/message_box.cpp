@@ -17,8 +17,6 @@ namespace Frontend {
 namespace {
 
 // Layout of the box, in layout units.
-constexpr float kLayoutWidth = 1707.0f;
-constexpr float kLayoutHeight = 960.0f;
 constexpr float kBodyX = 520.0f, kBodyY = 218.0f, kBodyWidth = 670.0f, kBodyHeight = 450.0f;
 constexpr float kCapLeftX = 485.0f, kCapRightX = 1225.0f, kCapWidth = 30.0f;
 constexpr float kTextX = 550.0f, kTextY = 248.0f, kTextWidth = 610.0f, kTextHeight = 390.0f;
@@ -29,7 +27,6 @@ constexpr float kCountdownX = 800.0f, kCountdownY = 420.0f, kCountdownSize = 100
 // Labels and the countdown stand centred across the top of their boxes: the
 // button art puts its plate under a label's line there.
 constexpr int kAlignCentreX = 2;
-constexpr int kBlendAlpha = 1;
 constexpr float kPulseOnMoveDown = 1.0f;
 constexpr float kPulseOnMoveUp = 0.75f;
 

@@ -80,9 +80,6 @@ class MessageBoxW : public Screen {
   // The button whose box holds the point, or -1.
   int ButtonAt(float x, float y) const;
 
- protected:
-  const MessageBoxWorld& GetBoxWorld() const { return box_; }
-
  private:
   float FrameDelta() const;
   Cursor* GetCursor() const { return box_.cursor ? box_.cursor : (box_.cursorSource ? box_.cursorSource() : nullptr); }

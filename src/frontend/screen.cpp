@@ -10,10 +10,6 @@
 namespace Frontend {
 
 namespace {
-constexpr float kLayoutWidth = 1707.0f;  // layout units
-constexpr float kLayoutHeight = 960.0f;  // layout units
-constexpr int kBlendAlpha = 1;
-
 constexpr const char* kNotEnteredFix =
     "change screens from the screen the manager has made current (ScreenManager::GetCurrentScreen), or from "
     "the screen's own update or input once it has entered; a screen set up from outside keeps the choice and "
@@ -117,7 +113,6 @@ bool Screen::ChangeScreen(const std::string& name) {
     return false;
   }
   back_ = false;
-  mainMenu_ = name == kMainMenuName;
   target_ = target;
   SetState(ScreenState::Exiting);
   return true;
@@ -148,7 +143,6 @@ bool Screen::GoBack() {
     return false;
   }
   back_ = true;
-  mainMenu_ = false;
   SetState(ScreenState::Exiting);
   return true;
 }

@@ -152,7 +152,6 @@ class Screen {
   // message, when it was entered from none or is gone (a Debug build stops on
   // the latter).
   bool GoBack();
-  void Activate() { SetState(ScreenState::Active); }
   void SetState(ScreenState state);
   ScreenState GetState() const { return state_; }
   // Hands the exit on: the target becomes pending, or the manager goes back.
@@ -165,7 +164,6 @@ class Screen {
   void SetEnteredFrom(Screen* screen) { enteredFrom_ = screen; }
   bool IsBack() const { return back_; }
   void SetBack(bool back) { back_ = back; }
-  bool IsLeavingForMainMenu() const { return mainMenu_; }
   float GetFade() const { return fade_; }
   // 255 - fade * 255, truncated.
   int GetFadeAlpha() const;
@@ -210,7 +208,6 @@ class Screen {
   Screen* target_ = nullptr;
   Screen* enteredFrom_ = nullptr;
   bool back_ = false;
-  bool mainMenu_ = false;
   ScreenState state_ = ScreenState::Gone;
   float fadeIn_ = 0.0f;   // seconds
   float fadeOut_ = 0.0f;  // seconds

@@ -66,7 +66,7 @@ void GameScoring::FreePlayers() {
   voices_.clear();
 }
 
-void GameScoring::ReadSettings(PlayerScorer& scorer, int difficulty) {
+void GameScoring::ReadSettings(PlayerScorer& scorer, Difficulty difficulty) {
   ScoreSettings values;
   values.lenience = scorer.GetLenienceValue();
   values.scoreTotal = scoreTotal_;
@@ -78,7 +78,8 @@ void GameScoring::ReadSettings(PlayerScorer& scorer, int difficulty) {
   static LuaScoreSettingsReader gameFiles;
   ScoreSettingsReader& settings = deps_.settings != nullptr ? *deps_.settings : gameFiles;
   settings.Read(kGeneralSettingsFile, values);
-  if (difficulty >= 0 && difficulty <= 2) settings.Read(kDifficultySettingsFiles[difficulty], values);
+  const int file = static_cast<int>(difficulty);
+  if (file >= 0 && file < kDifficultyCount) settings.Read(kDifficultySettingsFiles[file], values);
   scorer.SetLenience(values.lenience);
   scorer.GetAccumulator().SetPageThresholds(values.pagesForMultiplier[0],
                                             values.pagesForMultiplier[1],
@@ -370,7 +371,7 @@ void GameScoring::JudgeOnPage(PlayerScorer& scorer, const SongPage& page, float 
     const float end = std::min(to, note.end);
     const bool hit = IsPitchHit(pitch, note.midi_note, scorer.GetLenienceValue(), autoplay);
     if (hit) scorer.GetAccumulator().AddPoints(end - start);
-    const int difficulty = Setup().difficulty[scorer.GetPlayerIndex() & 1];
+    const int difficulty = static_cast<int>(Setup().difficulty[scorer.GetPlayerIndex() & 1]);
     const NoteBarRect rect =
         ComputeNoteBarGeometry(deps_.lane, note, page.GetStartTime(), page.GetDuration(), scorer.GetTrack().lowest,
                                scorer.GetTrack().highest, difficulty, scorer.GetLenienceValue());

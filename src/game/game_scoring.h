@@ -33,7 +33,6 @@ struct ScoringDependencies {
 
 class GameScoring {
  public:
-  static constexpr unsigned kDefaultScoreTotal = 1000000;
   static constexpr float kPageLeadTime = 3.0f;  // seconds a page shows before it starts
   static constexpr float kDefaultDamping = 1.0f;
   static constexpr float kMaxPageEndDelay = 1.0f;  // seconds after a page's last note
@@ -105,7 +104,7 @@ class GameScoring {
  private:
   void FreePlayers();
   void ResetSessionSettings();
-  void ReadSettings(PlayerScorer& scorer, int difficulty);
+  void ReadSettings(PlayerScorer& scorer, Difficulty difficulty);
   void ReadClock(float frameDelta);
   void ScorePlayer(int i, float previousClock);
   void ScoreBlocks(int i, unsigned blocks);

@@ -30,7 +30,6 @@ void GameSetup::AssignKeepingGigAndTeams(const GameSetup& other) {
   attract = other.attract;
   gameMode = other.gameMode;
   videoFile = other.videoFile;
-  extraText = other.extraText;
   academyTitleStringId = other.academyTitleStringId;
   academyPartStringId = other.academyPartStringId;
   songId = other.songId;

@@ -26,6 +26,11 @@ enum class GameMode : int {
   kTeamDuet = 6,
 };
 
+// A singer's difficulty. The numbers are the ones the high-score tables save
+// and the score tool's --difficulty takes.
+enum class Difficulty : int { kEasy = 0, kMedium = 1, kHard = 2 };
+inline constexpr int kDifficultyCount = 3;
+
 // How the scoring session treats the players (a number space distinct from the
 // game mode).
 enum class ScoringMode : int {
@@ -52,7 +57,6 @@ struct GameSetup {
   int playerCount = 0;
   std::string trackFile[2];  // note-track file per player
   std::string videoFile;
-  std::string extraText;  // travels with the record; nothing reads it
   std::string songId;     // decimal id of the song
   uint8_t challenge = 0;
   uint8_t autoplay = 0;  // every active note counts as sung exactly
@@ -66,7 +70,7 @@ struct GameSetup {
   int academyTitleStringId = 0;
   int academyPartStringId = 0;
   GameMode gameMode = GameMode::kSolo;
-  int difficulty[2] = {0, 0};  // 0 easy, 1 medium, 2 hard
+  Difficulty difficulty[2] = {Difficulty::kEasy, Difficulty::kEasy};
 };
 
 class ScoreRecord {

@@ -14,7 +14,6 @@
 class PlayerScorer {
  public:
   static constexpr int kDropoutFrames = 5;  // frames without pitch before it counts as none
-  static constexpr unsigned kDefaultScoreTotal = 1000000;
 
   // pitch is owned from here on; it may be null (no pitch is ever sung).
   PlayerScorer(int playerIndex, std::unique_ptr<PitchSource> pitch);

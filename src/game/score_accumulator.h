@@ -19,7 +19,6 @@ class ScoreAccumulator {
   int GetTotal() const { return Truncate(static_cast<float>(total_)); }
   int GetPending() const { return Truncate(static_cast<float>(pending_)); }
   float GetTotalValue() const { return static_cast<float>(total_); }
-  float GetPendingValue() const { return static_cast<float>(pending_); }
   void GetParts(float out[4]) const;
   void BankAndReset();
   void SetPageThresholds(int pages2x, int pages3x, int pages4x);

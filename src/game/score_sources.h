@@ -55,10 +55,14 @@ class PitchSource {
 
 using PitchSourceFactory = std::function<std::unique_ptr<PitchSource>(int player)>;
 
+// The points a whole song gives a player who sings every note, unless a
+// settings file says otherwise.
+constexpr unsigned kDefaultScoreTotal = 1000000;  // points
+
 // Values of a settings file; a file sets only the keys it holds.
 struct ScoreSettings {
   float lenience = 0.0f;  // semitones
-  unsigned scoreTotal = 1000000;
+  unsigned scoreTotal = kDefaultScoreTotal;
   float damping = 1.0f;
   int multiplierLevel[3] = {0, 0, 0};  // page percentages for 2x, 3x and 4x
   int pagesForMultiplier[3] = {0, 0, 0};

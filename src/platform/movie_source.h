@@ -175,9 +175,8 @@ class MovieSource {
   // The last picture taken (frame 0 before the first); valid until the next
   // DoFrame, Goto or Close.
   virtual const MoviePicture& Picture() const = 0;
-  // Bytes of the decoded pictures waiting to be taken, and the most they
-  // reached since the movie opened (any thread).
-  virtual size_t QueuedPictureBytes() const { return 0; }
+  // The most bytes the decoded pictures waiting to be taken reached since the
+  // movie opened (any thread).
   virtual size_t PeakQueuedPictureBytes() const { return 0; }
 
   // The file could not be read further (not its normal end).

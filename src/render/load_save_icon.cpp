@@ -17,8 +17,8 @@ constexpr const char* kIconFile = "frontend/common/textures/LDSVicon/LoadIcon.te
 constexpr const char* kFrameFileFormat = "frontend/common/textures/LDSVicon/LDSV%d.tex";
 
 // Layout units: the backdrop covers the top half and, mirrored, the bottom half.
-constexpr float kCentreX = 853.5f;
-constexpr float kBackdropWidth = 1707.0f;
+constexpr float kCentreX = kLayoutWidth * 0.5f;
+constexpr float kBackdropWidth = kLayoutWidth;
 constexpr float kBackdropHeight = 480.0f;
 constexpr float kUpperY = 240.0f;
 constexpr float kLowerY = 720.0f;

@@ -1,4 +1,7 @@
 // The 2D layer's module state and its free functions.
+//
+// Sections, in order (after the module state): Set-up and state; Matrices;
+// Frame; Drawing; Textures.
 #include "render/renderer2d.h"
 
 #include <algorithm>
@@ -37,7 +40,6 @@ struct Layer {
   bool mipmapping = false;
   float anisotropy = 1.0f;
   uint32_t samplerCount = 3;
-  bool useShaders = false;
   uint32_t clearColour = 0xFF000000u;
 
   int blendMode = 0;
@@ -149,7 +151,6 @@ void SetMaxTextureSize(uint32_t width, uint32_t height) {
   L().maxTextureHeight = height;
 }
 void SetPow2TexturesOnly(bool only) { L().pow2Only = only; }
-bool GetPow2TexturesOnly() { return L().pow2Only; }
 void SetMipFilterType(int filter) { L().mipFilter = filter; }
 
 void SetMipmapping(bool on) {
@@ -164,10 +165,6 @@ void SetMaxAnisotropy(float anisotropy) {
 
 void SetSamplerCount(uint32_t count) { L().samplerCount = count; }
 uint32_t GetSamplerCount() { return L().samplerCount; }
-void SetUseShaders(bool use) { L().useShaders = use; }
-bool GetUseShaders() { return L().useShaders; }
-// The device has one fixed program; nothing else is ever set.
-void ResetShaders() {}
 void SetClearColour(uint32_t argb) { L().clearColour = argb; }
 
 void InitRenderer2D() {

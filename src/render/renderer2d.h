@@ -57,6 +57,12 @@ constexpr float kLayout43Left = 213.5f;
 constexpr float kLayout43Right = 1493.5f;
 // A back buffer is wide when height / width is below this.
 constexpr float kWideScreenRatio = 0.7f;
+// On a back buffer that is not wide a video shows narrow, between letterbox
+// bands over the top and the bottom.
+constexpr float kNarrowVideoY = 120.0f;
+constexpr float kNarrowVideoHeight = 720.0f;
+constexpr float kLetterboxHeight = 134.0f;
+constexpr float kLetterboxBottomY = kLayoutHeight - kLetterboxHeight;
 
 // The largest texture a picture is stored as, whatever its file holds: no side
 // past kMaxStoredTextureSide and no more texels than kMaxStoredTexturePixels
@@ -101,7 +107,6 @@ uint32_t GetScreenHeight();
 bool IsWideScreen();
 void SetMaxTextureSize(uint32_t width, uint32_t height);
 void SetPow2TexturesOnly(bool only);
-bool GetPow2TexturesOnly();
 // Mip filtering: 0 none, anything else linear between levels.
 void SetMipFilterType(int filter);
 void SetMipmapping(bool on);
@@ -109,9 +114,6 @@ void SetMipmapping(bool on);
 void SetMaxAnisotropy(float anisotropy);
 void SetSamplerCount(uint32_t count);
 uint32_t GetSamplerCount();
-void SetUseShaders(bool use);
-bool GetUseShaders();
-void ResetShaders();
 void SetClearColour(uint32_t argb);
 
 void InitRenderer2D();

@@ -90,7 +90,6 @@ void HandDeviceToLayer() {
   SetScreenSize(static_cast<uint32_t>(v.device->BackBufferWidth()), static_cast<uint32_t>(v.device->BackBufferHeight()));
   SetMaxTextureSize(static_cast<uint32_t>(caps.maxTextureWidth), static_cast<uint32_t>(caps.maxTextureHeight));
   SetPow2TexturesOnly(caps.pow2TexturesOnly);
-  SetUseShaders(false);
   SetSamplerCount(1);
   ApplyTextureFilterQuality(caps, *v.settings);
 }

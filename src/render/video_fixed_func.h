@@ -100,17 +100,14 @@ class VideoFixedFunc final : public Video {
 
   void Mute();
   void SetSoundTrack(uint32_t track) { soundTrack_ = track; }
-  uint32_t SoundTrack() const { return soundTrack_; }
   bool IsOpen() const override;
   bool IsFinished() override;
   double GetSoundTime() override;
   double GetDuration() override;
   bool HasPicture() const override { return texture_ != 0; }
   // Seconds one picture shows; 0 when no movie is open.
-  double GetPicturePeriod();
   int FadeStep() const { return fadeStep_; }
   float Volume() const { return volume_; }
-  bool IsMuted() const { return muted_; }
   bool IsReopenPending() const { return reopenPending_; }
   const std::string& Name() const { return name_; }
   // The texture the current picture is in (0 before the first upload); for a

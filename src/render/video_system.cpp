@@ -1,3 +1,8 @@
+// The video system over movie sources: each video, the system that holds and
+// plays them, its worker thread and the module's free functions.
+//
+// Sections, in order: VideoFixedFunc; VideoSystemFixedFunc; VideoWorker;
+// Module functions.
 #include "render/video_fixed_func.h"
 
 #include <algorithm>
@@ -290,12 +295,6 @@ double VideoFixedFunc::GetDuration() {
   VideoLock lock(this);
   if (!source_ || !source_->IsOpen() || source_->FrameRate() == 0 || source_->FrameRateDivisor() == 0) return -1.0;
   return static_cast<double>(source_->FrameCount()) * source_->FrameRateDivisor() / source_->FrameRate();
-}
-
-double VideoFixedFunc::GetPicturePeriod() {
-  VideoLock lock(this);
-  if (!source_ || source_->FrameRate() == 0) return 0.0;
-  return static_cast<double>(source_->FrameRateDivisor()) / source_->FrameRate();
 }
 
 bool VideoFixedFunc::IsFinished() {

@@ -366,7 +366,7 @@ bool FrontendRig::RunUntilScreen(const std::string& name, int maxFrames) {
   return false;
 }
 
-void FrontendRig::SetUpSoloSong(const Song& song, int difficulty) {
+void FrontendRig::SetUpSoloSong(const Song& song, Difficulty difficulty) {
   GameSetup& setup = manager_->GetGameRecord().setup;
   setup = GameSetup();
   setup.playerCount = 1;
@@ -393,8 +393,8 @@ bool FrontendRig::SetUpStandardSong(GameMode gameMode, int players) {
     setup.videoFile = song.av->video_filename;
     setup.trackFile[0] = first->GetFilename();
     if (players == 2) setup.trackFile[1] = second->GetFilename();
-    setup.difficulty[0] = 1;
-    setup.difficulty[1] = 2;
+    setup.difficulty[0] = Difficulty::kMedium;
+    setup.difficulty[1] = Difficulty::kHard;
     return true;
   }
   return false;
@@ -413,8 +413,8 @@ bool FrontendRig::SetUpAutoplayedVersus() {
     setup.songId = song.id;
     setup.videoFile = song.av->video_filename;
     for (int p = 0; p < 2; ++p) setup.trackFile[p] = song.parts[kSongPartSolo]->GetFilename();
-    setup.difficulty[0] = 0;
-    setup.difficulty[1] = 2;
+    setup.difficulty[0] = Difficulty::kEasy;
+    setup.difficulty[1] = Difficulty::kHard;
     return true;
   }
   return false;

@@ -147,7 +147,7 @@ class FrontendRig {
   ContentDatabase& Content() const { return *content_; }
   // The game record's set-up for one player singing `song`'s solo part at
   // `difficulty`, as the solo song select writes it.
-  void SetUpSoloSong(const Song& song, int difficulty = 1);
+  void SetUpSoloSong(const Song& song, Difficulty difficulty = Difficulty::kMedium);
   // The game record's set-up for the first standard song with a movie and
   // the parts the mode sings (a duet, game mode 2: parts one and two; else
   // the solo part, once a singer), difficulties 1 and 2, as a song select

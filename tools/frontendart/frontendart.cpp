@@ -6,6 +6,9 @@
 //
 //   frontendart GAME_FOLDER
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+//
+// Sections, in order: Shapes (signed distances; coverage is a one-pixel ramp);
+// The textures; The song select.
 #include <stb/stb_image_write.h>
 
 #include <algorithm>

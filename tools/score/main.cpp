@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   };
   for (int p = 0; p < players; ++p) {
     config.setup.trackFile[p] = positional[2 * p];
-    config.setup.difficulty[p] = static_cast<int>(difficulty);
+    config.setup.difficulty[p] = static_cast<Difficulty>(difficulty);
     const std::string& voice = positional[2 * p + 1];
     if (voice == "-") continue;
     std::vector<int16_t> samples;

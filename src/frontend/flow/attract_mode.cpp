@@ -57,7 +57,7 @@ bool WriteAttractSetup(const ContentDatabase& content, int index, GameSetup* set
   setup->challenge = 0;
   setup->gameMode = GameMode::kSolo;
   setup->playerCount = 1;
-  setup->difficulty[0] = 0;
+  setup->difficulty[0] = Difficulty::kEasy;
   setup->songId = song->id;
   setup->videoFile = song->av->video_filename;
   setup->trackFile[0] = song->parts[kSongPartSolo]->GetFilename();

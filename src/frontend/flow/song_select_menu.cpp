@@ -23,8 +23,8 @@ std::string Numbered(const char* format, int n) {
 
 }  // namespace
 
-SongSelectMenu::SongSelectMenu(int mode) : registeredMode_(mode), mode_(mode) {
-  if (!FindSongSelectMode(mode_)) registeredMode_ = mode_ = kSongSelectSolo;
+SongSelectMenu::SongSelectMenu(SongSelectKind mode) : registeredMode_(mode), mode_(mode) {
+  if (!FindSongSelectMode(mode_)) registeredMode_ = mode_ = SongSelectKind::kSolo;
 }
 
 MenuResponse SongSelectMenu::Enter(int connectedMicrophones) {
@@ -232,8 +232,8 @@ MenuResponse SongSelectMenu::Pick(int index, const Song* front) {
     if (!offered) return MenuResponse{};
     ChoosePart(mode_, singer, index, &choices_);
   } else {
-    if (index < kEasy || index > kHard) return MenuResponse{};
-    ChooseDifficulty(mode_, singer, index, &choices_);
+    if (index < 0 || index >= kDifficultyCount) return MenuResponse{};
+    ChooseDifficulty(mode_, singer, static_cast<Difficulty>(index), &choices_);
   }
   MenuResponse response = Press(MenuPress::kAccept, front);
   response.choicesChanged = true;

@@ -39,7 +39,7 @@ inline constexpr int kMaxGigSongs = 5;
 class SongSelectMenu {
  public:
   // The registered mode; Enter fixes the mode it plays in.
-  explicit SongSelectMenu(int mode);
+  explicit SongSelectMenu(SongSelectKind mode);
 
   // On entry, with the microphones connected now: browse, default choices,
   // empty gig list. Returns the commands and sounds of the entry.
@@ -58,7 +58,7 @@ class SongSelectMenu {
   void RollOutFinished();
   void RollInFinished();
 
-  int GetMode() const { return mode_; }
+  SongSelectKind GetMode() const { return mode_; }
   const SongSelectMode& GetModeRow() const { return *FindSongSelectMode(mode_); }
   MenuPosition GetPosition() const { return position_; }
   SongSelectView GetView() const { return position_.view; }
@@ -78,8 +78,8 @@ class SongSelectMenu {
   bool AddGigSong(const Song* front, MenuResponse* response);
   void RemoveGigSong(MenuResponse* response);
 
-  int registeredMode_;
-  int mode_;
+  SongSelectKind registeredMode_;
+  SongSelectKind mode_;
   bool gigMode_ = false;
   MenuPosition position_;
   SongSelectChoices choices_;

@@ -52,9 +52,9 @@ SharedList& Shared() {
   return shared;
 }
 
-int ModeOfName(const std::string& name) {
+SongSelectKind ModeOfName(const std::string& name) {
   const SongSelectMode* row = FindSongSelectModeByName(name);
-  return row ? row->mode : kSongSelectSolo;
+  return row ? row->mode : SongSelectKind::kSolo;
 }
 
 }  // namespace
@@ -335,9 +335,9 @@ void SongSelectScreen::TurnWheel(float dt, Pad* pad) {
     // The lit arrow: under the pointer, or on the stick's side.
     float lit = over ? 1.0f : 0.0f;
     const float stick = input.stickY;
-    const bool stickSide = i == 0 ? stick < -SongBarrel::kStickDeadZone : stick > SongBarrel::kStickDeadZone;
+    const bool stickSide = i == 0 ? stick < -kStickDeadZone : stick > kStickDeadZone;
     if (stickSide) {
-      const float beyond = std::fabs(stick) - SongBarrel::kStickDeadZone;
+      const float beyond = std::fabs(stick) - kStickDeadZone;
       lit = std::max(lit, std::min(1.0f, beyond * beyond * SongBarrel::kStickGain));
     }
     if (glScene::Node* node = view_.Find(arrows[i])) node->SetColorChannel(glScene::kChannelAlpha, lit);

@@ -90,8 +90,6 @@ class SongSelectScreen : public Screen {
   void ReleaseDeviceResources() override;
 
   // --- Reading (tests and the shots tool) ------------------------------------
-  int GetRegisteredMode() const { return registeredMode_; }
-  int GetMode() const { return menu_.GetMode(); }
   const SongSelectMenu& GetMenu() const { return menu_; }
   const GigSongList& GetGigList() const { return menu_.GetGigList(); }
   const Song* GetFrontSong() const;
@@ -127,7 +125,7 @@ class SongSelectScreen : public Screen {
 
   SongSelectWorld songSelect_;
   GenericMenuWorld pointer_;
-  int registeredMode_;
+  SongSelectKind registeredMode_;
   SongSelectMenu menu_;
   SongSelectScreenView view_;
   bool skipInput_ = false;

@@ -229,10 +229,11 @@ void SongSelectScreenView::RefreshPartTexts(const SongSelectMenu& menu, const So
 }
 
 void SongSelectScreenView::RefreshMarkers(const SongSelectMenu& menu, const Song* front) {
-  const int mode = menu.GetMode();
+  const SongSelectKind mode = menu.GetMode();
   const bool two = menu.GetModeRow().singers == 2;
   const bool shared = two;  // the one-singer modes never share a row
   const SongSelectChoices& choices = menu.GetChoices();
+  const int difficultyRows[2] = {static_cast<int>(choices.difficulty[0]), static_cast<int>(choices.difficulty[1])};
   struct Column {
     const int* indices;
     const char* solo;
@@ -242,7 +243,7 @@ void SongSelectScreenView::RefreshMarkers(const SongSelectMenu& menu, const Song
     bool parts;
   } columns[2] = {
       {choices.part, N::kPartMarkerP1Solo, N::kPartMarkerP1Multi, N::kPartMarkerP2, N::kPartMarkerBoth, true},
-      {choices.difficulty, N::kDifficultyMarkerP1Solo, N::kDifficultyMarkerP1Multi, N::kDifficultyMarkerP2,
+      {difficultyRows, N::kDifficultyMarkerP1Solo, N::kDifficultyMarkerP1Multi, N::kDifficultyMarkerP2,
        N::kDifficultyMarkerBoth, false},
   };
   auto place = [this](const char* name, float y, bool visible, uint32_t colour) {
@@ -275,7 +276,7 @@ void SongSelectScreenView::RefreshMarkers(const SongSelectMenu& menu, const Song
   }
   if (glScene::Node* marker = Find(N::kDifficultyRowMarker)) {
     marker->SetVisible(view == SongSelectView::kDifficultyColumn);
-    marker->SetPosition(marker->GetPosition().x, MarkerY(choices.difficulty[singer]));
+    marker->SetPosition(marker->GetPosition().x, MarkerY(static_cast<int>(choices.difficulty[singer])));
   }
 }
 

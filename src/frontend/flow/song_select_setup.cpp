@@ -8,19 +8,23 @@ namespace Frontend {
 namespace {
 
 constexpr SongSelectMode kModes[] = {
-    {kSongSelectSolo, "SongSelectSolo", "SONGSELECT_TitleSolo", 1, PartLayout::kFree, GameMode::kSolo, false, false},
-    {kSongSelectDuet, "SongSelectDuet", "SONGSELECT_TitleDuet", 2, PartLayout::kDuet, GameMode::kDuet, false, false},
-    {kSongSelectVersus, "SongSelectVersus", "SONGSELECT_TitleVersus", 2, PartLayout::kSingle, GameMode::kVersus, false,
+    {SongSelectKind::kSolo, "SongSelectSolo", "SONGSELECT_TitleSolo", 1, PartLayout::kFree, GameMode::kSolo, false,
      false},
-    {kSongSelectChallenge, "SongSelectChallengeOnYourOwn", "SONGSELECT_TitleOwn", 1, PartLayout::kFree, GameMode::kSolo,
-     true, false},
-    {kSongSelectSingleMicDuet, "", "SONGSELECT_TitleSingleMicDuet", 1, PartLayout::kSingle,
-     GameMode::kDuetOneMicrophone, false, false},
-    {kSongSelectGigSingle, "GigModeSingle", "SONGSELECT_TitleGig", 1, PartLayout::kFree, GameMode::kSolo, false, true},
-    {kSongSelectGigMulti, "GigModeMulti", "SONGSELECT_TitleGig", 2, PartLayout::kDuet, GameMode::kDuet, false, true},
-    {kSongSelectTeamDuet, "TeamSongSelectDuet", "SONGSELECT_TitleTeamDuet", 2, PartLayout::kDuet, GameMode::kTeamDuet,
+    {SongSelectKind::kDuet, "SongSelectDuet", "SONGSELECT_TitleDuet", 2, PartLayout::kDuet, GameMode::kDuet, false,
+     false},
+    {SongSelectKind::kVersus, "SongSelectVersus", "SONGSELECT_TitleVersus", 2, PartLayout::kSingle, GameMode::kVersus,
      false, false},
-    {kSongSelectTeamVersus, "TeamSongSelectVersus", "SONGSELECT_TitleTeamVersus", 2, PartLayout::kSingle,
+    {SongSelectKind::kChallenge, "SongSelectChallengeOnYourOwn", "SONGSELECT_TitleOwn", 1, PartLayout::kFree,
+     GameMode::kSolo, true, false},
+    {SongSelectKind::kSingleMicDuet, "", "SONGSELECT_TitleSingleMicDuet", 1, PartLayout::kSingle,
+     GameMode::kDuetOneMicrophone, false, false},
+    {SongSelectKind::kGigSingle, "GigModeSingle", "SONGSELECT_TitleGig", 1, PartLayout::kFree, GameMode::kSolo, false,
+     true},
+    {SongSelectKind::kGigMulti, "GigModeMulti", "SONGSELECT_TitleGig", 2, PartLayout::kDuet, GameMode::kDuet, false,
+     true},
+    {SongSelectKind::kTeamDuet, "TeamSongSelectDuet", "SONGSELECT_TitleTeamDuet", 2, PartLayout::kDuet,
+     GameMode::kTeamDuet, false, false},
+    {SongSelectKind::kTeamVersus, "TeamSongSelectVersus", "SONGSELECT_TitleTeamVersus", 2, PartLayout::kSingle,
      GameMode::kTeamVersus, false, false},
 };
 
@@ -43,12 +47,12 @@ constexpr int kLabelCast = 375;
 constexpr int kLabelPart1 = 245;
 constexpr int kLabelPart2 = 246;
 
-PartLayout LayoutOf(int mode) {
+PartLayout LayoutOf(SongSelectKind mode) {
   const SongSelectMode* row = FindSongSelectMode(mode);
   return row ? row->layout : PartLayout::kFree;
 }
 
-int SingersOf(int mode) {
+int SingersOf(SongSelectKind mode) {
   const SongSelectMode* row = FindSongSelectMode(mode);
   return row ? row->singers : 1;
 }
@@ -57,7 +61,7 @@ int Wrap(int value, int count) { return ((value % count) + count) % count; }
 
 }  // namespace
 
-const SongSelectMode* FindSongSelectMode(int mode) {
+const SongSelectMode* FindSongSelectMode(SongSelectKind mode) {
   for (const SongSelectMode& row : kModes) {
     if (row.mode == mode) return &row;
   }
@@ -72,23 +76,23 @@ const SongSelectMode* FindSongSelectModeByName(const std::string& screenName) {
   return nullptr;
 }
 
-int ModeForMicrophones(int mode, int connectedMicrophones) {
-  if (mode != kSongSelectDuet && mode != kSongSelectSingleMicDuet) return mode;
-  return connectedMicrophones < 2 ? kSongSelectSingleMicDuet : kSongSelectDuet;
+SongSelectKind ModeForMicrophones(SongSelectKind mode, int connectedMicrophones) {
+  if (mode != SongSelectKind::kDuet && mode != SongSelectKind::kSingleMicDuet) return mode;
+  return connectedMicrophones < 2 ? SongSelectKind::kSingleMicDuet : SongSelectKind::kDuet;
 }
 
-bool MicrophonesSatisfy(int mode, const MicrophoneState& microphones) {
+bool MicrophonesSatisfy(SongSelectKind mode, const MicrophoneState& microphones) {
   if (microphones.connected < 1 || !microphones.first) return false;
   if (SingersOf(mode) == 2) return microphones.connected >= 2 && microphones.second;
   return true;
 }
 
-const char* MicrophonePromptKey(int mode, const MicrophoneState& microphones) {
+const char* MicrophonePromptKey(SongSelectKind mode, const MicrophoneState& microphones) {
   const bool firstThere = microphones.connected >= 1 && microphones.first;
   return firstThere && SingersOf(mode) == 2 ? kSongSelectSecondMicrophoneKey : kSongSelectMicrophoneKey;
 }
 
-MicrophonePromptOutcome AnswerMicrophonePrompt(int mode, int answer, const MicrophoneState& refreshed) {
+MicrophonePromptOutcome AnswerMicrophonePrompt(SongSelectKind mode, int answer, const MicrophoneState& refreshed) {
   if (answer == kMicrophoneLeaveAnswer) return MicrophonePromptOutcome::kLeave;
   if (!refreshed.first || (SingersOf(mode) == 2 && !refreshed.second)) {
     return MicrophonePromptOutcome::kChooseMicrophone;
@@ -130,7 +134,7 @@ std::vector<int> PartColumn(PartLayout layout) {
   return {kSongPartSolo};
 }
 
-void ChoosePart(int mode, int singer, int part, SongSelectChoices* choices) {
+void ChoosePart(SongSelectKind mode, int singer, int part, SongSelectChoices* choices) {
   if (singer < 0 || singer > 1) return;
   choices->part[singer] = part;
   const int other = 1 - singer;
@@ -139,10 +143,10 @@ void ChoosePart(int mode, int singer, int part, SongSelectChoices* choices) {
   }
 }
 
-void ChooseDifficulty(int mode, int singer, int difficulty, SongSelectChoices* choices) {
+void ChooseDifficulty(SongSelectKind mode, int singer, Difficulty difficulty, SongSelectChoices* choices) {
   if (singer < 0 || singer > 1) return;
   choices->difficulty[singer] = difficulty;
-  if (mode == kSongSelectSingleMicDuet) choices->difficulty[1 - singer] = difficulty;
+  if (mode == SongSelectKind::kSingleMicDuet) choices->difficulty[1 - singer] = difficulty;
 }
 
 int StepPart(PartLayout layout, int part, int direction) {
@@ -155,12 +159,14 @@ int StepPart(PartLayout layout, int part, int direction) {
   return column[Wrap(row + direction, count)];
 }
 
-int StepDifficulty(int difficulty, int direction) { return Wrap(difficulty + direction, kDifficultyCount); }
+Difficulty StepDifficulty(Difficulty difficulty, int direction) {
+  return static_cast<Difficulty>(Wrap(static_cast<int>(difficulty) + direction, kDifficultyCount));
+}
 
-int GetDifficulty(const SongSelectChoices& choices, int singer) {
-  if (singer < 0 || singer > 1) return kEasy;
-  const int difficulty = choices.difficulty[singer];
-  return difficulty >= kEasy && difficulty <= kHard ? difficulty : kEasy;
+Difficulty GetDifficulty(const SongSelectChoices& choices, int singer) {
+  if (singer < 0 || singer > 1) return Difficulty::kEasy;
+  const int difficulty = static_cast<int>(choices.difficulty[singer]);
+  return difficulty >= 0 && difficulty < kDifficultyCount ? choices.difficulty[singer] : Difficulty::kEasy;
 }
 
 std::string GetPartSongDataId(const Song* song, int part) {
@@ -168,7 +174,7 @@ std::string GetPartSongDataId(const Song* song, int part) {
   return song->parts[part]->GetFilename();
 }
 
-bool SongHasChosenParts(int mode, const Song& song, const SongSelectChoices& choices) {
+bool SongHasChosenParts(SongSelectKind mode, const Song& song, const SongSelectChoices& choices) {
   const int singers = SingersOf(mode);
   for (int singer = 0; singer < singers; ++singer) {
     const int part = choices.part[singer];
@@ -177,7 +183,7 @@ bool SongHasChosenParts(int mode, const Song& song, const SongSelectChoices& cho
   return true;
 }
 
-MenuPosition Advance(int mode, MenuPosition from) {
+MenuPosition Advance(SongSelectKind mode, MenuPosition from) {
   const bool single = LayoutOf(mode) == PartLayout::kSingle;
   const bool two = SingersOf(mode) == 2;
   MenuPosition to = from;
@@ -203,7 +209,7 @@ MenuPosition Advance(int mode, MenuPosition from) {
   return to;
 }
 
-MenuPosition StepBack(int mode, MenuPosition from) {
+MenuPosition StepBack(SongSelectKind mode, MenuPosition from) {
   const bool single = LayoutOf(mode) == PartLayout::kSingle;
   const bool two = SingersOf(mode) == 2;
   MenuPosition to = from;
@@ -240,7 +246,7 @@ MenuPosition StepBack(int mode, MenuPosition from) {
 
 float MarkerY(int index) { return kMarkerRowHeight * static_cast<float>(index) - kMarkerRowHeight; }
 
-ChoiceMarkers PlaceChoiceMarkers(int mode, const int indices[2]) {
+ChoiceMarkers PlaceChoiceMarkers(SongSelectKind mode, const int indices[2]) {
   ChoiceMarkers markers;
   const bool two = SingersOf(mode) == 2;
   for (int singer = 0; singer < 2; ++singer) markers.singerY[singer] = MarkerY(indices[singer]);
@@ -296,7 +302,7 @@ int PartLabelString(const std::string& partName) {
   return 0;
 }
 
-StartResult SetUpGameFor(int mode, const MicrophoneState& microphones, const Song* song,
+StartResult SetUpGameFor(SongSelectKind mode, const MicrophoneState& microphones, const Song* song,
                          const SongSelectChoices& choices, GameSetup* setup) {
   const SongSelectMode* row = FindSongSelectMode(mode);
   if (!row) return StartResult::kNoSong;
@@ -314,7 +320,7 @@ StartResult SetUpGameFor(int mode, const MicrophoneState& microphones, const Son
   setup->gameMode = row->gameMode;
   // The single-microphone duet sings both singers' marks from one microphone,
   // so both tracks are written although one person holds it.
-  const int written = mode == kSongSelectSingleMicDuet ? 2 : row->singers;
+  const int written = mode == SongSelectKind::kSingleMicDuet ? 2 : row->singers;
   for (int singer = 0; singer < written; ++singer) {
     setup->trackFile[singer] = GetPartSongDataId(song, choices.part[singer]);
     setup->difficulty[singer] = GetDifficulty(choices, singer);

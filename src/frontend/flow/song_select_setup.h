@@ -25,8 +25,22 @@ enum class PartLayout {
   kSingle,  // the solo part only; the column is skipped
 };
 
+// The song select's kinds: one per screen name, and the single-microphone
+// duet, which the duet's screen plays with fewer than two microphones.
+enum class SongSelectKind : int {
+  kSolo = 2,
+  kDuet = 3,
+  kVersus = 4,
+  kChallenge = 5,
+  kSingleMicDuet = 6,
+  kGigSingle = 7,
+  kGigMulti = 8,
+  kTeamDuet = 9,
+  kTeamVersus = 10,
+};
+
 struct SongSelectMode {
-  int mode;
+  SongSelectKind mode;
   const char* screenName;  // "" for the single-microphone duet, never registered
   const char* titleKey;
   int singers;
@@ -36,27 +50,12 @@ struct SongSelectMode {
   bool gig;
 };
 
-inline constexpr int kSongSelectSolo = 2;
-inline constexpr int kSongSelectDuet = 3;
-inline constexpr int kSongSelectVersus = 4;
-inline constexpr int kSongSelectChallenge = 5;
-inline constexpr int kSongSelectSingleMicDuet = 6;
-inline constexpr int kSongSelectGigSingle = 7;
-inline constexpr int kSongSelectGigMulti = 8;
-inline constexpr int kSongSelectTeamDuet = 9;
-inline constexpr int kSongSelectTeamVersus = 10;
-
-inline constexpr int kEasy = 0;
-inline constexpr int kMedium = 1;
-inline constexpr int kHard = 2;
-inline constexpr int kDifficultyCount = 3;
-
-// The mode's row, or null for a number that is no mode.
-const SongSelectMode* FindSongSelectMode(int mode);
+// The mode's row, or null for a value that is no mode.
+const SongSelectMode* FindSongSelectMode(SongSelectKind mode);
 const SongSelectMode* FindSongSelectModeByName(const std::string& screenName);
 // The duet becomes the single-microphone duet with fewer than two microphones
 // connected, and back again with two.
-int ModeForMicrophones(int mode, int connectedMicrophones);
+SongSelectKind ModeForMicrophones(SongSelectKind mode, int connectedMicrophones);
 
 struct MicrophoneState {
   int connected = 0;
@@ -65,14 +64,14 @@ struct MicrophoneState {
 };
 // Whether the mode may be played with these microphones; when not, the screen
 // shows the insert-microphone box.
-bool MicrophonesSatisfy(int mode, const MicrophoneState& microphones);
+bool MicrophonesSatisfy(SongSelectKind mode, const MicrophoneState& microphones);
 
 // The insert-microphone box: its text keys and its two answers' string ids.
 inline constexpr const char* kSongSelectMicrophoneKey = "FRONTEND_InsertMic_1or2";
 inline constexpr const char* kSongSelectSecondMicrophoneKey = "SONGSELECT_InsertSecondMic";
 // The box's text for what is missing: a microphone, or, when the first is
 // there and the mode needs two singers, the second one.
-const char* MicrophonePromptKey(int mode, const MicrophoneState& microphones);
+const char* MicrophonePromptKey(SongSelectKind mode, const MicrophoneState& microphones);
 inline constexpr int kMicrophoneRetryLabel = 384;
 inline constexpr int kMicrophoneLeaveLabel = 381;
 inline constexpr int kMicrophoneLeaveAnswer = 1;  // the box's answer for the leave button
@@ -85,7 +84,7 @@ enum class MicrophonePromptOutcome {
 };
 // What the box's answer leads to, with the microphones found after the
 // refresh that the retry answer makes.
-MicrophonePromptOutcome AnswerMicrophonePrompt(int mode, int answer, const MicrophoneState& refreshed);
+MicrophonePromptOutcome AnswerMicrophonePrompt(SongSelectKind mode, int answer, const MicrophoneState& refreshed);
 
 // The songs the wheel lists, in catalogue order: standard songs (ids below
 // 1000) that the language filter does not hide.
@@ -95,7 +94,7 @@ bool IsListedSong(const Song& song, int language);
 // One singer's choices: part index (0 solo, 1 part 1, 2 part 2) and difficulty.
 struct SongSelectChoices {
   int part[2] = {0, 0};
-  int difficulty[2] = {kMedium, kMedium};
+  Difficulty difficulty[2] = {Difficulty::kMedium, Difficulty::kMedium};
 };
 SongSelectChoices DefaultChoices(PartLayout layout);
 
@@ -103,19 +102,19 @@ SongSelectChoices DefaultChoices(PartLayout layout);
 std::vector<int> PartColumn(PartLayout layout);
 // Sets the singer's part; in the duet layout the other singer moves off a
 // shared part (1 and 2 swap).
-void ChoosePart(int mode, int singer, int part, SongSelectChoices* choices);
+void ChoosePart(SongSelectKind mode, int singer, int part, SongSelectChoices* choices);
 // Sets the singer's difficulty; the single-microphone duet keeps both equal.
-void ChooseDifficulty(int mode, int singer, int difficulty, SongSelectChoices* choices);
+void ChooseDifficulty(SongSelectKind mode, int singer, Difficulty difficulty, SongSelectChoices* choices);
 // One row up (-1) or down (+1) in the column, wrapping at both ends.
 int StepPart(PartLayout layout, int part, int direction);
-int StepDifficulty(int difficulty, int direction);
+Difficulty StepDifficulty(Difficulty difficulty, int direction);
 
-int GetDifficulty(const SongSelectChoices& choices, int singer);  // 0..2; anything else is easy
+Difficulty GetDifficulty(const SongSelectChoices& choices, int singer);  // anything but the three is easy
 // The note-track file of the song's part; "" for an index outside 0..2 or a
 // part the song does not have.
 std::string GetPartSongDataId(const Song* song, int part);
 // Whether every singer's chosen part exists in the song.
-bool SongHasChosenParts(int mode, const Song& song, const SongSelectChoices& choices);
+bool SongHasChosenParts(SongSelectKind mode, const Song& song, const SongSelectChoices& choices);
 
 // The roll-out menu's views.
 enum class SongSelectView {
@@ -135,9 +134,9 @@ struct MenuPosition {
 // The next step of the walk song focus, part column, difficulty column, start
 // button; two singers walk the columns in turn; the single layout skips the
 // part column. Advancing from the start button stays there.
-MenuPosition Advance(int mode, MenuPosition from);
+MenuPosition Advance(SongSelectKind mode, MenuPosition from);
 // The step back; from song focus it is rolling in.
-MenuPosition StepBack(int mode, MenuPosition from);
+MenuPosition StepBack(SongSelectKind mode, MenuPosition from);
 
 // Where the choice markers of one column stand. The buttons are laid out by
 // index (part index 0..2, or difficulty 0..2, whatever the layout offers), and
@@ -152,7 +151,7 @@ struct ChoiceMarkers {
 inline constexpr float kMarkerRowHeight = 75.0f;  // layout units between buttons
 float MarkerY(int index);
 // indices: each singer's part index or difficulty.
-ChoiceMarkers PlaceChoiceMarkers(int mode, const int indices[2]);
+ChoiceMarkers PlaceChoiceMarkers(SongSelectKind mode, const int indices[2]);
 
 // The localised string ids of the info bar for the view.
 std::vector<int> InfoBarStrings(bool gig, SongSelectView view, int singer, int gigSongs);
@@ -170,7 +169,7 @@ enum class StartResult {
 // duet's choice between one and two microphones was made on entry, and the
 // columns the singers filled follow it, so it is never made again here) with
 // these microphones, and the game set-up it writes (untouched unless started).
-StartResult SetUpGameFor(int mode, const MicrophoneState& microphones, const Song* song,
+StartResult SetUpGameFor(SongSelectKind mode, const MicrophoneState& microphones, const Song* song,
                          const SongSelectChoices& choices, GameSetup* setup);
 
 }  // namespace Frontend

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/easing.h"
+#include "app/pad.h"
 #include "render/matrix_stack.h"
 
 namespace Frontend {
@@ -25,7 +26,6 @@ void SongBarrel::Reset(bool wideScreen, int frontItem) {
   moving_ = false;
   inputThisFrame_ = false;
   owed_ = 0.0f;
-  lastDirection_ = 0;
   stickMagnitude_ = 0.0f;
   ticked_ = false;
   sinceTick_ = 0.0f;
@@ -150,7 +150,6 @@ bool SongBarrel::TurnBy(float degrees, float dt, float speed, int direction) {
   Layout();
   moving_ = true;
   inputThisFrame_ = true;
-  lastDirection_ = direction;
   Tick(dt, speed);
   return refilled;
 }

@@ -78,8 +78,7 @@ class SongBarrel {
   static constexpr float kRestTolerance = 0.05f;   // degrees either side of the front
   static constexpr float kKeySpeed = 1.5f;         // factor for keys and the mouse wheel
   static constexpr float kArrowSpeed = 0.1875f;    // factor for the arrow nodes
-  static constexpr float kStickDeadZone = 0.3f;
-  static constexpr float kStickGain = 2.0408163f;  // 1 / (1 - dead zone)^2
+  static constexpr float kStickGain = 2.0408163f;  // 1 / (1 - kStickDeadZone)^2
   static constexpr float kTickInterval = 0.1213f;  // seconds between fast ticks
   static constexpr float kScaleFalloff = 0.1f;     // eased distance where the front enlargement ends
 
@@ -146,8 +145,6 @@ class SongBarrel {
   int GetItemCount() const { return static_cast<int>(items_.size()); }
   bool IsMoving() const { return moving_; }
   bool IsWideScreen() const { return wideScreen_; }
-  int GetLastDirection() const { return lastDirection_; }  // +1 forward, -1 back, 0 none
-  float GetStickMagnitude() const { return stickMagnitude_; }
 
   // For tests: place the slots at given angles without refilling.
   void SetAnglesForTests(const std::array<float, kSlotCount>& angles);
@@ -170,7 +167,6 @@ class SongBarrel {
   bool inputThisFrame_ = false;
   // Degrees still to turn forward (negative: back) for the presses so far.
   float owed_ = 0.0f;
-  int lastDirection_ = 0;
   float stickMagnitude_ = 0.0f;
   bool wideScreen_ = false;
 };

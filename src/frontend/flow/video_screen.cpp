@@ -16,8 +16,6 @@ namespace Frontend {
 
 namespace {
 
-constexpr float kNarrowX = 213.5f, kNarrowY = 120.0f, kNarrowWidth = 1280.0f, kNarrowHeight = 720.0f;
-constexpr float kLetterboxTopEnd = 134.0f, kLetterboxBottomStart = 826.0f;  // layout units
 // The caption: a title as every screen's, in the skins' title font at its own
 // size (a bitmap font is never scaled up), centred at the top.
 constexpr float kCaptionY = 30.0f, kCaptionHeight = 100.0f;
@@ -294,12 +292,12 @@ void VideoScreen::Render() {
     if (wide)
       clip_->Draw(0.0f, 0.0f, kLayoutWidth, kLayoutHeight);
     else
-      clip_->Draw(kNarrowX, kNarrowY, kNarrowWidth, kNarrowHeight);
+      clip_->Draw(kLayout43Left, kNarrowVideoY, kLayout43Right - kLayout43Left, kNarrowVideoHeight);
   }
   SetDrawColour(kOpaqueWhite);
   if (!wide) {
-    DrawTextured(letterbox_[0], 0.0f, 0.0f, kLayoutWidth, kLetterboxTopEnd);
-    DrawTextured(letterbox_[1], 0.0f, kLetterboxBottomStart, kLayoutWidth, kLayoutHeight - kLetterboxBottomStart);
+    DrawTextured(letterbox_[0], 0.0f, 0.0f, kLayoutWidth, kLetterboxHeight);
+    DrawTextured(letterbox_[1], 0.0f, kLetterboxBottomY, kLayoutWidth, kLayoutHeight - kLetterboxBottomY);
   }
   FrontendManager* frontend = GetFrontend();
   if (captionId_ != 0 && frontend) {

@@ -105,7 +105,9 @@ float LeadInProgress(float clock, float pageStart, float previousEnd, bool hasPr
 
 bool LetterboxShows(uint32_t backBufferWidth, uint32_t backBufferHeight) {
   if (backBufferHeight == 0) return false;
-  return static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight) <= kLetterboxRatio;
+  if (backBufferWidth == 0) return true;
+  // The 2D layer's own test of a wide back buffer (IsWideScreen), for any size.
+  return !(static_cast<float>(backBufferHeight) / static_cast<float>(backBufferWidth) < kWideScreenRatio);
 }
 
 void DrawLetterbox(const TextureHandle* top, const TextureHandle* bottom) {

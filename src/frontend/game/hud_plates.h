@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "frontend/skin_layout.h"
+#include "render/renderer2d.h"
 
 struct TextureHandle;
 
@@ -62,14 +63,12 @@ void DrawProgressBar(const TextureHandle* texture, float progress, float x, floa
 // the lead time (or the previous page's end when later) to the page start.
 float LeadInProgress(float clock, float pageStart, float previousEnd, bool hasPrevious, float leadTime);
 
-// Fixed places of the song screen, in layout units.
-inline constexpr float kLetterboxHeight = 134.0f;
-inline constexpr float kLetterboxBottomY = 826.0f;
-inline constexpr float kLetterboxRatio = 10.0f / 7.0f;  // wider back buffers show no letterbox
-inline constexpr SkinRect kVideoRectWide{0.0f, 0.0f, 1707.0f, 960.0f};
-inline constexpr SkinRect kVideoRect43{213.5f, 120.0f, 1280.0f, 720.0f};
+// Where the song's video shows, in layout units.
+inline constexpr SkinRect kVideoRectWide{0.0f, 0.0f, kLayoutWidth, kLayoutHeight};
+inline constexpr SkinRect kVideoRect43{kLayout43Left, kNarrowVideoY, kLayout43Right - kLayout43Left,
+                                       kNarrowVideoHeight};
 
-// The letterbox shows unless the back buffer is wider than 10:7.
+// The letterbox shows unless the back buffer is wide (wider than 10:7).
 bool LetterboxShows(uint32_t backBufferWidth, uint32_t backBufferHeight);
 // Top texture upside down over y 0..134, bottom over 826..960.
 void DrawLetterbox(const TextureHandle* top, const TextureHandle* bottom);

@@ -35,6 +35,7 @@
 #include "frontend/game/score_display.h"
 #include "frontend/skin_layout.h"
 #include "game/game_setup.h"
+#include "render/renderer2d.h"
 
 struct Font;
 struct TextureHandle;
@@ -63,8 +64,8 @@ inline constexpr float kLeadInBarYPlayer2 = 79.0f;
 inline constexpr SkinRect kDuetIconRect{304.0f, 804.0f, 80.0f, 40.0f};
 inline constexpr SkinRect kDuetNextIconRect{304.0f, 844.0f, 80.0f, 40.0f};
 inline constexpr SkinRect kDuetProgressRect{753.5f, 771.0f, 200.0f, 36.0f};
-inline constexpr SkinRect kAcademyTitleBox{0.0f, 30.0f, 1707.0f, 100.0f};
-inline constexpr SkinRect kDemonstrationBox{0.0f, 480.0f, 1707.0f, 100.0f};
+inline constexpr SkinRect kAcademyTitleBox{0.0f, 30.0f, kLayoutWidth, 100.0f};
+inline constexpr SkinRect kDemonstrationBox{0.0f, 480.0f, kLayoutWidth, 100.0f};
 inline constexpr float kAcademyTitleSize = 75.0f;
 inline constexpr float kDemonstrationSize = 60.0f;
 inline constexpr uint8_t kDemonstrationShadowAlpha = 0xC0;  // of its dark shadow
@@ -137,7 +138,6 @@ class InGameHud {
   PlayerLane& GetPlayerLane(int lane) { return backPlates_[lane]; }
   PlayerLane& GetLyricBar(int lane) { return lyricBars_[lane]; }
   PitchCaret& GetCaret(int lane) { return carets_[lane]; }
-  ScoreDisplay& GetScoreDisplay(int lane) { return scores_[lane]; }
   ScoreRatingPopup& GetPopup(int lane) { return popups_[lane]; }
   const HudPulse& GetPulse() const { return pulse_; }
   // Every texture the HUD loaded, by file name (null where it did not load).

@@ -299,11 +299,6 @@ void LyrvanGameScreen::OnExitBegin() {
   if (IsAttract()) FadeAttractOff();
 }
 
-void LyrvanGameScreen::PrepareAttractExit() {
-  attractFaded_ = true;
-  SetFadeDurations(kFadeSeconds, kFadeSeconds);
-}
-
 void LyrvanGameScreen::QuitToMainMenuFromBox() {
   quitting_ = true;
   SetFadeDurations(0.0f, 0.0f);

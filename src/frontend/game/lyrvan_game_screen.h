@@ -123,7 +123,6 @@ class LyrvanGameScreen : public Screen {
   void SetFailScreen(const std::string& name) { failScreen_ = name; }
   void SetQuitScreen(const std::string& name) { quitScreen_ = name; }
   void SetPassScore(uint32_t score) { passScore_ = score; }
-  void PrepareAttractExit();
   // The controller-removed box chose to quit.
   void QuitToMainMenuFromBox();
 

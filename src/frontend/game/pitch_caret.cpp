@@ -9,13 +9,16 @@
 
 namespace Frontend {
 
-const char* CaretTrailScript(int difficulty) {
+const char* CaretTrailScript(Difficulty difficulty) {
   switch (difficulty) {
-    case 0: return "game/skins/Lyrvan/particle/trl-easy.lua";
-    case 1: return "game/skins/Lyrvan/particle/trl-med.lua";
-    case 2: return "game/skins/Lyrvan/particle/trl-hard.lua";
-    default: return nullptr;
+    case Difficulty::kEasy:
+      return "game/skins/Lyrvan/particle/trl-easy.lua";
+    case Difficulty::kMedium:
+      return "game/skins/Lyrvan/particle/trl-med.lua";
+    case Difficulty::kHard:
+      return "game/skins/Lyrvan/particle/trl-hard.lua";
   }
+  return nullptr;
 }
 
 ParticleCaretTrail::ParticleCaretTrail(const char* script) : system_(LoadParticleSystem(script)) {

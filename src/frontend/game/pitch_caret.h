@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "frontend/game/hud_plates.h"
+#include "game/game_setup.h"
 
 class ParticleSystem;
 struct TextureHandle;
@@ -54,8 +55,8 @@ class ParticleCaretTrail final : public CaretTrail {
   std::unique_ptr<ParticleSystem> system_;
 };
 
-// The trail scripts by difficulty (0 easy, 1 medium, 2 hard); null for others.
-const char* CaretTrailScript(int difficulty);
+// The trail scripts by difficulty; null for a value that is none of them.
+const char* CaretTrailScript(Difficulty difficulty);
 
 class PitchCaret {
  public:
@@ -74,7 +75,6 @@ class PitchCaret {
   // lane is the back plate the caret runs in (borrowed).
   void Build(const PlayerLane* lane, const Textures& textures, float sweepWidth, float ballSize);
   void SetTrail(std::unique_ptr<CaretTrail> trail) { trail_ = std::move(trail); }
-  CaretTrail* GetTrail() const { return trail_.get(); }
 
   void SetPageStart(float seconds) { pageStart_ = seconds; }
   void SetPageDuration(float seconds) { pageDuration_ = seconds; }

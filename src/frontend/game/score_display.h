@@ -74,9 +74,7 @@ class ScoreDisplay {
   ScoreDisplayState GetState() const { return state_; }
   float GetPlateX() const { return plateX_; }
   float GetPlateWidth() const { return plateW_; }
-  float GetTextX() const { return textX_; }
   float GetTextWidth() const { return textW_; }
-  int GetLastRow() const { return lastRow_; }
 
  private:
   void DrawBonus(int pendingBonus, uint32_t colour, const Font* font) const;

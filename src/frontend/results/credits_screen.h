@@ -83,7 +83,6 @@ class CreditsScreen final : public Screen {
   static constexpr float kManualFactor = 5.0f;
   static constexpr float kWheelSpeed = 2000.0f;
   static constexpr float kIdleLimit = 5.0f;         // seconds
-  static constexpr float kStickDeadZone = 0.3f;
   static constexpr float kStartY = 780.0f;          // the first group's top when the roll starts
   static constexpr float kTailLength = 620.0f;      // added to the groups' length
   static constexpr float kGroupGap = 125.0f;        // a group's advance without lines

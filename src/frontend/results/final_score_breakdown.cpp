@@ -119,9 +119,9 @@ void FinalScoreBreakdown::OnEnterBegin() {
     // empty texts rather than nothing at all.
     SetText(FindPlayer(p, "songtitle"), song ? song->name : std::string());
     SetText(FindPlayer(p, "artist"), song && song->artist ? song->artist->name : std::string());
-    const int difficulty = record.setup.difficulty[p];
-    if (difficulty == 1) SetText(FindPlayer(p, "difficultyText"), TextByKey("SONGSELECT_Normal"));
-    if (difficulty == 2) SetText(FindPlayer(p, "difficultyText"), TextByKey("SONGSELECT_Hard"));
+    const Difficulty difficulty = record.setup.difficulty[p];
+    if (difficulty == Difficulty::kMedium) SetText(FindPlayer(p, "difficultyText"), TextByKey("SONGSELECT_Normal"));
+    if (difficulty == Difficulty::kHard) SetText(FindPlayer(p, "difficultyText"), TextByKey("SONGSELECT_Hard"));
     if (glScene::Node* stars = FindPlayer(p, "difficultyStarGroup")) stars->SetVisible(false);
     category_[p] = ScoreCategory(tally_.GetTotal(p), gameMode_);
     char key[32];
@@ -222,7 +222,7 @@ void FinalScoreBreakdown::OnLeave() {
   HighScoresVisit& visit = session->highScores;
   visit = HighScoresVisit();
   visit.kind = HighScoresVisit::Kind::kNameEntry;
-  visit.column = record.setup.difficulty[0];
+  visit.column = static_cast<int>(record.setup.difficulty[0]);
   HighScoreRanking ranking;
   const BreakdownHandOver handed = HandOverResults(*profile, record, table, session->newResults, ranking);
   if (!handed.handed) return;

@@ -4,11 +4,11 @@
 
 namespace Frontend {
 
-HighScoreEntry MakeResultEntry(int table, float total, int difficulty, const char* name) {
+HighScoreEntry MakeResultEntry(int table, float total, Difficulty difficulty, const char* name) {
   HighScoreEntry entry;
   entry.table = table;
   entry.score = int(total);
-  entry.difficulty = difficulty;
+  entry.difficulty = static_cast<int>(difficulty);
   std::memset(entry.name, 0, sizeof(entry.name));
   if (name) std::strncpy(entry.name, name, sizeof(entry.name) - 1);
   return entry;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "content/player_profile.h"
+#include "game/game_setup.h"
 
 namespace Frontend {
 
@@ -15,7 +16,7 @@ constexpr int kRankingPlayers = 2;
 
 // An entry for a sung total: the score truncated, the name cut to its 64
 // bytes (always NUL-terminated).
-HighScoreEntry MakeResultEntry(int table, float total, int difficulty, const char* name);
+HighScoreEntry MakeResultEntry(int table, float total, Difficulty difficulty, const char* name);
 
 class HighScoreRanking {
  public:

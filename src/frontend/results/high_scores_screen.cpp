@@ -1,3 +1,7 @@
+// The high-score screen and its name entry.
+//
+// Sections, in order (after the shared helpers): The name field; The name box;
+// The high-score screen.
 #include "frontend/results/high_scores_screen.h"
 
 #include <algorithm>

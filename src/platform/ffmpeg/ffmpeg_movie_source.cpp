@@ -9,6 +9,10 @@
 // The sound track is the clock: the caller takes the newest picture that is due
 // at the clock, so a slow frame costs skipped pictures, never a lagging clock.
 // Pictures that are already late when decoded are not even converted.
+//
+// Sections, in order: Files and the source class; Opening; The first picture,
+// closing and the thread; The clock; The caller's pictures; The decoding
+// thread; Making a source.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -39,6 +43,8 @@ extern "C" {
 #include "platform/movie_source.h"
 
 namespace platform {
+
+// --- Files and the source class --------------------------------------------
 
 bool MovieFileExists(const std::string& path) {
   struct stat info;
@@ -89,10 +95,6 @@ class FfmpegMovieSource final : public MovieSource {
   bool DoFrame() override;
   void NextFrame() override;
   const MoviePicture& Picture() const override { return picture_; }
-  size_t QueuedPictureBytes() const override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return QueuedBytes();
-  }
   size_t PeakQueuedPictureBytes() const override { return peakQueuedBytes_.load(); }
   bool ReadError() const override { return readError_.load(); }
   uint64_t DecoderSteps() const override { return steps_.load(std::memory_order_relaxed); }
@@ -105,6 +107,17 @@ class FfmpegMovieSource final : public MovieSource {
 
  private:
   double Fps() const { return static_cast<double>(rateNum_) / rateDen_; }
+  // Open's steps, in order (see "Opening").
+  bool FailOpen();  // closes what the steps made; false
+  bool OpenContainer(const std::string& path);
+  void ReportTooLarge(int width, int height);
+  bool DeclaredPicturesDrawable();
+  bool ProbeStreams();
+  bool ChooseStreams(uint32_t soundTrack);
+  bool OpenVideoDecoder();
+  void ReadVideoTiming();
+  void OpenSoundDecoder(uint32_t soundTrack);
+  bool StartDecoding();
   uint32_t DueFrame() const;  // the newest frame number due at the clock
   void StartThread();
   void StopThread();
@@ -201,11 +214,32 @@ class FfmpegMovieSource final : public MovieSource {
   MoviePicture picture_;
 };
 
+// --- Opening ---------------------------------------------------------------
+
+// Open runs the steps below in order. A step that fails says why where the
+// file itself is at fault, and leaves what it made for FailOpen to close.
+
 bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   Close();
   openReported_ = false;
   messageName_ = NameInMessage(path);
   skipReported_ = false;
+  if (!OpenContainer(path)) return false;
+  if (!DeclaredPicturesDrawable() || !ProbeStreams() || !ChooseStreams(soundTrack) || !OpenVideoDecoder()) {
+    return FailOpen();
+  }
+  ReadVideoTiming();
+  OpenSoundDecoder(soundTrack);
+  if (!StartDecoding()) return FailOpen();
+  return true;
+}
+
+bool FfmpegMovieSource::FailOpen() {
+  Close();
+  return false;
+}
+
+bool FfmpegMovieSource::OpenContainer(const std::string& path) {
   AVFormatContext* format = nullptr;
   // Only the container and codecs of the game's own videos are opened, so a
   // hostile file reaches as little of FFmpeg as possible: no probing of other
@@ -220,47 +254,57 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   av_dict_free(&options);
   if (opened < 0) {
     if (MovieFileExists(path)) {
-      printf("video %s refused: not a Matroska movie as the game's videos are\n", NameInMessage(path).c_str());
+      printf("video %s refused: not a Matroska movie as the game's videos are\n", messageName_.c_str());
       openReported_ = true;
     }
     return false;
   }
   format_ = format;
-  auto fail = [this] {
-    Close();
-    return false;
-  };
-  // A picture larger than the game draws is refused before anything is
-  // decoded: first the size the container declares, then (the probe decodes a
-  // little) what the decoders found, and the decoders themselves never make a
-  // larger picture than kMaxMoviePixels.
-  // The message names the limit the picture passed: a side, or the pixels.
-  auto tooLarge = [this, &path](int width, int height) {
-    openReported_ = true;
-    const std::string name = NameInMessage(path);
-    if (width > kMaxMovieSide || height > kMaxMovieSide) {
-      printf("video %s refused: its pictures are %d x %d, %s than the game draws (%d pixels at most)\n", name.c_str(),
-             width, height, width > kMaxMovieSide ? "wider" : "taller", kMaxMovieSide);
-    } else {
-      printf("video %s refused: its pictures are %d x %d, more pixels than the game draws (%lld at most)\n",
-             name.c_str(), width, height, static_cast<long long>(kMaxMoviePixels));
-    }
-  };
+  return true;
+}
+
+// A picture larger than the game draws is refused before anything is
+// decoded: first the size the container declares, then (the probe decodes a
+// little) what the decoders found, and the decoders themselves never make a
+// larger picture than kMaxMoviePixels.
+// The message names the limit the picture passed: a side, or the pixels.
+void FfmpegMovieSource::ReportTooLarge(int width, int height) {
+  openReported_ = true;
+  const std::string& name = messageName_;
+  if (width > kMaxMovieSide || height > kMaxMovieSide) {
+    printf("video %s refused: its pictures are %d x %d, %s than the game draws (%d pixels at most)\n", name.c_str(),
+           width, height, width > kMaxMovieSide ? "wider" : "taller", kMaxMovieSide);
+  } else {
+    printf("video %s refused: its pictures are %d x %d, more pixels than the game draws (%lld at most)\n", name.c_str(),
+           width, height, static_cast<long long>(kMaxMoviePixels));
+  }
+}
+
+bool FfmpegMovieSource::DeclaredPicturesDrawable() {
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     const AVCodecParameters* par = format_->streams[i]->codecpar;
     if (par->codec_type == AVMEDIA_TYPE_VIDEO && (par->width != 0 || par->height != 0) &&
         !IsDrawableMovieSize(par->width, par->height)) {
-      tooLarge(par->width, par->height);
-      return fail();
+      ReportTooLarge(par->width, par->height);
+      return false;
     }
   }
+  return true;
+}
+
+bool FfmpegMovieSource::ProbeStreams() {
   std::vector<AVDictionary*> probeOptions(format_->nb_streams, nullptr);
   for (AVDictionary*& o : probeOptions) av_dict_set_int(&o, "max_pixels", kMaxMoviePixels, 0);
   const int probed = avformat_find_stream_info(format_, probeOptions.data());
   for (AVDictionary*& o : probeOptions) av_dict_free(&o);
-  if (probed < 0) return fail();
+  return probed >= 0;
+}
+
+// The best video stream and the soundTrack-th sound stream (none when there
+// are fewer); the demuxer throws every other stream's packets away.
+bool FfmpegMovieSource::ChooseStreams(uint32_t soundTrack) {
   videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (videoIndex_ < 0) return fail();
+  if (videoIndex_ < 0) return false;
   uint32_t audioSeen = 0;
   audioIndex_ = -1;
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
@@ -274,39 +318,45 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
     int index = static_cast<int>(i);
     format_->streams[i]->discard = (index == videoIndex_ || index == audioIndex_) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   }
+  return true;
+}
 
+bool FfmpegMovieSource::OpenVideoDecoder() {
   AVStream* vs = format_->streams[videoIndex_];
   if (!IsGameVideoCodec(vs->codecpar->codec_id)) {
-    printf("video %s refused: its pictures are not MPEG-4 or FFV1 as the game's videos are\n",
-           NameInMessage(path).c_str());
+    printf("video %s refused: its pictures are not MPEG-4 or FFV1 as the game's videos are\n", messageName_.c_str());
     openReported_ = true;
-    return fail();
+    return false;
   }
   const AVCodec* videoCodec = avcodec_find_decoder(vs->codecpar->codec_id);
-  if (!videoCodec) return fail();
+  if (!videoCodec) return false;
   video_ = avcodec_alloc_context3(videoCodec);
-  if (!video_ || avcodec_parameters_to_context(video_, vs->codecpar) < 0) return fail();
+  if (!video_ || avcodec_parameters_to_context(video_, vs->codecpar) < 0) return false;
   // A second decoding thread holds pictures of its own: worth it for the
   // game's small pictures, not for large ones (each full-HD one 8 MB in RGB).
   video_->thread_count = int64_t{vs->codecpar->width} * vs->codecpar->height > kMaxThreadedMoviePixels ? 1 : 2;
   if (!IsDrawableMovieSize(vs->codecpar->width, vs->codecpar->height) && vs->codecpar->width > 0 &&
       vs->codecpar->height > 0) {
-    tooLarge(vs->codecpar->width, vs->codecpar->height);
-    return fail();
+    ReportTooLarge(vs->codecpar->width, vs->codecpar->height);
+    return false;
   }
   AVDictionary* decoderOptions = nullptr;
   av_dict_set_int(&decoderOptions, "max_pixels", kMaxMoviePixels, 0);
   const int decoderOpened = avcodec_open2(video_, videoCodec, &decoderOptions);
   av_dict_free(&decoderOptions);
-  if (decoderOpened < 0) return fail();
+  if (decoderOpened < 0) return false;
   width_ = video_->width;
   height_ = video_->height;
-  if (width_ <= 0 || height_ <= 0) return fail();
+  if (width_ <= 0 || height_ <= 0) return false;
   if (!IsDrawableMovieSize(width_, height_)) {
-    tooLarge(width_, height_);
-    return fail();
+    ReportTooLarge(width_, height_);
+    return false;
   }
+  return true;
+}
 
+void FfmpegMovieSource::ReadVideoTiming() {
+  const AVStream* vs = format_->streams[videoIndex_];
   // A rate out of the sane range is unknown: the other rate field, else 25.
   const MovieFrameRate rate =
       ChooseMovieFrameRate(vs->avg_frame_rate.num, vs->avg_frame_rate.den, vs->r_frame_rate.num, vs->r_frame_rate.den);
@@ -324,35 +374,40 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
     frameCount_ = MovieFramesAt(seconds, Fps(), FrameRounding::kNearest);
   }
   if (frameCount_ == 0) frameCount_ = 1;
+}
 
-  if (audioIndex_ >= 0) {
-    AVStream* as = format_->streams[audioIndex_];
-    const AVCodec* audioCodec =
-        IsGameSoundCodec(as->codecpar->codec_id) ? avcodec_find_decoder(as->codecpar->codec_id) : nullptr;
-    bool ok = audioCodec != nullptr;
-    if (ok) {
-      audio_ = avcodec_alloc_context3(audioCodec);
-      ok = audio_ && avcodec_parameters_to_context(audio_, as->codecpar) >= 0 &&
-           avcodec_open2(audio_, audioCodec, nullptr) >= 0;
-    }
-    if (ok) {
-      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      ok = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kAudioOutputRate, &audio_->ch_layout,
-                               audio_->sample_fmt, audio_->sample_rate, 0, nullptr) >= 0 &&
-           swr_init(swr_) >= 0;
-    }
-    if (!ok) {
-      // A movie whose sound cannot be decoded still shows its pictures.
-      printf("video %s: sound track %u cannot be decoded\n", NameInMessage(path).c_str(), soundTrack);
-      avcodec_free_context(&audio_);
-      swr_free(&swr_);
-      audioIndex_ = -1;
-    }
+void FfmpegMovieSource::OpenSoundDecoder(uint32_t soundTrack) {
+  if (audioIndex_ < 0) return;
+  AVStream* as = format_->streams[audioIndex_];
+  const AVCodec* audioCodec =
+      IsGameSoundCodec(as->codecpar->codec_id) ? avcodec_find_decoder(as->codecpar->codec_id) : nullptr;
+  bool ok = audioCodec != nullptr;
+  if (ok) {
+    audio_ = avcodec_alloc_context3(audioCodec);
+    ok = audio_ && avcodec_parameters_to_context(audio_, as->codecpar) >= 0 &&
+         avcodec_open2(audio_, audioCodec, nullptr) >= 0;
   }
+  if (ok) {
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    ok = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kAudioOutputRate, &audio_->ch_layout,
+                             audio_->sample_fmt, audio_->sample_rate, 0, nullptr) >= 0 &&
+         swr_init(swr_) >= 0;
+  }
+  if (!ok) {
+    // A movie whose sound cannot be decoded still shows its pictures.
+    printf("video %s: sound track %u cannot be decoded\n", messageName_.c_str(), soundTrack);
+    avcodec_free_context(&audio_);
+    swr_free(&swr_);
+    audioIndex_ = -1;
+  }
+}
 
+// Adds the sound track's stream (paused, silent), starts the decoding thread
+// from the first picture and waits for it.
+bool FfmpegMovieSource::StartDecoding() {
   frame_ = av_frame_alloc();
   audioFrame_ = av_frame_alloc();
-  if (!frame_ || !audioFrame_) return fail();
+  if (!frame_ || !audioFrame_) return false;
 
   if (audioIndex_ >= 0 && output_) {
     stream_ = std::make_unique<AudioQueueStream>(kAudioRingFrames);
@@ -370,12 +425,14 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   ResetClock(0.0);
   StartThread();
   if (!WaitForFirstPicture()) {
-    printf("video %s: no picture could be decoded\n", NameInMessage(path).c_str());
+    printf("video %s: no picture could be decoded\n", messageName_.c_str());
     openReported_ = true;
-    return fail();
+    return false;
   }
   return true;
 }
+
+// --- The first picture, closing and the thread -----------------------------
 
 bool FfmpegMovieSource::WaitForFirstPicture() {
   // The first picture, and the sound decoded ahead, so playing starts without
@@ -451,6 +508,8 @@ void FfmpegMovieSource::StopThread() {
   thread_.join();
 }
 
+// --- The clock -------------------------------------------------------------
+
 void FfmpegMovieSource::ResetClock(double seconds) {
   std::lock_guard<std::mutex> lock(clockMutex_);
   clockBase_ = seconds;
@@ -516,6 +575,8 @@ void FfmpegMovieSource::SetVolume(uint32_t volume) {
     output_->SetStreamGain(streamId_, static_cast<float>(std::min(volume, kMovieFullVolume)) / kMovieFullVolume);
   }
 }
+
+// --- The caller's pictures -------------------------------------------------
 
 uint32_t FfmpegMovieSource::DueFrame() const {
   double t = ClockSeconds();
@@ -627,6 +688,8 @@ void FfmpegMovieSource::Goto(uint32_t frame) {
   StartThread();
   WaitForFirstPicture();
 }
+
+// --- The decoding thread ---------------------------------------------------
 
 void FfmpegMovieSource::ThreadMain() {
   AVPacket* packet = nullptr;
@@ -885,6 +948,8 @@ void FfmpegMovieSource::FlushPendingAudio() {
 }
 
 }  // namespace
+
+// --- Making a source -------------------------------------------------------
 
 std::unique_ptr<MovieSource> CreateFfmpegMovieSource(AudioOutput* output, MovieProtocols protocols) {
   // Damaged files are reported once by our own messages, not line by line.

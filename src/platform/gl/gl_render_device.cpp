@@ -1,5 +1,9 @@
 // The drawing device over OpenGL 3.3 core. Triangles are collected in one CPU
 // batch and sent with a single glDrawArrays when the state under them changes.
+//
+// Sections, in order: Shaders and GL helpers; Programs, set-up and the back
+// buffer; Warm-up; Batches and frames; Clearing, viewport and blending;
+// Textures and drawing; Reading back.
 #include "platform/gl/gl_render_device.h"
 
 #include <algorithm>
@@ -12,6 +16,8 @@
 
 namespace platform::gl {
 namespace {
+
+// --- Shaders and GL helpers ------------------------------------------------
 
 // Mesa's CPU rasterisers and the old software GL name themselves so.
 bool IsSoftwareRenderer(const char* renderer) {
@@ -140,6 +146,8 @@ void ApplyTexelSwizzle(TexelFormat format) {
 }
 
 }  // namespace
+
+// --- Programs, set-up and the back buffer ----------------------------------
 
 GLuint GlRenderDevice::Link(const char* fragmentSource) {
   GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
@@ -324,6 +332,8 @@ bool GlRenderDevice::SetBackBuffer(int width, int height, bool offscreen) {
   return true;
 }
 
+// --- Warm-up ---------------------------------------------------------------
+
 // A driver that compiles its own code per drawing state (Mesa's llvmpipe: the
 // blend, each texture's format and whether its sides are powers of two) makes
 // it the first time a frame meets a state, so the logos, the first menu video
@@ -466,6 +476,8 @@ void GlRenderDevice::ContinueWarmUp(size_t count) {
   }
   SetScissor(scissorBefore, scissorRectBefore);
 }
+
+// --- Batches and frames ----------------------------------------------------
 
 void GlRenderDevice::BlitToWindow() {
   ResolveClear();
@@ -612,6 +624,8 @@ void GlRenderDevice::Present() {
   ContinueWarmUp(kWarmUpDrawsPerPresent);
 }
 
+// --- Clearing, viewport and blending ---------------------------------------
+
 // Clears the viewport's rectangle, as the game's frame expects, whatever the
 // scissor says. The clear waits for the next draw: a song's frame starts with
 // its video over the whole screen, and clearing pixels it overwrites at once
@@ -690,6 +704,8 @@ void GlRenderDevice::SetBlendMode(int mode) {
     glDisable(GL_BLEND);
   }
 }
+
+// --- Textures and drawing --------------------------------------------------
 
 GLuint GlRenderDevice::GlName(RenderTextureId texture) const {
   if (texture == 0 || texture > textures_.size()) return white_;
@@ -880,6 +896,8 @@ void GlRenderDevice::DestroyTexture(RenderTextureId texture) {
     glBindTexture(GL_TEXTURE_2D, white_);
   }
 }
+
+// --- Reading back ----------------------------------------------------------
 
 bool GlRenderDevice::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) {
   if (width <= 0 || height <= 0) return false;

@@ -149,7 +149,7 @@ TEST(SetupGameAction, WritesTheStepsGameAndKeepsTheGigFlagAndTheTeamBlock) {
     current.setup.teamSize[1] = 3;
     current.setup.currentSinger[1] = 2;
     current.setup.playerCount = 2;
-    current.setup.difficulty[0] = 2;
+    current.setup.difficulty[0] = Difficulty::kHard;
     current.results.player[0].SetTotal(999.0f);
     current.results.player[0].SetSongId("1");
     current.results.player[1].SetTotal(5.0f);
@@ -164,7 +164,7 @@ TEST(SetupGameAction, WritesTheStepsGameAndKeepsTheGigFlagAndTheTeamBlock) {
     EXPECT_EQ(now.trackFile[0], std::string("songs/Academy/AC_SONGS/") + c.song + ".xml");
     EXPECT_EQ(now.academyTitleStringId, c.title);
     EXPECT_EQ(now.academyPartStringId, c.part);
-    EXPECT_EQ(now.difficulty[0], 0);
+    EXPECT_EQ(now.difficulty[0], Difficulty::kEasy);
     // What the assignment keeps.
     EXPECT_EQ(now.gig, 1);
     EXPECT_EQ(now.teamNames[0], "Larks");

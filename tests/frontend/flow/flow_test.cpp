@@ -363,7 +363,7 @@ TEST(AttractMode, TwentyReplaysNeverRepeatASongAndEachReturnsToTheTitle) {
     EXPECT_EQ(setup.challenge, 0);
     EXPECT_EQ(setup.gameMode, GameMode::kSolo);
     EXPECT_EQ(setup.playerCount, 1);
-    EXPECT_EQ(setup.difficulty[0], 0);
+    EXPECT_EQ(setup.difficulty[0], Difficulty::kEasy);
     const Song* song = content.FindSong(setup.songId);
     ASSERT_NE(song, nullptr);
     ASSERT_NE(song->parts[kSongPartSolo], nullptr);

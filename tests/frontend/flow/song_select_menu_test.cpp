@@ -12,6 +12,7 @@ namespace {
 using namespace Frontend;
 using P = MenuPress;
 using V = SongSelectView;
+using S = SongSelectKind;
 
 struct Catalogue {
   Catalogue() {
@@ -44,7 +45,7 @@ TEST(SongSelectMenuWalk, PressesLeadToTheViewChoicesAndAction) {
   Catalogue c;
   struct Case {
     const char* what;
-    int mode;
+    SongSelectKind mode;
     int mics;
     std::vector<P> presses;
     V view;
@@ -52,25 +53,25 @@ TEST(SongSelectMenuWalk, PressesLeadToTheViewChoicesAndAction) {
     int part0, part1, difficulty0, difficulty1;
     MenuAction action;
   } cases[] = {
-      {"solo: part 1, easy, start", 2, 1,
+      {"solo: part 1, easy, start", S::kSolo, 1,
        {P::kAccept, P::kAccept, P::kDown, P::kAccept, P::kUp, P::kAccept, P::kAccept},
        V::kStartButton, 0, 1, 0, 0, 1, MenuAction::kStart},
-      {"solo: up from the first part wraps to the last", 2, 1, {P::kAccept, P::kAccept, P::kUp},
+      {"solo: up from the first part wraps to the last", S::kSolo, 1, {P::kAccept, P::kAccept, P::kUp},
        V::kPartColumn, 0, 2, 0, 1, 1, MenuAction::kNone},
-      {"duet: the first singer takes part 2, the second moves to part 1", 3, 2,
+      {"duet: the first singer takes part 2, the second moves to part 1", S::kDuet, 2,
        {P::kAccept, P::kAccept, P::kDown, P::kAccept, P::kAccept, P::kAccept, P::kDown, P::kAccept, P::kAccept},
        V::kStartButton, 1, 2, 1, 1, 2, MenuAction::kStart},
-      {"duet on one microphone: difficulty shared, part column skipped", 3, 1,
+      {"duet on one microphone: difficulty shared, part column skipped", S::kDuet, 1,
        {P::kAccept, P::kAccept, P::kDown, P::kAccept, P::kAccept},
        V::kStartButton, 0, 0, 0, 2, 2, MenuAction::kStart},
-      {"versus: both singers choose a difficulty", 4, 2,
+      {"versus: both singers choose a difficulty", S::kVersus, 2,
        {P::kAccept, P::kAccept, P::kUp, P::kAccept, P::kDown, P::kAccept},
        V::kStartButton, 1, 0, 0, 0, 2, MenuAction::kNone},
-      {"back out of every view to browse", 2, 1,
+      {"back out of every view to browse", S::kSolo, 1,
        {P::kAccept, P::kAccept, P::kAccept, P::kAccept, P::kBack, P::kBack, P::kBack, P::kBack},
        V::kBrowse, 0, 0, 0, 1, 1, MenuAction::kNone},
-      {"back in browse leaves", 2, 1, {P::kBack}, V::kBrowse, 0, 0, 0, 1, 1, MenuAction::kLeave},
-      {"left from song focus is the part column", 10, 2, {P::kAccept, P::kLeft}, V::kPartColumn, 0, 0, 0, 1, 1,
+      {"back in browse leaves", S::kSolo, 1, {P::kBack}, V::kBrowse, 0, 0, 0, 1, 1, MenuAction::kLeave},
+      {"left from song focus is the part column", S::kTeamVersus, 2, {P::kAccept, P::kLeft}, V::kPartColumn, 0, 0, 0, 1, 1,
        MenuAction::kNone},
   };
   for (const Case& t : cases) {
@@ -82,15 +83,15 @@ TEST(SongSelectMenuWalk, PressesLeadToTheViewChoicesAndAction) {
     EXPECT_EQ(menu.GetPosition().singer, t.singer);
     EXPECT_EQ(menu.GetChoices().part[0], t.part0);
     EXPECT_EQ(menu.GetChoices().part[1], t.part1);
-    EXPECT_EQ(menu.GetChoices().difficulty[0], t.difficulty0);
-    EXPECT_EQ(menu.GetChoices().difficulty[1], t.difficulty1);
+    EXPECT_EQ(static_cast<int>(menu.GetChoices().difficulty[0]), t.difficulty0);
+    EXPECT_EQ(static_cast<int>(menu.GetChoices().difficulty[1]), t.difficulty1);
     EXPECT_EQ(last.action, t.action);
   }
 }
 
 TEST(SongSelectMenuWalk, RollingOutPlaysItsCommandAndSoundAndTakesNoInput) {
   Catalogue c;
-  SongSelectMenu menu(2);
+  SongSelectMenu menu(S::kSolo);
   menu.Enter(1);
   const MenuResponse out = menu.Press(P::kAccept, &c.full);
   EXPECT_EQ(out.sounds, (std::vector<int>{SoundEvent::MenuSelect, SoundEvent::CarDrawerExpanding}));
@@ -104,13 +105,13 @@ TEST(SongSelectMenuWalk, RollingOutPlaysItsCommandAndSoundAndTakesNoInput) {
 
 TEST(SongSelectMenuRefusals, NoSongOrAMissingPartStartsNothing) {
   Catalogue c;
-  SongSelectMenu empty(2);
+  SongSelectMenu empty(S::kSolo);
   empty.Enter(1);
   const MenuResponse response = empty.Press(P::kAccept, nullptr);
   EXPECT_EQ(empty.GetView(), V::kBrowse);
   EXPECT_TRUE(response.sounds.empty());
 
-  SongSelectMenu duet(3);
+  SongSelectMenu duet(S::kDuet);
   duet.Enter(2);
   const MenuResponse last =
       Presses(duet, {P::kAccept, P::kAccept, P::kAccept, P::kAccept, P::kAccept, P::kAccept}, &c.soloOnly);
@@ -120,7 +121,7 @@ TEST(SongSelectMenuRefusals, NoSongOrAMissingPartStartsNothing) {
 
 TEST(SongSelectMenuGig, FiveSongsAtMostAndBackRemovesTheLast) {
   Catalogue c;
-  SongSelectMenu menu(7);
+  SongSelectMenu menu(S::kGigSingle);
   EXPECT_EQ(menu.Enter(1).commands, (std::vector<std::string>{"OnEnter_Gig"}));
   for (int i = 1; i <= kMaxGigSongs; ++i) {
     const MenuResponse added = Presses(menu, {P::kAccept, P::kAccept, P::kAccept, P::kAccept, P::kAccept}, &c.full);

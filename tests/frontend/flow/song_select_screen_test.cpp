@@ -9,6 +9,9 @@
 // empty list's note, the mark of a row both singers chose, and the duet's
 // columns against the game it starts; then the stick after a visit and the
 // microphone box's words and its Retry.
+//
+// Sections, in order: The set-up table; Microphones; Back; Gig; The preview;
+// Mends; What the screen draws; The stick and the microphone box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,7 +196,7 @@ TEST(SongSelectSetUp, EachModeWritesItsGameSetUpAndStartsTheSong) {
       SCOPED_TRACE(singer);
       if (c.part[singer] < 0) continue;
       EXPECT_EQ(setup.trackFile[singer], song->parts[c.part[singer]]->GetFilename());
-      EXPECT_EQ(setup.difficulty[singer], c.difficulty[singer]);
+      EXPECT_EQ(static_cast<int>(setup.difficulty[singer]), c.difficulty[singer]);
     }
     // The song select's start was heard.
     int starts = 0;

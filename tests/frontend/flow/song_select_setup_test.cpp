@@ -10,6 +10,7 @@
 namespace {
 
 using namespace Frontend;
+using S = SongSelectKind;
 
 struct Catalogue {
   Catalogue() {
@@ -51,7 +52,7 @@ TEST(SongSelectSetUp, ModePartsDifficultiesAndMicrophonesGiveTheGameSetUp) {
   enum Which { kFull, kSoloOnly, kNoVideo, kNone };
   struct Case {
     const char* what;
-    int mode;
+    SongSelectKind mode;
     int mics;
     Which song;
     int part0, part1, difficulty0, difficulty1;
@@ -61,34 +62,34 @@ TEST(SongSelectSetUp, ModePartsDifficultiesAndMicrophonesGiveTheGameSetUp) {
     std::string track0, track1;
     int written0, written1;
   } cases[] = {
-      {"solo, part 2 hard", 2, 1, kFull, 2, 0, 2, 1, StartResult::kStarted, 1, 0, false, "full_2.xml", "", 2, 0},
-      {"solo, bad difficulty is easy", 2, 2, kFull, 0, 0, 7, 1, StartResult::kStarted, 1, 0, false, "full_0.xml", "", 0, 0},
-      {"challenge", 5, 1, kFull, 0, 0, 1, 1, StartResult::kStarted, 1, 0, true, "full_0.xml", "", 1, 0},
-      {"duet", 3, 2, kFull, 1, 2, 0, 2, StartResult::kStarted, 2, 2, false, "full_1.xml", "full_2.xml", 0, 2},
-      {"duet on one microphone", 6, 1, kFull, 0, 0, 2, 2, StartResult::kStarted, 1, 4, false, "full_0.xml",
+      {"solo, part 2 hard", S::kSolo, 1, kFull, 2, 0, 2, 1, StartResult::kStarted, 1, 0, false, "full_2.xml", "", 2, 0},
+      {"solo, bad difficulty is easy", S::kSolo, 2, kFull, 0, 0, 7, 1, StartResult::kStarted, 1, 0, false, "full_0.xml", "", 0, 0},
+      {"challenge", S::kChallenge, 1, kFull, 0, 0, 1, 1, StartResult::kStarted, 1, 0, true, "full_0.xml", "", 1, 0},
+      {"duet", S::kDuet, 2, kFull, 1, 2, 0, 2, StartResult::kStarted, 2, 2, false, "full_1.xml", "full_2.xml", 0, 2},
+      {"duet on one microphone", S::kSingleMicDuet, 1, kFull, 0, 0, 2, 2, StartResult::kStarted, 1, 4, false, "full_0.xml",
        "full_0.xml", 2, 2},
       // The mode stays the one the singers chose in: a second microphone
       // plugged in meanwhile does not make the duet on one microphone a duet
       // of two singers on the solo track, and the duet of two that lost one
       // asks for it.
-      {"duet on one microphone, a second now plugged in", 6, 2, kFull, 0, 0, 1, 1, StartResult::kStarted, 1, 4, false,
+      {"duet on one microphone, a second now plugged in", S::kSingleMicDuet, 2, kFull, 0, 0, 1, 1, StartResult::kStarted, 1, 4, false,
        "full_0.xml", "full_0.xml", 1, 1},
-      {"duet of two, one microphone left", 3, 1, kFull, 1, 2, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "",
+      {"duet of two, one microphone left", S::kDuet, 1, kFull, 1, 2, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "",
        0, 0},
-      {"versus", 4, 2, kFull, 0, 0, 0, 1, StartResult::kStarted, 2, 1, false, "full_0.xml", "full_0.xml", 0, 1},
-      {"team duet", 9, 2, kFull, 2, 1, 1, 1, StartResult::kStarted, 2, 6, false, "full_2.xml", "full_1.xml", 1, 1},
-      {"team versus", 10, 2, kFull, 0, 0, 2, 0, StartResult::kStarted, 2, 5, false, "full_0.xml", "full_0.xml", 2, 0},
-      {"versus, one microphone", 4, 1, kFull, 0, 0, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "", 0, 0},
-      {"team duet, one microphone", 9, 1, kFull, 1, 2, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "", 0, 0},
-      {"solo, no microphone", 2, 0, kFull, 0, 0, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "", 0, 0},
-      {"no song in front", 2, 1, kNone, 0, 0, 1, 1, StartResult::kNoSong, 0, 0, false, "", "", 0, 0},
-      {"duet of a solo-only song", 3, 2, kSoloOnly, 1, 2, 1, 1, StartResult::kPartMissing, 0, 0, false, "", "", 0, 0},
-      {"solo part 1 of a solo-only song", 2, 1, kSoloOnly, 1, 0, 1, 1, StartResult::kPartMissing, 0, 0, false, "", "",
+      {"versus", S::kVersus, 2, kFull, 0, 0, 0, 1, StartResult::kStarted, 2, 1, false, "full_0.xml", "full_0.xml", 0, 1},
+      {"team duet", S::kTeamDuet, 2, kFull, 2, 1, 1, 1, StartResult::kStarted, 2, 6, false, "full_2.xml", "full_1.xml", 1, 1},
+      {"team versus", S::kTeamVersus, 2, kFull, 0, 0, 2, 0, StartResult::kStarted, 2, 5, false, "full_0.xml", "full_0.xml", 2, 0},
+      {"versus, one microphone", S::kVersus, 1, kFull, 0, 0, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "", 0, 0},
+      {"team duet, one microphone", S::kTeamDuet, 1, kFull, 1, 2, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "", 0, 0},
+      {"solo, no microphone", S::kSolo, 0, kFull, 0, 0, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "", 0, 0},
+      {"no song in front", S::kSolo, 1, kNone, 0, 0, 1, 1, StartResult::kNoSong, 0, 0, false, "", "", 0, 0},
+      {"duet of a solo-only song", S::kDuet, 2, kSoloOnly, 1, 2, 1, 1, StartResult::kPartMissing, 0, 0, false, "", "", 0, 0},
+      {"solo part 1 of a solo-only song", S::kSolo, 1, kSoloOnly, 1, 0, 1, 1, StartResult::kPartMissing, 0, 0, false, "", "",
        0, 0},
-      {"versus of a solo-only song", 4, 2, kSoloOnly, 0, 0, 1, 1, StartResult::kStarted, 2, 1, false, "solo_only.xml",
+      {"versus of a solo-only song", S::kVersus, 2, kSoloOnly, 0, 0, 1, 1, StartResult::kStarted, 2, 1, false, "solo_only.xml",
        "solo_only.xml", 1, 1},
-      {"gig single", 7, 1, kFull, 0, 0, 1, 1, StartResult::kGig, 1, 0, false, "", "", 0, 0},
-      {"gig multi", 8, 2, kFull, 1, 2, 1, 1, StartResult::kGig, 2, 0, false, "", "", 0, 0},
+      {"gig single", S::kGigSingle, 1, kFull, 0, 0, 1, 1, StartResult::kGig, 1, 0, false, "", "", 0, 0},
+      {"gig multi", S::kGigMulti, 2, kFull, 1, 2, 1, 1, StartResult::kGig, 2, 0, false, "", "", 0, 0},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
@@ -96,8 +97,8 @@ TEST(SongSelectSetUp, ModePartsDifficultiesAndMicrophonesGiveTheGameSetUp) {
     SongSelectChoices choices;
     choices.part[0] = t.part0;
     choices.part[1] = t.part1;
-    choices.difficulty[0] = t.difficulty0;
-    choices.difficulty[1] = t.difficulty1;
+    choices.difficulty[0] = static_cast<Difficulty>(t.difficulty0);
+    choices.difficulty[1] = static_cast<Difficulty>(t.difficulty1);
     GameSetup setup;
     setup.autoplay = 1;
     setup.challenge = 1;
@@ -117,8 +118,8 @@ TEST(SongSelectSetUp, ModePartsDifficultiesAndMicrophonesGiveTheGameSetUp) {
     EXPECT_EQ(static_cast<int>(setup.gameMode), t.gameMode);
     EXPECT_EQ(setup.trackFile[0], t.track0);
     EXPECT_EQ(setup.trackFile[1], t.track1);
-    EXPECT_EQ(setup.difficulty[0], t.written0);
-    EXPECT_EQ(setup.difficulty[1], t.written1);
+    EXPECT_EQ(static_cast<int>(setup.difficulty[0]), t.written0);
+    EXPECT_EQ(static_cast<int>(setup.difficulty[1]), t.written1);
   }
 }
 
@@ -126,7 +127,7 @@ TEST(SongSelectSetUp, ASongWithoutVideoStartsWithNoVideoFile) {
   Catalogue c;
   GameSetup setup;
   setup.videoFile = "stale.vid";
-  ASSERT_EQ(SetUpGameFor(2, Mics(1), &c.noVideo, DefaultChoices(PartLayout::kFree), &setup), StartResult::kStarted);
+  ASSERT_EQ(SetUpGameFor(S::kSolo, Mics(1), &c.noVideo, DefaultChoices(PartLayout::kFree), &setup), StartResult::kStarted);
   EXPECT_EQ(setup.videoFile, "");
   EXPECT_EQ(setup.songId, "19");
 }
@@ -134,17 +135,17 @@ TEST(SongSelectSetUp, ASongWithoutVideoStartsWithNoVideoFile) {
 TEST(SongSelectModes, NamesTitlesAndTheDuetsMicrophoneSwitch) {
   struct Case {
     const char* name;
-    int mode;
+    SongSelectKind mode;
     const char* title;
   } cases[] = {
-      {"SongSelectSolo", 2, "SONGSELECT_TitleSolo"},
-      {"SongSelectDuet", 3, "SONGSELECT_TitleDuet"},
-      {"SongSelectVersus", 4, "SONGSELECT_TitleVersus"},
-      {"SongSelectChallengeOnYourOwn", 5, "SONGSELECT_TitleOwn"},
-      {"GigModeSingle", 7, "SONGSELECT_TitleGig"},
-      {"GigModeMulti", 8, "SONGSELECT_TitleGig"},
-      {"TeamSongSelectDuet", 9, "SONGSELECT_TitleTeamDuet"},
-      {"TeamSongSelectVersus", 10, "SONGSELECT_TitleTeamVersus"},
+      {"SongSelectSolo", S::kSolo, "SONGSELECT_TitleSolo"},
+      {"SongSelectDuet", S::kDuet, "SONGSELECT_TitleDuet"},
+      {"SongSelectVersus", S::kVersus, "SONGSELECT_TitleVersus"},
+      {"SongSelectChallengeOnYourOwn", S::kChallenge, "SONGSELECT_TitleOwn"},
+      {"GigModeSingle", S::kGigSingle, "SONGSELECT_TitleGig"},
+      {"GigModeMulti", S::kGigMulti, "SONGSELECT_TitleGig"},
+      {"TeamSongSelectDuet", S::kTeamDuet, "SONGSELECT_TitleTeamDuet"},
+      {"TeamSongSelectVersus", S::kTeamVersus, "SONGSELECT_TitleTeamVersus"},
   };
   for (const Case& c : cases) {
     const SongSelectMode* row = FindSongSelectModeByName(c.name);
@@ -153,48 +154,48 @@ TEST(SongSelectModes, NamesTitlesAndTheDuetsMicrophoneSwitch) {
     EXPECT_STREQ(row->titleKey, c.title);
   }
   EXPECT_EQ(FindSongSelectModeByName(""), nullptr);
-  EXPECT_STREQ(FindSongSelectMode(ModeForMicrophones(3, 1))->titleKey, "SONGSELECT_TitleSingleMicDuet");
-  EXPECT_EQ(ModeForMicrophones(6, 2), 3);
-  EXPECT_EQ(ModeForMicrophones(4, 1), 4);
+  EXPECT_STREQ(FindSongSelectMode(ModeForMicrophones(S::kDuet, 1))->titleKey, "SONGSELECT_TitleSingleMicDuet");
+  EXPECT_EQ(ModeForMicrophones(S::kSingleMicDuet, 2), S::kDuet);
+  EXPECT_EQ(ModeForMicrophones(S::kVersus, 1), S::kVersus);
 }
 
 TEST(SongSelectModes, MicrophoneRequirement) {
   struct Case {
-    int mode;
+    SongSelectKind mode;
     MicrophoneState mics;
     bool ok;
   } cases[] = {
-      {2, {1, true, false}, true},
-      {2, {1, false, true}, false},  // only the second microphone
-      {2, {0, false, false}, false},
-      {6, {1, true, false}, true},
-      {4, {1, true, false}, false},
-      {4, {2, true, true}, true},
-      {8, {2, true, false}, false},
-      {10, {2, true, true}, true},
+      {S::kSolo, {1, true, false}, true},
+      {S::kSolo, {1, false, true}, false},  // only the second microphone
+      {S::kSolo, {0, false, false}, false},
+      {S::kSingleMicDuet, {1, true, false}, true},
+      {S::kVersus, {1, true, false}, false},
+      {S::kVersus, {2, true, true}, true},
+      {S::kGigMulti, {2, true, false}, false},
+      {S::kTeamVersus, {2, true, true}, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MicrophonesSatisfy(c.mode, c.mics), c.ok) << c.mode << " with " << c.mics.connected;
+    EXPECT_EQ(MicrophonesSatisfy(c.mode, c.mics), c.ok) << static_cast<int>(c.mode) << " with " << c.mics.connected;
   }
 }
 
 TEST(SongSelectModes, MicrophonePromptAnswers) {
   using O = MicrophonePromptOutcome;
   struct Case {
-    int mode;
+    SongSelectKind mode;
     int answer;
     MicrophoneState refreshed;
     O outcome;
   } cases[] = {
-      {2, kMicrophoneLeaveAnswer, {1, true, false}, O::kLeave},
-      {2, 0, {1, true, false}, O::kRetry},
-      {2, 0, {1, false, true}, O::kChooseMicrophone},
-      {4, 0, {1, true, false}, O::kChooseMicrophone},  // two singers need the second
-      {4, 0, {2, true, true}, O::kRetry},
-      {9, kMicrophoneLeaveAnswer, {0, false, false}, O::kLeave},
+      {S::kSolo, kMicrophoneLeaveAnswer, {1, true, false}, O::kLeave},
+      {S::kSolo, 0, {1, true, false}, O::kRetry},
+      {S::kSolo, 0, {1, false, true}, O::kChooseMicrophone},
+      {S::kVersus, 0, {1, true, false}, O::kChooseMicrophone},  // two singers need the second
+      {S::kVersus, 0, {2, true, true}, O::kRetry},
+      {S::kTeamDuet, kMicrophoneLeaveAnswer, {0, false, false}, O::kLeave},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AnswerMicrophonePrompt(c.mode, c.answer, c.refreshed), c.outcome) << c.mode << " " << c.answer;
+    EXPECT_EQ(AnswerMicrophonePrompt(c.mode, c.answer, c.refreshed), c.outcome) << static_cast<int>(c.mode) << " " << c.answer;
   }
 }
 
@@ -222,21 +223,21 @@ TEST(SongSelectChoice, DuetSingersNeverShareAPartAndTheOneMicDuetSharesItsDiffic
   SongSelectChoices duet = DefaultChoices(PartLayout::kDuet);
   EXPECT_EQ(duet.part[0], 1);
   EXPECT_EQ(duet.part[1], 2);
-  ChoosePart(3, 0, 2, &duet);
+  ChoosePart(S::kDuet, 0, 2, &duet);
   EXPECT_EQ(duet.part[0], 2);
   EXPECT_EQ(duet.part[1], 1);
-  ChoosePart(9, 1, 2, &duet);
+  ChoosePart(S::kTeamDuet, 1, 2, &duet);
   EXPECT_EQ(duet.part[0], 1);
 
   SongSelectChoices solo = DefaultChoices(PartLayout::kFree);
-  ChoosePart(2, 0, 2, &solo);
+  ChoosePart(S::kSolo, 0, 2, &solo);
   EXPECT_EQ(solo.part[1], 0);  // no partner to move
 
   SongSelectChoices oneMic = DefaultChoices(PartLayout::kSingle);
-  ChooseDifficulty(6, 1, 2, &oneMic);
-  EXPECT_EQ(oneMic.difficulty[0], 2);
-  ChooseDifficulty(4, 1, 0, &oneMic);
-  EXPECT_EQ(oneMic.difficulty[0], 2);  // versus singers choose apart
+  ChooseDifficulty(S::kSingleMicDuet, 1, Difficulty::kHard, &oneMic);
+  EXPECT_EQ(oneMic.difficulty[0], Difficulty::kHard);
+  ChooseDifficulty(S::kVersus, 1, Difficulty::kEasy, &oneMic);
+  EXPECT_EQ(oneMic.difficulty[0], Difficulty::kHard);  // versus singers choose apart
 }
 
 TEST(SongSelectChoice, ColumnsWrapAtBothEnds) {
@@ -245,8 +246,8 @@ TEST(SongSelectChoice, ColumnsWrapAtBothEnds) {
   EXPECT_EQ(StepPart(PartLayout::kDuet, 1, -1), 2);
   EXPECT_EQ(StepPart(PartLayout::kDuet, 2, +1), 1);
   EXPECT_EQ(StepPart(PartLayout::kSingle, 0, +1), 0);
-  EXPECT_EQ(StepDifficulty(0, -1), 2);
-  EXPECT_EQ(StepDifficulty(2, +1), 0);
+  EXPECT_EQ(StepDifficulty(Difficulty::kEasy, -1), Difficulty::kHard);
+  EXPECT_EQ(StepDifficulty(Difficulty::kHard, +1), Difficulty::kEasy);
 }
 
 TEST(SongSelectChoice, PartFilesAndLabels) {
@@ -271,24 +272,24 @@ TEST(SongSelectMenu, AdvanceAndStepBackWalkTheColumnsPerMode) {
     int singer;
   };
   struct Case {
-    int mode;
+    SongSelectKind mode;
     std::vector<Step> path;
   } cases[] = {
-      {2, {{V::kSongFocus, 0}, {V::kPartColumn, 0}, {V::kDifficultyColumn, 0}, {V::kStartButton, 0}}},
-      {7, {{V::kSongFocus, 0}, {V::kPartColumn, 0}, {V::kDifficultyColumn, 0}, {V::kStartButton, 0}}},
-      {3,
+      {S::kSolo, {{V::kSongFocus, 0}, {V::kPartColumn, 0}, {V::kDifficultyColumn, 0}, {V::kStartButton, 0}}},
+      {S::kGigSingle, {{V::kSongFocus, 0}, {V::kPartColumn, 0}, {V::kDifficultyColumn, 0}, {V::kStartButton, 0}}},
+      {S::kDuet,
        {{V::kSongFocus, 0},
         {V::kPartColumn, 0},
         {V::kDifficultyColumn, 0},
         {V::kPartColumn, 1},
         {V::kDifficultyColumn, 1},
         {V::kStartButton, 1}}},
-      {4, {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kDifficultyColumn, 1}, {V::kStartButton, 1}}},
-      {6, {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kStartButton, 0}}},
-      {10, {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kDifficultyColumn, 1}, {V::kStartButton, 1}}},
+      {S::kVersus, {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kDifficultyColumn, 1}, {V::kStartButton, 1}}},
+      {S::kSingleMicDuet, {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kStartButton, 0}}},
+      {S::kTeamVersus, {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kDifficultyColumn, 1}, {V::kStartButton, 1}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(static_cast<int>(c.mode));
     MenuPosition at{c.path[0].view, c.path[0].singer};
     for (size_t i = 1; i < c.path.size(); ++i) {
       at = Advance(c.mode, at);
@@ -307,19 +308,19 @@ TEST(SongSelectMenu, AdvanceAndStepBackWalkTheColumnsPerMode) {
 
 TEST(SongSelectMenu, ChoiceMarkersShareARowOnlyBetweenTwoSingers) {
   struct Case {
-    int mode;
+    SongSelectKind mode;
     int indices[2];
     bool show0, show1, both;
     float y0, y1;
   } cases[] = {
-      {2, {2, 0}, true, false, false, 75.0f, -75.0f},   // a lone singer: its own marker only
-      {2, {1, 1}, true, false, false, 0.0f, 0.0f},
-      {3, {0, 1}, true, true, false, -75.0f, 0.0f},
-      {4, {2, 2}, false, false, true, 75.0f, 75.0f},   // the same difficulty: the shared marker
-      {6, {1, 1}, true, false, false, 0.0f, 0.0f},
+      {S::kSolo, {2, 0}, true, false, false, 75.0f, -75.0f},   // a lone singer: its own marker only
+      {S::kSolo, {1, 1}, true, false, false, 0.0f, 0.0f},
+      {S::kDuet, {0, 1}, true, true, false, -75.0f, 0.0f},
+      {S::kVersus, {2, 2}, false, false, true, 75.0f, 75.0f},   // the same difficulty: the shared marker
+      {S::kSingleMicDuet, {1, 1}, true, false, false, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(static_cast<int>(c.mode));
     const ChoiceMarkers markers = PlaceChoiceMarkers(c.mode, c.indices);
     EXPECT_EQ(markers.showSinger[0], c.show0);
     EXPECT_EQ(markers.showSinger[1], c.show1);

@@ -134,7 +134,7 @@ TEST(DrawingClockOnScreen, TheCaretMovesEvenlyWhenThePicturesLeap) {
     ASSERT_NE(content, nullptr);
     for (int i = 0; i < content->GetSongCount() && setup.videoFile.empty(); ++i) {
       const Song& song = *content->GetSong(i);
-      if (song.parts[kSongPartSolo] && song.av) rig.SetUpSoloSong(song, 1);
+      if (song.parts[kSongPartSolo] && song.av) rig.SetUpSoloSong(song, Difficulty::kMedium);
     }
     ASSERT_FALSE(setup.videoFile.empty());
     setup.autoplay = 1;

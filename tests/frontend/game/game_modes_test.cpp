@@ -27,7 +27,7 @@ using platform::InputKey;
 using testing_support::FrontendRig;
 
 constexpr int kSongFrames = 60 * 30;  // a demo song and its lead-in at 30 frames a second
-constexpr float kTotal = GameScoring::kDefaultScoreTotal;
+constexpr float kTotal = kDefaultScoreTotal;
 
 struct ModeRow {
   const char* name;
@@ -59,7 +59,7 @@ bool WriteSong(const ModeRow& row, GameSetup& setup) {
     setup.videoFile = song.av->video_filename;
     for (int p = 0; p < 2; ++p) {
       if (row.parts[p] != kSongPartCount) setup.trackFile[p] = song.parts[row.parts[p]]->GetFilename();
-      setup.difficulty[p] = row.difficulty[p];
+      setup.difficulty[p] = static_cast<Difficulty>(row.difficulty[p]);
     }
     return true;
   }

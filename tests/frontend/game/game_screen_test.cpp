@@ -99,7 +99,7 @@ TEST_F(GameScreen, AnAutoplayedSongRunsToItsEndAndLeavesItsResults) {
             (std::vector<std::string>{"LyrvanGame", "FinalScoreBreakdown"}));
   const GameResults& results = rig.Manager().GetGameRecord().results;
   // Autoplay sings every note exactly: the whole score total.
-  EXPECT_GT(results.player[0].GetTotal(), 0.9f * GameScoring::kDefaultScoreTotal);
+  EXPECT_GT(results.player[0].GetTotal(), 0.9f * kDefaultScoreTotal);
   EXPECT_EQ(results.player[0].GetSongId(), songId);
   float parts = 0.0f;
   for (int i = 0; i < 4; ++i) parts += results.player[0].GetParts()[i];

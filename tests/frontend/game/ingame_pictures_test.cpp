@@ -2,6 +2,9 @@
 // device drew: the pause menu after Start (and gone after Continue) in every
 // kind of song, the attract replay's scene and what follows a replay, a song
 // whose movie file is missing, and the cursor resting over a song.
+//
+// Sections, in order: The pause menu; The lyrics; The attract replay; A song
+// whose movie file is missing; The cursor; The menus' pictures during a song.
 #include <gtest/gtest.h>
 
 #include <algorithm>

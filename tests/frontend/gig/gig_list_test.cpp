@@ -143,9 +143,9 @@ TEST(GigSongList, ClearEmptiesAndAStoredSetUpCanBeOverwritten) {
   GigSongList list;
   list.SetSingers(2);
   ASSERT_TRUE(list.AddSong(&c.full));
-  list.GetSong(0)->difficulty[1] = 2;
+  list.GetSong(0)->difficulty[1] = Difficulty::kHard;
   list.GetSong(0)->trackFile[1] = "tracks/own.trk";
-  EXPECT_EQ(list.GetSong(0)->difficulty[1], 2);
+  EXPECT_EQ(list.GetSong(0)->difficulty[1], Difficulty::kHard);
   EXPECT_EQ(list.GetSong(0)->trackFile[1], "tracks/own.trk");
   list.Clear();
   EXPECT_EQ(list.GetCount(), 0);

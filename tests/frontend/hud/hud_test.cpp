@@ -194,7 +194,7 @@ TEST_F(SongHud, TrailEmittersSpreadFromTheCaretBackAlongItsMove) {
     return made;
   };
   InGameHud own(world);
-  setup.difficulty[0] = 1;
+  setup.difficulty[0] = Difficulty::kMedium;
   own.Build(layout, setup, &session);
   ASSERT_NE(trail, nullptr);
   EXPECT_EQ(trail->range, (std::pair<float, float>{153.5f, 1553.5f})) << "drawn over the back plate only";
@@ -222,7 +222,7 @@ TEST(ParticleCaretTrailShipped, TrailScriptsLoadAndDrawOnlyOverTheLane) {
   jynDisk::InitFileSystemAt(LYRVAN_STAGE_DIR);
   for (int difficulty = 0; difficulty < 3; ++difficulty) {
     SCOPED_TRACE(difficulty);
-    ParticleCaretTrail trail(CaretTrailScript(difficulty));
+    ParticleCaretTrail trail(CaretTrailScript(static_cast<Difficulty>(difficulty)));
     ASSERT_GT(trail.EmitterCount(), 1);
     trail.StopEmitters();
     EXPECT_FALSE(trail.IsEmitting());
@@ -238,7 +238,7 @@ TEST(ParticleCaretTrailShipped, TrailScriptsLoadAndDrawOnlyOverTheLane) {
     trail.StopEmitters();
     EXPECT_FALSE(trail.IsEmitting());
   }
-  EXPECT_EQ(CaretTrailScript(3), nullptr);
+  EXPECT_EQ(CaretTrailScript(static_cast<Difficulty>(3)), nullptr);
   jynDisk::ShutdownFileSystem();
   ReleaseWhiteTexture();
   SetRenderDevice(nullptr);
@@ -342,6 +342,7 @@ TEST_F(SongHud, LetterboxOnlyOnBackBuffersUpTo10By7) {
     device->ClearRecord();
     hud->DrawLetterbox();
     EXPECT_EQ(Drawn("letterbox_top") + Drawn("letterbox_bottom"), c.quads);
+    EXPECT_EQ(LetterboxShows(c.width, c.height), !IsWideScreen()) << "the 2D layer's own test of a wide back buffer";
   }
   device->ClearRecord();
   DrawLetterbox(nullptr, nullptr);

@@ -112,7 +112,7 @@ TEST_P(AfterSongRoad, SongBreakdownNamesSaveAndBackToTheSongSelect) {
     setup.autoplay = 1;  // sung exactly, as the attract replay sings
   }
   const std::string songId = setup.songId;
-  const int difficulty[2] = {setup.difficulty[0], setup.difficulty[1]};
+  const int difficulty[2] = {static_cast<int>(setup.difficulty[0]), static_cast<int>(setup.difficulty[1])};
   rig.Movies().AddFile(setup.videoFile);
   ASSERT_TRUE(rig.RunUntilScreen("FinalScoreBreakdown", kSongFrames + 200));
   auto* breakdown = dynamic_cast<Frontend::FinalScoreBreakdown*>(rig.Manager().GetScreenManager().GetCurrentScreen());

@@ -52,8 +52,8 @@ TEST_F(HandOver, EntriesPendingByModeAndNewResults) {
     profile_.SetPlayerName2("Bo");
     GameRecord record;
     record.setup.gameMode = c.mode;
-    record.setup.difficulty[0] = 2;
-    record.setup.difficulty[1] = 1;
+    record.setup.difficulty[0] = Difficulty::kHard;
+    record.setup.difficulty[1] = Difficulty::kMedium;
     record.results.player[0].SetTotal(90000.7f);
     record.results.player[1].SetTotal(80000.2f);
     HighScoreRanking ranking;
@@ -63,7 +63,7 @@ TEST_F(HandOver, EntriesPendingByModeAndNewResults) {
     EXPECT_EQ(ranking.IsPending(1), c.pending2) << "mode " << int(c.mode);
     EXPECT_EQ(out.entries[0].table, kTable);
     EXPECT_EQ(out.entries[0].score, 90000);
-    EXPECT_EQ(out.entries[0].difficulty, 2);
+    EXPECT_EQ(out.entries[0].difficulty, static_cast<int>(Difficulty::kHard));
     EXPECT_STREQ(out.entries[0].name, "Ana");
     EXPECT_STREQ(out.entries[1].name, "Bo");
     EXPECT_EQ(out.entries[1].score, BreakdownShowsTwoPlayers(c.mode) ? 80000 : 0) << "mode " << int(c.mode);

@@ -63,7 +63,7 @@ TEST_F(Ranking, RankOfATotalInEveryDifficulty) {
   for (int difficulty = kColumnEasy; difficulty <= kColumnHard; ++difficulty)
     for (const Case& c : cases) {
       HighScoreRanking ranking;
-      ranking.SetPending(0, MakeResultEntry(kSong, c.total, difficulty, "Ana"));
+      ranking.SetPending(0, MakeResultEntry(kSong, c.total, static_cast<Difficulty>(difficulty), "Ana"));
       EXPECT_EQ(ranking.Prepare(profile_), c.rank != 0) << c.total << " difficulty " << difficulty;
       EXPECT_EQ(profile_.FindRank(*ranking.GetEntry(0)), c.rank) << c.total << " difficulty " << difficulty;
     }
@@ -71,7 +71,7 @@ TEST_F(Ranking, RankOfATotalInEveryDifficulty) {
 
 TEST_F(Ranking, InsertionShiftsTheRestDownInItsColumnsOnly) {
   HighScoreRanking ranking;
-  ranking.SetPending(0, MakeResultEntry(kSong, 60000.0f, kColumnMedium, "Mira"));
+  ranking.SetPending(0, MakeResultEntry(kSong, 60000.0f, Difficulty::kMedium, "Mira"));
   ASSERT_TRUE(ranking.Prepare(profile_));
   const std::string oldAt14 = NameAt(14, kColumnMedium);
   EXPECT_EQ(ranking.Commit(profile_, 0), 14);
@@ -106,8 +106,8 @@ TEST_F(Ranking, NamesAreAskedPlayerOneFirstAndOnlyForRankingResults) {
   for (const Case& c : cases) {
     profile_.Reset();
     HighScoreRanking ranking;
-    ranking.SetPending(0, MakeResultEntry(kSong, c.total1, kColumnEasy, "One"));
-    if (c.twoSang) ranking.SetPending(1, MakeResultEntry(kSong, c.total2, kColumnEasy, "Two"));
+    ranking.SetPending(0, MakeResultEntry(kSong, c.total1, Difficulty::kEasy, "One"));
+    if (c.twoSang) ranking.SetPending(1, MakeResultEntry(kSong, c.total2, Difficulty::kEasy, "Two"));
     EXPECT_EQ(ranking.Prepare(profile_), c.first >= 0);
     EXPECT_EQ(ranking.NextPlayer(), c.first);
     if (c.first >= 0) ranking.Commit(profile_, c.first);
@@ -119,8 +119,8 @@ TEST_F(Ranking, NamesAreAskedPlayerOneFirstAndOnlyForRankingResults) {
 
 TEST_F(Ranking, PlayerOnesInsertCanPushPlayerTwoOut) {
   HighScoreRanking ranking;
-  ranking.SetPending(0, MakeResultEntry(kSong, 200000.0f, kColumnHard, "One"));
-  ranking.SetPending(1, MakeResultEntry(kSong, 5000.0f, kColumnHard, "Two"));
+  ranking.SetPending(0, MakeResultEntry(kSong, 200000.0f, Difficulty::kHard, "One"));
+  ranking.SetPending(1, MakeResultEntry(kSong, 5000.0f, Difficulty::kHard, "Two"));
   ASSERT_TRUE(ranking.Prepare(profile_));
   EXPECT_EQ(ranking.Commit(profile_, 0), 1);
   EXPECT_EQ(ranking.Commit(profile_, 1), 0);
@@ -130,12 +130,12 @@ TEST_F(Ranking, PlayerOnesInsertCanPushPlayerTwoOut) {
 
 TEST(ResultEntry, TruncatesTheScoreAndBoundsTheName) {
   const std::string longName(100, 'x');
-  const HighScoreEntry e = MakeResultEntry(3, 1000000.9f, kColumnHard, longName.c_str());
+  const HighScoreEntry e = MakeResultEntry(3, 1000000.9f, Difficulty::kHard, longName.c_str());
   EXPECT_EQ(e.table, 3);
   EXPECT_EQ(e.score, 1000000);
   EXPECT_EQ(e.difficulty, kColumnHard);
   EXPECT_EQ(std::string(e.name), std::string(kPlayerNameBytes - 1, 'x'));
-  EXPECT_EQ(std::string(MakeResultEntry(0, 1.0f, 0, nullptr).name), "");
+  EXPECT_EQ(std::string(MakeResultEntry(0, 1.0f, Difficulty::kEasy, nullptr).name), "");
 }
 
 TEST(NameCharacters, TableLandmarks) {

@@ -70,7 +70,7 @@ class ScoreScreens : public testing::Test {
     record.setup = GameSetup();
     record.setup.gameMode = gameMode;
     record.setup.playerCount = total2 > 0.0f ? 2 : 1;
-    record.setup.difficulty[0] = 1;
+    record.setup.difficulty[0] = Difficulty::kMedium;
     record.setup.teamNames[0] = "Reds";
     record.setup.teamNames[1] = "Blues";
     const ContentDatabase* content = GetContentDatabase();
@@ -318,7 +318,7 @@ TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirP
     PlayerProfile::Get().Reset();
     PlayerProfile::Get().SetPlayerName2("Old");
     Results(GameMode::kVersus, c.total1, c.total2);
-    rig.Manager().GetGameRecord().setup.difficulty[1] = 1;  // both in one column
+    rig.Manager().GetGameRecord().setup.difficulty[1] = Difficulty::kMedium;  // both in one column
     ASSERT_TRUE(ThroughTheBreakdown());
     Frontend::ScoreNameMessageBox& box = HighScores()->GetNameBox();
     for (const char* name : {"Ann", "Bob"}) {
@@ -412,7 +412,8 @@ TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
   const std::string name = PlayerProfile::Get().PlayerName1();
   ASSERT_GE(name.size(), 2u * 8) << "the box took at least eight wide letters";
   // Three more seven-digit rows under it.
-  HighScoreEntry entry = Frontend::MakeResultEntry(PlayerProfile::Get().GetCurrentTable(), 0.0f, 1, name.c_str());
+  HighScoreEntry entry = Frontend::MakeResultEntry(PlayerProfile::Get().GetCurrentTable(), 0.0f, Difficulty::kMedium,
+                                                   name.c_str());
   for (int score : {8888888, 7777777, 1000000}) {
     entry.score = score;
     PlayerProfile::Get().InsertHighScore(entry);
@@ -612,7 +613,7 @@ TEST_F(ScoreScreens, TheTableOpensOnTheNewEntryWhereverItWentIn) {
     const float total2 = c.row2 >= 0 ? float(record->rows[size_t(c.row2)][kColumn].score) : 0.0f;
     ASSERT_GT(total1, 0.0f);
     Results(c.row2 >= 0 ? GameMode::kVersus : GameMode::kSolo, total1, total2);
-    rig.Manager().GetGameRecord().setup.difficulty[1] = kColumn;
+    rig.Manager().GetGameRecord().setup.difficulty[1] = static_cast<Difficulty>(kColumn);
     ASSERT_TRUE(ThroughTheBreakdown());
     const std::vector<const char*> names =
         c.row2 >= 0 ? std::vector<const char*>{"Mira", "Tove"} : std::vector<const char*>{"Mira"};

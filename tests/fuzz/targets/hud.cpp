@@ -90,8 +90,8 @@ void RunHud(const Frontend::SkinLayout& layout, GameMode gameMode) {
   GameSetup setup;
   setup.playerCount = 2;
   setup.gameMode = gameMode;
-  setup.difficulty[0] = 0;
-  setup.difficulty[1] = 2;
+  setup.difficulty[0] = Difficulty::kEasy;
+  setup.difficulty[1] = Difficulty::kHard;
   FuzzSession session;
   Frontend::InGameHud hud(world);
   hud.Build(layout, setup, &session);

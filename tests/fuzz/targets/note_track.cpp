@@ -47,7 +47,7 @@ LYRVAN_FUZZ_TARGET(note_track) {
   const RecordedSongResult result = ScoreRecordedSong(session, config);
   // No track may give more points than a perfect singer at the highest
   // multiplier can earn.
-  const double ceiling = 4.0 * GameScoring::kDefaultScoreTotal + 1.0;
+  const double ceiling = 4.0 * kDefaultScoreTotal + 1.0;
   for (const RecordedPlayerResult& player : result.players) {
     if (!std::isfinite(player.total) || player.total > ceiling || player.total < 0.0f) {
       std::fprintf(stderr, "note track scored %f\n", player.total);

@@ -29,8 +29,6 @@ const SetupField kSetupFields[] = {
      [](const GameSetup& s) { return Join(s.trackFile, 2); }, true},
     {"videoFile", [](GameSetup& s) { s.videoFile = "v.vid"; },
      [](const GameSetup& s) { return s.videoFile; }, true},
-    {"extraText", [](GameSetup& s) { s.extraText = "x"; },
-     [](const GameSetup& s) { return s.extraText; }, true},
     {"songId", [](GameSetup& s) { s.songId = "17"; },
      [](const GameSetup& s) { return s.songId; }, true},
     {"challenge", [](GameSetup& s) { s.challenge = 1; },
@@ -57,8 +55,8 @@ const SetupField kSetupFields[] = {
      [](const GameSetup& s) { return std::to_string(s.academyPartStringId); }, true},
     {"gameMode", [](GameSetup& s) { s.gameMode = GameMode::kDuetOneMicrophone; },
      [](const GameSetup& s) { return std::to_string(static_cast<int>(s.gameMode)); }, true},
-    {"difficulty", [](GameSetup& s) { s.difficulty[0] = 2; s.difficulty[1] = 1; },
-     [](const GameSetup& s) { return std::to_string(s.difficulty[0]) + std::to_string(s.difficulty[1]); }, true},
+    {"difficulty", [](GameSetup& s) { s.difficulty[0] = Difficulty::kHard; s.difficulty[1] = Difficulty::kMedium; },
+     [](const GameSetup& s) { return std::to_string(static_cast<int>(s.difficulty[0])) + std::to_string(static_cast<int>(s.difficulty[1])); }, true},
 };
 
 TEST(GameSetupTest, CopyAndAssignmentCarryEveryFieldAndAssignKeepingOnlyItsOwn) {

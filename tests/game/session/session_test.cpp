@@ -354,8 +354,8 @@ TEST_F(SessionTest, SettingsComeFromTheGeneralThenTheDifficultyFile) {
   };
   tracks["p1.xml"] = EvenPages(2);
   tracks["p2.xml"] = EvenPages(2);
-  setup.difficulty[0] = 0;
-  setup.difficulty[1] = 2;
+  setup.difficulty[0] = Difficulty::kEasy;
+  setup.difficulty[1] = Difficulty::kHard;
   Init(2, ScoringMode::kNormal);
   EXPECT_EQ(settings.reads, (std::vector<std::string>{"game/settings/general.lua", "game/settings/easy.lua",
                                                       "game/settings/general.lua", "game/settings/hard.lua"}));
@@ -374,13 +374,13 @@ TEST_F(SessionTest, SettingsComeFromTheGeneralThenTheDifficultyFile) {
   // The next song starts from the defaults, not from the hard file's values.
   settings.files.erase("game/settings/hard.lua");
   settings.files["game/settings/general.lua"] = [](ScoreSettings& s) { s.lenience = 1.0f; };
-  setup.difficulty[0] = 1;
-  setup.difficulty[1] = 7;  // no difficulty file at all
+  setup.difficulty[0] = Difficulty::kMedium;
+  setup.difficulty[1] = static_cast<Difficulty>(7);  // no difficulty file at all
   settings.reads.clear();
   Init(2, ScoringMode::kNormal);
   EXPECT_EQ(settings.reads, (std::vector<std::string>{"game/settings/general.lua", "game/settings/medium.lua",
                                                       "game/settings/general.lua"}));
-  EXPECT_EQ(session.GetScoreTotalSetting(), GameScoring::kDefaultScoreTotal);
+  EXPECT_EQ(session.GetScoreTotalSetting(), kDefaultScoreTotal);
   EXPECT_EQ(session.GetMultiplierThreshold(2), 0);
   EXPECT_FLOAT_EQ(session.GetDamping(), GameScoring::kDefaultDamping);
   EXPECT_FLOAT_EQ(session.GetLenience(1), 1.0f);
@@ -391,8 +391,8 @@ TEST_F(SessionTest, TwoPlayersScoreWithTheirOwnLenience) {
   settings.files["game/settings/hard.lua"] = [](ScoreSettings& s) { s.lenience = 0.5f; };
   tracks["p1.xml"] = EvenPages(3);
   tracks["p2.xml"] = EvenPages(3);
-  setup.difficulty[0] = 0;
-  setup.difficulty[1] = 2;
+  setup.difficulty[0] = Difficulty::kEasy;
+  setup.difficulty[1] = Difficulty::kHard;
   Init(2, ScoringMode::kNormal);
   // Both sing a semitone sharp: only the easy player's lenience takes it.
   SingTheNotes(1);

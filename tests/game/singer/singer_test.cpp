@@ -82,7 +82,7 @@ class SingerTest : public testing::Test {
     RecordedSongConfig config;
     config.setup.playerCount = 1;
     config.setup.trackFile[0] = "demo.xml";
-    config.setup.difficulty[0] = difficulty;
+    config.setup.difficulty[0] = static_cast<Difficulty>(difficulty);
     config.setup.autoplay = autoplay ? 1 : 0;
     config.videoFps = videoFps_;
     config.frameTimes = frameTimes_;

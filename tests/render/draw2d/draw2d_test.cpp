@@ -1,5 +1,9 @@
 // The 2D layer over the recording device: layout mapping, textures, colour,
 // transforms and the state caches.
+//
+// Sections, in order: Layout projection; The quad; Colour; Transforms; Caches;
+// Textures; What the recording device measures; Pictures: one texture a file, a
+// bounded size, one budget.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 // The scene host and its Lua scene description: built-in components, the
 // twenty functions and their keys, name lookups across scenes, the failure
 // paths of bad scripts, destruction order and the localisation pass.
+//
+// Sections, in order: Keys; Connections and lookups across scenes; Bad scripts;
+// The script's budget; Destruction; Localisation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
