@@ -572,7 +572,7 @@ SongRun Run() {
   auto* game =
       dynamic_cast<Frontend::LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
   if (Audio::GetCaptureDeviceCount() < 1 || !game ||
-      !rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName)) {
+      !rig.EnterWithSong(Frontend::kLyrvanGameName)) {
     run.error = "the song screen would not start";
   } else {
     // Real time at 60 frames a second, each frame told its length as the

@@ -40,7 +40,7 @@
 #include "frontend/results/song_completed_screens.h"
 #include "frontend/results/team_breakdowns.h"
 #include "frontend/screen_manager.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "game/game_scoring.h"
 #include "render/cursor.h"
 #include "render/renderer2d.h"
@@ -260,8 +260,8 @@ const ScreenClasses& GetBuiltScreenClasses() {
          songSelect.startMonitoring = Audio::StartMicMonitoring;
          songSelect.stopMonitoring = Audio::StopMicMonitoring;
          songSelect.microphoneLevel = Audio::GetMicMonitorLevel;
-         songSelect.startGig = [frontend = world.frontend](const GigSongList& list, SongSession& session) {
-           return frontend ? GigMode::StartGig(*frontend, list, session) : std::string();
+         songSelect.startGig = [frontend = world.frontend](const GigSongList& list, SongPlay& play) {
+           return frontend ? GigMode::StartGig(*frontend, list, play) : std::string();
          };
          songSelect.makeCoverJobs = MakeCoverWorker;
          return std::make_unique<SongSelectScreen>(entry.name, world, std::move(songSelect));
@@ -329,6 +329,10 @@ FrontendManager::InGameScreenHooks InGameHooks() {
   hooks.isInGame = [](const Screen* s) { return dynamic_cast<const LyrvanGameScreen*>(s) != nullptr; };
   hooks.pause = [](Screen* s) { static_cast<LyrvanGameScreen*>(s)->Pause(); };
   hooks.quit = [](Screen* s) { static_cast<LyrvanGameScreen*>(s)->QuitToMainMenuFromBox(); };
+  hooks.setup = [](const Screen* s) -> const GameSetup* {
+    const SongPlay* play = static_cast<const LyrvanGameScreen*>(s)->GetSongPlay();
+    return play ? &play->game.setup : nullptr;
+  };
   return hooks;
 }
 

@@ -9,7 +9,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/results/breakdown_results.h"
 #include "frontend/results/high_score_ranking.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
@@ -89,15 +89,9 @@ void FinalScoreBreakdown::Layout(GameMode mode) {
   }
 }
 
-void FinalScoreBreakdown::TakeResults(SongSession& song) {
-  song_ = &song;
-  song.newResults = true;  // handed on to the high-score table once, as this screen leaves
-}
+void FinalScoreBreakdown::TakeResults(std::shared_ptr<SongPlay> play) { song_ = std::move(play); }
 
 void FinalScoreBreakdown::OnEnterBegin() {
-  // Entered by name alone (a test, the layout check): the frontend's own
-  // record, which the song screen hands.
-  if (!song_) song_ = GetSession();
   Screen::OnEnterBegin();
   GameRecord empty;
   GameRecord& record = song_ ? song_->game : empty;
@@ -112,8 +106,7 @@ void FinalScoreBreakdown::OnEnterBegin() {
   rankingTime_ = 0.0f;
 
   Layout(gameMode_);
-  const ContentDatabase* content = GetContent();
-  const Song* song = content ? content->FindSong(record.results.player[0].GetSongId()) : nullptr;
+  const Song* song = song_ ? song_->song : nullptr;
   for (int p = 0; p < kTallyPlayers; ++p) {
     // A song the database does not know, or one without an artist, shows
     // empty texts rather than nothing at all.
@@ -191,7 +184,7 @@ void FinalScoreBreakdown::HandleInput() {
     return;
   }
   // The screen's own next screen: team play leads on to its running total.
-  if (ChangeScreen(nextScreen_)) {
+  if (HandOnResults()) {
     if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
     PlaySoundEvent(SoundEvent::ScoreTableShrinking);
   }
@@ -211,27 +204,30 @@ void FinalScoreBreakdown::Render() {
   DrawFadeQuad();
 }
 
-void FinalScoreBreakdown::OnLeave() {
-  Screen::OnLeave();
-  SongSession* session = std::exchange(song_, nullptr);
+bool FinalScoreBreakdown::HandOnResults() {
   PlayerProfile* profile = GetProfile();
-  if (!session || !profile) return;
-  const GameRecord& record = session->game;
-  const int table = PlayerProfile::GetSongTableIndex(record.results.player[0].GetSongId());
-  // The high-score screen asks for the names at its next entry.
-  HighScoresVisit& visit = session->highScores;
-  visit = HighScoresVisit();
-  visit.kind = HighScoresVisit::Kind::kNameEntry;
-  visit.column = record.setup.difficulty[0];
+  if (!song_ || !profile) return ChangeScreen(nextScreen_);
+  const SongPlay& play = *song_;
   HighScoreRanking ranking;
-  const BreakdownHandOver handed = HandOverResults(*profile, record, table, session->newResults, ranking);
-  if (!handed.handed) return;
-  session->newResults = false;
-  visit.handed = true;
-  for (int p = 0; p < HighScoresVisit::kPlayers; ++p) {
+  const BreakdownHandOver handed = HandOverResults(*profile, play.game, play.table, true, ranking);
+  // A team round's results go on with the team game, never to the table.
+  if (IsTeamMode(play.game.setup.gameMode)) return HandResultsTo(*this, song_, nextScreen_);
+  // The high-score screen asks for the names at this visit.
+  HighScoresVisit visit;
+  visit.kind = HighScoresVisit::Kind::kNameEntry;
+  visit.column = play.game.setup.difficulty[0];
+  visit.play = song_;
+  visit.handed = handed.handed;
+  for (int p = 0; handed.handed && p < HighScoresVisit::kPlayers; ++p) {
     visit.pending[p] = ranking.IsPending(p);
     if (visit.pending[p]) visit.entries[p] = *ranking.GetEntry(p);
   }
+  return HandHighScoresVisitTo(*this, visit, nextScreen_);
+}
+
+void FinalScoreBreakdown::OnLeave() {
+  Screen::OnLeave();
+  song_.reset();
 }
 
 }  // namespace Frontend

@@ -56,9 +56,11 @@ class FinalScoreBreakdown final : public Screen {
 
   FinalScoreBreakdown(std::string name, ScreenWorld world);
 
-  // The song sung, whose results the next visit counts up and hands to the
-  // high-score table; kept until the screen leaves.
-  void TakeResults(SongSession& song) override;
+  // The play sung, whose results the next visit counts up and, as it leaves,
+  // hands to the profile and on: a team round's to the team's next screen,
+  // any other song's to the high-score table as its visit. Kept until the
+  // screen leaves; entered by name without one, it counts up nothing.
+  void TakeResults(std::shared_ptr<SongPlay> play) override;
   void OnEnterBegin() override;
   void UpdateActive(float dt) override;
   void HandleInput() override;
@@ -86,7 +88,10 @@ class FinalScoreBreakdown final : public Screen {
   void ShowLabels();
   void UpdateRanking(float dt);
 
-  SongSession* song_ = nullptr;  // borrowed from TakeResults until the screen leaves
+  // Hands the results on as the second Accept leaves; false when the change is refused.
+  bool HandOnResults();
+
+  std::shared_ptr<SongPlay> song_;  // from TakeResults until the screen leaves
   ScoreTally tally_;
   BreakdownSounds sounds_;
   std::string nextScreen_ = kHighScoresName;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/pad.h"
@@ -12,7 +13,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/generic_menu.h"
 #include "frontend/on_screen_keyboard.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "render/cursor.h"
 #include "render/renderer2d.h"
@@ -429,22 +430,25 @@ void HighScores::OpenBoxFor(int player) {
   boxPlayerIsSecond_ = player == 1;
 }
 
+void HighScores::TakeHighScoresVisit(const HighScoresVisit& visit) {
+  visit_ = visit;
+  visitHanded_ = true;
+}
+
 void HighScores::TakeVisit() {
-  SongSession* session = GetSession();
-  if (!session) return;
-  HighScoresVisit& visit = session->highScores;
+  if (!std::exchange(visitHanded_, false)) return;
+  const HighScoresVisit visit = std::exchange(visit_, HighScoresVisit());
   switch (visit.kind) {
     case HighScoresVisit::Kind::kNameEntry: StartNameEntry(); break;
     case HighScoresVisit::Kind::kBrowsing: StartBrowsing(); break;
-    case HighScoresVisit::Kind::kAsBefore: return;
   }
+  play_ = visit.play;
   SetSource(visit.column, visit.columnChange);
   if (visit.handed) {
     ranking_.Clear();
     for (int p = 0; p < HighScoresVisit::kPlayers; ++p)
       if (visit.pending[p]) ranking_.SetPending(p, visit.entries[p]);
   }
-  visit = HighScoresVisit();
 }
 
 void HighScores::PrepareNameEntry() {
@@ -605,7 +609,8 @@ void HighScores::HandleInput() {
     } else if (mouse && PointerOver(bars_[kBottomBar])) {
       Scroll(scroll_.Press(+1, ranks));
     } else if (afterSong) {
-      if (ChangeScreen(backScreen_)) {
+      // The play sung goes on: sung again, or another chosen in its mode.
+      if (play_ ? HandResultsTo(*this, play_, backScreen_) : ChangeScreen(backScreen_)) {
         SetMenuVideo(GetFrontend());
         PlaySoundEvent(SoundEvent::DrawSelect);
       }

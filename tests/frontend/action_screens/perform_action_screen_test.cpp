@@ -25,7 +25,7 @@ class ScriptedAction final : public PerformActionScreen::Action {
   ~ScriptedAction() override {
     if (destroyed_) ++*destroyed_;
   }
-  void Perform(const Frontend::ScreenWorld&) override {
+  void Perform(const Frontend::ScreenWorld&, std::shared_ptr<Frontend::SongPlay>&) override {
     if (perform_) perform_();
   }
 
