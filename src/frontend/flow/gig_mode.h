@@ -15,7 +15,8 @@
 //
 // The chain's screens are made once per frontend and adopted by its frontend
 // manager, which keeps them to shut-down; StartGig writes its list into the
-// song session, where the chain's actions read it. Flow screens cannot make the song screen, so the registry hands in
+// gig's play, which the chain hands from screen to screen and its actions
+// read. Flow screens cannot make the song screen, so the registry hands in
 // its maker (SetGigModeWorld) before any gig starts.
 //
 // Main thread only.

@@ -19,7 +19,6 @@ void StartMenuVideo(FrontendManager* frontend) {
 
 constexpr uint32_t kWhiteTransparent = 0xFFFFFF00u;  // the scene fades these in
 
-
 glScene::Scene* SceneOf(Screen& screen) {
   ScreenScene* scene = screen.GetScreenScene();
   return scene ? scene->GetScene() : nullptr;
@@ -172,16 +171,13 @@ void SinglePlayerScreen::OnMenuEntered() {
 }
 
 MultiplayerScreen::MultiplayerScreen(std::string name, ScreenWorld world)
-    : LyrvanGenericMenuScreen(std::move(name), "scripts/multip.lua",
-                              {{"SongSelectDuet", true},
-                               {"SongSelectVersus", true},
-                               {"GigModeMulti", true},
-                               {"TeamPlay", false}},
-                              kMainMenuName, std::move(world)) {}
+    : LyrvanGenericMenuScreen(
+          std::move(name), "scripts/multip.lua",
+          {{"SongSelectDuet", true}, {"SongSelectVersus", true}, {"GigModeMulti", true}, {"TeamPlay", false}},
+          kMainMenuName, std::move(world)) {}
 
 PersonaliseScreen::PersonaliseScreen(std::string name, ScreenWorld world)
-    : LyrvanGenericMenuScreen(std::move(name), "scripts/personal.lua",
-                              {{"Skin", false}, {"BarrelSelect", false}}, "",
+    : LyrvanGenericMenuScreen(std::move(name), "scripts/personal.lua", {{"Skin", false}, {"BarrelSelect", false}}, "",
                               std::move(world)) {}
 
 void PersonaliseScreen::OnMenuEntered() {

@@ -5,7 +5,7 @@
 // heads-up display, initialises the scoring session on the music video's
 // clock and starts microphone monitoring; each frame it runs the song machine
 // (lead-in, playing, finished); at the end it writes both ScoreRecords into
-// the song and the profile, waits the end delay and hands the song with its
+// the play and the profile, waits the end delay and hands the play with its
 // results to the next screen chosen by game mode (HandResultsTo). It owns the
 // pause menu (resume, retry through "RetryGame", quit with confirmation).
 //

@@ -89,7 +89,30 @@ void FinalScoreBreakdown::Layout(GameMode mode) {
   }
 }
 
-void FinalScoreBreakdown::TakeResults(std::shared_ptr<SongPlay> play) { song_ = std::move(play); }
+namespace {
+
+// The high-score screen's visit after a song: it asks for the names of the
+// results ranked (none when nothing was handed over) in the first singer's
+// column.
+HighScoresVisit NameEntryVisit(const std::shared_ptr<SongPlay>& play, HighScoreRanking* ranked) {
+  HighScoresVisit visit;
+  visit.kind = HighScoresVisit::Kind::kNameEntry;
+  visit.column = play->game.setup.difficulty[0];
+  visit.play = play;
+  visit.handed = ranked != nullptr;
+  for (int p = 0; ranked && p < HighScoresVisit::kPlayers; ++p) {
+    visit.pending[p] = ranked->IsPending(p);
+    if (visit.pending[p]) visit.entries[p] = *ranked->GetEntry(p);
+  }
+  return visit;
+}
+
+}  // namespace
+
+void FinalScoreBreakdown::TakeResults(std::shared_ptr<SongPlay> play) {
+  song_ = play;
+  handOn_ = [this, play] { return HandOnResults(play); };
+}
 
 void FinalScoreBreakdown::OnEnterBegin() {
   Screen::OnEnterBegin();
@@ -184,7 +207,7 @@ void FinalScoreBreakdown::HandleInput() {
     return;
   }
   // The screen's own next screen: team play leads on to its running total.
-  if (HandOnResults()) {
+  if (handOn_ ? handOn_() : ChangeScreen(nextScreen_)) {
     if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
     PlaySoundEvent(SoundEvent::ScoreTableShrinking);
   }
@@ -204,30 +227,21 @@ void FinalScoreBreakdown::Render() {
   DrawFadeQuad();
 }
 
-bool FinalScoreBreakdown::HandOnResults() {
+bool FinalScoreBreakdown::HandOnResults(const std::shared_ptr<SongPlay>& play) {
   PlayerProfile* profile = GetProfile();
-  if (!song_ || !profile) return ChangeScreen(nextScreen_);
-  const SongPlay& play = *song_;
+  if (!profile) return ChangeScreen(nextScreen_);
+  const GameRecord& record = play->game;
   HighScoreRanking ranking;
-  const BreakdownHandOver handed = HandOverResults(*profile, play.game, play.table, true, ranking);
+  const BreakdownHandOver handed = HandOverResults(*profile, record, play->table, true, ranking);
   // A team round's results go on with the team game, never to the table.
-  if (IsTeamMode(play.game.setup.gameMode)) return HandResultsTo(*this, song_, nextScreen_);
-  // The high-score screen asks for the names at this visit.
-  HighScoresVisit visit;
-  visit.kind = HighScoresVisit::Kind::kNameEntry;
-  visit.column = play.game.setup.difficulty[0];
-  visit.play = song_;
-  visit.handed = handed.handed;
-  for (int p = 0; handed.handed && p < HighScoresVisit::kPlayers; ++p) {
-    visit.pending[p] = ranking.IsPending(p);
-    if (visit.pending[p]) visit.entries[p] = *ranking.GetEntry(p);
-  }
-  return HandHighScoresVisitTo(*this, visit, nextScreen_);
+  if (IsTeamMode(record.setup.gameMode)) return HandResultsTo(*this, play, nextScreen_);
+  return HandHighScoresVisitTo(*this, NameEntryVisit(play, handed.handed ? &ranking : nullptr), nextScreen_);
 }
 
 void FinalScoreBreakdown::OnLeave() {
   Screen::OnLeave();
   song_.reset();
+  handOn_ = nullptr;
 }
 
 }  // namespace Frontend

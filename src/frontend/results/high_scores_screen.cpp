@@ -431,16 +431,13 @@ void HighScores::OpenBoxFor(int player) {
 }
 
 void HighScores::TakeHighScoresVisit(const HighScoresVisit& visit) {
-  visit_ = visit;
-  visitHanded_ = true;
-}
-
-void HighScores::TakeVisit() {
-  if (!std::exchange(visitHanded_, false)) return;
-  const HighScoresVisit visit = std::exchange(visit_, HighScoresVisit());
   switch (visit.kind) {
-    case HighScoresVisit::Kind::kNameEntry: StartNameEntry(); break;
-    case HighScoresVisit::Kind::kBrowsing: StartBrowsing(); break;
+    case HighScoresVisit::Kind::kNameEntry:
+      StartNameEntry();
+      break;
+    case HighScoresVisit::Kind::kBrowsing:
+      StartBrowsing();
+      break;
   }
   play_ = visit.play;
   SetSource(visit.column, visit.columnChange);
@@ -521,7 +518,6 @@ void HighScores::ShowNewEntry() {
 
 void HighScores::OnEnterBegin() {
   Screen::OnEnterBegin();
-  TakeVisit();
   if (nameEntry_) PrepareNameEntry();
   if (CommitNameEntry()) {
     box_.SetState(ScreenState::Entering);

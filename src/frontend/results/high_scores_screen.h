@@ -28,9 +28,9 @@
 
 #include "frontend/results/high_score_ranking.h"
 #include "frontend/results/name_field.h"
-#include "frontend/song_play.h"
 #include "frontend/results/table_scroll.h"
 #include "frontend/screen.h"
+#include "frontend/song_play.h"
 
 struct TextureHandle;
 
@@ -159,8 +159,8 @@ class HighScores final : public Screen {
   void Render() override;
   void OnEnterBegin() override;
   void OnLeave() override;
-  // How the next entry goes; an entry without a visit shows the table as it
-  // was left.
+  // How the next entry goes, taken at once (the screen is gone while a visit
+  // is handed); an entry without a visit shows the table as it was left.
   void TakeHighScoresVisit(const HighScoresVisit& visit) override;
   void CreateDeviceResources() override;
   void ReleaseDeviceResources() override;
@@ -186,8 +186,6 @@ class HighScores final : public Screen {
 
  private:
   glScene::Node* Find(const char* name);
-  // Takes the visit handed for this entry, if any.
-  void TakeVisit();
   void PrepareNameEntry();
   void OpenBoxFor(int player);
   bool PointerOver(glScene::Node* node) const;
@@ -202,8 +200,6 @@ class HighScores final : public Screen {
 
   ScoreNameMessageBox box_;
   HighScoreRanking ranking_;
-  HighScoresVisit visit_;
-  bool visitHanded_ = false;
   // The play whose names were asked for, handed on to the song-completed
   // screen; kept until a visit hands another (that screen's Back returns here).
   std::shared_ptr<SongPlay> play_;

@@ -14,8 +14,8 @@
 // placeholder records made at start-up. ProfileScreen ("Profile"): nothing of
 // its own.
 //
-// Main thread only. They read the song session, the profile and the songs
-// from their world and reach the strings, cursor and menu video through
+// Main thread only. They read the play handed to them, and the profile and
+// the songs from their world, and reach the strings, cursor and menu video through
 // GetFrontend(). Scene nodes are found on every entry.
 #pragma once
 

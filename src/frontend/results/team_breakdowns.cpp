@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "frontend/song_play.h"
 #include "app/pad.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "game/game_setup.h"
 #include "render/renderer2d.h"

@@ -10,7 +10,7 @@
 //
 // The team game itself lives with the play flow; these screens reach it only
 // through TeamTallyLinks, which the registry fills in. Names and singers come
-// from the game set-up of the song session in their world.
+// from the set-up of the team game's play, handed through their doors.
 //
 // Main thread only. The screens borrow the frontend manager (menu video,
 // message box); "TeamWin" owns its video from entry to leaving.

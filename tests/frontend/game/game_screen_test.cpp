@@ -309,8 +309,7 @@ TEST_P(GameScreenLeave, ConfirmedOrDeclined) {
     EXPECT_FALSE(Game()->IsPaused());
   } else {
     // The scores of the moment are recorded, the profile is left alone.
-    EXPECT_EQ(rig.Record().results.player[0].GetSongId(),
-              rig.Record().setup.songId);
+    EXPECT_EQ(rig.Record().results.player[0].GetSongId(), rig.Record().setup.songId);
     EXPECT_EQ(PlayerProfile::Get().GetAwardBits(), awardsBefore);
     const int table = PlayerProfile::GetSongTableIndex(rig.Record().setup.songId);
     if (const SongRecord* record = PlayerProfile::Get().GetTableRecord(table)) {

@@ -543,8 +543,8 @@ TEST_F(ScoreScreens, HighScoresIsEnteredAsItsVisitSaysAndOnlyOnce) {
       visit.entries[0].score = 9000000;
       visit.entries[0].difficulty = c.column;
     }
-    ASSERT_TRUE(Frontend::HandHighScoresVisitTo(*rig.Manager().GetScreenManager().GetCurrentScreen(), visit,
-                                                "HighScores"));
+    ASSERT_TRUE(
+        Frontend::HandHighScoresVisitTo(*rig.Manager().GetScreenManager().GetCurrentScreen(), visit, "HighScores"));
     ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
     EXPECT_EQ(HighScores()->IsNameEntryActive(), c.nameEntry);
     EXPECT_EQ(HighScores()->GetColumn(), c.column);

@@ -9,7 +9,8 @@
 // 2k - 1, and for 4 the profile's award for finishing the lessons) and clears
 // the lock byte of the clear index (k = 1..4: byte 2k; others clear nothing).
 //
-// Main thread only; the unlock reads the profile from the action screen's world and the progress through Academy::GetPlayerDataManager().
+// Main thread only; the unlock reads the profile from the action screen's
+// world and the progress through Academy::GetPlayerDataManager().
 #pragma once
 
 #include "frontend/flow/perform_action_screen.h"
