@@ -70,7 +70,7 @@ class SongDriver {
     if (!rig_->SetUpAutoplayedVersus()) return false;
     if (rig_->CurrentScreen() == "LyrvanGame") rig_->Manager().GetScreenManager().GoToScreen("MainMenu"),
                                                rig_->RunUntilScreen("MainMenu");
-    if (!rig_->Manager().GetScreenManager().GoToScreen("LyrvanGame")) return false;
+    if (!rig_->EnterWithSong("LyrvanGame")) return false;
     if (!rig_->RunUntilScreen("LyrvanGame")) return false;
     for (int i = 0; i < 600 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) Step();
     for (int i = 0; i < kWarmFrames && Playing(); ++i) Step();

@@ -559,7 +559,7 @@ void RunGl(benchmark::State& state, Drawn drawn) {
       return rig.CurrentScreen() == "LyrvanGame" && game()->GetSongState() == Frontend::kSongPlaying;
     };
     if (failure.empty() && drawn == Drawn::kSong) {
-      GameSetup& s = rig.Manager().GetGameRecord().setup;
+      GameSetup& s = rig.Record().setup;
       s = GameSetup();
       s.playerCount = 2;
       s.gameMode = GameMode::kVersus;
@@ -569,7 +569,7 @@ void RunGl(benchmark::State& state, Drawn drawn) {
       for (int p = 0; p < 2; ++p) s.trackFile[p] = song->parts[kSongPartSolo]->GetFilename();
       s.difficulty[0] = Difficulty::kEasy;
       s.difficulty[1] = Difficulty::kHard;
-      if (!rig.Manager().GetScreenManager().GoToScreen("LyrvanGame") || !rig.RunUntilScreen("LyrvanGame"))
+      if (!rig.EnterWithSong("LyrvanGame") || !rig.RunUntilScreen("LyrvanGame"))
         failure = "the song screen did not open";
       NoteMemory("the song screen open");
     } else if (failure.empty()) {

@@ -573,8 +573,7 @@ SongRun Run() {
   rig.SetUpSoloSong(*song);
   auto* game =
       dynamic_cast<Frontend::LyrvanGameScreen*>(rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
-  if (Audio::GetCaptureDeviceCount() < 1 || !game ||
-      !rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName)) {
+  if (Audio::GetCaptureDeviceCount() < 1 || !game || !rig.EnterWithSong(Frontend::kLyrvanGameName)) {
     run.error = "the song screen would not start";
   } else {
     // Real time at 60 frames a second, each frame told its length as the

@@ -44,7 +44,6 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.restartMenuVideo = [this] { RestartMenuVideo(); };
   screenWorld_.playSound = [this](int event) { PlaySoundEvent(event); };
   screenWorld_.frameDelta = [this] { return FrameDelta(); };
-  screenWorld_.session = &session_;
   screenWorld_.profile = world_.profile;
   screenWorld_.content = world_.content;
   screenWorld_.frontend = this;
@@ -84,14 +83,26 @@ bool FrontendManager::Init(const ScreenRegistrar& registrar) {
 
   PadRemovedWorld check = world_.microphones;
   check.playing = [this] { return playing_; };
-  check.attractGame = [this] { return session_.game.setup.attract; };
   if (!check.videoScreenCurrent)
     check.videoScreenCurrent = [this] { return isVideoScreen_ && isVideoScreen_(screens_.GetCurrentScreen()); };
-  check.gameMode = [this] { return session_.game.setup.gameMode; };
   // The hooks act on the current screen only while it is an in-game screen.
   auto currentInGame = [this]() -> Screen* {
     Screen* current = screens_.GetCurrentScreen();
     return inGameHooks_.isInGame && inGameHooks_.isInGame(current) ? current : nullptr;
+  };
+  // A song plays on the in-game screen only: its set-up says whether it is the
+  // attract replay and how many microphones it needs.
+  auto currentSetup = [this, currentInGame]() -> const GameSetup* {
+    Screen* game = currentInGame();
+    return game && inGameHooks_.setup ? inGameHooks_.setup(game) : nullptr;
+  };
+  check.attractGame = [currentSetup] {
+    const GameSetup* setup = currentSetup();
+    return setup && setup->attract != 0;
+  };
+  check.gameMode = [currentSetup] {
+    const GameSetup* setup = currentSetup();
+    return setup ? setup->gameMode : GameMode::kSolo;
   };
   if (!check.inGameScreenCurrent) check.inGameScreenCurrent = [currentInGame] { return currentInGame() != nullptr; };
   if (!check.pauseGame)

@@ -30,7 +30,6 @@
 #include "frontend/screen_manager.h"
 #include "frontend/skin_layout.h"
 #include "frontend/skin_loader.h"
-#include "frontend/song_session.h"
 #include "frontend/sound_events.h"
 #include "game/game_setup.h"
 
@@ -242,8 +241,6 @@ class FrontendManager {
   bool AdoptScreen(std::unique_ptr<Screen> screen);
   MessageBoxW* GetMessageBox() const { return messageBox_.get(); }
   PadRemovedScreen* GetPadRemovedScreen() const { return padRemoved_.get(); }
-  GameRecord& GetGameRecord() { return session_.game; }
-  SongSession& GetSession() { return session_; }
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
   // Tells a video screen from others (the microphone prompt does not watch
   // over one); the registry knows the class.
@@ -254,6 +251,8 @@ class FrontendManager {
     std::function<bool(const Screen*)> isInGame;
     std::function<void(Screen*)> pause;
     std::function<void(Screen*)> quit;
+    // The set-up of the song the in-game screen sings; null: none handed.
+    std::function<const GameSetup*(const Screen*)> setup;
   };
   void SetInGameScreenHooks(InGameScreenHooks hooks) { inGameHooks_ = std::move(hooks); }
   // Set while a video screen or the in-game screen plays.
@@ -325,7 +324,6 @@ class FrontendManager {
   std::unique_ptr<Cursor> cursor_;
   float cursorRest_ = 0.0f;  // seconds since the pointer last moved
   bool playing_ = false;
-  SongSession session_;
   bool pausedByBox_ = false;
   bool monitoringWasMuted_ = false;
   uint32_t sharedSkinLevel_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/seam_fault.h"
 #include "frontend/screen_manager.h"
@@ -125,12 +126,16 @@ std::string Screen::TextByKey(const char* key) const {
   return world_.textByKey ? world_.textByKey(key) : std::string(key);
 }
 
-void Screen::TakeSong(SongSession& /*song*/) {
+void Screen::TakeSong(std::shared_ptr<SongPlay> /*play*/) {
   // A screen off the song's road has no use for the song.
 }
 
-void Screen::TakeResults(SongSession& /*song*/) {
+void Screen::TakeResults(std::shared_ptr<SongPlay> /*play*/) {
   // Nor for the results of one sung.
+}
+
+void Screen::TakeHighScoresVisit(const HighScoresVisit& /*visit*/) {
+  // Nor for the names to be put in the high-score table.
 }
 
 bool Screen::GoBack() {
@@ -188,17 +193,24 @@ void Screen::DrawFadeQuad() const {
   SetDrawColour(previous);
 }
 
-bool HandSongTo(Screen& from, SongSession& song, const std::string& name) {
-  if (!from.ChangeScreen(name)) return false;
+bool HandSongTo(Screen& from, std::shared_ptr<SongPlay> play, const std::string& name) {
+  if (!play || !from.ChangeScreen(name)) return false;
   Screen* next = from.GetTarget();
-  next->TakeSong(song);
+  next->TakeSong(std::move(play));
   return true;
 }
 
-bool HandResultsTo(Screen& from, SongSession& song, const std::string& name) {
+bool HandResultsTo(Screen& from, std::shared_ptr<SongPlay> play, const std::string& name) {
+  if (!play || !from.ChangeScreen(name)) return false;
+  Screen* next = from.GetTarget();
+  next->TakeResults(play);
+  return true;
+}
+
+bool HandHighScoresVisitTo(Screen& from, const HighScoresVisit& visit, const std::string& name) {
   if (!from.ChangeScreen(name)) return false;
   Screen* next = from.GetTarget();
-  next->TakeResults(song);
+  next->TakeHighScoresVisit(visit);
   return true;
 }
 

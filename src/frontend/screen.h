@@ -29,7 +29,8 @@ namespace Frontend {
 class FrontendManager;
 class ScreenManager;
 class Screen;
-struct SongSession;
+struct HighScoresVisit;
+struct SongPlay;
 
 // Script commands the screen base starts and waits for.
 inline constexpr const char* kCommandBackground = "background";
@@ -84,9 +85,9 @@ struct ScreenWorld {
   std::function<std::string(int id)> textById;
   std::function<std::string(const char* key)> textByKey;
   // What the screens share, borrowed from whoever makes them and outliving
-  // them: the session the song flows through, the player's profile and the
-  // songs. Null only where a test makes a screen that needs none of them.
-  SongSession* session = nullptr;
+  // them: the player's profile and the songs. Null only where a test makes a
+  // screen that needs none of them. (The song played is no part of the world:
+  // the doors below carry it.)
   PlayerProfile* profile = nullptr;
   const ContentDatabase* content = nullptr;
   // The frontend's own services (menu video, strings, fonts, cursor, return
@@ -142,12 +143,14 @@ class Screen {
   // it would never exit); false then, and nothing changes. A Debug build stops
   // on an unknown name and on a gone screen (app/seam_fault.h).
   bool ChangeScreen(const std::string& name);
-  // The doors a screen on the song's road opens: the song to sing, or the
-  // song sung with its results. Called before the screen enters, and again at
-  // each visit; a screen with no use for the song keeps the default, which
-  // takes nothing. The song's road (HandSongTo, HandResultsTo) opens them.
-  virtual void TakeSong(SongSession& song);
-  virtual void TakeResults(SongSession& song);
+  // The doors a screen on the song's road opens: the play to sing, the play
+  // sung with its results, or the high-score table's visit. Called before the
+  // screen enters; a screen with no use for them keeps the default, which
+  // takes nothing. The song's road (HandSongTo, HandResultsTo,
+  // HandHighScoresVisitTo) opens them. A play is never null here.
+  virtual void TakeSong(std::shared_ptr<SongPlay> play);
+  virtual void TakeResults(std::shared_ptr<SongPlay> play);
+  virtual void TakeHighScoresVisit(const HighScoresVisit& visit);
   // Exits back to the screen this one was entered from; refused, with a
   // message, when it was entered from none or is gone (a Debug build stops on
   // the latter).
@@ -181,7 +184,6 @@ class Screen {
   // The pad input is read from this frame; null when there is none.
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
   FrontendManager* GetFrontend() const { return world_.frontend; }
-  SongSession* GetSession() const { return world_.session; }
   PlayerProfile* GetProfile() const { return world_.profile; }
   const ContentDatabase* GetContent() const { return world_.content; }
   void PlaySoundEvent(int event) const {
@@ -216,11 +218,13 @@ class Screen {
 };
 
 // The song's road: `from` changes to the screen of that name, as ChangeScreen
-// does, and hands that screen the song (its TakeSong), or the song sung with
-// its results (TakeResults). Where a song goes reads in the calls that send
-// it, and screens still know one another by name only. Nothing is handed when
-// the change is refused (false).
-bool HandSongTo(Screen& from, SongSession& song, const std::string& name);
-bool HandResultsTo(Screen& from, SongSession& song, const std::string& name);
+// does, and hands that screen the play (its TakeSong), the play sung with its
+// results (TakeResults), or the high-score visit (TakeHighScoresVisit). Where
+// a song goes reads in the calls that send it, and screens still know one
+// another by name only. Nothing is handed when the change is refused, nor
+// when the play is null (false, and no change either).
+bool HandSongTo(Screen& from, std::shared_ptr<SongPlay> play, const std::string& name);
+bool HandResultsTo(Screen& from, std::shared_ptr<SongPlay> play, const std::string& name);
+bool HandHighScoresVisitTo(Screen& from, const HighScoresVisit& visit, const std::string& name);
 
 }  // namespace Frontend

@@ -2,24 +2,23 @@
 
 #include "app/game_rand.h"
 #include "app/input.h"
-#include "app/shell.h"
 #include "app/pad.h"
+#include "app/shell.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
 #include "data/input_source.h"
 #include "data/save_file.h"
 #include "data/strings.h"
 #include "frontend/frontend_manager.h"
-#include "frontend/registry/screen_registry.h"
+#include "frontend/frontend_sounds.h"
+#include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/message_box.h"
 #include "frontend/pad_removed_screen.h"
-#include "frontend/frontend_sounds.h"
+#include "frontend/registry/screen_registry.h"
+#include "frontend/screen_manager.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_event_backend.h"
-#include "sound/sound_manager.h"
-#include "sound/sound_system.h"
-#include "scene/component.h"
-#include "scene/scene.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
@@ -27,6 +26,10 @@
 #include "render/renderer2d.h"
 #include "render/video_fixed_func.h"
 #include "render/video_wait_prompt.h"
+#include "scene/component.h"
+#include "scene/scene.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_system.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -175,6 +178,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   // A box's countdown is shared by every box of the process: a fresh one.
   Frontend::MessageBoxW::ResetSharedState();
   manager_ = std::make_unique<Frontend::FrontendManager>(world);
+  play_ = std::make_shared<Frontend::SongPlay>();
   late_ = std::move(late);
   manager_->Init([this](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& screenWorld,
                         std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
@@ -366,8 +370,31 @@ bool FrontendRig::RunUntilScreen(const std::string& name, int maxFrames) {
   return false;
 }
 
+GameRecord& FrontendRig::Record() const { return play_->game; }
+
+bool FrontendRig::EnterWithSong(const std::string& name) {
+  Frontend::ScreenManager& screens = manager_->GetScreenManager();
+  Frontend::Screen* screen = screens.FindScreen(name);
+  if (!screen || !screens.GoToScreen(name)) return false;
+  screen->TakeSong(play_);
+  return true;
+}
+
+bool FrontendRig::EnterWithResults(const std::string& name) {
+  Frontend::ScreenManager& screens = manager_->GetScreenManager();
+  Frontend::Screen* screen = screens.FindScreen(name);
+  if (!screen || !screens.GoToScreen(name)) return false;
+  screen->TakeResults(play_);
+  return true;
+}
+
+Frontend::SongPlay* FrontendRig::PlayOfSongScreen(const std::string& name) const {
+  const auto* game = dynamic_cast<const Frontend::LyrvanGameScreen*>(manager_->GetScreenManager().FindScreen(name));
+  return game ? game->GetSongPlay() : nullptr;
+}
+
 void FrontendRig::SetUpSoloSong(const Song& song, Difficulty difficulty) {
-  GameSetup& setup = manager_->GetGameRecord().setup;
+  GameSetup& setup = Record().setup;
   setup = GameSetup();
   setup.playerCount = 1;
   setup.gameMode = GameMode::kSolo;
@@ -385,7 +412,7 @@ bool FrontendRig::SetUpStandardSong(GameMode gameMode, int players) {
     const SongData* first = duet ? song.parts[kSongPartOne] : song.parts[kSongPartSolo];
     const SongData* second = duet ? song.parts[kSongPartTwo] : song.parts[kSongPartSolo];
     if (!song.av || !IsStandardSong(song) || !first || (players == 2 && !second)) continue;
-    GameSetup& setup = manager_->GetGameRecord().setup;
+    GameSetup& setup = Record().setup;
     setup = GameSetup();
     setup.playerCount = players;
     setup.gameMode = gameMode;
@@ -405,7 +432,7 @@ bool FrontendRig::SetUpAutoplayedVersus() {
   for (int i = 0; content && i < content->GetSongCount(); ++i) {
     const Song& song = *content->GetSong(i);
     if (!song.av || !song.parts[kSongPartSolo]) continue;
-    GameSetup& setup = manager_->GetGameRecord().setup;
+    GameSetup& setup = Record().setup;
     setup = GameSetup();
     setup.playerCount = 2;
     setup.gameMode = GameMode::kVersus;
@@ -421,7 +448,9 @@ bool FrontendRig::SetUpAutoplayedVersus() {
 }
 
 void FrontendRig::SetSongResults(float total1, const float parts1[4], float total2, const float parts2[4]) {
-  GameRecord& record = manager_->GetGameRecord();
+  // The song screen looked the song up as it started it.
+  play_->FindSong(GetContentDatabase());
+  GameRecord& record = Record();
   const float totals[2] = {total1, total2};
   const float* parts[2] = {parts1, parts2};
   for (int p = 0; p < 2; ++p) {

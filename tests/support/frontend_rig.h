@@ -41,6 +41,7 @@ namespace Frontend {
 class FrontendManager;
 class FrontendSounds;
 class MessageBoxW;
+struct SongPlay;
 }  // namespace Frontend
 
 namespace glScene {
@@ -145,20 +146,34 @@ class FrontendRig {
   Frontend::FrontendManager& Manager() const { return *manager_; }
   // The catalogue every screen reads (the staged one until a test reloads it in place).
   ContentDatabase& Content() const { return *content_; }
-  // The game record's set-up for one player singing `song`'s solo part at
+  // The rig's own play, as a starter makes one: what the set-up helpers below
+  // write, and what a screen entered by name is handed (EnterWithSong,
+  // EnterWithResults). The results a song screen writes land in it.
+  Frontend::SongPlay& Play() const { return *play_; }
+  GameRecord& Record() const;
+  // Changes to the named screen (as ScreenManager::GoToScreen) and hands it
+  // the rig's play as the song to sing, or as the song sung with its results;
+  // false for an unknown name.
+  bool EnterWithSong(const std::string& name);
+  bool EnterWithResults(const std::string& name);
+  // The play the named song screen holds (handed by a starter, until the
+  // screen leaves); null when it holds none or is no song screen.
+  Frontend::SongPlay* PlayOfSongScreen(const std::string& name = "LyrvanGame") const;
+  // The play's set-up for one player singing `song`'s solo part at
   // `difficulty`, as the solo song select writes it.
   void SetUpSoloSong(const Song& song, Difficulty difficulty = Difficulty::kMedium);
-  // The game record's set-up for the first standard song with a movie and
+  // The play's set-up for the first standard song with a movie and
   // the parts the mode sings (a duet, game mode 2: parts one and two; else
   // the solo part, once a singer), difficulties 1 and 2, as a song select
   // writes it. False when the staged game has none.
   bool SetUpStandardSong(GameMode gameMode, int players);
-  // The game record's set-up for versus on the first song with a movie and a
+  // The play's set-up for versus on the first song with a movie and a
   // solo part, both singers autoplayed, easy (0) against hard (2). False when
   // the staged game has none.
   bool SetUpAutoplayedVersus();
-  // The game record's results of the set-up's song as it ends: each singer's
-  // total and its four parts (a total of 0: that singer did not sing).
+  // The play's results of the set-up's song as it ends (the song looked up as
+  // the song screen does): each singer's total and its four parts (a total of
+  // 0: that singer did not sing).
   void SetSongResults(float total1, const float parts1[4], float total2, const float parts2[4]);
   // The movies the video system plays: every skin's "menu.vid" opens.
   // (Neither these nor the recording device is used by a rig made over other
@@ -185,6 +200,7 @@ class FrontendRig {
   std::unique_ptr<ContentDatabase> content_;
   std::unique_ptr<Frontend::FrontendSounds> soundLog_;
   std::unique_ptr<Frontend::FrontendManager> manager_;
+  std::shared_ptr<Frontend::SongPlay> play_;
   std::vector<std::string> trace_;
   mutable std::vector<int> sounds_;
   bool microphones_[2] = {true, true};

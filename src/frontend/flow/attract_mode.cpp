@@ -4,6 +4,7 @@
 #include "content/content_database.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_play.h"
 #include "game/game_setup.h"
 
 namespace Frontend {
@@ -117,9 +118,11 @@ void AttractModeScreen::OnEnterBegin() {
   FrontendManager* frontend = GetFrontend();
   const ContentDatabase* content = GetContent();
   if (replaying_ && !started_) {
-    SongSession* song = GetSession();
-    if (content && song && WriteAttractSetup(*content, pendingIndex_, &song->game.setup) &&
-        HandSongTo(*this, *song, kAttractReplayName)) {
+    // The replay is a play of its own: the next game is a player's, with its
+    // pause, its monitoring and its records.
+    auto play = std::make_shared<SongPlay>();
+    if (content && WriteAttractSetup(*content, pendingIndex_, &play->game.setup) &&
+        HandSongTo(*this, std::move(play), kAttractReplayName)) {
       lastIndex_ = pendingIndex_;
       ++replays_;
       if (frontend) frontend->SetMenuVideoEnabled(false);
@@ -128,9 +131,7 @@ void AttractModeScreen::OnEnterBegin() {
     }
     replaying_ = false;  // the song went away: back to the title
   }
-  // Back from a replay (or none could start): the next game is a player's,
-  // with its pause, its monitoring and its records.
-  if (GetSession()) GetSession()->game.setup.attract = 0;
+  // Back from a replay (or none could start).
   ChangeScreen(kTitleScreenName);
   if (frontend) {
     frontend->SetMenuVideoEnabled(true);

@@ -8,7 +8,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/gig_score_tracker.h"
 #include "frontend/screen_manager.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "game/game_setup.h"
 
 namespace Frontend {
@@ -30,20 +30,20 @@ bool HasScreens(ScreenManager& screens) {
 
 }  // namespace
 
-void GigSongSetupAction::Perform(const ScreenWorld& world) {
-  if (!world.session || index_ < 0 || index_ >= static_cast<int>(world.session->gigSongs.size())) return;
-  GameRecord& current = world.session->game;
-  current.setup.AssignKeepingGigAndTeams(world.session->gigSongs[static_cast<size_t>(index_)]);
+void GigSongSetupAction::Perform(const ScreenWorld& /*world*/, std::shared_ptr<SongPlay>& play) {
+  if (!play || index_ < 0 || index_ >= static_cast<int>(play->gigSongs.size())) return;
+  GameRecord& current = play->game;
+  current.setup.AssignKeepingGigAndTeams(play->gigSongs[static_cast<size_t>(index_)]);
   current.results.player[0].AssignKeepingRoundScore(ScoreRecord());
   current.results.player[1].AssignKeepingRoundScore(ScoreRecord());
 }
 
-void TrackHighScoresAction::Perform(const ScreenWorld& world) {
-  if (!world.session) return;
-  TrackGigSong(GigScoreTracker::Get(), world.session->game.results);
+void TrackHighScoresAction::Perform(const ScreenWorld& /*world*/, std::shared_ptr<SongPlay>& play) {
+  if (!play) return;
+  TrackGigSong(GigScoreTracker::Get(), play->game.results);
   // Trackers past this gig's last song lead to the breakdown too, so no chain
   // can run into a song of an earlier, longer gig.
-  if (screen_) screen_->SetNextScreen(GigTrackerNext(index_, static_cast<int>(world.session->gigSongs.size())));
+  if (screen_) screen_->SetNextScreen(GigTrackerNext(index_, static_cast<int>(play->gigSongs.size())));
 }
 
 void SetGigModeWorld(GigModeWorld world) { World() = std::move(world); }
@@ -83,11 +83,11 @@ bool GigMode::CreateScreens(FrontendManager& frontend) {
   return ok && HasScreens(screens);
 }
 
-std::string GigMode::StartGig(FrontendManager& frontend, const GigSongList& list, SongSession& session) {
+std::string GigMode::StartGig(FrontendManager& frontend, const GigSongList& list, SongPlay& play) {
   if (list.GetCount() == 0) return "";
   if (!CreateScreens(frontend)) return "";
   GigScoreTracker::Get().Clear();
-  std::vector<GameSetup>& songs = session.gigSongs;
+  std::vector<GameSetup>& songs = play.gigSongs;
   songs.clear();
   for (int i = 0; i < list.GetCount() && i < kGigListSize; ++i) songs.push_back(*list.GetSong(i));
   return kGigFirstScreen;

@@ -15,7 +15,8 @@
 //
 // The chain's screens are made once per frontend and adopted by its frontend
 // manager, which keeps them to shut-down; StartGig writes its list into the
-// song session, where the chain's actions read it. Flow screens cannot make the song screen, so the registry hands in
+// gig's play, which the chain hands from screen to screen and its actions
+// read. Flow screens cannot make the song screen, so the registry hands in
 // its maker (SetGigModeWorld) before any gig starts.
 //
 // Main thread only.
@@ -34,15 +35,15 @@ namespace Frontend {
 
 class FrontendManager;
 class GigSongList;
-struct SongSession;
+struct SongPlay;
 
-// Before gig song index: its set-up from the song session's gig list goes over
-// the session's current one (GameSetup's assignment: the gig flag and the team
+// Before gig song index: its set-up from the play's gig list goes over the
+// play's current one (GameSetup's assignment: the gig flag and the team
 // block stay) and the results are emptied.
 class GigSongSetupAction final : public PerformActionScreen::Action {
  public:
   explicit GigSongSetupAction(int index) : index_(index) {}
-  void Perform(const ScreenWorld& world) override;
+  void Perform(const ScreenWorld& world, std::shared_ptr<SongPlay>& play) override;
 
  private:
   int index_;
@@ -56,7 +57,7 @@ class TrackHighScoresAction final : public PerformActionScreen::Action {
  public:
   // screen: borrowed, the tracker screen that owns this action.
   TrackHighScoresAction(PerformActionScreen* screen, int index) : screen_(screen), index_(index) {}
-  void Perform(const ScreenWorld& world) override;
+  void Perform(const ScreenWorld& world, std::shared_ptr<SongPlay>& play) override;
 
  private:
   PerformActionScreen* screen_;
@@ -81,10 +82,10 @@ class GigMode {
   // Makes and adopts the fifteen chain screens unless this frontend has them
   // already. False when the song screen cannot be made or a screen is refused.
   static bool CreateScreens(FrontendManager& frontend);
-  // Empties the gig lists and puts the list's songs in the song session for
-  // the chain. Returns the chain's first screen, "GigModeSetupGame0", or ""
+  // Empties the gig lists and puts the list's songs in the play for the
+  // chain. Returns the chain's first screen, "GigModeSetupGame0", or ""
   // when no gig can start (an empty list, no song screen).
-  static std::string StartGig(FrontendManager& frontend, const GigSongList& list, SongSession& session);
+  static std::string StartGig(FrontendManager& frontend, const GigSongList& list, SongPlay& play);
 };
 
 }  // namespace Frontend

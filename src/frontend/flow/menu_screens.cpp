@@ -19,12 +19,6 @@ void StartMenuVideo(FrontendManager* frontend) {
 
 constexpr uint32_t kWhiteTransparent = 0xFFFFFF00u;  // the scene fades these in
 
-GameSetup* CurrentSetup(const Screen& screen) {
-  SongSession* session = screen.GetSession();
-  return session ? &session->game.setup : nullptr;
-}
-
-
 glScene::Scene* SceneOf(Screen& screen) {
   ScreenScene* scene = screen.GetScreenScene();
   return scene ? scene->GetScene() : nullptr;
@@ -102,8 +96,6 @@ void LyrvanGenericMenuScreen::OnLeave() {
 void LyrvanGenericMenuScreen::Choose(int index) {
   if (index < 0 || index >= static_cast<int>(entries_.size())) return;
   const MenuEntry& entry = entries_[static_cast<size_t>(index)];
-  if (entry.playerCount != kKeepPlayerCount)
-    if (GameSetup* setup = CurrentSetup(*this)) setup->playerCount = entry.playerCount;
   if (entry.slowFade) SetFadeDurations(GetFadeInDuration(), kSongSelectFadeOut);
   if (ChangeScreen(entry.target)) PlaySoundEvent(SoundEvent::MenuSelect);
 }
@@ -136,11 +128,11 @@ void LyrvanGenericMenuScreen::Render() {
 
 MainMenuScreen::MainMenuScreen(std::string name, ScreenWorld world)
     : LyrvanGenericMenuScreen(std::move(name), "scripts/mainmenu.lua",
-                              {{"QuickPlay", kKeepPlayerCount, false},
-                               {"SinglePlayer", 1, false},
-                               {"Multiplayer", 2, false},
-                               {"Personalise", kKeepPlayerCount, false},
-                               {"Options", kKeepPlayerCount, false}},
+                              {{"QuickPlay", false},
+                               {"SinglePlayer", false},
+                               {"Multiplayer", false},
+                               {"Personalise", false},
+                               {"Options", false}},
                               kTitleScreenName, std::move(world)) {}
 
 bool MainMenuScreen::KeepsHighlight() const {
@@ -153,12 +145,11 @@ bool MainMenuScreen::KeepsHighlight() const {
 
 void MainMenuScreen::OnMenuEntered() {
   if (FrontendManager* frontend = GetFrontend()) frontend->SetPadRemovedCheckEnabled(true);
-  if (GameSetup* setup = CurrentSetup(*this)) setup->autoplay = 0;
 }
 
 QuickPlayScreen::QuickPlayScreen(std::string name, ScreenWorld world)
     : LyrvanGenericMenuScreen(std::move(name), "scripts/quick.lua",
-                              {{"SongSelectSolo", 1, true}, {"SongSelectVersus", 2, true}, {"SongSelectDuet", 2, true}},
+                              {{"SongSelectSolo", true}, {"SongSelectVersus", true}, {"SongSelectDuet", true}},
                               kMainMenuName, std::move(world)) {}
 
 void QuickPlayScreen::OnMenuEntered() {
@@ -168,10 +159,10 @@ void QuickPlayScreen::OnMenuEntered() {
 
 SinglePlayerScreen::SinglePlayerScreen(std::string name, ScreenWorld world)
     : LyrvanGenericMenuScreen(std::move(name), "scripts/singlep.lua",
-                              {{"SongSelectSolo", 1, true},
-                               {"AcademyIntro", 1, false},
-                               {"SongSelectChallengeOnYourOwn", 1, true},
-                               {"GigModeSingle", 1, true}},
+                              {{"SongSelectSolo", true},
+                               {"AcademyIntro", false},
+                               {"SongSelectChallengeOnYourOwn", true},
+                               {"GigModeSingle", true}},
                               kMainMenuName, std::move(world)) {}
 
 void SinglePlayerScreen::OnMenuEntered() {
@@ -180,16 +171,13 @@ void SinglePlayerScreen::OnMenuEntered() {
 }
 
 MultiplayerScreen::MultiplayerScreen(std::string name, ScreenWorld world)
-    : LyrvanGenericMenuScreen(std::move(name), "scripts/multip.lua",
-                              {{"SongSelectDuet", 2, true},
-                               {"SongSelectVersus", 2, true},
-                               {"GigModeMulti", 2, true},
-                               {"TeamPlay", 2, false}},
-                              kMainMenuName, std::move(world)) {}
+    : LyrvanGenericMenuScreen(
+          std::move(name), "scripts/multip.lua",
+          {{"SongSelectDuet", true}, {"SongSelectVersus", true}, {"GigModeMulti", true}, {"TeamPlay", false}},
+          kMainMenuName, std::move(world)) {}
 
 PersonaliseScreen::PersonaliseScreen(std::string name, ScreenWorld world)
-    : LyrvanGenericMenuScreen(std::move(name), "scripts/personal.lua",
-                              {{"Skin", kKeepPlayerCount, false}, {"BarrelSelect", kKeepPlayerCount, false}}, "",
+    : LyrvanGenericMenuScreen(std::move(name), "scripts/personal.lua", {{"Skin", false}, {"BarrelSelect", false}}, "",
                               std::move(world)) {}
 
 void PersonaliseScreen::OnMenuEntered() {
@@ -208,11 +196,11 @@ bool PersonaliseScreen::SkipsInput() {
 
 OptionsScreen::OptionsScreen(std::string name, ScreenWorld world)
     : LyrvanGenericMenuScreen(std::move(name), "scripts/options.lua",
-                              {{"LoadSaveDelete", kKeepPlayerCount, false},
-                               {"MicrophoneVolume", kKeepPlayerCount, false},
-                               {"Credits", kKeepPlayerCount, false},
-                               {"ChooseMicrophone", kKeepPlayerCount, false},
-                               {"GraphicsSettings", kKeepPlayerCount, false}},
+                              {{"LoadSaveDelete", false},
+                               {"MicrophoneVolume", false},
+                               {"Credits", false},
+                               {"ChooseMicrophone", false},
+                               {"GraphicsSettings", false}},
                               "", std::move(world)) {}
 
 void OptionsScreen::OnMenuEntered() {

@@ -25,12 +25,10 @@
 
 namespace Frontend {
 
-// Player count left alone by a menu item.
-inline constexpr int kKeepPlayerCount = 0;
-
+// The singers are counted by the screen that starts a song, not by the menus
+// on the way to it.
 struct MenuEntry {
   const char* target;  // the screen the item leads to
-  int playerCount;     // set on the way; kKeepPlayerCount: unchanged
   bool slowFade;       // the screen fades out over kSongSelectFadeOut first
 };
 

@@ -17,11 +17,11 @@ void PerformActionScreen::SetAction(std::unique_ptr<Action> action) {
 
 void PerformActionScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  if (action_) action_->Perform(GetWorld());
-  // Read only now: the action may have changed it. The chain's actions write
-  // the song it sings, so the song goes on with the chain.
-  SongSession* song = GetSession();
-  if (song ? HandSongTo(*this, *song, nextScreen_) : ChangeScreen(nextScreen_)) return;
+  std::shared_ptr<SongPlay> play = std::exchange(play_, nullptr);
+  if (action_) action_->Perform(GetWorld(), play);
+  // The next screen is read only now: the action may have changed it. The
+  // chain's actions write the song it sings, so the play goes on with the chain.
+  if (play ? HandSongTo(*this, std::move(play), nextScreen_) : ChangeScreen(nextScreen_)) return;
   std::printf("Action screen %s has no screen to go on to; returning to the main menu\n", GetName().c_str());
   if (GetName() != kMainMenuName && ChangeScreen(kMainMenuName)) return;
   GoBack();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/pad.h"
 #include "content/content_database.h"
@@ -12,6 +13,7 @@
 #include "frontend/flow/song_wheel.h"
 #include "frontend/flow/song_wheel_list.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "scene/component.h"
 
@@ -124,7 +126,6 @@ void SongSelectScreen::OnEnterBegin() {
   const MenuResponse entry = menu_.Enter(connected);
   const SongSelectMode& row = menu_.GetModeRow();
   view_.BeginVisit(frontend, row);
-  if (SongSession* session = GetSession()) session->game.setup.gig = row.gig ? 1 : 0;
 
   BuildSongList();
   SongBarrel& wheel = GetSongBarrel();
@@ -462,21 +463,24 @@ void SongSelectScreen::Leave() {
 
 // --- Starting ------------------------------------------------------------------------
 
+void SongSelectScreen::TakeSong(std::shared_ptr<SongPlay> play) { handed_ = std::move(play); }
+
 void SongSelectScreen::SetUpGame() {
-  SongSession* session = GetSession();
-  if (!session) return;
-  if (menu_.GetModeRow().gig) {
-    StartGig(*session);
+  const SongSelectMode& row = menu_.GetModeRow();
+  if (row.gig) {
+    StartGig();
     return;
   }
-  StartSong(*session);
+  // A team round goes on in the team game's play; any other song is a play of
+  // its own.
+  StartSong(IsTeamMode(row.gameMode) && handed_ ? handed_ : std::make_shared<SongPlay>());
 }
 
-void SongSelectScreen::StartSong(SongSession& song) {
-  switch (SetUpGameFor(menu_.GetMode(), Microphones(), GetFrontSong(), menu_.GetChoices(), &song.game.setup)) {
+void SongSelectScreen::StartSong(std::shared_ptr<SongPlay> play) {
+  switch (SetUpGameFor(menu_.GetMode(), Microphones(), GetFrontSong(), menu_.GetChoices(), &play->game.setup)) {
     case StartResult::kStarted:
       PlaySoundEvent(SoundEvent::LyrvanStart);
-      HandSongTo(*this, song, kSongSelectGameScreen);
+      HandSongTo(*this, std::move(play), kSongSelectGameScreen);
       break;
     case StartResult::kNeedMicrophones:
       ShowMicrophoneBox();
@@ -486,25 +490,26 @@ void SongSelectScreen::StartSong(SongSession& song) {
   }
 }
 
-void SongSelectScreen::StartGig(SongSession& session) {
+void SongSelectScreen::StartGig() {
   const GigSongList& songs = menu_.GetGigList();
   if (songs.GetCount() == 0) return;
   if (!songSelect_.startGig) {
     std::printf("Song select %s: no gig can start yet\n", GetName().c_str());
     return;
   }
-  const std::string first = songSelect_.startGig(songs, session);
+  auto play = std::make_shared<SongPlay>();
+  const std::string first = songSelect_.startGig(songs, *play);
   if (first.empty()) {
     std::printf("Song select %s: the gig did not start\n", GetName().c_str());
     return;
   }
-  GameSetup& setup = session.game.setup;
+  GameSetup& setup = play->game.setup;
   setup.playerCount = songs.GetSingers();
   setup.autoplay = 0;
   setup.challenge = 0;
   setup.gig = 1;
   PlaySoundEvent(SoundEvent::LyrvanStart);
-  HandSongTo(*this, session, first);
+  HandSongTo(*this, std::move(play), first);
 }
 
 void SongSelectScreen::Render() {

@@ -61,10 +61,10 @@ struct SongSelectWorld {
   std::function<void(int singers)> startMonitoring;      // null: nothing is monitored
   std::function<void()> stopMonitoring;
   std::function<float(int microphone)> microphoneLevel;  // 0..1; null: 0
-  // Builds the gig's screens, puts the listed songs in the session and returns
+  // Builds the gig's screens, puts the listed songs in the play and returns
   // the name of its first screen ("" when it cannot start). Null: no gig can
   // start (the gig screens print why and stay).
-  std::function<std::string(const GigSongList& songs, SongSession& session)> startGig;
+  std::function<std::string(const GigSongList& songs, SongPlay& play)> startGig;
   // The covers of the song list: read, decoded and made textures as in
   // SongCoversWorld's defaults (the file layer, the 2D layer).
   SongCoversWorld covers;
@@ -98,6 +98,10 @@ class SongSelectScreen : public Screen {
   const std::set<std::string>& GetMissingNodes() const { return view_.GetMissingNodes(); }
   // Whether the front song can start with the choices now held.
   bool CanStartFrontSong() const;
+  // The team game's play, handed before each round (and back by a song left
+  // for its select): a team round is started in it. Kept until another is
+  // handed, since the round's song select is entered again by Back.
+  void TakeSong(std::shared_ptr<SongPlay> play) override;
 
  private:
   void Apply(const MenuResponse& response);
@@ -115,8 +119,9 @@ class SongSelectScreen : public Screen {
   void SetUpGame();
   // Sets the song up from the wheel and the columns and hands it to the song
   // screen; a song that cannot start yet (no microphones) asks instead.
-  void StartSong(SongSession& song);
-  void StartGig(SongSession& session);
+  void StartSong(std::shared_ptr<SongPlay> play);
+  // Starts a play of the gig's songs and hands it to the gig's first screen.
+  void StartGig();
   void BuildSongList();
   void TurnWheel(float dt, Pad* pad);
   bool PointerAt(float* x, float* y) const;
@@ -124,6 +129,7 @@ class SongSelectScreen : public Screen {
   int PointedRow(bool parts);
 
   SongSelectWorld songSelect_;
+  std::shared_ptr<SongPlay> handed_;
   GenericMenuWorld pointer_;
   SongSelectKind registeredMode_;
   SongSelectMenu menu_;

@@ -5,7 +5,7 @@
 
 #include "app/game_rand.h"
 #include "frontend/screen_manager.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "game/game_setup.h"
 
 namespace Frontend {
@@ -231,12 +231,13 @@ TeamPlayGameAction* TeamPlayGameAction::Get(const ScreenManager& screens) {
 
 void TeamPlayGameAction::StartGame(std::vector<TeamRoundType> rounds) {
   game_.StartGame(std::move(rounds));
+  play_ = std::make_shared<SongPlay>();
   // The song screen leads to the round's score screen during a team game.
-  if (SongSession* session = screen_ ? screen_->GetSession() : nullptr)
-    session->teamGameNext = kTeamScoreBreakDownScreen;
+  play_->teamGameNext = kTeamScoreBreakDownScreen;
 }
 
-void TeamPlayGameAction::Perform(const ScreenWorld& world) {
+void TeamPlayGameAction::Perform(const ScreenWorld& /*world*/, std::shared_ptr<SongPlay>& play) {
+  play = play_;
   Route(kTeamScoreBreakDownScreen, kTeamRunTotScreen);
   Route(kTeamRunTotScreen, kTeamPlayLogicScreen);
   if (!screen_) return;
@@ -248,7 +249,7 @@ void TeamPlayGameAction::Perform(const ScreenWorld& world) {
   screen_->SetNextScreen(step.nextScreen);
   if (step.finished) return;
   Route(kTeamNameScreen, step.songSelectScreen);
-  if (world.session) game_.WriteSetup(&world.session->game.setup, links_.localised);
+  if (play) game_.WriteSetup(&play->game.setup, links_.localised);
 }
 
 }  // namespace Frontend

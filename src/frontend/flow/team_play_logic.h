@@ -238,8 +238,12 @@ class TeamPlayGameAction final : public PerformActionScreen::Action {
   static TeamPlayGameAction* Get(const ScreenManager& screens);
 
   void SetTeams(const int nameIndex[kTeamCount], const int size[kTeamCount]) { game_.SetTeams(nameIndex, size); }
+  // Starts the team game and its play: one play for all its rounds, whose
+  // song screen hands each round's results to the round's score screen.
   void StartGame(std::vector<TeamRoundType> rounds);
-  void Perform(const ScreenWorld& world) override;
+  // Advances the game; the team game's play (with this round's teams and
+  // singers written) goes on from the action screen, whatever was handed in.
+  void Perform(const ScreenWorld& world, std::shared_ptr<SongPlay>& play) override;
   // The two players' round scores of the round just sung.
   void ScoreRound(int roundScore0, int roundScore1) { game_.ScoreRound(roundScore0, roundScore1); }
   const TeamGame& GetGame() const { return game_; }
@@ -252,6 +256,7 @@ class TeamPlayGameAction final : public PerformActionScreen::Action {
   PerformActionScreen* screen_;
   Links links_;
   TeamGame game_;
+  std::shared_ptr<SongPlay> play_;  // the game's, from StartGame on
 };
 
 }  // namespace Frontend

@@ -52,7 +52,6 @@ void TitleScreen::OnEnterBegin() {
   }
   StartMenuVideo(frontend);
   frontend->SetPadRemovedCheckEnabled(false);
-  if (SongSession* session = GetSession()) session->game.setup.autoplay = 0;
 }
 
 void TitleScreen::OnActive() {

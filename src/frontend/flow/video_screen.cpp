@@ -186,11 +186,9 @@ void VideoScreen::Pause() {
   frontend->PauseAllVideos();
   paused_ = true;
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  if (!IsAttractGame()) {
-    ShowPausePanel(true);
-    if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kShowPauseCommand);
-    pauseState_ = PauseState::Showing;
-  }
+  ShowPausePanel(true);
+  if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kShowPauseCommand);
+  pauseState_ = PauseState::Showing;
   frontend->ShowCursor(false);
 }
 
@@ -217,10 +215,7 @@ void VideoScreen::ShowPausePanel(bool visible) {
   if (auto* group = scene->GetScene()->FindComponentAs<glScene::Node>(kVideoPauseGroup)) group->SetVisible(visible);
 }
 
-bool VideoScreen::IsAttractGame() const { return GetSession() && GetSession()->game.setup.attract; }
-
 void VideoScreen::StepPauseMenu() {
-  if (IsAttractGame()) return;
   FrontendManager* frontend = GetFrontend();
   ScreenScene* scene = GetScreenScene();
   switch (pauseState_) {

@@ -92,8 +92,6 @@ class VideoScreen final : public Screen {
   const std::string& GetBackScreen() const { return back_; }
 
  private:
-  // The game of the song session is the attract replay's (no pause menu).
-  bool IsAttractGame() const;
   void StepPauseMenu();
   void HideMenu();
   void ShowPausePanel(bool visible);

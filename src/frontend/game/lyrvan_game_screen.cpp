@@ -12,7 +12,7 @@
 #include "frontend/message_box.h"
 #include "frontend/mode_screens.h"
 #include "frontend/screen_manager.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "game/awards.h"
 #include "game/game_scoring.h"
@@ -70,9 +70,9 @@ const GameSetup& LyrvanGameScreen::Setup() const { return song_ ? song_->game.se
 
 GameSetup& LyrvanGameScreen::MutableSetup() { return song_ ? song_->game.setup : FallbackSetup(); }
 
-void LyrvanGameScreen::TakeSong(SongSession& song) {
-  song_ = &song;
-  handOnAtEnd_ = [this, &song] { HandOnAtEnd(song); };
+void LyrvanGameScreen::TakeSong(std::shared_ptr<SongPlay> play) {
+  song_ = play;
+  handOnAtEnd_ = [this, play] { HandOnAtEnd(play); };
 }
 
 bool LyrvanGameScreen::IsAttract() const { return Setup().attract != 0; }
@@ -80,9 +80,6 @@ bool LyrvanGameScreen::IsAttract() const { return Setup().attract != 0; }
 uint32_t LyrvanGameScreen::ProgramMicros() const { return game_.programMicros ? game_.programMicros() : 0; }
 
 void LyrvanGameScreen::OnEnterBegin() {
-  // Entered by name alone (a test, the layout check, the shots tool jump
-  // here): it sings the frontend's own record, which every starter hands.
-  if (!song_ && GetSession()) TakeSong(*GetSession());
   FrontendManager* frontend = GetFrontend();
   hudReady_ = false;
   if (frontend) frontend->SetPlaying(true);
@@ -91,7 +88,7 @@ void LyrvanGameScreen::OnEnterBegin() {
   leadInTimer_ = 0.0f;
   endTimer_ = 0.0f;
   paused_ = quitting_ = attractFaded_ = skipPauseInput_ = quitToSongSelect_ = videoMissing_ = false;
-  recorded_ = false;
+  recorded_ = retrying_ = false;
   pauseState_ = kPauseHidden;
   selected_ = kPauseResume;
   pauseGroup_ = highlight_ = nullptr;
@@ -110,7 +107,8 @@ void LyrvanGameScreen::OnEnterBegin() {
 
   // An unknown song or one without an artist still plays: its title is
   // whatever is known.
-  const Song* song = GetContent() ? GetContent()->FindSong(setup.songId) : nullptr;
+  if (song_) song_->FindSong(GetContent());
+  const Song* song = song_ ? song_->song : nullptr;
   const std::string artist = song && song->artist ? song->artist->name : "";
   titleText_ = artist + "\n" + (song ? song->name : "");
 
@@ -225,17 +223,17 @@ void LyrvanGameScreen::StartSong() {
   songState_ = kSongPlaying;
 }
 
-void LyrvanGameScreen::HandOnAtEnd(SongSession& song) {
-  const GameSetup& setup = song.game.setup;
+void LyrvanGameScreen::HandOnAtEnd(const std::shared_ptr<SongPlay>& play) {
+  const GameSetup& setup = play->game.setup;
   std::string target = nextScreen_;
   if (IsTeamMode(setup.gameMode)) {
-    target = song.teamGameNext;
+    target = play->teamGameNext;
   } else if (setup.gameMode == GameMode::kAcademyLesson && scoring_ &&
              passScore_ > static_cast<uint32_t>(scoring_->GetTotalScore(0))) {
     target = failScreen_;
   }
   // Once asked, the change is under way; a refused name is reported by the base.
-  if (GetState() == ScreenState::Active) HandResultsTo(*this, song, target);
+  if (GetState() == ScreenState::Active) HandResultsTo(*this, play, target);
 }
 
 void LyrvanGameScreen::CloseVideo() {
@@ -282,7 +280,7 @@ void LyrvanGameScreen::UpdateProfile() {
   sung.firstPlayerAverage = first ? first->GetAccumulator().GetAverage() : 0.0f;
   sung.pointsAtFourTimes = results.player[0].GetParts()[3] + results.player[1].GetParts()[3];
   GiveSongAwards(profile, sung);
-  const int table = PlayerProfile::GetSongTableIndex(results.player[0].GetSongId());
+  const int table = song_->table;
   if (sung.mode == GameMode::kSolo) profile.FlagSongSungSolo(table);
   if (IsDuetMode(sung.mode)) profile.FlagSongSungTogether(table);
 }
@@ -342,11 +340,12 @@ void LyrvanGameScreen::OnLeave() {
   inGame_ = false;
   paused_ = false;
   ShowCursorIfAny(false);
-  MutableSetup().autoplay = 0;
+  // Autoplay is for one song only; a retry sings it again as it was.
+  if (!retrying_) MutableSetup().autoplay = 0;
   if (frontend) frontend->EndGame();
   pauseGroup_ = highlight_ = nullptr;
   for (glScene::Node*& button : buttons_) button = nullptr;
-  song_ = nullptr;
+  song_.reset();
   handOnAtEnd_ = nullptr;
   Screen::OnLeave();
 }
@@ -382,7 +381,8 @@ void LyrvanGameScreen::QuitToSongSelect() {
   quitToSongSelect_ = true;
   const std::string target = SongSelectForMode(setup.gameMode, setup.gig != 0, setup.challenge != 0);
   if (setup.gameMode == GameMode::kAcademyLesson) quitToSongSelect_ = false;
-  ChangeScreen(target);
+  // The play goes back with the player: a team round is chosen again in it.
+  if (!HandSongTo(*this, song_, target) && !song_) ChangeScreen(target);
   // The song-select screens read their returned-from-song byte when they are
   // built; until then the flag stays with this screen.
 }

@@ -5,7 +5,7 @@
 // heads-up display, initialises the scoring session on the music video's
 // clock and starts microphone monitoring; each frame it runs the song machine
 // (lead-in, playing, finished); at the end it writes both ScoreRecords into
-// the song and the profile, waits the end delay and hands the song with its
+// the play and the profile, waits the end delay and hands the play with its
 // results to the next screen chosen by game mode (HandResultsTo). It owns the
 // pause menu (resume, retry through "RetryGame", quit with confirmation).
 //
@@ -110,8 +110,12 @@ class LyrvanGameScreen : public Screen {
   void Render() override;
   // While the song's video fills a wide screen with its pictures.
   bool CoversScreen() const override;
-  // The song to sing at the next visit; the screen keeps it until it leaves.
-  void TakeSong(SongSession& song) override;
+  // The play to sing at the next visit; the screen keeps it until it leaves.
+  // Entered by name without one, it sings an empty set-up.
+  void TakeSong(std::shared_ptr<SongPlay> play) override;
+  // The play it sings; null while none was handed (the microphone prompt
+  // reads its set-up, tests its results).
+  SongPlay* GetSongPlay() const { return song_.get(); }
   void OnEnterBegin() override;
   void OnLeave() override;
   void OnActive() override;
@@ -162,7 +166,7 @@ class LyrvanGameScreen : public Screen {
   void RecordResults();
   void UpdateProfile();
   // Hands the song sung on to the screen its game mode leads to.
-  void HandOnAtEnd(SongSession& song);
+  void HandOnAtEnd(const std::shared_ptr<SongPlay>& play);
   void CloseVideo();
   void CreatePauseButtons();
   void ShowPauseMenu();
@@ -214,7 +218,8 @@ class LyrvanGameScreen : public Screen {
   float lastDt_ = 0.0f;
   uint32_t passScore_ = 0;
   std::string nextScreen_, failScreen_, quitScreen_;
-  SongSession* song_ = nullptr;              // borrowed from TakeSong until the screen leaves
+  std::shared_ptr<SongPlay> song_;           // from TakeSong until the screen leaves
+  bool retrying_ = false;                    // leaving for the retry: the set-up stays as it was
   std::function<void()> handOnAtEnd_;        // the song's end, bound to the song taken
   std::unique_ptr<GameScoring> ownScoring_;  // only when the world gave no session
 };

@@ -9,8 +9,8 @@
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/generic_menu.h"
 #include "frontend/message_box.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
-#include "frontend/song_session.h"
 #include "render/video_system.h"
 #include "scene/component.h"
 #include "scene/scene.h"
@@ -201,8 +201,8 @@ void LyrvanGameScreen::RetryAnswer(void* context, int answer) {
     self->ChangeScreen(kRetryGameName);  // a screen made with no song at all
     return;
   }
-  self->song_->retryAutoplay = self->Setup().autoplay;
-  HandSongTo(*self, *self->song_, kRetryGameName);
+  self->retrying_ = true;
+  HandSongTo(*self, self->song_, kRetryGameName);
 }
 
 void LyrvanGameScreen::QuitAnswer(void* context, int answer) {

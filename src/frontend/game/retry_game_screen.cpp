@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 
 namespace Frontend {
 
@@ -20,25 +20,17 @@ RetryGameScreen::RetryGameScreen(std::string name, ScreenWorld world)
   SetFadeDurations(0.0f, 0.0f);
 }
 
-void RetryGameScreen::TakeSong(SongSession& song) { song_ = &song; }
-
-void RetryGameScreen::OnEnterBegin() {
-  // Entered by name alone (a test jumps here): the frontend's own record.
-  if (!song_) song_ = GetSession();
-  Screen::OnEnterBegin();
-}
+void RetryGameScreen::TakeSong(std::shared_ptr<SongPlay> play) { song_ = std::move(play); }
 
 void RetryGameScreen::UpdateActive(float) {
   Screen* from = GetEnteredFrom();
-  SongSession* song = std::exchange(song_, nullptr);
+  std::shared_ptr<SongPlay> song = std::exchange(song_, nullptr);
   // Entered from nowhere, or with no song at all: the main menu is the safe way on.
   if (!from || !song) {
     ChangeScreen(kMainMenuName);
     return;
   }
-  song->game.setup.autoplay = song->retryAutoplay;
-  song->retryAutoplay = 0;
-  HandSongTo(*this, *song, from->GetName());
+  HandSongTo(*this, std::move(song), from->GetName());
 }
 
 }  // namespace Frontend

@@ -15,9 +15,9 @@
 #include "frontend/flow/gig_mode.h"
 #include "frontend/flow/logo_screens.h"
 #include "frontend/flow/menu_screens.h"
-#include "frontend/flow/song_select_screen.h"
 #include "frontend/flow/perform_action_screen.h"
 #include "frontend/flow/song_covers.h"
+#include "frontend/flow/song_select_screen.h"
 #include "frontend/flow/team_play_logic.h"
 #include "frontend/flow/team_play_screens.h"
 #include "frontend/flow/title_screen.h"
@@ -25,8 +25,8 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/game/pitch_caret.h"
-#include "frontend/gig_score_tracker.h"
 #include "frontend/game/retry_game_screen.h"
+#include "frontend/gig_score_tracker.h"
 #include "frontend/registry/academy_registration.h"
 #include "frontend/results/credits_screen.h"
 #include "frontend/results/final_score_breakdown.h"
@@ -40,11 +40,11 @@
 #include "frontend/results/song_completed_screens.h"
 #include "frontend/results/team_breakdowns.h"
 #include "frontend/screen_manager.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "game/game_scoring.h"
 #include "render/cursor.h"
-#include "render/renderer2d.h"
 #include "render/display_settings.h"
+#include "render/renderer2d.h"
 #include "render/video_device.h"
 #include "render/video_system.h"
 
@@ -260,8 +260,8 @@ const ScreenClasses& GetBuiltScreenClasses() {
          songSelect.startMonitoring = Audio::StartMicMonitoring;
          songSelect.stopMonitoring = Audio::StopMicMonitoring;
          songSelect.microphoneLevel = Audio::GetMicMonitorLevel;
-         songSelect.startGig = [frontend = world.frontend](const GigSongList& list, SongSession& session) {
-           return frontend ? GigMode::StartGig(*frontend, list, session) : std::string();
+         songSelect.startGig = [frontend = world.frontend](const GigSongList& list, SongPlay& play) {
+           return frontend ? GigMode::StartGig(*frontend, list, play) : std::string();
          };
          songSelect.makeCoverJobs = MakeCoverWorker;
          return std::make_unique<SongSelectScreen>(entry.name, world, std::move(songSelect));
@@ -329,6 +329,10 @@ FrontendManager::InGameScreenHooks InGameHooks() {
   hooks.isInGame = [](const Screen* s) { return dynamic_cast<const LyrvanGameScreen*>(s) != nullptr; };
   hooks.pause = [](Screen* s) { static_cast<LyrvanGameScreen*>(s)->Pause(); };
   hooks.quit = [](Screen* s) { static_cast<LyrvanGameScreen*>(s)->QuitToMainMenuFromBox(); };
+  hooks.setup = [](const Screen* s) -> const GameSetup* {
+    const SongPlay* play = static_cast<const LyrvanGameScreen*>(s)->GetSongPlay();
+    return play ? &play->game.setup : nullptr;
+  };
   return hooks;
 }
 

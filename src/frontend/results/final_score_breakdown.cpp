@@ -9,7 +9,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/results/breakdown_results.h"
 #include "frontend/results/high_score_ranking.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
@@ -89,15 +89,32 @@ void FinalScoreBreakdown::Layout(GameMode mode) {
   }
 }
 
-void FinalScoreBreakdown::TakeResults(SongSession& song) {
-  song_ = &song;
-  song.newResults = true;  // handed on to the high-score table once, as this screen leaves
+namespace {
+
+// The high-score screen's visit after a song: it asks for the names of the
+// results ranked (none when nothing was handed over) in the first singer's
+// column.
+HighScoresVisit NameEntryVisit(const std::shared_ptr<SongPlay>& play, HighScoreRanking* ranked) {
+  HighScoresVisit visit;
+  visit.kind = HighScoresVisit::Kind::kNameEntry;
+  visit.column = static_cast<int>(play->game.setup.difficulty[0]);
+  visit.play = play;
+  visit.handed = ranked != nullptr;
+  for (int p = 0; ranked && p < HighScoresVisit::kPlayers; ++p) {
+    visit.pending[p] = ranked->IsPending(p);
+    if (visit.pending[p]) visit.entries[p] = *ranked->GetEntry(p);
+  }
+  return visit;
+}
+
+}  // namespace
+
+void FinalScoreBreakdown::TakeResults(std::shared_ptr<SongPlay> play) {
+  song_ = play;
+  handOn_ = [this, play] { return HandOnResults(play); };
 }
 
 void FinalScoreBreakdown::OnEnterBegin() {
-  // Entered by name alone (a test, the layout check): the frontend's own
-  // record, which the song screen hands.
-  if (!song_) song_ = GetSession();
   Screen::OnEnterBegin();
   GameRecord empty;
   GameRecord& record = song_ ? song_->game : empty;
@@ -112,8 +129,7 @@ void FinalScoreBreakdown::OnEnterBegin() {
   rankingTime_ = 0.0f;
 
   Layout(gameMode_);
-  const ContentDatabase* content = GetContent();
-  const Song* song = content ? content->FindSong(record.results.player[0].GetSongId()) : nullptr;
+  const Song* song = song_ ? song_->song : nullptr;
   for (int p = 0; p < kTallyPlayers; ++p) {
     // A song the database does not know, or one without an artist, shows
     // empty texts rather than nothing at all.
@@ -191,7 +207,7 @@ void FinalScoreBreakdown::HandleInput() {
     return;
   }
   // The screen's own next screen: team play leads on to its running total.
-  if (ChangeScreen(nextScreen_)) {
+  if (handOn_ ? handOn_() : ChangeScreen(nextScreen_)) {
     if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
     PlaySoundEvent(SoundEvent::ScoreTableShrinking);
   }
@@ -211,27 +227,21 @@ void FinalScoreBreakdown::Render() {
   DrawFadeQuad();
 }
 
+bool FinalScoreBreakdown::HandOnResults(const std::shared_ptr<SongPlay>& play) {
+  PlayerProfile* profile = GetProfile();
+  if (!profile) return ChangeScreen(nextScreen_);
+  const GameRecord& record = play->game;
+  HighScoreRanking ranking;
+  const BreakdownHandOver handed = HandOverResults(*profile, record, play->table, true, ranking);
+  // A team round's results go on with the team game, never to the table.
+  if (IsTeamMode(record.setup.gameMode)) return HandResultsTo(*this, play, nextScreen_);
+  return HandHighScoresVisitTo(*this, NameEntryVisit(play, handed.handed ? &ranking : nullptr), nextScreen_);
+}
+
 void FinalScoreBreakdown::OnLeave() {
   Screen::OnLeave();
-  SongSession* session = std::exchange(song_, nullptr);
-  PlayerProfile* profile = GetProfile();
-  if (!session || !profile) return;
-  const GameRecord& record = session->game;
-  const int table = PlayerProfile::GetSongTableIndex(record.results.player[0].GetSongId());
-  // The high-score screen asks for the names at its next entry.
-  HighScoresVisit& visit = session->highScores;
-  visit = HighScoresVisit();
-  visit.kind = HighScoresVisit::Kind::kNameEntry;
-  visit.column = static_cast<int>(record.setup.difficulty[0]);
-  HighScoreRanking ranking;
-  const BreakdownHandOver handed = HandOverResults(*profile, record, table, session->newResults, ranking);
-  if (!handed.handed) return;
-  session->newResults = false;
-  visit.handed = true;
-  for (int p = 0; p < HighScoresVisit::kPlayers; ++p) {
-    visit.pending[p] = ranking.IsPending(p);
-    if (visit.pending[p]) visit.entries[p] = *ranking.GetEntry(p);
-  }
+  song_.reset();
+  handOn_ = nullptr;
 }
 
 }  // namespace Frontend

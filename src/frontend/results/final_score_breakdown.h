@@ -8,17 +8,18 @@
 // at construction; team play's "TeamRunTot" for "TeamScoreBreakDown").
 //
 // On entry it writes each score record's round score (team play compares
-// them). On leaving it makes the players' high-score entries for the song's
-// table, counts the play, gives the awards and, once per song and outside
-// team games, leaves the entries in the song session for the "HighScores"
-// screen to have named.
+// them). At the second Accept it makes the players' high-score entries for
+// the song's table, counts the play, gives the awards and hands on: outside
+// team games the entries to be named, with the play, as the "HighScores"
+// screen's visit; in a team game the play to the round's next screen.
 //
-// Main thread only. Reads the game record, the profile and the songs from its
+// Main thread only. Reads the play handed to it, and the profile from its
 // world, and the strings, fonts and menu video through the frontend manager
 // it lends (GetFrontend()).
 // Scene nodes are found on every entry and forgotten on leaving.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frontend/results/breakdown_sounds.h"
@@ -56,9 +57,11 @@ class FinalScoreBreakdown final : public Screen {
 
   FinalScoreBreakdown(std::string name, ScreenWorld world);
 
-  // The song sung, whose results the next visit counts up and hands to the
-  // high-score table; kept until the screen leaves.
-  void TakeResults(SongSession& song) override;
+  // The play sung, whose results the next visit counts up and, as it leaves,
+  // hands to the profile and on: a team round's to the team's next screen,
+  // any other song's to the high-score table as its visit. Kept until the
+  // screen leaves; entered by name without one, it counts up nothing.
+  void TakeResults(std::shared_ptr<SongPlay> play) override;
   void OnEnterBegin() override;
   void UpdateActive(float dt) override;
   void HandleInput() override;
@@ -86,7 +89,12 @@ class FinalScoreBreakdown final : public Screen {
   void ShowLabels();
   void UpdateRanking(float dt);
 
-  SongSession* song_ = nullptr;  // borrowed from TakeResults until the screen leaves
+  // Hands the play's results on as the second Accept leaves; false when the
+  // change is refused.
+  bool HandOnResults(const std::shared_ptr<SongPlay>& play);
+
+  std::shared_ptr<SongPlay> song_;  // from TakeResults until the screen leaves
+  std::function<bool()> handOn_;    // the second Accept's hand-on, bound to the play taken
   ScoreTally tally_;
   BreakdownSounds sounds_;
   std::string nextScreen_ = kHighScoresName;

@@ -8,6 +8,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/gig_score_tracker.h"
 #include "frontend/message_box.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "game/awards.h"
 #include "scene/component.h"
@@ -126,7 +127,7 @@ void GigModeScoreBreakdown::OnEnterBegin() {
   }
 
   // A two-player gig sings its songs as duets.
-  const GameMode gameMode = GetSession() ? GetSession()->game.setup.gameMode : GameMode::kSolo;
+  const GameMode gameMode = play_ ? play_->game.setup.gameMode : GameMode::kSolo;
   PlayerProfile* profile = GetProfile();
   if (profile) GiveGigAward(*profile, gameMode);
   if (gameMode == GameMode::kDuet) LayOutTwoPlayers();
@@ -271,6 +272,7 @@ void GigModeScoreBreakdown::Leave() {
 void GigModeScoreBreakdown::OnLeave() {
   Screen::OnLeave();
   for (glScene::Text*& text : totalText_) text = nullptr;
+  play_.reset();
 }
 
 }  // namespace Frontend

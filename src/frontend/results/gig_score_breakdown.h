@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "frontend/results/gig_tally.h"
@@ -54,6 +55,8 @@ class GigModeScoreBreakdown final : public Screen {
 
   void SetNextScreen(const std::string& name) { nextScreen_ = name; }
 
+  // The gig's play, after its last song; kept until the screen leaves.
+  void TakeSong(std::shared_ptr<SongPlay> play) override { play_ = std::move(play); }
   void OnEnterBegin() override;
   void OnLeave() override;
   void UpdateActive(float dt) override;
@@ -72,6 +75,7 @@ class GigModeScoreBreakdown final : public Screen {
   void Leave();
 
   GigBreakdownWorld gig_;
+  std::shared_ptr<SongPlay> play_;
   std::string nextScreen_ = kMainMenuName;
   bool savePromptAsked_ = false;  // the save prompt shows over the results; the gig ends once it is answered
   int rows_ = 0;

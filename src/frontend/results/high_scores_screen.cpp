@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/pad.h"
@@ -16,7 +17,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/generic_menu.h"
 #include "frontend/on_screen_keyboard.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "render/cursor.h"
 #include "render/renderer2d.h"
@@ -433,22 +434,22 @@ void HighScores::OpenBoxFor(int player) {
   boxPlayerIsSecond_ = player == 1;
 }
 
-void HighScores::TakeVisit() {
-  SongSession* session = GetSession();
-  if (!session) return;
-  HighScoresVisit& visit = session->highScores;
+void HighScores::TakeHighScoresVisit(const HighScoresVisit& visit) {
   switch (visit.kind) {
-    case HighScoresVisit::Kind::kNameEntry: StartNameEntry(); break;
-    case HighScoresVisit::Kind::kBrowsing: StartBrowsing(); break;
-    case HighScoresVisit::Kind::kAsBefore: return;
+    case HighScoresVisit::Kind::kNameEntry:
+      StartNameEntry();
+      break;
+    case HighScoresVisit::Kind::kBrowsing:
+      StartBrowsing();
+      break;
   }
+  play_ = visit.play;
   SetSource(visit.column, visit.columnChange);
   if (visit.handed) {
     ranking_.Clear();
     for (int p = 0; p < HighScoresVisit::kPlayers; ++p)
       if (visit.pending[p]) ranking_.SetPending(p, visit.entries[p]);
   }
-  visit = HighScoresVisit();
 }
 
 void HighScores::PrepareNameEntry() {
@@ -521,7 +522,6 @@ void HighScores::ShowNewEntry() {
 
 void HighScores::OnEnterBegin() {
   Screen::OnEnterBegin();
-  TakeVisit();
   if (nameEntry_) PrepareNameEntry();
   if (CommitNameEntry()) {
     box_.SetState(ScreenState::Entering);
@@ -609,7 +609,8 @@ void HighScores::HandleInput() {
     } else if (mouse && PointerOver(bars_[kBottomBar])) {
       Scroll(scroll_.Press(+1, ranks));
     } else if (afterSong) {
-      if (ChangeScreen(backScreen_)) {
+      // The play sung goes on: sung again, or another chosen in its mode.
+      if (play_ ? HandResultsTo(*this, play_, backScreen_) : ChangeScreen(backScreen_)) {
         SetMenuVideo(GetFrontend());
         PlaySoundEvent(SoundEvent::DrawSelect);
       }

@@ -2,12 +2,12 @@
 //
 // HighScores ("HighScores", scene script "scripts/hiscores.lua") shows one of
 // the profile's high-score tables four rows at a time in one of four
-// difficulty columns. After a song (the score screen leaves a name-entry visit
-// in the song session, with the results to be named) each player whose result
+// difficulty columns. After a song (the score screen hands a name-entry visit,
+// with the results to be named and the play sung) each player whose result
 // ranks types a name in the ScoreNameMessageBox (player 1 first); each entry
 // is inserted into the profile's tables, then the save prompt is asked once
 // and the table is browsed; Accept leads on ("SongCompletedScreen"). From the
-// barrel select (a browsing visit) the column changes with Left and Right and
+// barrel select (it hands a browsing visit) the column changes with Left and Right and
 // Back returns.
 //
 // ScoreNameMessageBox (scene script "scripts/scorname.lua") is a screen the
@@ -16,7 +16,7 @@
 // Up and Down or typed through the on-screen keyboard; the word filter's
 // refusal shows as "-".
 //
-// Main thread only. Both read the song session, the profile and the songs
+// Main thread only. Both read the profile and the songs
 // from their world and reach the strings, fonts and menu video through the
 // frontend manager it lends (GetFrontend()); scene nodes are found on every entry and forgotten on
 // leaving.
@@ -30,6 +30,7 @@
 #include "frontend/results/name_field.h"
 #include "frontend/results/table_scroll.h"
 #include "frontend/screen.h"
+#include "frontend/song_play.h"
 
 struct TextureHandle;
 
@@ -158,6 +159,9 @@ class HighScores final : public Screen {
   void Render() override;
   void OnEnterBegin() override;
   void OnLeave() override;
+  // How the next entry goes, taken at once (the screen is gone while a visit
+  // is handed); an entry without a visit shows the table as it was left.
+  void TakeHighScoresVisit(const HighScoresVisit& visit) override;
   void CreateDeviceResources() override;
   void ReleaseDeviceResources() override;
 
@@ -182,8 +186,6 @@ class HighScores final : public Screen {
 
  private:
   glScene::Node* Find(const char* name);
-  // Takes the visit the song session holds for this entry, and clears it.
-  void TakeVisit();
   void PrepareNameEntry();
   void OpenBoxFor(int player);
   bool PointerOver(glScene::Node* node) const;
@@ -198,6 +200,9 @@ class HighScores final : public Screen {
 
   ScoreNameMessageBox box_;
   HighScoreRanking ranking_;
+  // The play whose names were asked for, handed on to the song-completed
+  // screen; kept until a visit hands another (that screen's Back returns here).
+  std::shared_ptr<SongPlay> play_;
   TableScroll scroll_;
   std::string backScreen_ = kSongCompletedName;
   bool skipInput_ = false;

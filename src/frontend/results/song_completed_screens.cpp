@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/pad.h"
 #include "content/content_database.h"
@@ -9,8 +10,8 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/mode_screens.h"
 #include "frontend/results/high_scores_screen.h"
-#include "frontend/song_session.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "render/cursor.h"
 #include "scene/component.h"
@@ -126,6 +127,8 @@ void SongCompletedScreen::OnLeave() {
   PlaySoundEvent(SoundEvent::ScoreTableShrinking);
 }
 
+void SongCompletedScreen::TakeResults(std::shared_ptr<SongPlay> play) { play_ = std::move(play); }
+
 void SongCompletedScreen::HandleInput() {
   Pad* pad = GetActivePad();
   if (!pad) return;
@@ -135,13 +138,12 @@ void SongCompletedScreen::HandleInput() {
   }
   if (!pad->IsPressed(PadButton::Accept)) return;
   if (pad->IsAcceptFromMouse() && !menu_.IsPointerOverSelection()) return;
-  SongSession* song = GetSession();
-  const GameSetup setup = song ? song->game.setup : GameSetup();
+  const GameSetup setup = play_ ? play_->game.setup : GameSetup();
   switch (menu_.GetSelectedIndex()) {
     case kSingAgain:
       replay_ = true;
-      if (song)
-        HandSongTo(*this, *song, kLyrvanGame);
+      if (play_)
+        HandSongTo(*this, play_, kLyrvanGame);
       else
         ChangeScreen(kLyrvanGame);
       break;
@@ -199,13 +201,6 @@ void BarrelSelectScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
   songs_ = BarrelSongs(GetContent());
   position_ = std::clamp(position_, 0, GetListLength() - 1);
-  // The high-score screen is browsed from here, in any column.
-  if (SongSession* session = GetSession()) {
-    session->highScores = HighScoresVisit();
-    session->highScores.kind = HighScoresVisit::Kind::kBrowsing;
-    session->highScores.column = kColumnAny;
-    session->highScores.columnChange = true;
-  }
   top_ = Find("scoreTable_HzBarT_S");
   bottom_ = Find("scoreTable_HzBarB_S");
   for (int d = 0; d < 2; ++d) repeating_[d] = false, held_[d] = 0.0f;
@@ -261,7 +256,12 @@ void BarrelSelectScreen::HandleInput() {
     } else if (pad->IsAcceptFromMouse() && PointerOver(GetFrontend(), bottom_)) {
       down = true;
     } else {
-      if (ChangeScreen(kHighScoresName)) PlaySoundEvent(SoundEvent::MenuSelect);
+      // The high-score screen is browsed from here, in any column.
+      HighScoresVisit browse;
+      browse.kind = HighScoresVisit::Kind::kBrowsing;
+      browse.column = kColumnAny;
+      browse.columnChange = true;
+      if (HandHighScoresVisitTo(*this, browse, kHighScoresName)) PlaySoundEvent(SoundEvent::MenuSelect);
       return;
     }
   } else if (pad->IsPressed(PadButton::Back)) {

@@ -14,11 +14,12 @@
 // placeholder records made at start-up. ProfileScreen ("Profile"): nothing of
 // its own.
 //
-// Main thread only. They read the song session, the profile and the songs
-// from their world and reach the strings, cursor and menu video through
+// Main thread only. They read the play handed to them, and the profile and
+// the songs from their world, and reach the strings, cursor and menu video through
 // GetFrontend(). Scene nodes are found on every entry.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ class SongCompletedScreen final : public Screen {
   void OnActive() override;
   void OnExitBegin() override;
   void OnLeave() override;
+  // The play sung, which "sing again" hands back to the song screen and whose
+  // mode "another song" returns to; kept until another is handed (Back to the
+  // high-score table and on again keeps it).
+  void TakeResults(std::shared_ptr<SongPlay> play) override;
 
   LyrvanGenericMenu& GetMenu() { return menu_; }
 
@@ -59,6 +64,7 @@ class SongCompletedScreen final : public Screen {
   void FoldButtons();
 
   LyrvanGenericMenu menu_;
+  std::shared_ptr<SongPlay> play_;
   std::string returnScreen_ = kMainMenuName;
   bool replay_ = false;
 };

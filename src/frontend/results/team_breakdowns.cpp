@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "frontend/song_session.h"
 #include "app/pad.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "game/game_setup.h"
 #include "render/renderer2d.h"
@@ -46,10 +46,10 @@ ScoreBreakdown::ScoreBreakdown(std::string name, std::string script, std::string
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
 }
 
-GameRecord* ScoreBreakdown::Record() const { return GetSession() ? &GetSession()->game : nullptr; }
+GameRecord* ScoreBreakdown::Record() const { return play_ ? &play_->game : nullptr; }
 
 void ScoreBreakdown::LeaveToNext() {
-  ChangeScreen(nextScreen_);
+  if (!HandSongTo(*this, play_, nextScreen_) && !play_) ChangeScreen(nextScreen_);
   if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
 }
 

@@ -10,7 +10,7 @@
 //
 // The team game itself lives with the play flow; these screens reach it only
 // through TeamTallyLinks, which the registry fills in. Names and singers come
-// from the game set-up of the song session in their world.
+// from the set-up of the team game's play, handed through their doors.
 //
 // Main thread only. The screens borrow the frontend manager (menu video,
 // message box); "TeamWin" owns its video from entry to leaving.
@@ -47,6 +47,13 @@ class ScoreBreakdown : public Screen {
 
   void SetNextScreen(std::string name) { nextScreen_ = std::move(name); }
   const std::string& GetNextScreen() const { return nextScreen_; }
+  // The team game's play, handed before a round (the team names) or after it
+  // (its results); kept until another is handed, since the round's song
+  // select can go back here, and handed on to the next screen.
+  void TakeSong(std::shared_ptr<SongPlay> play) override { play_ = std::move(play); }
+  void TakeResults(std::shared_ptr<SongPlay> play) override { play_ = std::move(play); }
+  // The play it holds (tests read the team game through it); null: none.
+  SongPlay* GetSongPlay() const { return play_.get(); }
 
   // Accept changes to the next screen and lets the menu video play.
   void HandleInput() override;
@@ -56,16 +63,17 @@ class ScoreBreakdown : public Screen {
 
  protected:
   ScoreBreakdown(std::string name, std::string script, std::string next, ScreenWorld world);
-  // Changes to the next screen, then enables the menu video.
+  // Hands the play to the next screen, then enables the menu video.
   void LeaveToNext();
   glScene::Scene* GetBuiltScene();
   // Sets the text of a text node of the scene, when it has one.
   void SetNodeText(const std::string& node, const std::string& text);
-  // The game record of the song session; null without one.
+  // The game record of the play handed; null without one.
   GameRecord* Record() const;
 
  private:
   std::string nextScreen_;
+  std::shared_ptr<SongPlay> play_;
 };
 
 // "TeamRunTot".

@@ -26,6 +26,7 @@
 #include "frontend/message_box.h"
 #include "frontend/registry/academy_registration.h"
 #include "frontend/registry/screen_table.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
@@ -274,6 +275,8 @@ class AcademyChain : public testing::Test {
     EXPECT_FALSE(rig.Manager().GetMenuBackground().IsEnabled());
     for (int i = 0; i < kChainFrames; ++i) {
       Frontend::Screen* current = rig.Manager().GetScreenManager().GetCurrentScreen();
+      if (auto* game = dynamic_cast<Frontend::LyrvanGameScreen*>(current); game && game->GetSongPlay())
+        lastSung_ = game->GetSongPlay()->game.setup;
       if (current && current->GetName() == Academy::kAcademyMenuName &&
           current->GetState() == Frontend::ScreenState::Active)
         break;
@@ -298,6 +301,7 @@ class AcademyChain : public testing::Test {
 
   FrontendRig rig{LYRVAN_STAGE_DIR};
   size_t from_ = 0;
+  GameSetup lastSung_;  // the set-up of the last game the walk saw sung
 };
 
 TEST_F(AcademyChain, APassOnTheFirstAttemptSkipsTheSecondAndFailingBothOfPartTwoStillUnlocks) {
@@ -315,7 +319,7 @@ TEST_F(AcademyChain, APassOnTheFirstAttemptSkipsTheSecondAndFailingBothOfPartTwo
   EXPECT_EQ(Bytes(), (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Awards(), 1u << (kAwardAcademyWarmUps + 1));
   // The academy's games sang in mode 3 with the lesson's strings.
-  const GameSetup& setup = rig.Manager().GetGameRecord().setup;
+  const GameSetup& setup = lastSung_;
   EXPECT_EQ(setup.gameMode, GameMode::kAcademyLesson);
   EXPECT_EQ(setup.songId, "1003");
   EXPECT_EQ(setup.academyTitleStringId, 92);
@@ -358,7 +362,7 @@ TEST_F(AcademyChain, TheWarmUpsAlwaysRunBothGradedAttemptsAndUnlockPitch) {
   EXPECT_TRUE(Visited("UnlockPitch"));
   EXPECT_EQ(Bytes(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Awards(), 1u << kAwardAcademyWarmUps);
-  const GameSetup& setup = rig.Manager().GetGameRecord().setup;
+  const GameSetup& setup = lastSung_;
   EXPECT_EQ(setup.songId, "1014");
   EXPECT_EQ(setup.academyTitleStringId, 87);
   EXPECT_EQ(setup.academyPartStringId, 91);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "frontend/flow/academy/academy_plan.h"
 #include "frontend/flow/academy/academy_progress.h"
 #include "frontend/frontend_manager.h"
+#include "frontend/song_play.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -98,7 +100,8 @@ TEST(AcademyUnlockAction, SetsCompletionBytesClearsLocksAndAwardsTheLastLesson) 
     for (int k = 1; k <= 4; ++k) progress.SetByte(Academy::PlayerDataManager::LockByte(k), 1);
     Frontend::ScreenWorld world;
     world.profile = &PlayerProfile::Get();
-    Academy::AcademyUnlockAction(c.set, c.clear).Perform(world);
+    std::shared_ptr<Frontend::SongPlay> play;
+    Academy::AcademyUnlockAction(c.set, c.clear).Perform(world, play);
     for (int b = 0; b < Academy::kProgressBytes; ++b) {
       const bool lock = b > 0 && b % 2 == 0;
       bool expected = lock ? b != c.clearedByte : false;
@@ -118,9 +121,9 @@ TEST(AcademyProgress, StartsWithEveryLessonOpen) {
   EXPECT_FALSE(Academy::GetPlayerDataManager().SaveProgress());
 }
 
-// The set-up a game step writes, on the staged catalogue, and what Perform
-// leaves in the frontend's current game.
-TEST(SetupGameAction, WritesTheStepsGameAndKeepsTheGigFlagAndTheTeamBlock) {
+// The set-up a game step writes, on the staged catalogue, and the play Perform
+// starts with it.
+TEST(SetupGameAction, StartsAPlayOfTheStepsGameWithNothingOfTheOneBefore) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
   const ContentDatabase* content = GetContentDatabase();
   ASSERT_NE(content, nullptr);
@@ -141,8 +144,9 @@ TEST(SetupGameAction, WritesTheStepsGameAndKeepsTheGigFlagAndTheTeamBlock) {
     GameSetup made;
     std::string missing;
     ASSERT_TRUE(Academy::MakeGameSetup(*content, step, &made, &missing)) << missing;
-    // The current game: a gig's flag, a team's block and an old result.
-    GameRecord& current = rig.Manager().GetGameRecord();
+    // The play handed in: a gig's flag, a team's block and an old result.
+    auto before = std::make_shared<Frontend::SongPlay>();
+    GameRecord& current = before->game;
     current.setup = GameSetup();
     current.setup.gig = 1;
     current.setup.teamNames[0] = "Larks";
@@ -154,8 +158,11 @@ TEST(SetupGameAction, WritesTheStepsGameAndKeepsTheGigFlagAndTheTeamBlock) {
     current.results.player[0].SetSongId("1");
     current.results.player[1].SetTotal(5.0f);
     Academy::SetupGameAction action(made);
-    action.Perform(rig.Manager().GetScreenWorld());
-    const GameSetup& now = current.setup;
+    std::shared_ptr<Frontend::SongPlay> play = before;
+    action.Perform(rig.Manager().GetScreenWorld(), play);
+    ASSERT_NE(play, nullptr);
+    EXPECT_NE(play, before) << "a lesson's game is a play of its own";
+    const GameSetup& now = play->game.setup;
     EXPECT_EQ(now.gameMode, GameMode::kAcademyLesson);
     EXPECT_EQ(now.playerCount, 1);
     EXPECT_EQ(now.autoplay, c.autoplay ? 1 : 0);
@@ -165,12 +172,12 @@ TEST(SetupGameAction, WritesTheStepsGameAndKeepsTheGigFlagAndTheTeamBlock) {
     EXPECT_EQ(now.academyTitleStringId, c.title);
     EXPECT_EQ(now.academyPartStringId, c.part);
     EXPECT_EQ(now.difficulty[0], Difficulty::kEasy);
-    // What the assignment keeps.
-    EXPECT_EQ(now.gig, 1);
-    EXPECT_EQ(now.teamNames[0], "Larks");
-    EXPECT_EQ(now.teamSize[1], 3);
-    EXPECT_EQ(now.currentSinger[1], 2);
-    for (const ScoreRecord& record : current.results.player) {
+    // Nothing of the play before: no gig, no team.
+    EXPECT_EQ(now.gig, 0);
+    EXPECT_TRUE(now.teamNames[0].empty());
+    EXPECT_EQ(now.teamSize[1], 0);
+    EXPECT_EQ(now.currentSinger[1], 0);
+    for (const ScoreRecord& record : play->game.results.player) {
       EXPECT_EQ(record.GetTotal(), 0.0f);
       EXPECT_TRUE(record.GetSongId().empty());
       EXPECT_TRUE(record.GetText().empty());

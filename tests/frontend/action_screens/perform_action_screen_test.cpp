@@ -9,6 +9,7 @@
 #include "frontend/flow/perform_action_screen.h"
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_play.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class ScriptedAction final : public PerformActionScreen::Action {
   ~ScriptedAction() override {
     if (destroyed_) ++*destroyed_;
   }
-  void Perform(const Frontend::ScreenWorld&) override {
+  void Perform(const Frontend::ScreenWorld&, std::shared_ptr<Frontend::SongPlay>&) override {
     if (perform_) perform_();
   }
 
@@ -108,6 +109,61 @@ TEST_F(ActionScreenWorld, ChainOfActionScreensAdvancesOneScreenPerFrame) {
   ASSERT_TRUE(manager_.GoToScreen("Step2"));
   Run(3);
   EXPECT_EQ(log, (std::vector<std::string>{"1", "2", "3", "2", "3"}));
+}
+
+// A plain screen that keeps the play handed through its door.
+class PlayTaker final : public Screen {
+ public:
+  using Screen::Screen;
+  void TakeSong(std::shared_ptr<Frontend::SongPlay> play) override { taken = std::move(play); }
+  std::shared_ptr<Frontend::SongPlay> taken;
+};
+
+// The play handed to a chain goes on through its action screens as each
+// action leaves it: kept, written, or replaced by one the action starts; and
+// the action screens keep none of it once they have handed it on.
+TEST_F(ActionScreenWorld, ThePlayHandedInGoesOnAsTheActionLeavesIt) {
+  AddPlain("Start");
+  auto end = std::make_unique<PlayTaker>("End", "", World());
+  PlayTaker* taker = end.get();
+  owned_.push_back(std::move(end));
+  manager_.AddScreen(taker);
+  class Writer final : public PerformActionScreen::Action {
+   public:
+    void Perform(const Frontend::ScreenWorld&, std::shared_ptr<Frontend::SongPlay>& play) override {
+      if (play) play->game.setup.songId = "7";
+    }
+  };
+  class Starter final : public PerformActionScreen::Action {
+   public:
+    void Perform(const Frontend::ScreenWorld&, std::shared_ptr<Frontend::SongPlay>& play) override {
+      play = std::make_shared<Frontend::SongPlay>();
+      play->game.setup.songId = "new";
+    }
+  };
+  PerformActionScreen* pass = AddAction("Pass", "Write", nullptr);
+  AddAction("Write", "End", std::make_unique<Writer>());
+  AddAction("Start a play", "End", std::make_unique<Starter>());
+  ASSERT_TRUE(manager_.GoToScreen("Start"));
+  Run(1);
+
+  auto play = std::make_shared<Frontend::SongPlay>();
+  const std::weak_ptr<Frontend::SongPlay> handed = play;
+  ASSERT_TRUE(manager_.GoToScreen("Pass"));
+  pass->TakeSong(std::move(play));
+  EXPECT_EQ(Run(4), (std::vector<std::string>{"Pass", "Write", "End", "End"}));
+  ASSERT_NE(taker->taken, nullptr);
+  EXPECT_EQ(taker->taken, handed.lock()) << "the same play, through both action screens";
+  EXPECT_EQ(taker->taken->game.setup.songId, "7");
+  taker->taken.reset();
+  EXPECT_TRUE(handed.expired()) << "no action screen kept the play";
+
+  ASSERT_TRUE(manager_.GoToScreen("Start"));
+  Run(2);
+  ASSERT_TRUE(manager_.GoToScreen("Start a play"));
+  Run(3);
+  ASSERT_NE(taker->taken, nullptr);
+  EXPECT_EQ(taker->taken->game.setup.songId, "new");
 }
 
 TEST_F(ActionScreenWorld, ScreenWithoutActionPassesThrough) {

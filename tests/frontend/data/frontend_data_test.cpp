@@ -83,7 +83,8 @@ TEST(FrontendData, EveryRegisteredScreenEntersOnTheShippedDataWithoutAMissingPie
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
       const size_t from = rig.Trace().size();
-      ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(name) || rig.CurrentScreen() == name);
+      // Handed the rig's play, as the song's road hands it to the screens on it.
+      ASSERT_TRUE(rig.EnterWithSong(name) || rig.CurrentScreen() == name);
       // Screens that move on by themselves (logos without video, the attract
       // screen) are current for a frame only.
       EXPECT_TRUE(rig.RunUntilScreen(name, 60) || rig.Visited(name, from))

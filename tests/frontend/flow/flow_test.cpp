@@ -21,6 +21,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_movie.h"
 #include "render/renderer2d.h"
@@ -120,35 +121,33 @@ struct RouteCase {
   const char* menu;
   int item;
   const char* target;
-  int playerCount;  // expected after the choice; kKept: what it was
 };
-constexpr int kKept = 7;
 
-TEST(MenuScreens, EveryItemLeadsToItsScreenWithItsPlayerCount) {
+TEST(MenuScreens, EveryItemLeadsToItsScreen) {
   const RouteCase cases[] = {
-      {"MainMenu", 0, "QuickPlay", kKept},
-      {"MainMenu", 1, "SinglePlayer", 1},
-      {"MainMenu", 2, "Multiplayer", 2},
-      {"MainMenu", 3, "Personalise", kKept},
-      {"MainMenu", 4, "Options", kKept},
-      {"QuickPlay", 0, "SongSelectSolo", 1},
-      {"QuickPlay", 1, "SongSelectVersus", 2},
-      {"QuickPlay", 2, "SongSelectDuet", 2},
-      {"SinglePlayer", 0, "SongSelectSolo", 1},
-      {"SinglePlayer", 1, "AcademyIntro", 1},
-      {"SinglePlayer", 2, "SongSelectChallengeOnYourOwn", 1},
-      {"SinglePlayer", 3, "GigModeSingle", 1},
-      {"Multiplayer", 0, "SongSelectDuet", 2},
-      {"Multiplayer", 1, "SongSelectVersus", 2},
-      {"Multiplayer", 2, "GigModeMulti", 2},
-      {"Multiplayer", 3, "TeamPlay", 2},
-      {"Personalise", 0, "Skin", kKept},
-      {"Personalise", 1, "BarrelSelect", kKept},
-      {"Options", 0, "LoadSaveDelete", kKept},
-      {"Options", 1, "MicrophoneVolume", kKept},
-      {"Options", 2, "Credits", kKept},
-      {"Options", 3, "ChooseMicrophone", kKept},
-      {"Options", 4, "GraphicsSettings", kKept},
+      {"MainMenu", 0, "QuickPlay"},
+      {"MainMenu", 1, "SinglePlayer"},
+      {"MainMenu", 2, "Multiplayer"},
+      {"MainMenu", 3, "Personalise"},
+      {"MainMenu", 4, "Options"},
+      {"QuickPlay", 0, "SongSelectSolo"},
+      {"QuickPlay", 1, "SongSelectVersus"},
+      {"QuickPlay", 2, "SongSelectDuet"},
+      {"SinglePlayer", 0, "SongSelectSolo"},
+      {"SinglePlayer", 1, "AcademyIntro"},
+      {"SinglePlayer", 2, "SongSelectChallengeOnYourOwn"},
+      {"SinglePlayer", 3, "GigModeSingle"},
+      {"Multiplayer", 0, "SongSelectDuet"},
+      {"Multiplayer", 1, "SongSelectVersus"},
+      {"Multiplayer", 2, "GigModeMulti"},
+      {"Multiplayer", 3, "TeamPlay"},
+      {"Personalise", 0, "Skin"},
+      {"Personalise", 1, "BarrelSelect"},
+      {"Options", 0, "LoadSaveDelete"},
+      {"Options", 1, "MicrophoneVolume"},
+      {"Options", 2, "Credits"},
+      {"Options", 3, "ChooseMicrophone"},
+      {"Options", 4, "GraphicsSettings"},
   };
   FrontendRig rig(LYRVAN_STAGE_DIR);
   for (const RouteCase& c : cases) {
@@ -158,10 +157,8 @@ TEST(MenuScreens, EveryItemLeadsToItsScreenWithItsPlayerCount) {
     ASSERT_NE(menu, nullptr);
     rig.Frame();  // Personalise takes no input on its first active frame
     while (menu->GetMenu().GetSelectedIndex() != c.item) rig.Press(InputKey::Down);
-    rig.Manager().GetGameRecord().setup.playerCount = kKept;
     rig.Press(InputKey::Return);
     ASSERT_TRUE(rig.RunUntilScreen(c.target)) << "on " << rig.CurrentScreen();
-    EXPECT_EQ(rig.Manager().GetGameRecord().setup.playerCount, c.playerCount);
   }
 }
 
@@ -331,11 +328,9 @@ TEST(TitleScreen, StartsTheIdleCountdownAndStopsItOnLeaving) {
   ASSERT_NE(attract, nullptr);
   GoTo(rig, "TitleScreen");
   EXPECT_TRUE(attract->IsEnabled());
-  rig.Manager().GetGameRecord().setup.autoplay = 1;
   rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
   EXPECT_FALSE(attract->IsEnabled());
-  EXPECT_EQ(rig.Manager().GetGameRecord().setup.autoplay, 0);
 }
 
 // --- Attract mode ------------------------------------------------------------------
@@ -357,7 +352,9 @@ TEST(AttractMode, TwentyReplaysNeverRepeatASongAndEachReturnsToTheTitle) {
     EXPECT_EQ(rig.CurrentScreen(), "TitleScreen");
     rig.Frames(static_cast<int>(1.5f / rig.GetFrameSeconds()));
     ASSERT_TRUE(rig.RunUntilScreen(Frontend::kAttractReplayName)) << "on " << rig.CurrentScreen();
-    const GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    const Frontend::SongPlay* play = rig.PlayOfSongScreen(Frontend::kAttractReplayName);
+    ASSERT_NE(play, nullptr);
+    const GameSetup& setup = play->game.setup;
     EXPECT_EQ(setup.attract, 1);
     EXPECT_EQ(setup.autoplay, 1);
     EXPECT_EQ(setup.challenge, 0);
@@ -407,8 +404,8 @@ TEST(AttractMode, ThePickGivesUpCleanlyWhenNoSongQualifies) {
   }
   // Without a random source nothing is picked.
   EXPECT_EQ(Frontend::PickAttractSong(content, Frontend::kNoAttractIndex, nullptr), -1);
-  EXPECT_FALSE(Frontend::WriteAttractSetup(content, -1, &rig.Manager().GetGameRecord().setup));
-  EXPECT_FALSE(Frontend::WriteAttractSetup(content, count, &rig.Manager().GetGameRecord().setup));
+  EXPECT_FALSE(Frontend::WriteAttractSetup(content, -1, &rig.Record().setup));
+  EXPECT_FALSE(Frontend::WriteAttractSetup(content, count, &rig.Record().setup));
 }
 
 // --- Video screens -----------------------------------------------------------------

@@ -39,6 +39,7 @@
 #include "frontend/message_box.h"
 #include "frontend/results/microphone_screens.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_movie.h"
@@ -120,7 +121,12 @@ class SongSelect : public testing::Test {
     ASSERT_TRUE(rig.Content().LoadFromText(xml));
     changedCatalogue = true;
   }
-  GameSetup& GameSetUp() { return rig.Manager().GetGameRecord().setup; }
+  // The set-up of the play the song select handed to the named song screen;
+  // an empty one when it holds none.
+  GameSetup GameSetUp(const std::string& songScreen = "LyrvanGame") {
+    const Frontend::SongPlay* play = rig.PlayOfSongScreen(songScreen);
+    return play ? play->game.setup : GameSetup();
+  }
 
   FrontendRig rig{LYRVAN_STAGE_DIR};
   bool changedCatalogue = false;
@@ -184,7 +190,9 @@ TEST(SongSelectSetUp, EachModeWritesItsGameSetUpAndStartsTheSong) {
     fresh.Press(InputKey::Return);
     ASSERT_TRUE(fresh.RunUntilScreen("LyrvanGame")) << "on " << fresh.CurrentScreen();
     EXPECT_EQ(fresh.Trace()[from - 1], c.screen);
-    const GameSetup& setup = fresh.Manager().GetGameRecord().setup;
+    const Frontend::SongPlay* play = fresh.PlayOfSongScreen();
+    ASSERT_NE(play, nullptr);
+    const GameSetup& setup = play->game.setup;
     EXPECT_EQ(setup.playerCount, c.playerCount);
     EXPECT_EQ(static_cast<int>(setup.gameMode), c.gameMode);
     EXPECT_EQ(setup.challenge, c.challenge);
@@ -297,7 +305,6 @@ TEST_F(SongSelect, BackStepsOutOfTheMenuThenLeavesForTheReturnScreen) {
 TEST_F(SongSelect, TheGigListTakesSongsBackRemovesTheLastAndStartHandsTheListOn) {
   Enter("GigModeSingle", "SinglePlayer");
   SongSelectScreen* gig = Current();
-  EXPECT_EQ(GameSetUp().gig, 1);
   auto addFront = [&] {
     PressAndRoll(InputKey::Return);
     for (int i = 0; i < 3; ++i) rig.Press(InputKey::Return);  // part, difficulty, the add button
@@ -327,9 +334,10 @@ TEST_F(SongSelect, TheGigListTakesSongsBackRemovesTheLastAndStartHandsTheListOn)
   rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.RunUntilScreen("GigModePlayGame0")) << "on " << rig.CurrentScreen();
   EXPECT_TRUE(rig.Visited("GigModeSetupGame0", 0));
-  EXPECT_EQ(GameSetUp().gig, 1);
-  EXPECT_EQ(GameSetUp().playerCount, 1);
-  EXPECT_EQ(GameSetUp().songId, firstSong);
+  const GameSetup played = GameSetUp("GigModePlayGame0");
+  EXPECT_EQ(played.gig, 1);
+  EXPECT_EQ(played.playerCount, 1);
+  EXPECT_EQ(played.songId, firstSong);
 }
 
 // --- The preview ------------------------------------------------------------------------
@@ -507,7 +515,7 @@ TEST_F(SongSelect, ASongWithoutThePartsAModeNeedsIsShownUnavailableAndCannotStar
   rig.Press(InputKey::Return);
   rig.Frames(30);
   EXPECT_EQ(rig.CurrentScreen(), "SongSelectDuet");
-  EXPECT_NE(GameSetUp().songId, "2");
+  EXPECT_EQ(rig.PlayOfSongScreen(), nullptr) << "no play was started";
 
   // Solo, where the song still has its solo part, starts it.
   Enter("SongSelectSolo");
@@ -1037,7 +1045,9 @@ TEST(SongSelectDuet, TheDuetIsDecidedOnEntryAndTheColumnsAndTheGameAgree) {
     ASSERT_EQ(select->GetMenu().GetView(), SongSelectView::kStartButton);
     rig.Press(InputKey::Return);
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame")) << "on " << rig.CurrentScreen();
-    const GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    const Frontend::SongPlay* play = rig.PlayOfSongScreen();
+    ASSERT_NE(play, nullptr);
+    const GameSetup& setup = play->game.setup;
     EXPECT_EQ(setup.playerCount, c.playerCount);
     EXPECT_EQ(static_cast<int>(setup.gameMode), c.gameMode);
     for (int singer = 0; singer < 2; ++singer)

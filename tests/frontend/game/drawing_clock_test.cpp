@@ -129,7 +129,7 @@ TEST(DrawingClockOnScreen, TheCaretMovesEvenlyWhenThePicturesLeap) {
   for (bool sound : {false, true}) {
     SCOPED_TRACE(sound ? "with a sound track" : "without a sound track");
     FrontendRig rig{LYRVAN_STAGE_DIR};
-    GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    GameSetup& setup = rig.Record().setup;
     const ContentDatabase* content = GetContentDatabase();
     ASSERT_NE(content, nullptr);
     for (int i = 0; i < content->GetSongCount() && setup.videoFile.empty(); ++i) {
@@ -142,7 +142,7 @@ TEST(DrawingClockOnScreen, TheCaretMovesEvenlyWhenThePicturesLeap) {
     rig.Movies().defaults.frameCount = 60 * kMovieRate;
     rig.Movies().defaults.rate = kMovieRate;
     rig.Movies().AddFile(setup.videoFile);
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+    ASSERT_TRUE(rig.EnterWithSong("LyrvanGame"));
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
     for (int i = 0; i < 240 && Game(rig)->GetSongState() != Frontend::kSongPlaying; ++i) rig.Frame();
     ASSERT_EQ(Game(rig)->GetSongState(), Frontend::kSongPlaying);

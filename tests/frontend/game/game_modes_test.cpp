@@ -69,7 +69,7 @@ bool WriteSong(const ModeRow& row, GameSetup& setup) {
 class SongRig : public testing::Test {
  protected:
   void UseSong(const ModeRow& row) {
-    ASSERT_TRUE(WriteSong(row, rig.Manager().GetGameRecord().setup));
+    ASSERT_TRUE(WriteSong(row, rig.Record().setup));
     rig.Movies().defaults.frameCount = kSongFrames;
     rig.Movies().defaults.rate = 30;
   }
@@ -78,7 +78,7 @@ class SongRig : public testing::Test {
   }
   uint32_t VideoPauses() { return GetVideoSystem() ? GetVideoSystem()->PauseCount() : 0; }
   void StartSong() {
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+    ASSERT_TRUE(rig.EnterWithSong("LyrvanGame"));
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
     rig.Device().ClearRecord();
     rig.Frame();
@@ -90,7 +90,7 @@ class SongRig : public testing::Test {
   int OpenSongMovies() {
     int open = 0;
     for (const auto& source : rig.Movies().Sources())
-      if (source->open && source->path == rig.Manager().GetGameRecord().setup.videoFile) ++open;
+      if (source->open && source->path == rig.Record().setup.videoFile) ++open;
     return open;
   }
   // Cues held paused: they would sound again at the next resume of all cues.
@@ -119,7 +119,7 @@ TEST_P(SongModes, AutoplayedToTheEndWithTheirRecordsAndProfile) {
   const ModeRow& row = GetParam();
   PlayerProfile::Get().Reset();
   UseSong(row);
-  const GameSetup setup = rig.Manager().GetGameRecord().setup;
+  const GameSetup setup = rig.Record().setup;
   StartSong();
   EXPECT_EQ(Game()->GetHud().IsChallenge(), row.challenge);
   const size_t from = rig.Trace().size();
@@ -145,7 +145,7 @@ TEST_P(SongModes, AutoplayedToTheEndWithTheirRecordsAndProfile) {
   EXPECT_EQ(std::vector<std::string>(rig.Trace().begin() + long(from) - 1, rig.Trace().end()),
             (std::vector<std::string>{"LyrvanGame", "FinalScoreBreakdown"}));
 
-  const GameResults& results = rig.Manager().GetGameRecord().results;
+  const GameResults& results = rig.Record().results;
   for (int p = 0; p < 2; ++p) {
     EXPECT_EQ(results.player[p].GetSongId(), setup.songId) << p;
     float parts = 0.0f;
@@ -177,7 +177,7 @@ TEST_P(SongModes, AutoplayedToTheEndWithTheirRecordsAndProfile) {
   EXPECT_EQ(OpenSongMovies(), 0);
   EXPECT_FALSE(Audio::IsMicMonitoringStarted());
   EXPECT_FALSE(rig.Manager().IsPlaying());
-  EXPECT_EQ(rig.Manager().GetGameRecord().setup.autoplay, 0);
+  EXPECT_EQ(rig.Record().setup.autoplay, 0);
 
   const PlayerProfile& profile = PlayerProfile::Get();
   const SongRecord* record = profile.GetTableRecord(PlayerProfile::GetSongTableIndex(setup.songId));

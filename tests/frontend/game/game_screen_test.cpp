@@ -53,11 +53,11 @@ bool WriteSong(GameSetup& setup, GameMode gameMode = GameMode::kSolo, uint8_t au
 class GameScreen : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(WriteSong(rig.Manager().GetGameRecord().setup));
+    ASSERT_TRUE(WriteSong(rig.Record().setup));
     // The song's movie: longer than its notes, at the frame rate the rig runs.
     rig.Movies().defaults.frameCount = kSongFrames;
     rig.Movies().defaults.rate = 30;
-    rig.Movies().AddFile(rig.Manager().GetGameRecord().setup.videoFile);
+    rig.Movies().AddFile(rig.Record().setup.videoFile);
   }
 
   LyrvanGameScreen* Game() {
@@ -66,7 +66,7 @@ class GameScreen : public testing::Test {
   uint32_t VideoPauses() { return GetVideoSystem() ? GetVideoSystem()->PauseCount() : 0; }
   // Into the song, past its lead-in.
   void StartSong() {
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+    ASSERT_TRUE(rig.EnterWithSong("LyrvanGame"));
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
     for (int i = 0; i < 60 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) rig.Frame();
     ASSERT_EQ(Game()->GetSongState(), Frontend::kSongPlaying);
@@ -83,7 +83,7 @@ class GameScreen : public testing::Test {
 };
 
 TEST_F(GameScreen, AnAutoplayedSongRunsToItsEndAndLeavesItsResults) {
-  const std::string songId = rig.Manager().GetGameRecord().setup.songId;
+  const std::string songId = rig.Record().setup.songId;
   PlayerProfile::Get().Reset();
   StartSong();
   const size_t from = rig.Trace().size();
@@ -97,7 +97,7 @@ TEST_F(GameScreen, AnAutoplayedSongRunsToItsEndAndLeavesItsResults) {
   ASSERT_TRUE(rig.RunUntilScreen(Frontend::kFinalScoreBreakdownName, kSongFrames));
   EXPECT_EQ(std::vector<std::string>(rig.Trace().begin() + long(from) - 1, rig.Trace().end()),
             (std::vector<std::string>{"LyrvanGame", "FinalScoreBreakdown"}));
-  const GameResults& results = rig.Manager().GetGameRecord().results;
+  const GameResults& results = rig.Record().results;
   // Autoplay sings every note exactly: the whole score total.
   EXPECT_GT(results.player[0].GetTotal(), 0.9f * kDefaultScoreTotal);
   EXPECT_EQ(results.player[0].GetSongId(), songId);
@@ -110,7 +110,7 @@ TEST_F(GameScreen, AnAutoplayedSongRunsToItsEndAndLeavesItsResults) {
   // The screen let go of everything; autoplay is for one song only.
   EXPECT_EQ(VideoPauses(), 0u);
   EXPECT_FALSE(rig.Manager().IsPlaying());
-  EXPECT_EQ(rig.Manager().GetGameRecord().setup.autoplay, 0);
+  EXPECT_EQ(rig.Record().setup.autoplay, 0);
   EXPECT_EQ(Game()->GetVideo(), nullptr);
   EXPECT_FALSE(Game()->IsHudReady());
   // A solo song sung to its end is marked in the profile.
@@ -305,14 +305,13 @@ TEST_P(GameScreenLeave, ConfirmedOrDeclined) {
     EXPECT_TRUE(rig.Visited(Frontend::kRetryGameName, from));
     // Started again from the beginning, autoplay kept.
     EXPECT_EQ(Game()->GetSongState(), Frontend::kSongLeadIn);
-    EXPECT_EQ(rig.Manager().GetGameRecord().setup.autoplay, 1);
+    EXPECT_EQ(rig.Record().setup.autoplay, 1);
     EXPECT_FALSE(Game()->IsPaused());
   } else {
     // The scores of the moment are recorded, the profile is left alone.
-    EXPECT_EQ(rig.Manager().GetGameRecord().results.player[0].GetSongId(),
-              rig.Manager().GetGameRecord().setup.songId);
+    EXPECT_EQ(rig.Record().results.player[0].GetSongId(), rig.Record().setup.songId);
     EXPECT_EQ(PlayerProfile::Get().GetAwardBits(), awardsBefore);
-    const int table = PlayerProfile::GetSongTableIndex(rig.Manager().GetGameRecord().setup.songId);
+    const int table = PlayerProfile::GetSongTableIndex(rig.Record().setup.songId);
     if (const SongRecord* record = PlayerProfile::Get().GetTableRecord(table)) {
       EXPECT_FALSE(record->sungSolo);
     }
@@ -327,11 +326,11 @@ INSTANTIATE_TEST_SUITE_P(Pause, GameScreenLeave,
                          [](const testing::TestParamInfo<LeaveRow>& info) { return info.param.name; });
 
 TEST_F(GameScreen, AnUnknownSongStillEntersAndCanBeLeft) {
-  GameSetup& setup = rig.Manager().GetGameRecord().setup;
+  GameSetup& setup = rig.Record().setup;
   setup.songId = "999999";
   setup.trackFile[0] = "songs/nowhere/solo.xml";
   setup.videoFile = "";  // no movie named: nothing to wait for
-  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+  ASSERT_TRUE(rig.EnterWithSong("LyrvanGame"));
   ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
   EXPECT_EQ(Game()->GetTitleText(), "\n");
   rig.Frames(90);
@@ -377,23 +376,24 @@ TEST_F(GameScreen, EntryAndExitSurviveAFrameInsideEveryFileOpen) {
   EXPECT_EQ(VideoPauses(), 0u);
 }
 
-TEST(RetryGameScreen, RestoresTheSessionsAutoplayAndGoesBackToTheScreenItCameFrom) {
+TEST(RetryGameScreen, HandsThePlayBackAsItWasToTheScreenItCameFrom) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("MainMenu"));
   ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
-  // A screen that leaves the set-up alone (the main menu clears autoplay).
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("Credits"));
   ASSERT_TRUE(rig.RunUntilScreen("Credits"));
-  Frontend::SongSession& session = rig.Manager().GetSession();
-  session.retryAutoplay = 1;
-  session.game.setup.autoplay = 0;
-  const size_t from = rig.Trace().size();
-  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kRetryGameName));
+  rig.Record().setup.autoplay = 1;
+  size_t from = rig.Trace().size();
+  ASSERT_TRUE(rig.EnterWithSong(Frontend::kRetryGameName));
   rig.Frames(3);
   EXPECT_TRUE(rig.Visited(Frontend::kRetryGameName, from));
   EXPECT_TRUE(rig.RunUntilScreen("Credits", 60));
-  EXPECT_EQ(session.game.setup.autoplay, 1);
-  EXPECT_EQ(session.retryAutoplay, 0) << "a later retry starts without autoplay unless the song screen says so";
+  EXPECT_EQ(rig.Record().setup.autoplay, 1) << "a retry sings the set-up as it was sung";
+  // Entered by name without a play: nothing to sing again, the main menu.
+  from = rig.Trace().size();
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kRetryGameName));
+  EXPECT_TRUE(rig.RunUntilScreen(Frontend::kMainMenuName, 60));
+  EXPECT_TRUE(rig.Visited(Frontend::kRetryGameName, from));
 }
 
 }  // namespace

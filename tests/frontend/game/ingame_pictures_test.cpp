@@ -21,11 +21,12 @@
 #include "frontend/flow/academy/academy_plan.h"
 #include "frontend/flow/attract_mode.h"
 #include "frontend/frontend_manager.h"
-#include "frontend/screen_manager.h"
-#include "frontend/screen_scene.h"
 #include "frontend/game/lyric_lines.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/generic_menu.h"
+#include "frontend/screen_manager.h"
+#include "frontend/screen_scene.h"
+#include "frontend/song_play.h"
 #include "platform/fake/fake_movie.h"
 #include "platform/fake/fake_render.h"
 #include "render/cursor.h"
@@ -66,7 +67,7 @@ class InGamePictures : public testing::Test {
     return nullptr;
   }
   void StartSong() {
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+    ASSERT_TRUE(rig.EnterWithSong("LyrvanGame"));
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
     for (int i = 0; i < 60 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) rig.Frame();
     ASSERT_EQ(Game()->GetSongState(), Frontend::kSongPlaying);
@@ -162,7 +163,7 @@ class PauseMenuPicture : public InGamePictures, public testing::WithParamInterfa
  protected:
   // The row's kind of song over the song's parts.
   GameSetup& SetUpRow(const PauseRow& row, const Song& song) {
-    GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    GameSetup& setup = rig.Record().setup;
     rig.SetUpSoloSong(song);
     setup.gameMode = row.gameMode;
     setup.playerCount = row.players;
@@ -359,7 +360,7 @@ TEST_F(InGamePictures, TheLyricsAreInTheBoldFaceOnADarkRim) {
   const Song* song = FullSong();
   ASSERT_NE(song, nullptr);
   rig.SetUpSoloSong(*song);
-  rig.Manager().GetGameRecord().setup.autoplay = 1;
+  rig.Record().setup.autoplay = 1;
   StartSong();
   const auto* bold = rig.Manager().GetSharedSkinScene()->FindComponentAs<glScene::Font>(Frontend::kHudFont);
   ASSERT_NE(bold, nullptr);
@@ -394,7 +395,8 @@ class AttractPictures : public InGamePictures {
     ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
     attract->Tick(Frontend::AttractModeScreen::kIdleSeconds);
     ASSERT_TRUE(rig.RunUntilScreen(Frontend::kAttractReplayName));
-    ASSERT_EQ(rig.Manager().GetGameRecord().setup.attract, 1);
+    ASSERT_NE(rig.PlayOfSongScreen(Frontend::kAttractReplayName), nullptr);
+    ASSERT_EQ(rig.PlayOfSongScreen(Frontend::kAttractReplayName)->game.setup.attract, 1);
     rig.Frames(75);
   }
   Frontend::AttractModeScreen* attract = nullptr;
@@ -444,13 +446,14 @@ TEST_F(AttractPictures, TheReplayShowsItsBadgeAndHintOverTheSong) {
 
 // After the replay had run once, every song started from a song select ran as
 // the replay: the attract flag was never cleared. Start did nothing, nothing
-// was monitored, and no result reached the profile.
+// was monitored, and no result reached the profile. (The replay is a play of
+// its own now, which its screen lets go of.)
 TEST_F(AttractPictures, AfterAReplayASongFromTheSongSelectPausesAndRecordsItsResults) {
   PlayerProfile::Get().Reset();
   RunReplay();
   rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
-  EXPECT_EQ(rig.Manager().GetGameRecord().setup.attract, 0);
+  EXPECT_EQ(rig.PlayOfSongScreen(Frontend::kAttractReplayName), nullptr);
 
   // As a player goes: the main menu, quick play, the solo song select, the
   // front song's part and difficulty, start.
@@ -464,7 +467,10 @@ TEST_F(AttractPictures, AfterAReplayASongFromTheSongSelectPausesAndRecordsItsRes
   rig.Frames(15);
   for (int i = 0; i < 4; ++i) rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
-  const std::string songId = rig.Manager().GetGameRecord().setup.songId;
+  const Frontend::SongPlay* play = rig.PlayOfSongScreen();
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->game.setup.attract, 0);
+  const std::string songId = play->game.setup.songId;
   for (int i = 0; i < 60 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) rig.Frame();
   EXPECT_EQ(Audio::GetMicMonitorCount(), 1) << "the singer's microphone is monitored";
 
@@ -475,7 +481,7 @@ TEST_F(AttractPictures, AfterAReplayASongFromTheSongSelectPausesAndRecordsItsRes
   const SongRecord* record = PlayerProfile::Get().GetTableRecord(PlayerProfile::GetSongTableIndex(songId));
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->sungSolo) << "the song reached the profile";
-  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[0].GetSongId(), songId);
+  EXPECT_EQ(play->game.results.player[0].GetSongId(), songId) << "the breakdown holds the play sung";
 }
 
 // --- A song whose movie file is missing --------------------------------------------
@@ -502,7 +508,7 @@ TEST_F(InGamePictures, AMissingMovieAsksForItThenStartReturnsToTheSongSelect) {
   });
   rig.Device().ClearRecord();
   const size_t from = rig.Trace().size();
-  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+  ASSERT_TRUE(rig.EnterWithSong("LyrvanGame"));
   for (int i = 0; i < 200 && !rig.Visited("LyrvanGame", from); ++i) rig.Frame();
   ASSERT_TRUE(rig.RunUntilScreen("SongSelectSolo", 200)) << "on " << rig.CurrentScreen();
   EXPECT_EQ(promptFrames, 6) << "the prompt waited until Start";
@@ -566,7 +572,7 @@ TEST_F(AttractPictures, AReplayWhoseMovieIsMissingGoesBackToTheTitleWithoutAskin
   ASSERT_TRUE(rig.Visited(Frontend::kAttractReplayName, from));
   ASSERT_TRUE(rig.RunUntilScreen("TitleScreen", 200));
   EXPECT_EQ(promptFrames, 0);
-  EXPECT_EQ(rig.Manager().GetGameRecord().setup.attract, 0);
+  EXPECT_EQ(rig.PlayOfSongScreen(Frontend::kAttractReplayName), nullptr);
   EXPECT_FALSE(IsQuitRequested());
   EXPECT_TRUE(attract->IsEnabled()) << "the title counts down to the next replay";
 }
@@ -670,8 +676,8 @@ TEST_F(InGamePictures, TheMenusPicturesAreGivenBackDuringASongAndDrawnAgainAfter
   ASSERT_FALSE(drawnByTheMenu.empty()) << "the main menu draws the skins' pictures";
 
   ASSERT_TRUE(rig.SetUpStandardSong(GameMode::kVersus, 2));
-  rig.Manager().GetGameRecord().setup.autoplay = 1;
-  rig.Movies().AddFile(rig.Manager().GetGameRecord().setup.videoFile);
+  rig.Record().setup.autoplay = 1;
+  rig.Movies().AddFile(rig.Record().setup.videoFile);
   StartSong();
   ASSERT_TRUE(Game()->CoversScreen()) << "the song's video covers the screen";
   rig.Frames(Frontend::MenuTextureParking::kCoveredFramesBeforeParking + 5);

@@ -50,7 +50,7 @@ class SongFrame : public testing::Test {
     rig.SetFrameSeconds(1.0f / kRate);
     rig.Movies().defaults.frameCount = kMovieFrames;
     rig.Movies().defaults.rate = kRate;
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+    ASSERT_TRUE(rig.EnterWithSong("LyrvanGame"));
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
     for (int i = 0; i < 120 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) rig.Frame();
     ASSERT_EQ(Game()->GetSongState(), Frontend::kSongPlaying);

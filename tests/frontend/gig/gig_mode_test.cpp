@@ -21,6 +21,7 @@
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/gig_score_tracker.h"
 #include "frontend/results/gig_score_breakdown.h"
+#include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "game/game_scoring.h"
 #include "game/score_sources.h"
@@ -150,18 +151,25 @@ class Gig : public testing::Test {
   std::vector<SongSeen> RunToBreakdown(int songs) {
     std::vector<SongSeen> seen(size_t(songs), SongSeen{});
     std::string last;
+    // The gig's play, as its song screens hold it; one play sings the gig
+    // through, and some screen of the chain keeps it all the way.
+    const Frontend::SongPlay* gig = nullptr;
     for (int frame = 0; frame < songs * (kSongFrames + 300); ++frame) {
       rig.Frame();
       const std::string current = rig.CurrentScreen();
       for (int i = 0; i < songs; ++i) {
-        if (current == Name(Frontend::kGigPlayScreen, i) && Play(i)->GetSongState() == Frontend::kSongFinished)
-          for (int p = 0; p < 2; ++p) seen[size_t(i)].sung[p] = rig.Manager().GetGameRecord().results.player[p].GetTotal();
-        if (current == Name(Frontend::kGigTrackerScreen, i) && last != current) {
+        if (current == Name(Frontend::kGigPlayScreen, i) && Play(i)->GetSongPlay()) {
+          EXPECT_TRUE(!gig || gig == Play(i)->GetSongPlay()) << "song " << i << " sung in another play";
+          gig = Play(i)->GetSongPlay();
+        }
+        if (current == Name(Frontend::kGigPlayScreen, i) && Play(i)->GetSongState() == Frontend::kSongFinished && gig)
+          for (int p = 0; p < 2; ++p) seen[size_t(i)].sung[p] = gig->game.results.player[p].GetTotal();
+        if (current == Name(Frontend::kGigTrackerScreen, i) && last != current && gig) {
           const GigScoreTracker& tracker = GigScoreTracker::Get();
           for (int p = 0; p < 2; ++p) {
             seen[size_t(i)].listed[p] = tracker.GetCount(p);
             seen[size_t(i)].listedTotal[p] = tracker.GetRecord(p, tracker.GetCount(p) - 1).GetTotal();
-            seen[size_t(i)].current[p] = rig.Manager().GetGameRecord().results.player[p].GetTotal();
+            seen[size_t(i)].current[p] = gig->game.results.player[p].GetTotal();
             seen[size_t(i)].mean[p] = tracker.GetAverage(p);
           }
         }
@@ -324,7 +332,8 @@ TEST_F(Gig, ASecondShorterGigReusesTheScreens) {
 TEST_F(Gig, TheChainIsMadeOnceAndAnEmptyListStartsNothing) {
   const int before = rig.Manager().GetScreenManager().GetScreenCount();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(rig.Manager().GetScreenManager().FindScreen(Name(Frontend::kGigSetupScreen, i)), nullptr);
-  EXPECT_EQ(Frontend::GigMode::StartGig(rig.Manager(), Frontend::GigSongList{}, rig.Manager().GetSession()), "");
+  Frontend::SongPlay play;
+  EXPECT_EQ(Frontend::GigMode::StartGig(rig.Manager(), Frontend::GigSongList{}, play), "");
   EXPECT_EQ(rig.Manager().GetScreenManager().GetScreenCount(), before);
   ASSERT_TRUE(Frontend::GigMode::CreateScreens(rig.Manager()));
   ASSERT_TRUE(Frontend::GigMode::CreateScreens(rig.Manager()));
@@ -386,8 +395,9 @@ TEST_F(Gig, RetryKeepsTheGig) {
   ASSERT_TRUE(rig.RunUntilScreen("GigModePlayGame1", 200));
   EXPECT_TRUE(rig.Visited("RetryGame", from));
   EXPECT_EQ(Play(1)->GetSongState(), Frontend::kSongLeadIn);
-  EXPECT_EQ(rig.Manager().GetGameRecord().setup.gig, 1);
-  EXPECT_EQ(rig.Manager().GetGameRecord().setup.songId, GetContentDatabase()->GetSong(1)->id);
+  ASSERT_NE(Play(1)->GetSongPlay(), nullptr);
+  EXPECT_EQ(Play(1)->GetSongPlay()->game.setup.gig, 1);
+  EXPECT_EQ(Play(1)->GetSongPlay()->game.setup.songId, GetContentDatabase()->GetSong(1)->id);
   // The retried song still counts once, and the gig ends as it would have.
   const std::vector<SongSeen> seen = RunToBreakdown(2);
   ASSERT_EQ(rig.CurrentScreen(), Frontend::kGigBreakdownScreen);
@@ -442,12 +452,12 @@ TEST_F(Gig, TheBreakdownCounterFinishesForSmallLargeAndZeroTotals) {
       GigScoreTracker::Get().Append(0, record);
       GigScoreTracker::Get().Append(1, ScoreRecord());
     }
-    rig.Manager().GetGameRecord().setup.gameMode = GameMode::kSolo;
+    rig.Record().setup.gameMode = GameMode::kSolo;
     const SongRecord* played =
         PlayerProfile::Get().GetTableRecord(PlayerProfile::GetSongTableIndex(GetContentDatabase()->GetSong(0)->id));
     ASSERT_NE(played, nullptr);
     const int playsBefore = played->playCount;
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kGigBreakdownScreen));
+    ASSERT_TRUE(rig.EnterWithSong(Frontend::kGigBreakdownScreen));
     ASSERT_TRUE(rig.RunUntilScreen(Frontend::kGigBreakdownScreen, 100));
     rig.Frames(int(2.6f / FrontendRig::kFrameSeconds));
     EXPECT_EQ(Text("FINALSCOREP1_totalscore"), std::to_string(c.expected));
@@ -477,8 +487,8 @@ TEST_F(Gig, TheSavePromptIsAskedOverTheGigsResults) {
   record.SetSongId(GetContentDatabase()->GetSong(0)->id);
   GigScoreTracker::Get().Append(0, record);
   GigScoreTracker::Get().Append(1, ScoreRecord());
-  rig.Manager().GetGameRecord().setup.gameMode = GameMode::kSolo;
-  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kGigBreakdownScreen));
+  rig.Record().setup.gameMode = GameMode::kSolo;
+  ASSERT_TRUE(rig.EnterWithSong(Frontend::kGigBreakdownScreen));
   ASSERT_TRUE(rig.RunUntilScreen(Frontend::kGigBreakdownScreen, 100));
   rig.Frames(int(2.6f / FrontendRig::kFrameSeconds));
   ASSERT_EQ(Text("FINALSCOREP1_totalscore"), "4321");

@@ -102,11 +102,25 @@ void GoTo(FrontendRig& rig, const std::string& screen) {
   rig.Frames(kSettleFrames);
 }
 
+// The same with the rig's play handed to the screen: as a song to sing, or as
+// one sung.
+void GoToWithSong(FrontendRig& rig, const std::string& screen) {
+  rig.EnterWithSong(screen);
+  rig.RunUntilScreen(screen, kEnterFrames);
+  rig.Frames(kSettleFrames);
+}
+
+void GoToWithResults(FrontendRig& rig, const std::string& screen) {
+  rig.EnterWithResults(screen);
+  rig.RunUntilScreen(screen, kEnterFrames);
+  rig.Frames(kSettleFrames);
+}
+
 // A song under way, each singer's total set to `score` (the microphones are
 // silent, so nothing is added to it).
 void Sing(FrontendRig& rig, GameMode gameMode, int players, int score) {
   rig.SetUpStandardSong(gameMode, players);
-  Screens(rig).GoToScreen("LyrvanGame");
+  rig.EnterWithSong("LyrvanGame");
   rig.RunUntilScreen("LyrvanGame", kEnterFrames);
   rig.Frames(kIntoTheSongFrames);
   for (int p = 0; p < GameScoring::Get().GetPlayerCount(); ++p) {
@@ -131,7 +145,7 @@ void FinishedSong(FrontendRig& rig, GameMode gameMode, float total1, float total
 // The breakdown of a finished song, its tally counted to the end.
 void Breakdown(FrontendRig& rig, GameMode gameMode, float total1, float total2) {
   FinishedSong(rig, gameMode, total1, total2);
-  GoTo(rig, "FinalScoreBreakdown");
+  GoToWithResults(rig, "FinalScoreBreakdown");
   auto* breakdown = dynamic_cast<Frontend::FinalScoreBreakdown*>(Screens(rig).GetCurrentScreen());
   for (int i = 0; breakdown && i < kTallyFrames && !breakdown->GetTally().IsDone(); ++i) rig.Frame();
   rig.Frames(kSettleFrames);
@@ -216,8 +230,8 @@ std::vector<ScreenState> ExtraStates() {
       // would be a player's song in the replay's scene).
       {"AttractModeReplay", "AttractModeReplay",
        [](FrontendRig& rig) {
-         ASSERT_TRUE(Frontend::WriteAttractSetup(*GetContentDatabase(), 0, &rig.Manager().GetGameRecord().setup));
-         GoTo(rig, "AttractModeReplay");
+         ASSERT_TRUE(Frontend::WriteAttractSetup(*GetContentDatabase(), 0, &rig.Record().setup));
+         GoToWithSong(rig, "AttractModeReplay");
          rig.Frames(kIntoTheSongFrames);
        }},
       // Songs under way, with the scores their plates must hold (a perfect song
@@ -262,8 +276,8 @@ std::vector<ScreenState> ExtraStates() {
          FinishedSong(rig, GameMode::kSolo, 2345678.0f, 0.0f);
          Frontend::GigScoreTracker::Get().Clear();
          for (int song = 0; song < Frontend::kGigListSize; ++song)
-           Frontend::GigScoreTracker::Get().Append(0, rig.Manager().GetGameRecord().results.player[0]);
-         GoTo(rig, "GigModeScoreBreakdown");
+           Frontend::GigScoreTracker::Get().Append(0, rig.Record().results.player[0]);
+         GoToWithSong(rig, "GigModeScoreBreakdown");
          rig.Frames(kTallyFrames);
        }},
       // Message boxes: the title's quit box, the graphics screen's keep-settings

@@ -368,7 +368,7 @@ class RealSound : public testing::Test {
     GetVideoSystem()->Init();
 
     rig.SetUpSoloSong(*song);
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(Frontend::kLyrvanGameName));
+    ASSERT_TRUE(rig.EnterWithSong(Frontend::kLyrvanGameName));
 
     // Frames held at `fps` a second of real time, each told its own length as
     // the sound device counts it: the disk driver's output runs several per
@@ -438,7 +438,7 @@ class RealSound : public testing::Test {
       }
     }
     const bool ended = rig.CurrentScreen() == Frontend::kFinalScoreBreakdownName;
-    run->total = rig.Manager().GetGameRecord().results.player[0].GetTotal();
+    run->total = rig.Record().results.player[0].GetTotal();
     run->dropped = microphone.Dropped();
 
     // The capture devices close while the pipe is still fed (their threads

@@ -18,6 +18,7 @@
 #include "frontend/results/final_score_breakdown.h"
 #include "frontend/results/high_scores_screen.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_play.h"
 #include "platform/fake/fake_movie.h"
 #include "support/frontend_rig.h"
 
@@ -86,13 +87,14 @@ class AfterSongRoad : public testing::TestWithParam<RoadCase> {
 
 TEST_P(AfterSongRoad, SongBreakdownNamesSaveAndBackToTheSongSelect) {
   const RoadCase& c = GetParam();
-  GameSetup& setup = rig.Manager().GetGameRecord().setup;
+  // The rig's play, or the one the song select starts.
+  GameSetup* setup = &rig.Record().setup;
   size_t from = rig.Trace().size();
   std::vector<std::string> expected;
   if (c.choose.empty()) {
     ASSERT_TRUE(rig.SetUpStandardSong(c.gameMode, c.players));
-    setup.autoplay = 1;
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("LyrvanGame"));
+    setup->autoplay = 1;
+    ASSERT_TRUE(rig.EnterWithSong("LyrvanGame"));
   } else {
     // From the song select, as a player starts a song.
     ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("QuickPlay"));
@@ -105,15 +107,17 @@ TEST_P(AfterSongRoad, SongBreakdownNamesSaveAndBackToTheSongSelect) {
     rig.Press(InputKey::Return);  // the menu rolls out
     rig.Frames(kRollFrames);
     for (InputKey key : c.choose) rig.Press(key);
-    ASSERT_EQ(setup.songId, "") << "nothing started before the start button";
+    ASSERT_EQ(rig.PlayOfSongScreen(), nullptr) << "nothing started before the start button";
     rig.Press(InputKey::Return);
-    ASSERT_NE(setup.songId, "") << "the song select wrote no set-up";
-    ASSERT_EQ(setup.gameMode, c.gameMode);
-    setup.autoplay = 1;  // sung exactly, as the attract replay sings
+    ASSERT_NE(rig.PlayOfSongScreen(), nullptr) << "the song select handed the song screen no play";
+    setup = &rig.PlayOfSongScreen()->game.setup;
+    ASSERT_NE(setup->songId, "") << "the song select wrote no set-up";
+    ASSERT_EQ(setup->gameMode, c.gameMode);
+    setup->autoplay = 1;  // sung exactly, as the attract replay sings
   }
-  const std::string songId = setup.songId;
-  const int difficulty[2] = {static_cast<int>(setup.difficulty[0]), static_cast<int>(setup.difficulty[1])};
-  rig.Movies().AddFile(setup.videoFile);
+  const std::string songId = setup->songId;
+  const int difficulty[2] = {static_cast<int>(setup->difficulty[0]), static_cast<int>(setup->difficulty[1])};
+  rig.Movies().AddFile(setup->videoFile);
   ASSERT_TRUE(rig.RunUntilScreen("FinalScoreBreakdown", kSongFrames + 200));
   auto* breakdown = dynamic_cast<Frontend::FinalScoreBreakdown*>(rig.Manager().GetScreenManager().GetCurrentScreen());
   ASSERT_NE(breakdown, nullptr);

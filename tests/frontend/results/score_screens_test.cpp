@@ -66,7 +66,7 @@ class ScoreScreens : public testing::Test {
   // A finished song's records: the first standard song, the totals split
   // over the four parts as given.
   void Results(GameMode gameMode, float total1, float total2, const float parts1[4] = nullptr) {
-    GameRecord& record = rig.Manager().GetGameRecord();
+    GameRecord& record = rig.Record();
     record.setup = GameSetup();
     record.setup.gameMode = gameMode;
     record.setup.playerCount = total2 > 0.0f ? 2 : 1;
@@ -84,8 +84,9 @@ class ScoreScreens : public testing::Test {
     rig.SetSongResults(total1, parts1 ? parts1 : even1, total2, even2);
   }
 
+  // The breakdown of that name, handed the prepared results as a song hands them.
   FinalScoreBreakdown* Enter(const std::string& name) {
-    EXPECT_TRUE(rig.Manager().GetScreenManager().GoToScreen(name));
+    EXPECT_TRUE(rig.EnterWithResults(name));
     EXPECT_TRUE(rig.RunUntilScreen(name));
     return dynamic_cast<FinalScoreBreakdown*>(rig.Manager().GetScreenManager().GetCurrentScreen());
   }
@@ -98,7 +99,6 @@ class ScoreScreens : public testing::Test {
   bool ThroughTheBreakdown() {
     FinalScoreBreakdown* breakdown = Enter("FinalScoreBreakdown");
     if (!breakdown) return false;
-    rig.Manager().GetSession().newResults = true;
     Tally(breakdown);
     rig.Press(InputKey::Return);
     rig.Press(InputKey::Return);
@@ -125,8 +125,8 @@ TEST_F(ScoreScreens, ASmallTotalTalliesToItsEndAndAcceptGoesOn) {
   EXPECT_EQ(breakdown->GetState(), FinalScoreBreakdown::kTallying);
   Tally(breakdown);
   EXPECT_EQ(Text("FINALSCOREP1_scoretally"), "7");
-  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[0].GetRoundScore(), 7);
-  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[1].GetRoundScore(), 0);
+  EXPECT_EQ(rig.Record().results.player[0].GetRoundScore(), 7);
+  EXPECT_EQ(rig.Record().results.player[1].GetRoundScore(), 0);
   rig.Press(InputKey::Return);
   EXPECT_EQ(breakdown->GetState(), FinalScoreBreakdown::kRanking);
   rig.Press(InputKey::Return);
@@ -137,7 +137,7 @@ TEST_F(ScoreScreens, ASmallTotalTalliesToItsEndAndAcceptGoesOn) {
   EXPECT_EQ(rig.ShowingBox(), nullptr);
   EXPECT_EQ(rig.SaveRequests(), 0);
   // The play was counted all the same, and the table is the song's.
-  const int table = PlayerProfile::GetSongTableIndex(rig.Manager().GetGameRecord().setup.songId);
+  const int table = PlayerProfile::GetSongTableIndex(rig.Record().setup.songId);
   EXPECT_EQ(PlayerProfile::Get().GetCurrentTable(), table);
   EXPECT_EQ(PlayerProfile::Get().GetTableRecord(table)->playCount, 1);
 }
@@ -223,8 +223,8 @@ TEST_F(ScoreScreens, TheTeamBreakdownLeadsToTheRunningTotalWithBothRoundScores) 
   EXPECT_EQ(Text("FINALSCOREP1_name"), "Reds");
   EXPECT_EQ(Text("FINALSCOREP2_name"), "Blues");
   // Written on entry: team play compares them once the round is over.
-  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[0].GetRoundScore(), 420000);
-  EXPECT_EQ(rig.Manager().GetGameRecord().results.player[1].GetRoundScore(), 380000);
+  EXPECT_EQ(rig.Record().results.player[0].GetRoundScore(), 420000);
+  EXPECT_EQ(rig.Record().results.player[1].GetRoundScore(), 380000);
   Tally(breakdown);
   EXPECT_EQ(Text("FINALSCOREP2_scoretally"), "380000");
   const size_t from = rig.Trace().size();
@@ -234,7 +234,6 @@ TEST_F(ScoreScreens, TheTeamBreakdownLeadsToTheRunningTotalWithBothRoundScores) 
   EXPECT_TRUE(rig.Visited("TeamRunTot", from));
   EXPECT_FALSE(rig.Visited("HighScores", from));
   // Team results are not named for the tables.
-  EXPECT_FALSE(rig.Manager().GetSession().highScores.handed);
   EXPECT_FALSE(HighScores()->GetRanking().IsPending(0));
 }
 
@@ -318,7 +317,7 @@ TEST_F(ScoreScreens, PlayerTwoIsAskedAndStoredWhateverPlayerOnesEntryDidToTheirP
     PlayerProfile::Get().Reset();
     PlayerProfile::Get().SetPlayerName2("Old");
     Results(GameMode::kVersus, c.total1, c.total2);
-    rig.Manager().GetGameRecord().setup.difficulty[1] = Difficulty::kMedium;  // both in one column
+    rig.Record().setup.difficulty[1] = Difficulty::kMedium;  // both in one column
     ASSERT_TRUE(ThroughTheBreakdown());
     Frontend::ScoreNameMessageBox& box = HighScores()->GetNameBox();
     for (const char* name : {"Ann", "Bob"}) {
@@ -455,7 +454,7 @@ TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
 
 TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {
   Results(GameMode::kVersus, 100.0f, 100.0f);
-  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("SongCompletedScreen"));
+  ASSERT_TRUE(rig.EnterWithResults("SongCompletedScreen"));
   ASSERT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
   glScene::Node* b1 = rig.FindNode("ENDSONG_button01");
   glScene::Node* b2 = rig.FindNode("ENDSONG_button02");
@@ -512,8 +511,8 @@ TEST_F(ScoreScreens, TheBarrelWrapsOpensATableForBrowsingAndBackReturns) {
 
 // The high-score screen knows the screens that lead to it by name only: how
 // it is entered (names to ask for after a song, or browsing from the barrel)
-// comes from the song session, is taken at its entry, and holds only once.
-TEST_F(ScoreScreens, HighScoresIsEnteredAsTheSongSessionSaysAndOnlyOnce) {
+// comes with the visit handed through its door, and holds for that entry only.
+TEST_F(ScoreScreens, HighScoresIsEnteredAsItsVisitSaysAndOnlyOnce) {
   using Visit = Frontend::HighScoresVisit;
   struct Case {
     const char* what;
@@ -530,14 +529,11 @@ TEST_F(ScoreScreens, HighScoresIsEnteredAsTheSongSessionSaysAndOnlyOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (rig.CurrentScreen() == "HighScores") {
-      ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("ScoreTables"));
-      ASSERT_TRUE(rig.RunUntilScreen("ScoreTables"));
-    }
+    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("ScoreTables"));
+    ASSERT_TRUE(rig.RunUntilScreen("ScoreTables"));
     PlayerProfile::Get().Reset();
     PlayerProfile::Get().SetCurrentTable(0);
-    Visit& visit = rig.Manager().GetSession().highScores;
-    visit = Visit();
+    Visit visit;
     visit.kind = c.kind;
     visit.column = c.column;
     visit.columnChange = c.columnChange;
@@ -548,9 +544,9 @@ TEST_F(ScoreScreens, HighScoresIsEnteredAsTheSongSessionSaysAndOnlyOnce) {
       visit.entries[0].score = 9000000;
       visit.entries[0].difficulty = c.column;
     }
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("HighScores"));
+    ASSERT_TRUE(
+        Frontend::HandHighScoresVisitTo(*rig.Manager().GetScreenManager().GetCurrentScreen(), visit, "HighScores"));
     ASSERT_TRUE(rig.RunUntilScreen("HighScores"));
-    EXPECT_EQ(visit.kind, Visit::Kind::kAsBefore) << "the visit is taken at the entry";
     EXPECT_EQ(HighScores()->IsNameEntryActive(), c.nameEntry);
     EXPECT_EQ(HighScores()->GetColumn(), c.column);
     EXPECT_EQ(HighScores()->GetBackScreen(), c.back);
@@ -613,7 +609,7 @@ TEST_F(ScoreScreens, TheTableOpensOnTheNewEntryWhereverItWentIn) {
     const float total2 = c.row2 >= 0 ? float(record->rows[size_t(c.row2)][kColumn].score) : 0.0f;
     ASSERT_GT(total1, 0.0f);
     Results(c.row2 >= 0 ? GameMode::kVersus : GameMode::kSolo, total1, total2);
-    rig.Manager().GetGameRecord().setup.difficulty[1] = static_cast<Difficulty>(kColumn);
+    rig.Record().setup.difficulty[1] = static_cast<Difficulty>(kColumn);
     ASSERT_TRUE(ThroughTheBreakdown());
     const std::vector<const char*> names =
         c.row2 >= 0 ? std::vector<const char*>{"Mira", "Tove"} : std::vector<const char*>{"Mira"};

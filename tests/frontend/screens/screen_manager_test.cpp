@@ -9,7 +9,7 @@
 #include "app/seam_fault.h"
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 
 namespace {
 
@@ -100,16 +100,21 @@ class LoggingScreen final : public Screen {
   void OnPause() override { log_->push_back(GetName() + " pause"); }
   void OnResume() override { log_->push_back(GetName() + " resume"); }
   void CreateDeviceResources() override { log_->push_back(GetName() + " device"); }
-  void TakeSong(Frontend::SongSession& song) override {
-    taken = &song;
+  void TakeSong(std::shared_ptr<Frontend::SongPlay> play) override {
+    taken = std::move(play);
     log_->push_back(GetName() + " takes the song");
   }
-  void TakeResults(Frontend::SongSession& song) override {
-    taken = &song;
+  void TakeResults(std::shared_ptr<Frontend::SongPlay> play) override {
+    taken = std::move(play);
     log_->push_back(GetName() + " takes the results");
   }
+  void TakeHighScoresVisit(const Frontend::HighScoresVisit& visit) override {
+    visited = visit.play;
+    log_->push_back(GetName() + " takes the visit");
+  }
 
-  const Frontend::SongSession* taken = nullptr;
+  std::shared_ptr<Frontend::SongPlay> taken;
+  std::shared_ptr<Frontend::SongPlay> visited;  // the visit's play
 
  private:
   std::vector<std::string>* log_;
@@ -313,10 +318,11 @@ TEST_F(ScreenManagerTest, ImpossibleRequestsAreRefusedWithAMessageAndTheScreenCa
 
 TEST_F(ScreenManagerTest, TheSongsRoadHandsTheSongToTheScreenItChangesToBeforeItEntersAndNothingOnARefusal) {
   SeamFaultsKeepGoing keepGoing;
-  Frontend::SongSession song;
+  auto song = std::make_shared<Frontend::SongPlay>();
   LoggingScreen* select = Add("Select");
   LoggingScreen* singing = Add("Song");
   LoggingScreen* breakdown = Add("Breakdown");
+  LoggingScreen* table = Add("Table");
   manager.GoToScreen("Select");
   Frame();
 
@@ -324,6 +330,7 @@ TEST_F(ScreenManagerTest, TheSongsRoadHandsTheSongToTheScreenItChangesToBeforeIt
   EXPECT_FALSE(Frontend::HandSongTo(*select, song, "Nowhere"));
   EXPECT_FALSE(Frontend::HandSongTo(*select, song, "Select"));
   testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(Frontend::HandSongTo(*select, nullptr, "Song")) << "no play: no change either";
   EXPECT_EQ(Frame(), (Log{"Select input"})) << "a refused change hands nothing and the screen carries on";
   EXPECT_EQ(singing->taken, nullptr);
 
@@ -331,16 +338,29 @@ TEST_F(ScreenManagerTest, TheSongsRoadHandsTheSongToTheScreenItChangesToBeforeIt
   ASSERT_TRUE(Frontend::HandSongTo(*select, song, "Song"));
   EXPECT_EQ(log, (Log{"Select exit", "Song takes the song"}))
       << "handed before the screen enters, so it enters with it";
-  EXPECT_EQ(singing->taken, &song);
+  EXPECT_EQ(singing->taken, song);
   for (int i = 0; i < 4 && Current() != "Song"; ++i) Frame();
   ASSERT_EQ(Current(), "Song");
 
   log.clear();
   ASSERT_TRUE(Frontend::HandResultsTo(*singing, song, "Breakdown"));
   EXPECT_EQ(log, (Log{"Song exit", "Breakdown takes the results"}));
-  EXPECT_EQ(breakdown->taken, &song);
+  EXPECT_EQ(breakdown->taken, song);
   for (int i = 0; i < 4 && Current() != "Breakdown"; ++i) Frame();
-  EXPECT_EQ(Current(), "Breakdown");
+  ASSERT_EQ(Current(), "Breakdown");
+
+  // The starter let go: the screens that hold the play keep it alive.
+  const std::weak_ptr<Frontend::SongPlay> held = song;
+  song.reset();
+  ASSERT_FALSE(held.expired());
+  Frontend::HighScoresVisit visit;
+  visit.play = held.lock();
+  log.clear();
+  ASSERT_TRUE(Frontend::HandHighScoresVisitTo(*breakdown, visit, "Table"));
+  EXPECT_EQ(log, (Log{"Breakdown exit", "Table takes the visit"}));
+  EXPECT_EQ(table->visited, held.lock());
+  for (int i = 0; i < 4 && Current() != "Table"; ++i) Frame();
+  EXPECT_EQ(Current(), "Table");
 }
 
 TEST_F(ScreenManagerTest, ScreenWithoutSceneEntersUpdatesDrawsAndLeaves) {

@@ -38,7 +38,7 @@ class TeamBreakdowns : public testing::Test {
         kSeededTeamName, rig.Manager().GetScreenWorld(), [] { return kSeededDraw; })));
   }
 
-  GameSetup& TeamSetup() { return rig.Manager().GetGameRecord().setup; }
+  GameSetup& TeamSetup() { return rig.Record().setup; }
   void WriteTeams(int size0, int size1, int singer0, int singer1) {
     const char* names[2][4] = {{"Anna", "Boris", "Vera", "Gleb"}, {"Dasha", "Egor", "Zhenya", "Zoya"}};
     TeamSetup().teamNames[0] = "The Nightingales";
@@ -54,8 +54,9 @@ class TeamBreakdowns : public testing::Test {
     return dynamic_cast<TeamNameBreakDown*>(rig.Manager().GetScreenManager().FindScreen(kSeededTeamName));
   }
   TeamPlayGameAction* Action() { return TeamPlayGameAction::Get(rig.Manager().GetScreenManager()); }
+  // The screen of that name, handed the rig's play as a team game hands it.
   void Enter(const std::string& name) {
-    ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen(name));
+    ASSERT_TRUE(rig.EnterWithSong(name));
     ASSERT_TRUE(rig.RunUntilScreen(name));
   }
   std::string Text(const std::string& node) {
@@ -238,7 +239,7 @@ TEST_F(TeamBreakdowns, TeamRunTotScoresEachRoundOnEntryAndShowsTheTally) {
   const Round rounds[] = {{5200, 3100, "01   -   00"}, {4000, 4000, "02   -   01"}, {800, 9100, "02   -   02"}};
   for (const Round& round : rounds) {
     SCOPED_TRACE(round.tally);
-    GameResults& results = rig.Manager().GetGameRecord().results;
+    GameResults& results = rig.Record().results;
     results.player[0].SetRoundScore(round.score0);
     results.player[1].SetRoundScore(round.score1);
     const size_t sounds = rig.Sounds().size();

@@ -13,6 +13,7 @@
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/results/team_breakdowns.h"
 #include "frontend/screen_manager.h"
+#include "frontend/song_play.h"
 #include "platform/fake/fake_movie.h"
 #include "scene/component.h"
 #include "support/frontend_rig.h"
@@ -62,9 +63,15 @@ class TeamGameThroughTheFrontend : public testing::Test {
   // for both; a round that must have a winner has its singers' results scaled
   // (total and parts alike) once the song has ended. The round scores the
   // breakdown writes are returned.
+  // The team game's play, as the round's first screen was handed it.
+  Frontend::SongPlay* TeamPlay() {
+    auto* name = dynamic_cast<Frontend::ScoreBreakdown*>(rig.Manager().GetScreenManager().FindScreen("TeamName"));
+    return name ? name->GetSongPlay() : nullptr;
+  }
   void SingRound(bool duet, float share0, float share1, int* roundScore0, int* roundScore1) {
     ASSERT_TRUE(rig.RunUntilScreen("TeamName"));
-    GameSetup& setup = rig.Manager().GetGameRecord().setup;
+    ASSERT_NE(TeamPlay(), nullptr);
+    GameSetup& setup = TeamPlay()->game.setup;
     EXPECT_EQ(Text("scorebreakdown_Name_1_" + std::to_string(setup.currentSinger[0] + 1) + "_txt"),
               setup.currentSingerNames[0]);
     AcceptUntilLeft(400);
@@ -87,7 +94,8 @@ class TeamGameThroughTheFrontend : public testing::Test {
     ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
     for (int i = 0; i < kSongFrames + 120 && Game()->GetSongState() != Frontend::kSongFinished; ++i) rig.Frame();
     ASSERT_EQ(Game()->GetSongState(), Frontend::kSongFinished);
-    GameResults& results = rig.Manager().GetGameRecord().results;
+    EXPECT_EQ(rig.PlayOfSongScreen(), TeamPlay()) << "the round is sung in the team game's play";
+    GameResults& results = TeamPlay()->game.results;
     EXPECT_GT(results.player[0].GetTotal(), 0.0f) << "autoplay sang nothing";
     const float shares[2] = {share0, share1};
     for (int p = 0; p < 2; ++p) {
@@ -144,7 +152,7 @@ TEST_F(TeamGameThroughTheFrontend, ThreeRoundsWithATieGoToTheTeamWithMoreRoundsW
     int score0 = -1, score1 = -1;
     SingRound(round.duet, round.share0, round.share1, &score0, &score1);
     // The breakdown wrote the round scores from the results.
-    const GameResults& results = rig.Manager().GetGameRecord().results;
+    const GameResults& results = TeamPlay()->game.results;
     EXPECT_EQ(score0, static_cast<int>(results.player[0].GetTotal()));
     EXPECT_EQ(score1, static_cast<int>(results.player[1].GetTotal()));
     EXPECT_GT(score0, 0);

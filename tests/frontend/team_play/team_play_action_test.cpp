@@ -10,7 +10,7 @@
 #include "frontend/flow/team_play_logic.h"
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "game/game_setup.h"
 
 namespace {
@@ -22,16 +22,28 @@ using Frontend::TeamRoundType;
 
 constexpr float kDt = 1.0f / 60.0f;  // seconds
 
+// A plain screen that keeps the play handed through its door.
+class PlayTaker : public Screen {
+ public:
+  using Screen::Screen;
+  void TakeSong(std::shared_ptr<Frontend::SongPlay> play) override { taken = std::move(play); }
+  std::shared_ptr<Frontend::SongPlay> taken;
+};
+
 // The team screens as plain screens, the logic screen with its action, and
 // the routes the action sets.
 class TeamPlayFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     GameSeed(9);
-    for (const char* name : {"TeamRound", "TeamName", "TeamWin", Frontend::kMainMenuName}) {
+    for (const char* name : {"TeamRound", "TeamWin", Frontend::kMainMenuName}) {
       owned_.push_back(std::make_unique<Screen>(name, "", World()));
       manager_.AddScreen(owned_.back().get());
     }
+    auto teamName = std::make_unique<PlayTaker>("TeamName", "", World());
+    teamName_ = teamName.get();
+    owned_.push_back(std::move(teamName));
+    manager_.AddScreen(teamName_);
     auto logic = std::make_unique<PerformActionScreen>(Frontend::kTeamPlayLogicScreen, World());
     TeamPlayGameAction::Links links;
     links.setNextScreen = [this](const char* screen, const char* next) { routes_[screen] = next; };
@@ -44,7 +56,6 @@ class TeamPlayFlow : public ::testing::Test {
   Frontend::ScreenWorld World() {
     Frontend::ScreenWorld world;
     world.screens = &manager_;
-    world.session = &session_;
     return world;
   }
   std::string Enter(const std::string& name) {
@@ -60,9 +71,7 @@ class TeamPlayFlow : public ::testing::Test {
   std::vector<std::unique_ptr<Screen>> owned_;
   PerformActionScreen* logic_ = nullptr;
   std::map<std::string, std::string> routes_;
-  Frontend::SongSession session_;
-  const GameSetup& setup_ = session_.game.setup;
-  const std::string& gameTeamNext_ = session_.teamGameNext;
+  PlayTaker* teamName_ = nullptr;
 };
 
 TEST_F(TeamPlayFlow, RoundsRouteToTheirSongSelectsThenTheWinner) {
@@ -73,19 +82,27 @@ TEST_F(TeamPlayFlow, RoundsRouteToTheirSongSelectsThenTheWinner) {
   const int sizes[2] = {1, 2};
   action->SetTeams(names, sizes);
   action->StartGame({TeamRoundType::Versus, TeamRoundType::Duet});
-  EXPECT_EQ(gameTeamNext_, Frontend::kTeamScoreBreakDownScreen);
 
+  // The team game's play goes to the round's first screen, with the teams
+  // and the round's singers written and the round's results led to its score.
   EXPECT_EQ(Enter(Frontend::kTeamPlayLogicScreen), "TeamName");
   EXPECT_EQ(routes_["TeamName"], "TeamSongSelectVersus");
   EXPECT_EQ(routes_["TeamScoreBreakDown"], "TeamRunTot");
   EXPECT_EQ(routes_["TeamRunTot"], "TeamPlayLogic");
-  EXPECT_EQ(setup_.teamNames[0], "s466");
-  EXPECT_EQ(setup_.teamNames[1], "s469");
-  EXPECT_EQ(setup_.currentSingerNames[1], "s" + std::to_string(474 + 4 * 5 + action->GetGame().GetCurrentSinger(1)));
+  const std::shared_ptr<Frontend::SongPlay> play = teamName_->taken;
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->teamGameNext, Frontend::kTeamScoreBreakDownScreen);
+  const GameSetup& setup = play->game.setup;
+  EXPECT_EQ(setup.teamNames[0], "s466");
+  EXPECT_EQ(setup.teamNames[1], "s469");
+  EXPECT_EQ(setup.currentSingerNames[1], "s" + std::to_string(474 + 4 * 5 + action->GetGame().GetCurrentSinger(1)));
   action->ScoreRound(300, 300);
 
+  // Every round is sung in the same play, whatever came back to the logic.
+  teamName_->taken.reset();
   EXPECT_EQ(Enter(Frontend::kTeamPlayLogicScreen), "TeamName");
   EXPECT_EQ(routes_["TeamName"], "TeamSongSelectDuet");
+  EXPECT_EQ(teamName_->taken, play);
   action->ScoreRound(100, 200);
 
   EXPECT_EQ(Enter(Frontend::kTeamPlayLogicScreen), "TeamWin");

@@ -2,7 +2,7 @@
 
 #include "content/player_profile.h"
 #include "frontend/flow/academy/academy_progress.h"
-#include "frontend/song_session.h"
+#include "frontend/song_play.h"
 #include "game/awards.h"
 
 namespace Academy {
@@ -16,15 +16,13 @@ constexpr int kLastLesson = 4;  // Harmony: finishing it is the course's award
 // The stored set-up keeps every field it was given.
 SetupGameAction::SetupGameAction(const GameSetup& setup) : record_{setup, GameResults{}} {}
 
-void SetupGameAction::Perform(const Frontend::ScreenWorld& world) {
-  if (!world.session) return;
-  GameRecord& current = world.session->game;
-  current.setup.AssignKeepingGigAndTeams(record_.setup);
-  current.results.player[0].AssignKeepingRoundScore(record_.results.player[0]);
-  current.results.player[1].AssignKeepingRoundScore(record_.results.player[1]);
+// A lesson's game starts a play of its own.
+void SetupGameAction::Perform(const Frontend::ScreenWorld& /*world*/, std::shared_ptr<Frontend::SongPlay>& play) {
+  play = std::make_shared<Frontend::SongPlay>();
+  play->game = record_;
 }
 
-void AcademyUnlockAction::Perform(const Frontend::ScreenWorld& world) {
+void AcademyUnlockAction::Perform(const Frontend::ScreenWorld& world, std::shared_ptr<Frontend::SongPlay>& /*play*/) {
   PlayerDataManager& progress = GetPlayerDataManager();
   if (setIndex_ == 0) {
     progress.SetByte(kWarmUpsDoneByte, 1);

@@ -1,18 +1,16 @@
 // The academy's action-screen actions (PerformActionScreen::Action):
 //
 // SetupGameAction: holds a GameRecord copy of one game's set-up (results
-// empty). Perform puts the stored set-up over the song session's current one
-// keeping the current gig flag, team names and team block, then both stored
-// empty ScoreRecords over the current results keeping their round scores. Used
-// by the academy's chains.
+// empty). Perform starts a new play of that record, which the action screen
+// hands to the lesson's song screen. Used by the academy's chains.
 //
 // AcademyUnlockAction: a set index and a clear index. Perform sets the
 // completion byte of the set index (0: the warm-ups' byte 0; k = 1..4: byte
 // 2k - 1, and for 4 the profile's award for finishing the lessons) and clears
 // the lock byte of the clear index (k = 1..4: byte 2k; others clear nothing).
 //
-// Main thread only; both read the song session and the profile from the
-// action screen's world and the progress through Academy::GetPlayerDataManager().
+// Main thread only; the unlock reads the profile from the action screen's
+// world and the progress through Academy::GetPlayerDataManager().
 #pragma once
 
 #include "frontend/flow/perform_action_screen.h"
@@ -23,7 +21,7 @@ namespace Academy {
 class SetupGameAction final : public Frontend::PerformActionScreen::Action {
  public:
   explicit SetupGameAction(const GameSetup& setup);
-  void Perform(const Frontend::ScreenWorld& world) override;
+  void Perform(const Frontend::ScreenWorld& world, std::shared_ptr<Frontend::SongPlay>& play) override;
 
   const GameRecord& GetRecord() const { return record_; }
 
@@ -34,7 +32,7 @@ class SetupGameAction final : public Frontend::PerformActionScreen::Action {
 class AcademyUnlockAction final : public Frontend::PerformActionScreen::Action {
  public:
   AcademyUnlockAction(int setIndex, int clearIndex) : setIndex_(setIndex), clearIndex_(clearIndex) {}
-  void Perform(const Frontend::ScreenWorld& world) override;
+  void Perform(const Frontend::ScreenWorld& world, std::shared_ptr<Frontend::SongPlay>& play) override;
 
  private:
   int setIndex_;
