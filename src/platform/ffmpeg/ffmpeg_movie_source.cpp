@@ -53,7 +53,6 @@ bool IsGameSoundCodec(AVCodecID id) { return id == AV_CODEC_ID_VORBIS || id == A
 
 constexpr size_t kPictureQueue = 6;            // decoded pictures kept ready
 constexpr size_t kSparePictures = kPictureQueue + 2;  // buffers kept for reuse
-constexpr int64_t kMaxThreadedMoviePixels = int64_t{1280} * 720;  // decoded on two threads up to this
 constexpr size_t kMaxVideoPackets = 600;       // packets held while the sound catches up
 constexpr uint32_t kAudioAheadFrames = kAudioOutputRate * 3 / 4;  // sound decoded ahead: 0.75 s
 constexpr uint32_t kAudioRingFrames = kAudioOutputRate * 2;    // the stream's ring: 2 s
@@ -286,9 +285,10 @@ bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
   if (!videoCodec) return fail();
   video_ = avcodec_alloc_context3(videoCodec);
   if (!video_ || avcodec_parameters_to_context(video_, vs->codecpar) < 0) return fail();
-  // A second decoding thread holds pictures of its own: worth it for the
-  // game's small pictures, not for large ones (each full-HD one 8 MB in RGB).
-  video_->thread_count = int64_t{vs->codecpar->width} * vs->codecpar->height > kMaxThreadedMoviePixels ? 1 : 2;
+  // The movie's own thread decodes: a 1280 x 720 MPEG-4 picture takes it under
+  // a millisecond, and every thread FFmpeg added held pictures of its own
+  // (4 MB a 720p movie).
+  video_->thread_count = 1;
   if (!IsDrawableMovieSize(vs->codecpar->width, vs->codecpar->height) && vs->codecpar->width > 0 &&
       vs->codecpar->height > 0) {
     tooLarge(vs->codecpar->width, vs->codecpar->height);

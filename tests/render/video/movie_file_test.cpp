@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -363,6 +364,45 @@ TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
     EXPECT_EQ(height, c.wantHeight);
     EXPECT_GT(movie->PeakQueuedPictureBytes(), 0u);
     EXPECT_LE(movie->PeakQueuedPictureBytes(), platform::kMaxQueuedPictureBytes);
+  }
+}
+
+// Threads of this process now.
+size_t ProcessThreads() {
+  std::error_code error;
+  size_t threads = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    ++threads;
+  return threads;
+}
+
+// Each movie decodes on the one thread it starts, whatever its size: threads
+// of the decoder's own would each hold pictures.
+TEST_F(MovieFile, AMovieDecodesOnOneThreadOfItsOwn) {
+  struct Case {
+    const char* what;
+    int width, height;
+  } cases[] = {{"the game's own size", 640, 360}, {"a 720p song video", 1280, 720}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NumberedMovie clip;
+    clip.codec = platform::MovieVideoCodec::Compact;
+    clip.width = c.width;
+    clip.height = c.height;
+    clip.frames = 8;
+    clip.trackLevels = {};
+    const std::string file = dir.File("threads.vid");
+    ASSERT_TRUE(WriteNumberedMovie(file, clip));
+    const size_t before = ProcessThreads();
+    auto movie = platform::CreateFfmpegMovieSource(nullptr);
+    ASSERT_TRUE(movie->Open(file, 0));
+    int width = 0, height = 0;
+    EXPECT_GE(TakeEveryPicture(movie.get(), &width, &height), 2);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(ProcessThreads(), before + 1);
+    movie->Close();
+    EXPECT_EQ(ProcessThreads(), before);
   }
 }
 
