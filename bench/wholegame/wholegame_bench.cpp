@@ -31,6 +31,14 @@
 // the shader variants the GL driver made (llvmpipe: one LLVM module each,
 // noted by the shim) before the first logo frame, while the logos show and
 // after them, those after them by name.
+//
+// To see where the memory goes, preload a heap profiler's library beside the
+// shim (the game's folder is then kept, for the profile's symbols):
+//
+//   LYRVAN_WHOLEGAME_PRELOAD=/usr/lib/heaptrack/libheaptrack_preload.so
+//       DUMP_HEAPTRACK_OUTPUT=/tmp/game.raw bench_wholegame    (one command)
+//   /usr/lib/heaptrack/libexec/heaptrack_interpret < /tmp/game.raw | zstd > game.zst
+//   heaptrack_print -f game.zst
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -436,10 +444,10 @@ int main(int argc, char** argv) {
   const char* extraPreload = std::getenv("LYRVAN_WHOLEGAME_PRELOAD");
   const std::string preload =
       std::string(LYRVAN_SWAP_SHIM) + (extraPreload && *extraPreload ? std::string(":") + extraPreload : "");
-  const std::vector<std::string> environment = {
-      "LD_PRELOAD=" + preload, "LYRVAN_SWAP_LOG=" + swapLog, "LYRVAN_SHADER_LOG=" + shaderLog,
-      "LYRVAN_SCREEN_TRACE=" + trace, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
-      "SDL_DISKAUDIOFILEIN=/dev/zero", "XDG_DATA_HOME=" + folder + "/home"};
+  const std::vector<std::string> environment = {"LD_PRELOAD=" + preload,          "LYRVAN_SWAP_LOG=" + swapLog,
+                                                "LYRVAN_SHADER_LOG=" + shaderLog, "LYRVAN_SCREEN_TRACE=" + trace,
+                                                "SDL_AUDIODRIVER=disk",           "SDL_DISKAUDIOFILE=/dev/null",
+                                                "SDL_DISKAUDIOFILEIN=/dev/zero",  "XDG_DATA_HOME=" + folder + "/home"};
   double started = 0.0;
   pid_t pid = -1;
   std::string window;
@@ -580,7 +588,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
 
   std::error_code ec;
-  if (ok) {
+  if (ok && !(extraPreload && *extraPreload)) {
     fs::remove_all(folder, ec);
   } else {
     std::printf("the game's folder, its output (game.out) and its screen trace (trace.txt) are kept in %s\n",
