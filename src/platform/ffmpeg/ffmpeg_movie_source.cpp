@@ -93,6 +93,10 @@ class FfmpegMovieSource final : public MovieSource {
     return QueuedBytes();
   }
   size_t PeakQueuedPictureBytes() const override { return peakQueuedBytes_.load(); }
+  void SetDrawnSize(int width, int height) override {
+    drawnWidth_.store(std::max(drawnWidth_.load(), width));
+    drawnHeight_.store(std::max(drawnHeight_.load(), height));
+  }
   bool ReadError() const override { return readError_.load(); }
   uint64_t DecoderSteps() const override { return steps_.load(std::memory_order_relaxed); }
   bool OpenFailureReported() const override { return openReported_; }
@@ -166,6 +170,10 @@ class FfmpegMovieSource final : public MovieSource {
   std::atomic<uint64_t> lateSkipped_{0};
   std::atomic<uint64_t> steps_{0};  // turns of the decoding thread's loop
   std::atomic<size_t> peakQueuedBytes_{0};
+  // The largest drawn size since Open (0: none given); set by the caller's
+  // thread, read by the decoding thread.
+  std::atomic<int> drawnWidth_{0};
+  std::atomic<int> drawnHeight_{0};
 
   // The decoding thread's own.
   std::vector<float> pendingAudio_;  // converted sound that did not fit the ring yet
@@ -400,6 +408,8 @@ void FfmpegMovieSource::Close() {
   pictures_.clear();
   spare_.clear();
   peakQueuedBytes_ = 0;
+  drawnWidth_ = 0;
+  drawnHeight_ = 0;
   pendingAudio_.clear();
   sws_freeContext(sws_);
   sws_ = nullptr;
@@ -774,8 +784,10 @@ bool IsFullRangeFormat(AVPixelFormat format) {
          format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
 }
 
-// Sizes a buffer; one that already has the size is left as it is (no fill).
+// Sizes a buffer; one that already has the size is left as it is (no fill),
+// and one made for larger pictures is given back.
 uint8_t* Sized(std::vector<uint8_t>& buffer, size_t bytes) {
+  if (buffer.capacity() > bytes) std::vector<uint8_t>().swap(buffer);
   if (buffer.size() != bytes) buffer.resize(bytes);
   return buffer.data();
 }
@@ -786,7 +798,9 @@ void FfmpegMovieSource::ConvertPicture(MoviePicture& picture) {
   const int sourceWidth = frame_->width, sourceHeight = frame_->height;
   // A picture larger than any draw of it is made smaller here, on the
   // decoding thread, so no picture is queued at its own size.
-  const MovieSize decoded = DecodedMovieSize(sourceWidth, sourceHeight);
+  MovieSize decoded = DecodedMovieSize(sourceWidth, sourceHeight);
+  const int drawnWidth = drawnWidth_.load(), drawnHeight = drawnHeight_.load();
+  if (drawnWidth > 0 && drawnHeight > 0) decoded = FitMovieSize(decoded.width, decoded.height, drawnWidth, drawnHeight);
   const int width = decoded.width, height = decoded.height;
   const bool scaled = width != sourceWidth || height != sourceHeight;
   const int scaling = scaled ? SWS_AREA : SWS_POINT;

@@ -367,6 +367,46 @@ TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
   }
 }
 
+// A movie drawn smaller than its pictures decodes them at the drawn size, its
+// shape kept: a 720p song video in the song select's preview frame holds
+// pictures of that frame, not of the whole screen.
+TEST_F(MovieFile, PicturesComeAtTheSizeTheyAreDrawn) {
+  NumberedMovie clip;
+  clip.codec = platform::MovieVideoCodec::Compact;
+  clip.width = 1280;
+  clip.height = 720;
+  clip.frames = 30;
+  clip.trackLevels = {};
+  const std::string file = dir.File("preview.vid");
+  ASSERT_TRUE(WriteNumberedMovie(file, clip));
+  auto movie = platform::CreateFfmpegMovieSource(nullptr);
+  ASSERT_TRUE(movie->Open(file, 0));
+  movie->SetDrawnSize(427, 240);
+  movie->SetDrawnSize(100, 50);  // a smaller draw later does not shrink them further
+  movie->SetPaused(false);
+  std::vector<std::pair<int, int>> sizes;
+  for (int step = 0; step < 4000 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!movie->DoFrame()) continue;
+    const platform::MoviePicture& picture = movie->Picture();
+    ASSERT_EQ(picture.planes[0].size(), size_t(picture.width) * picture.height);
+    sizes.emplace_back(picture.width, picture.height);
+    movie->NextFrame();
+  }
+  ASSERT_GE(sizes.size(), 10u);
+  // Those decoded before the first draw may be whole; every later one is drawn size.
+  EXPECT_EQ(sizes.back(), std::make_pair(426, 240));
+  const size_t small = static_cast<size_t>(std::count(sizes.begin(), sizes.end(), std::make_pair(426, 240)));
+  EXPECT_GE(small, sizes.size() - 8) << "pictures at the movie's own size after the draw";
+  // Opened again, it starts at its own size until it is drawn.
+  movie->Close();
+  ASSERT_TRUE(movie->Open(file, 0));
+  int width = 0, height = 0;
+  TakeEveryPicture(movie.get(), &width, &height);
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 720);
+}
+
 // Threads of this process now.
 size_t ProcessThreads() {
   std::error_code error;
