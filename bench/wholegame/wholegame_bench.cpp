@@ -26,10 +26,19 @@
 // taking a key; menu to song select; song select to the song's first frame;
 // the song's frames (time between finished frames, the main thread's and the
 // process's CPU per frame, the swap itself); the breakdown's frames; the
-// game's peak memory (VmHWM) and its own share over the plain window's; and
+// game's peak memory (VmHWM) and its own share over the plain window's, and
+// the most it held on each screen (VmRSS, read every 20 ms); and
 // the shader variants the GL driver made (llvmpipe: one LLVM module each,
 // noted by the shim) before the first logo frame, while the logos show and
 // after them, those after them by name.
+//
+// To see where the memory goes, preload a heap profiler's library beside the
+// shim (the game's folder is then kept, for the profile's symbols):
+//
+//   LYRVAN_WHOLEGAME_PRELOAD=/usr/lib/heaptrack/libheaptrack_preload.so
+//       DUMP_HEAPTRACK_OUTPUT=/tmp/game.raw bench_wholegame    (one command)
+//   /usr/lib/heaptrack/libexec/heaptrack_interpret < /tmp/game.raw | zstd > game.zst
+//   heaptrack_print -f game.zst
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,6 +74,7 @@ constexpr double kBreakdownSeconds = 8.0;         // watched after the song
 constexpr int kEmptyWindowRuns = 3;
 constexpr int kStartAttempts = 5;
 constexpr int kTracePollMicros = 5000;
+constexpr int kResidentPollMicros = 20000;
 // The title fades out this long after it takes a key; the trace names the
 // next screen only then.
 constexpr double kTitleFadeOutSeconds = 0.6;
@@ -235,6 +245,57 @@ class ScreenWatch {
   std::vector<std::pair<std::string, double>> seen_;  // guarded by mutex_
 };
 
+// A figure in kB from /proc/<pid>/status ("VmRSS", "VmHWM"); negative when
+// the process is gone.
+double StatusKb(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, field.size() + 1, field + ":") == 0) return std::atof(line.c_str() + field.size() + 1);
+  return -1.0;
+}
+
+// The game's resident memory read every few milliseconds, the most it reached
+// on each screen kept: which screens hold the memory the peak is made of.
+class ResidentWatch {
+ public:
+  ResidentWatch(pid_t pid, ScreenWatch& screens) : pid_(pid), screens_(screens) {
+    thread_ = std::thread([this] { Poll(); });
+  }
+  ~ResidentWatch() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  // Each screen in the order first met, with its highest resident MB.
+  std::vector<std::pair<std::string, double>> PeakMbByScreen() {
+    Stop();
+    return peaks_;
+  }
+
+ private:
+  void Poll() {
+    while (!stop_) {
+      const double kb = StatusKb(pid_, "VmRSS");
+      const std::string screen = screens_.Latest();
+      if (kb > 0.0 && !screen.empty()) {
+        auto it = std::find_if(peaks_.begin(), peaks_.end(), [&](const auto& peak) { return peak.first == screen; });
+        if (it == peaks_.end())
+          peaks_.emplace_back(screen, kb / 1024.0);
+        else
+          it->second = std::max(it->second, kb / 1024.0);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(kResidentPollMicros));
+    }
+  }
+
+  pid_t pid_;
+  ScreenWatch& screens_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::vector<std::pair<std::string, double>> peaks_;  // the poll's own until stopped
+};
+
 // One press of a key, held long enough for the game's per-frame poll.
 double Press(const std::string& window, const char* key, double hold = 0.12) {
   const double at = Now();
@@ -378,10 +439,15 @@ int main(int argc, char** argv) {
   // copy has a name of its own, so only its own child is waited on, and its
   // window is the one that child opened.
   const std::string game = folder + "/" + GameName();
-  const std::vector<std::string> environment = {
-      "LD_PRELOAD=" + std::string(LYRVAN_SWAP_SHIM), "LYRVAN_SWAP_LOG=" + swapLog, "LYRVAN_SHADER_LOG=" + shaderLog,
-      "LYRVAN_SCREEN_TRACE=" + trace, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
-      "SDL_DISKAUDIOFILEIN=/dev/zero", "XDG_DATA_HOME=" + folder + "/home"};
+  // LYRVAN_WHOLEGAME_PRELOAD adds a library of one's own beside the shim (a
+  // heap profiler's, with its own variables in this environment).
+  const char* extraPreload = std::getenv("LYRVAN_WHOLEGAME_PRELOAD");
+  const std::string preload =
+      std::string(LYRVAN_SWAP_SHIM) + (extraPreload && *extraPreload ? std::string(":") + extraPreload : "");
+  const std::vector<std::string> environment = {"LD_PRELOAD=" + preload,          "LYRVAN_SWAP_LOG=" + swapLog,
+                                                "LYRVAN_SHADER_LOG=" + shaderLog, "LYRVAN_SCREEN_TRACE=" + trace,
+                                                "SDL_AUDIODRIVER=disk",           "SDL_DISKAUDIOFILE=/dev/null",
+                                                "SDL_DISKAUDIOFILEIN=/dev/zero",  "XDG_DATA_HOME=" + folder + "/home"};
   double started = 0.0;
   pid_t pid = -1;
   std::string window;
@@ -419,6 +485,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = !window.empty();
+  ResidentWatch resident(pid, *screens);
   if (!ok) std::printf("bench_wholegame: the game's window never opened\n");
   // The pointer out of the way, so menus start on their first item.
   if (ok) std::system(("xdotool mousemove --window " + window + " 1 1").c_str());
@@ -472,6 +539,7 @@ int main(int argc, char** argv) {
   if (ok) ok = screens->WaitFor("FinalScoreBreakdown");
   if (ok) Sleep(kBreakdownSeconds);
   const double stopped = Now();
+  const std::vector<std::pair<std::string, double>> residentPeaks = resident.PeakMbByScreen();
   kill(pid, SIGTERM);
   int status = 0;
   rusage usage{};
@@ -515,9 +583,12 @@ int main(int argc, char** argv) {
   if (plainPeakMb > 0.0)
     std::printf("the game's own share: %.0f MB (its peak less a plain SDL+GL window process's, %.0f MB)\n",
                 peakMb - plainPeakMb, plainPeakMb);
+  std::printf("highest resident memory (VmRSS) on each screen:");
+  for (const auto& [screen, mb] : residentPeaks) std::printf(" %s %.0f MB,", screen.c_str(), mb);
+  std::printf("\n");
 
   std::error_code ec;
-  if (ok) {
+  if (ok && !(extraPreload && *extraPreload)) {
     fs::remove_all(folder, ec);
   } else {
     std::printf("the game's folder, its output (game.out) and its screen trace (trace.txt) are kept in %s\n",

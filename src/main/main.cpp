@@ -53,6 +53,7 @@ void FrameHitchesFromEnvironment() {
 }  // namespace
 
 int main() {
+  platform::ConfigureHeap();  // before anything can start a thread
   ProgramClock& clock = TheProgramClock();
   clock.Init();  // before anything can start a thread
   // Before SDL starts, which then leaves SIGTERM and SIGINT to the game.

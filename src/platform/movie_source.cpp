@@ -21,12 +21,18 @@ bool IsDrawableMovieSize(int64_t width, int64_t height) {
 }
 
 MovieSize DecodedMovieSize(int width, int height) {
-  if (width <= kMaxDecodedMovieWidth && height <= kMaxDecodedMovieHeight) return {width, height};
+  return FitMovieSize(width, height, kMaxDecodedMovieWidth, kMaxDecodedMovieHeight);
+}
+
+MovieSize FitMovieSize(int width, int height, int maxWidth, int maxHeight) {
+  if (width <= maxWidth && height <= maxHeight) return {width, height};
+  maxWidth = std::max(maxWidth, 2);
+  maxHeight = std::max(maxHeight, 2);
   // The side that overflows more sets the scale; the other follows, rounded
   // down to even so Y'CbCr planes halve exactly.
-  const bool byWidth = int64_t{width} * kMaxDecodedMovieHeight >= int64_t{height} * kMaxDecodedMovieWidth;
-  int64_t w = byWidth ? kMaxDecodedMovieWidth : int64_t{width} * kMaxDecodedMovieHeight / height;
-  int64_t h = byWidth ? int64_t{height} * kMaxDecodedMovieWidth / width : kMaxDecodedMovieHeight;
+  const bool byWidth = int64_t{width} * maxHeight >= int64_t{height} * maxWidth;
+  int64_t w = byWidth ? maxWidth : int64_t{width} * maxHeight / height;
+  int64_t h = byWidth ? int64_t{height} * maxWidth / width : maxHeight;
   w = std::max<int64_t>(2, w & ~int64_t{1});
   h = std::max<int64_t>(2, h & ~int64_t{1});
   return {static_cast<int>(w), static_cast<int>(h)};

@@ -77,6 +77,10 @@ struct MovieSize {
 // fits kMaxDecodedMovieWidth x kMaxDecodedMovieHeight, else the largest that
 // fits with its shape kept (each side at least 2, even where it was scaled).
 MovieSize DecodedMovieSize(int width, int height);
+// The size a picture of this size is made when it may be at most maxWidth x
+// maxHeight: its own when it fits, else the largest that fits with its shape
+// kept (each side at least 2, even where it was scaled).
+MovieSize FitMovieSize(int width, int height, int maxWidth, int maxHeight);
 // Bytes of decoded pictures a movie keeps ready, with the spare buffers it
 // keeps for reuse, at most (beyond the one picture it always may queue): six
 // of the game's own 640 x 360 pictures and their spares take 5 MB, two at
@@ -175,6 +179,14 @@ class MovieSource {
   // The last picture taken (frame 0 before the first); valid until the next
   // DoFrame, Goto or Close.
   virtual const MoviePicture& Picture() const = 0;
+  // The size in pixels the pictures are drawn at. Pictures decoded after it
+  // are made no larger than the largest size given since Open (their shape
+  // kept): a preview in a small frame holds small pictures, not the movie's
+  // own. Not given (or 0 x 0), they come at DecodedMovieSize.
+  virtual void SetDrawnSize(int width, int height) {
+    (void)width;
+    (void)height;
+  }
   // The most bytes the decoded pictures waiting to be taken reached since the
   // movie opened (any thread).
   virtual size_t PeakQueuedPictureBytes() const { return 0; }

@@ -1,7 +1,8 @@
 // Process-level services: the program's own path, folders, processors, locale,
-// and the process list used to refuse a second running copy.
+// the process list used to refuse a second running copy, and the heap's set-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,5 +39,12 @@ struct ProcessEntry {
 // file was replaced on disk), or from "comm" when the link cannot be read.
 std::vector<ProcessEntry> ListProcesses(const std::string& procRoot = "/proc");
 int GetCurrentProcessId();
+
+// Sets up the C library's heap for a game that loads in bursts, before any
+// thread starts: every block of kOwnMappingBytes or more is mapped on its own
+// and given back to the system when freed. False when the heap is not one
+// that takes the setting (a sanitizer's).
+constexpr size_t kOwnMappingBytes = size_t{128} << 10;
+bool ConfigureHeap();
 
 }  // namespace platform

@@ -176,6 +176,8 @@ void VideoFixedFunc::UploadPicture() {
   const bool planes = yuv && !device->Caps().softwareRasteriser;
   const uint8_t* rgba = picture.rgba.data();
   if (yuv && !planes) {
+    // Pictures made smaller (the movie heard its drawn size) keep no larger buffer.
+    if (converted_.capacity() > size_t{4} * picture.width * picture.height) std::vector<uint8_t>().swap(converted_);
     if (!converter_) converter_ = std::make_unique<platform::PictureConverter>();
     if (!converter_->ToRgba(picture, &converted_)) return;
     rgba = converted_.data();
@@ -497,6 +499,16 @@ void VideoFixedFunc::Draw(float x, float y, float width, float height) {
   if (!source_) return;
   auto* system = Fixed(system_);
   if (system->DeviceChangePending()) return;
+  // The layout rectangle goes straight to whole pixels of the back buffer: a
+  // screen's matrices and viewport never move or bend the picture.
+  const bool wide = IsWideScreen();
+  const float pixelsPerUnitX =
+      static_cast<float>(GetScreenWidth()) / (wide ? kLayoutWidth : kLayout43Right - kLayout43Left);
+  const float pixelsPerUnitY = static_cast<float>(GetScreenHeight()) / kLayoutHeight;
+  const float pixelWidth = std::trunc(width * pixelsPerUnitX);
+  const float pixelHeight = std::trunc(height * pixelsPerUnitY);
+  // Pictures come no larger than they are drawn (a song's preview in its frame).
+  source_->SetDrawnSize(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight));
   // A frame takes one picture: the one TakeDuePicture took, if it ran.
   if (!pictureTaken_) DecodeVideoFrame(false);
   pictureTaken_ = false;
@@ -514,16 +526,9 @@ void VideoFixedFunc::Draw(float x, float y, float width, float height) {
     BindTexture(&handle);
   }
   SetDrawColour(0xFFFFFFFFu);
-  // The layout rectangle goes straight to whole pixels of the back buffer: a
-  // screen's matrices and viewport never move or bend the picture.
-  const bool wide = IsWideScreen();
-  const float pixelsPerUnitX =
-      static_cast<float>(GetScreenWidth()) / (wide ? kLayoutWidth : kLayout43Right - kLayout43Left);
-  const float pixelsPerUnitY = static_cast<float>(GetScreenHeight()) / kLayoutHeight;
   const float left = ((wide ? x : x - kLayout43Left) * pixelsPerUnitX);
   const float top = y * pixelsPerUnitY;
-  DrawBackBufferQuad(left, top, std::trunc(width * pixelsPerUnitX), std::trunc(height * pixelsPerUnitY), 0.0f, 0.0f,
-                     1.0f, 1.0f);
+  DrawBackBufferQuad(left, top, pixelWidth, pixelHeight, 0.0f, 0.0f, 1.0f, 1.0f);
   BindTexture(nullptr);
   SetBlendMode(kBlendAlpha);
   SetDrawColour(0xFFFFFFFFu);

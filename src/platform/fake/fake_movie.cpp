@@ -70,6 +70,10 @@ class FakeMovieSource final : public MovieSource {
     s_->current = s_->picture.frame + 1;
   }
   const MoviePicture& Picture() const override { return s_->picture; }
+  void SetDrawnSize(int width, int height) override {
+    s_->drawnWidth = width;
+    s_->drawnHeight = height;
+  }
   bool ReadError() const override { return s_->readError; }
   uint64_t DecoderSteps() const override { return s_->decoderSteps; }
   double ClockSeconds() const override {

@@ -59,7 +59,6 @@ bool IsGameSoundCodec(AVCodecID id) { return id == AV_CODEC_ID_VORBIS || id == A
 
 constexpr size_t kPictureQueue = 6;            // decoded pictures kept ready
 constexpr size_t kSparePictures = kPictureQueue + 2;  // buffers kept for reuse
-constexpr int64_t kMaxThreadedMoviePixels = int64_t{1280} * 720;  // decoded on two threads up to this
 constexpr size_t kMaxVideoPackets = 600;       // packets held while the sound catches up
 constexpr uint32_t kAudioAheadFrames = kAudioOutputRate * 3 / 4;  // sound decoded ahead: 0.75 s
 constexpr uint32_t kAudioRingFrames = kAudioOutputRate * 2;    // the stream's ring: 2 s
@@ -96,6 +95,10 @@ class FfmpegMovieSource final : public MovieSource {
   void NextFrame() override;
   const MoviePicture& Picture() const override { return picture_; }
   size_t PeakQueuedPictureBytes() const override { return peakQueuedBytes_.load(); }
+  void SetDrawnSize(int width, int height) override {
+    drawnWidth_.store(std::max(drawnWidth_.load(), width));
+    drawnHeight_.store(std::max(drawnHeight_.load(), height));
+  }
   bool ReadError() const override { return readError_.load(); }
   uint64_t DecoderSteps() const override { return steps_.load(std::memory_order_relaxed); }
   bool OpenFailureReported() const override { return openReported_; }
@@ -180,6 +183,10 @@ class FfmpegMovieSource final : public MovieSource {
   std::atomic<uint64_t> lateSkipped_{0};
   std::atomic<uint64_t> steps_{0};  // turns of the decoding thread's loop
   std::atomic<size_t> peakQueuedBytes_{0};
+  // The largest drawn size since Open (0: none given); set by the caller's
+  // thread, read by the decoding thread.
+  std::atomic<int> drawnWidth_{0};
+  std::atomic<int> drawnHeight_{0};
 
   // The decoding thread's own.
   std::vector<float> pendingAudio_;  // converted sound that did not fit the ring yet
@@ -332,9 +339,10 @@ bool FfmpegMovieSource::OpenVideoDecoder() {
   if (!videoCodec) return false;
   video_ = avcodec_alloc_context3(videoCodec);
   if (!video_ || avcodec_parameters_to_context(video_, vs->codecpar) < 0) return false;
-  // A second decoding thread holds pictures of its own: worth it for the
-  // game's small pictures, not for large ones (each full-HD one 8 MB in RGB).
-  video_->thread_count = int64_t{vs->codecpar->width} * vs->codecpar->height > kMaxThreadedMoviePixels ? 1 : 2;
+  // The movie's own thread decodes: a 1280 x 720 MPEG-4 picture takes it under
+  // a millisecond, and every thread FFmpeg added held pictures of its own
+  // (4 MB a 720p movie).
+  video_->thread_count = 1;
   if (!IsDrawableMovieSize(vs->codecpar->width, vs->codecpar->height) && vs->codecpar->width > 0 &&
       vs->codecpar->height > 0) {
     ReportTooLarge(vs->codecpar->width, vs->codecpar->height);
@@ -457,6 +465,8 @@ void FfmpegMovieSource::Close() {
   pictures_.clear();
   spare_.clear();
   peakQueuedBytes_ = 0;
+  drawnWidth_ = 0;
+  drawnHeight_ = 0;
   pendingAudio_.clear();
   sws_freeContext(sws_);
   sws_ = nullptr;
@@ -837,8 +847,10 @@ bool IsFullRangeFormat(AVPixelFormat format) {
          format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
 }
 
-// Sizes a buffer; one that already has the size is left as it is (no fill).
+// Sizes a buffer; one that already has the size is left as it is (no fill),
+// and one made for larger pictures is given back.
 uint8_t* Sized(std::vector<uint8_t>& buffer, size_t bytes) {
+  if (buffer.capacity() > bytes) std::vector<uint8_t>().swap(buffer);
   if (buffer.size() != bytes) buffer.resize(bytes);
   return buffer.data();
 }
@@ -849,7 +861,9 @@ void FfmpegMovieSource::ConvertPicture(MoviePicture& picture) {
   const int sourceWidth = frame_->width, sourceHeight = frame_->height;
   // A picture larger than any draw of it is made smaller here, on the
   // decoding thread, so no picture is queued at its own size.
-  const MovieSize decoded = DecodedMovieSize(sourceWidth, sourceHeight);
+  MovieSize decoded = DecodedMovieSize(sourceWidth, sourceHeight);
+  const int drawnWidth = drawnWidth_.load(), drawnHeight = drawnHeight_.load();
+  if (drawnWidth > 0 && drawnHeight > 0) decoded = FitMovieSize(decoded.width, decoded.height, drawnWidth, drawnHeight);
   const int width = decoded.width, height = decoded.height;
   const bool scaled = width != sourceWidth || height != sourceHeight;
   const int scaling = scaled ? SWS_AREA : SWS_POINT;

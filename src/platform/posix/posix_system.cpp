@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <limits.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -125,5 +126,15 @@ std::vector<ProcessEntry> ListProcesses(const std::string& procRoot) {
 }
 
 int GetCurrentProcessId() { return static_cast<int>(getpid()); }
+
+bool ConfigureHeap() {
+  // glibc raises its threshold for mapping a block on its own to the size of
+  // each such block freed (up to 32 MB), so after the first pictures decoded
+  // for upload, every later picture, video buffer and file read came from the
+  // heap and its pages stayed the process's after it was freed: the game held
+  // its loading peak for good (14 MB of a song's 140). A fixed threshold keeps
+  // glibc's own default and stops that rise.
+  return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingBytes)) == 1;
+}
 
 }  // namespace platform

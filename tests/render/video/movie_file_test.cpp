@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -363,6 +364,85 @@ TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
     EXPECT_EQ(height, c.wantHeight);
     EXPECT_GT(movie->PeakQueuedPictureBytes(), 0u);
     EXPECT_LE(movie->PeakQueuedPictureBytes(), platform::kMaxQueuedPictureBytes);
+  }
+}
+
+// A movie drawn smaller than its pictures decodes them at the drawn size, its
+// shape kept: a 720p song video in the song select's preview frame holds
+// pictures of that frame, not of the whole screen.
+TEST_F(MovieFile, PicturesComeAtTheSizeTheyAreDrawn) {
+  NumberedMovie clip;
+  clip.codec = platform::MovieVideoCodec::Compact;
+  clip.width = 1280;
+  clip.height = 720;
+  clip.frames = 30;
+  clip.trackLevels = {};
+  const std::string file = dir.File("preview.vid");
+  ASSERT_TRUE(WriteNumberedMovie(file, clip));
+  auto movie = platform::CreateFfmpegMovieSource(nullptr);
+  ASSERT_TRUE(movie->Open(file, 0));
+  movie->SetDrawnSize(427, 240);
+  movie->SetDrawnSize(100, 50);  // a smaller draw later does not shrink them further
+  movie->SetPaused(false);
+  std::vector<std::pair<int, int>> sizes;
+  for (int step = 0; step < 4000 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!movie->DoFrame()) continue;
+    const platform::MoviePicture& picture = movie->Picture();
+    ASSERT_EQ(picture.planes[0].size(), size_t(picture.width) * picture.height);
+    sizes.emplace_back(picture.width, picture.height);
+    movie->NextFrame();
+  }
+  ASSERT_GE(sizes.size(), 10u);
+  // Those decoded before the first draw may be whole; every later one is drawn size.
+  EXPECT_EQ(sizes.back(), std::make_pair(426, 240));
+  const size_t small = static_cast<size_t>(std::count(sizes.begin(), sizes.end(), std::make_pair(426, 240)));
+  EXPECT_GE(small, sizes.size() - 8) << "pictures at the movie's own size after the draw";
+  // Opened again, it starts at its own size until it is drawn.
+  movie->Close();
+  ASSERT_TRUE(movie->Open(file, 0));
+  int width = 0, height = 0;
+  TakeEveryPicture(movie.get(), &width, &height);
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 720);
+}
+
+// Threads of this process now.
+size_t ProcessThreads() {
+  std::error_code error;
+  size_t threads = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    ++threads;
+  return threads;
+}
+
+// Each movie decodes on the one thread it starts, whatever its size: threads
+// of the decoder's own would each hold pictures.
+TEST_F(MovieFile, AMovieDecodesOnOneThreadOfItsOwn) {
+  struct Case {
+    const char* what;
+    int width, height;
+  } cases[] = {{"the game's own size", 640, 360}, {"a 720p song video", 1280, 720}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NumberedMovie clip;
+    clip.codec = platform::MovieVideoCodec::Compact;
+    clip.width = c.width;
+    clip.height = c.height;
+    clip.frames = 8;
+    clip.trackLevels = {};
+    const std::string file = dir.File("threads.vid");
+    ASSERT_TRUE(WriteNumberedMovie(file, clip));
+    const size_t before = ProcessThreads();
+    auto movie = platform::CreateFfmpegMovieSource(nullptr);
+    ASSERT_TRUE(movie->Open(file, 0));
+    int width = 0, height = 0;
+    EXPECT_GE(TakeEveryPicture(movie.get(), &width, &height), 2);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(ProcessThreads(), before + 1);
+    movie->Close();
+    EXPECT_EQ(ProcessThreads(), before);
   }
 }
 

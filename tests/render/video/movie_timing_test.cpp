@@ -173,4 +173,27 @@ TEST(MovieSize, PicturesLargerThanAFullScreenDrawAreDecodedSmaller) {
   }
 }
 
+// Within a drawn size: the picture's own when it fits, else the largest that
+// fits with its shape kept, even-sided where it was scaled.
+TEST(MovieSize, PicturesFitTheSizeTheyAreDrawnAt) {
+  const struct {
+    int width, height, drawnWidth, drawnHeight;
+    int wantWidth, wantHeight;
+  } cases[] = {
+      {1280, 720, 1280, 720, 1280, 720},  // full screen: as it is
+      {640, 360, 1280, 720, 640, 360},    // drawn larger: never made larger
+      {1280, 720, 427, 240, 426, 240},    // a song's preview frame
+      {1280, 720, 320, 240, 320, 180},    // a frame of another shape: the shape kept
+      {1280, 720, 1, 1, 2, 2},            // nothing smaller than 2 x 2
+      {1920, 1080, 1919, 1080, 1918, 1078},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " in " << c.drawnWidth << " x "
+                                    << c.drawnHeight);
+    const platform::MovieSize size = platform::FitMovieSize(c.width, c.height, c.drawnWidth, c.drawnHeight);
+    EXPECT_EQ(size.width, c.wantWidth);
+    EXPECT_EQ(size.height, c.wantHeight);
+  }
+}
+
 }  // namespace

@@ -632,6 +632,9 @@ TEST_F(VideoLogic, DrawsOnBackBufferPixelsWhateverTheMatricesAndViewport) {
     EXPECT_NEAR(top, c.top, 0.01f);
     EXPECT_NEAR(right, c.right, 0.01f);
     EXPECT_NEAR(bottom, c.bottom, 0.01f);
+    // The movie hears the size its picture is drawn at, so it decodes no larger.
+    EXPECT_EQ(library.Last()->drawnWidth, static_cast<int>(std::lround(c.right - c.left)));
+    EXPECT_EQ(library.Last()->drawnHeight, static_cast<int>(std::lround(c.bottom - c.top)));
     const platform::Viewport after = device.GetViewport();
     EXPECT_EQ(after.x, screenViewport.x);
     EXPECT_EQ(after.width, screenViewport.width);
