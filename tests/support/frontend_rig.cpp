@@ -12,6 +12,7 @@
 #include "frontend/frontend_manager.h"
 #include "frontend/registry/screen_registry.h"
 #include "frontend/message_box.h"
+#include "frontend/on_screen_keyboard.h"
 #include "frontend/pad_removed_screen.h"
 #include "frontend/frontend_sounds.h"
 #include "frontend/sound_events.h"
@@ -147,6 +148,8 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   world.muteVideos = VideoSystem::MuteAll;
   world.content = content_.get();
   world.profile = &PlayerProfile::Get();
+  world.typedText = &GetTypedText();
+  world.keyboard = &Frontend::GetOnScreenKeyboard();
   world.frameDelta = [this] { return frameSeconds_; };
   world.stringById = [](int id) -> std::string {
     const char* text = GetString(static_cast<uint32_t>(id));

@@ -84,7 +84,6 @@ void AttractModeScreen::ChangeCurrentTo(const char* name) {
 
 void AttractModeScreen::Tick(float dt) {
   if (!enabled_ && !replaying_) return;
-  FrontendManager* frontend = GetFrontend();
   if (!replaying_) {
     countdown_ -= dt;
     if (countdown_ <= 0.0f) {
@@ -96,7 +95,7 @@ void AttractModeScreen::Tick(float dt) {
         replaying_ = true;
         started_ = false;
         ChangeCurrentTo(kAttractModeName);
-        if (frontend) frontend->SetTitleOverlay(true);
+        Marks().SetTitleOverlay(true);
       }
     }
   }
@@ -108,13 +107,12 @@ void AttractModeScreen::Tick(float dt) {
   } else if (frameCounter_ > kExitGuard && started_) {
     replaying_ = false;
     ChangeCurrentTo(kAttractModeName);
-    if (frontend) frontend->SetTitleOverlay(true);
+    Marks().SetTitleOverlay(true);
   }
 }
 
 void AttractModeScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  FrontendManager* frontend = GetFrontend();
   const ContentDatabase* content = GetContent();
   if (replaying_ && !started_) {
     SongSession* song = GetSession();
@@ -122,7 +120,7 @@ void AttractModeScreen::OnEnterBegin() {
         HandSongTo(*this, *song, kAttractReplayName)) {
       lastIndex_ = pendingIndex_;
       ++replays_;
-      if (frontend) frontend->SetMenuVideoEnabled(false);
+      MenuVideo().SetMenuVideoEnabled(false);
       started_ = true;
       return;
     }
@@ -132,11 +130,9 @@ void AttractModeScreen::OnEnterBegin() {
   // with its pause, its monitoring and its records.
   if (GetSession()) GetSession()->game.setup.attract = 0;
   ChangeScreen(kTitleScreenName);
-  if (frontend) {
-    frontend->SetMenuVideoEnabled(true);
-    frontend->RestartMenuVideo();
-    frontend->SetTitleOverlay(true);
-  }
+  MenuVideo().SetMenuVideoEnabled(true);
+  MenuVideo().RestartMenuVideo();
+  Marks().SetTitleOverlay(true);
   started_ = false;
   replaying_ = false;
 }

@@ -104,13 +104,10 @@ bool SongSelectScreen::CanStartFrontSong() const {
 // --- Entry and exit ----------------------------------------------------------------
 
 void SongSelectScreen::OnEnterBegin() {
-  FrontendManager* frontend = GetFrontend();
-  if (frontend) {
-    // The previews need the menu's video closed; its tiles stay behind the wheel.
-    frontend->SetMenuVideoPaused(true);
-    frontend->MuteAllVideos();
-    frontend->RefreshMicrophones();
-  }
+  // The previews need the menu's video closed; its tiles stay behind the wheel.
+  MenuVideo().SetMenuVideoPaused(true);
+  Playback().MuteAllVideos();
+  Mics().RefreshMicrophones();
   Screen::OnEnterBegin();
   skipInput_ = false;
   micBoxShown_ = false;
@@ -120,10 +117,10 @@ void SongSelectScreen::OnEnterBegin() {
   arrowHeld_[0] = arrowHeld_[1] = false;
   hoverRow_ = -1;
 
-  const int connected = frontend ? frontend->CountConnectedMicrophones() : 0;
+  const int connected = Mics().CountConnectedMicrophones();
   const MenuResponse entry = menu_.Enter(connected);
   const SongSelectMode& row = menu_.GetModeRow();
-  view_.BeginVisit(frontend, row);
+  view_.BeginVisit(this, row);
   if (SongSession* session = GetSession()) session->game.setup.gig = row.gig ? 1 : 0;
 
   BuildSongList();
@@ -139,22 +136,19 @@ void SongSelectScreen::OnExitBegin() {
   if (SongPreview* preview = GetSongPreview()) preview->Cancel();
   if (goingBack_) {
     RunCommand(kCommandOnExitBack);
-    if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoPaused(false);
+    MenuVideo().SetMenuVideoPaused(false);
   } else {
     Screen::OnExitBegin();
   }
 }
 
 void SongSelectScreen::OnLeave() {
-  FrontendManager* frontend = GetFrontend();
   // Every other screen steers with the stick as with the d-pad.
   if (Pad* pad = GetActivePad()) pad->SetStickMode(0, StickMode::Directions);
   StopMonitoring();
-  if (frontend) {
-    const Screen* target = GetTarget();
-    const bool toReturn = goingBack_ || (target && target->GetName() == frontend->GetReturnScreen());
-    if (!toReturn) frontend->SetMenuVideoEnabled(true);
-  }
+  const Screen* target = GetTarget();
+  const bool toReturn = goingBack_ || (target && target->GetName() == Marks().GetReturnScreen());
+  if (!toReturn) MenuVideo().SetMenuVideoEnabled(true);
   frontItem_ = std::max(0, GetSongBarrel().GetFrontItem());
   GetSongBarrel().SetTickSound(nullptr);
   Screen::OnLeave();
@@ -183,17 +177,15 @@ void SongSelectScreen::BuildSongList() {
 
 MicrophoneState SongSelectScreen::Microphones() const {
   MicrophoneState state;
-  if (FrontendManager* frontend = GetFrontend()) {
-    state.connected = frontend->CountConnectedMicrophones();
-    state.first = frontend->IsMicrophoneConnected(0);
-    state.second = frontend->IsMicrophoneConnected(1);
-  }
+  state.connected = Mics().CountConnectedMicrophones();
+  state.first = Mics().IsMicrophoneConnected(0);
+  state.second = Mics().IsMicrophoneConnected(1);
   return state;
 }
 
 bool SongSelectScreen::MicrophonesOk() const {
   // Without a frontend there is no box to ask with and no game to start.
-  if (!GetFrontend()) return true;
+  if (!GetWorld().services.microphones) return true;
   return MicrophonesSatisfy(menu_.GetMode(), Microphones());
 }
 
@@ -206,12 +198,11 @@ void SongSelectScreen::StopMonitoring() {
 }
 
 void SongSelectScreen::ShowMicrophoneBox() {
-  FrontendManager* frontend = GetFrontend();
-  MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
+  MessageBoxW* box = GetMessageBox();
   if (!box || box->IsShowing()) return;
   micBoxShown_ = true;
   StopMonitoring();
-  box->ShowTwoButtons(frontend->StringByKey(MicrophonePromptKey(menu_.GetMode(), Microphones())), kMicrophoneRetryLabel,
+  box->ShowTwoButtons(TextByKey(MicrophonePromptKey(menu_.GetMode(), Microphones())), kMicrophoneRetryLabel,
                       kMicrophoneLeaveLabel, &SongSelectScreen::MicrophoneBoxAnswer, this);
 }
 
@@ -225,7 +216,7 @@ void SongSelectScreen::OnMicrophoneBoxAnswer(int answer) {
     Leave();
     return;
   }
-  if (FrontendManager* frontend = GetFrontend()) frontend->RefreshMicrophones();
+  Mics().RefreshMicrophones();
   StartMonitoring();
   switch (AnswerMicrophonePrompt(menu_.GetMode(), answer, Microphones())) {
     case MicrophonePromptOutcome::kChooseMicrophone:
@@ -275,9 +266,8 @@ void SongSelectScreen::UpdateActive(float dt) {
     view_.RefreshView(menu_, GetFrontSong());
   }
   PulseHighlight(dt);
-  FrontendManager* frontend = GetFrontend();
   if (SongPreview* preview = GetSongPreview()) {
-    const bool menuVideo = frontend && !frontend->IsMenuVideoStopped();
+    const bool menuVideo = !MenuVideo().IsMenuVideoStopped();
     preview->Step(dt, GetSongBarrel().IsMoving(), menuVideo, GetFrontSong());
   }
   float levels[2] = {};
@@ -449,8 +439,7 @@ void SongSelectScreen::Apply(const MenuResponse& response) {
 void SongSelectScreen::Leave() {
   view_.SetAlpha(N::kArrowTop, 0);
   view_.SetAlpha(N::kArrowBottom, 0);
-  FrontendManager* frontend = GetFrontend();
-  const std::string back = frontend ? frontend->GetReturnScreen() : std::string();
+  const std::string back = Marks().GetReturnScreen();
   goingBack_ = true;
   // Straight back to the menu it came from keeps that menu's highlight.
   const Screen* from = GetEnteredFrom();

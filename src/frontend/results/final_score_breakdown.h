@@ -14,8 +14,7 @@
 // screen to have named.
 //
 // Main thread only. Reads the game record, the profile and the songs from its
-// world, and the strings, fonts and menu video through the frontend manager
-// it lends (GetFrontend()).
+// world, and the strings, fonts and menu video through its world's services.
 // Scene nodes are found on every entry and forgotten on leaving.
 #pragma once
 

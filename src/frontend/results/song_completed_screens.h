@@ -15,8 +15,8 @@
 // its own.
 //
 // Main thread only. They read the song session, the profile and the songs
-// from their world and reach the strings, cursor and menu video through
-// GetFrontend(). Scene nodes are found on every entry.
+// from their world and reach the strings, pointer and menu video through
+// its services. Scene nodes are found on every entry.
 #pragma once
 
 #include <string>
