@@ -83,7 +83,7 @@ SongSelectScreen::~SongSelectScreen() {
   if (--shared.users == 0) {
     shared.list.reset();  // empties the wheel before its covers go
     shared.coverJobs.reset();
-    GetSongBarrel().SetTickSound(nullptr);
+    Wheel().SetTickSound(nullptr);
   }
   SharedSongPreview::Release();
 }
@@ -94,7 +94,13 @@ void SongSelectScreen::RunCommand(const std::string& command) {
   if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(command);
 }
 
-const Song* SongSelectScreen::GetFrontSong() const { return GetSongBarrel().GetCurrentSong(); }
+SongBarrel& SongSelectScreen::Wheel() const {
+  if (SongBarrel* shared = songSelect_.wheel ? songSelect_.wheel() : nullptr) return *shared;
+  if (!ownWheel_) ownWheel_ = std::make_unique<SongBarrel>();
+  return *ownWheel_;
+}
+
+const Song* SongSelectScreen::GetFrontSong() const { return Wheel().GetCurrentSong(); }
 
 bool SongSelectScreen::CanStartFrontSong() const {
   const Song* front = GetFrontSong();
@@ -124,16 +130,16 @@ void SongSelectScreen::OnEnterBegin() {
   if (SongSession* session = GetSession()) session->game.setup.gig = row.gig ? 1 : 0;
 
   BuildSongList();
-  SongBarrel& wheel = GetSongBarrel();
+  SongBarrel& wheel = Wheel();
   wheel.Reset(IsWideScreen(), frontItem_);  // where the player left it, the song just sung
   wheel.SetTickSound([this] { PlaySoundEvent(SoundEvent::CarFast); });
-  if (SongPreview* preview = GetSongPreview()) preview->Reset();
+  if (SongPreview* preview = Preview()) preview->Reset();
   Apply(entry);
   StartMonitoring();
 }
 
 void SongSelectScreen::OnExitBegin() {
-  if (SongPreview* preview = GetSongPreview()) preview->Cancel();
+  if (SongPreview* preview = Preview()) preview->Cancel();
   if (goingBack_) {
     RunCommand(kCommandOnExitBack);
     MenuVideo().SetMenuVideoPaused(false);
@@ -149,8 +155,8 @@ void SongSelectScreen::OnLeave() {
   const Screen* target = GetTarget();
   const bool toReturn = goingBack_ || (target && target->GetName() == Marks().GetReturnScreen());
   if (!toReturn) MenuVideo().SetMenuVideoEnabled(true);
-  frontItem_ = std::max(0, GetSongBarrel().GetFrontItem());
-  GetSongBarrel().SetTickSound(nullptr);
+  frontItem_ = std::max(0, Wheel().GetFrontItem());
+  Wheel().SetTickSound(nullptr);
   Screen::OnLeave();
   if (menu_.GetModeRow().gig) PlaySoundEvent(SoundEvent::MenuTransitionOff);
   view_.EndVisit();
@@ -159,7 +165,7 @@ void SongSelectScreen::OnLeave() {
 void SongSelectScreen::CreateDeviceResources() {
   BuildSongList();
   // Rebuilt during a visit (the display changed): the wheel starts again.
-  if (GetState() != ScreenState::Gone) GetSongBarrel().Reset(IsWideScreen());
+  if (GetState() != ScreenState::Gone) Wheel().Reset(IsWideScreen());
 }
 
 void SongSelectScreen::ReleaseDeviceResources() {
@@ -170,7 +176,7 @@ void SongSelectScreen::ReleaseDeviceResources() {
 void SongSelectScreen::BuildSongList() {
   SongWheelList* list = GetSongWheelList();
   const ContentDatabase* content = GetContent();
-  if (list && content && !list->IsBuilt()) list->Build(*content, GetLanguage(), &GetSongBarrel());
+  if (list && content && !list->IsBuilt()) list->Build(*content, GetLanguage(), &Wheel());
 }
 
 // --- Microphones ---------------------------------------------------------------------
@@ -234,7 +240,7 @@ void SongSelectScreen::OnMicrophoneBoxAnswer(int answer) {
 void SongSelectScreen::Update(float dt) {
   lastDt_ = dt;
   Screen::Update(dt);
-  GetSongBarrel().Update(dt);
+  Wheel().Update(dt);
   if (SongWheelList* list = GetSongWheelList()) list->UpdateCovers(dt);
   if (GetState() == ScreenState::Entering || GetState() == ScreenState::Exiting)
     view_.RefreshPartTexts(menu_, GetFrontSong());
@@ -266,9 +272,9 @@ void SongSelectScreen::UpdateActive(float dt) {
     view_.RefreshView(menu_, GetFrontSong());
   }
   PulseHighlight(dt);
-  if (SongPreview* preview = GetSongPreview()) {
+  if (SongPreview* preview = Preview()) {
     const bool menuVideo = !MenuVideo().IsMenuVideoStopped();
-    preview->Step(dt, GetSongBarrel().IsMoving(), menuVideo, GetFrontSong());
+    preview->Step(dt, Wheel().IsMoving(), menuVideo, GetFrontSong());
   }
   float levels[2] = {};
   for (int mic = 0; mic < 2; ++mic)
@@ -334,7 +340,7 @@ void SongSelectScreen::TurnWheel(float dt, Pad* pad) {
   }
   input.arrowUp = arrowHeld_[0];
   input.arrowDown = arrowHeld_[1];
-  GetSongBarrel().Step(dt, input);
+  Wheel().Step(dt, input);
 }
 
 void SongSelectScreen::HandleInput() {
@@ -498,8 +504,8 @@ void SongSelectScreen::StartGig(SongSession& session) {
 
 void SongSelectScreen::Render() {
   const float alpha = SongSelectDrawAlpha(GetState(), GetFade());
-  view_.DrawWheel(GetSongBarrel(), alpha);
-  view_.DrawPreview(GetSongPreview(), GetSongBarrel(), alpha);
+  view_.DrawWheel(Wheel(), alpha);
+  view_.DrawPreview(Preview(), Wheel(), alpha);
   Screen::Render();
   if (GetState() == ScreenState::Active) view_.DrawSongTitle(GetFrontSong(), CanStartFrontSong());
   DrawFadeQuad();

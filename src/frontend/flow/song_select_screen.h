@@ -71,6 +71,11 @@ struct SongSelectWorld {
   // Where covers decode; null: at once, on the main thread. Taken from the
   // first screen made, as the list is.
   std::function<std::unique_ptr<CoverJobs>()> makeCoverJobs;
+  // The wheel and the preview every song select shares (the program's one
+  // wheel and preview, which come and go, so they are asked for each time).
+  // Null: the screen turns a wheel of its own, and shows no preview.
+  std::function<SongBarrel*()> wheel;
+  std::function<SongPreview*()> preview;
 };
 
 class SongSelectScreen : public Screen {
@@ -102,6 +107,8 @@ class SongSelectScreen : public Screen {
   bool CanStartFrontSong() const;
 
  private:
+  SongBarrel& Wheel() const;
+  SongPreview* Preview() const { return songSelect_.preview ? songSelect_.preview() : nullptr; }
   void Apply(const MenuResponse& response);
   void RunCommand(const std::string& command);
   // The view's highlight breathes; a start button glows only under the pointer.
@@ -126,6 +133,7 @@ class SongSelectScreen : public Screen {
   int PointedRow(bool parts);
 
   SongSelectWorld songSelect_;
+  mutable std::unique_ptr<SongBarrel> ownWheel_;  // only without a shared wheel
   GenericMenuWorld pointer_;
   int registeredMode_;
   SongSelectMenu menu_;

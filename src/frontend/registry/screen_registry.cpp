@@ -18,6 +18,7 @@
 #include "frontend/flow/song_select_screen.h"
 #include "frontend/flow/perform_action_screen.h"
 #include "frontend/flow/song_covers.h"
+#include "frontend/flow/song_preview.h"
 #include "frontend/flow/team_play_logic.h"
 #include "frontend/flow/team_play_screens.h"
 #include "frontend/flow/title_screen.h"
@@ -264,6 +265,8 @@ const ScreenClasses& GetBuiltScreenClasses() {
            return frontend ? GigMode::StartGig(*frontend, list, session) : std::string();
          };
          songSelect.makeCoverJobs = MakeCoverWorker;
+         songSelect.wheel = [] { return &GetSongBarrel(); };
+         songSelect.preview = GetSongPreview;
          return std::make_unique<SongSelectScreen>(entry.name, world, std::move(songSelect));
        }},
       // Options screens.

@@ -100,7 +100,7 @@ bool AcademyMenuScreen::ItemAvailable(int index) const {
   if (index < 0 || index >= kAcademyMenuItems) return false;
   ScreenManager* screens = GetScreenManager();
   if (!screens || !screens->FindScreen(Academy::kMenuTargets[index])) return false;
-  return index == 0 || !Academy::GetPlayerDataManager().IsLessonLocked(index);
+  return index == 0 || !academy_.lessonLocked || !academy_.lessonLocked(index);
 }
 
 bool AcademyMenuScreen::IsItemEnabled(int index) const {

@@ -61,6 +61,8 @@ struct AcademyMenuWorld {
   std::function<void()> refreshMicrophones;      // the frontend's microphone refresh
   std::function<void(int singers)> startMonitoring;  // the microphone monitor
   std::function<void()> muteMonitoring;
+  // Whether lesson 1..4 is still locked (the academy's progress); null: none is.
+  std::function<bool(int lesson)> lessonLocked;
 };
 
 class AcademyMenuScreen final : public Screen {
