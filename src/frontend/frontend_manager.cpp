@@ -35,8 +35,6 @@ std::string CursorTextureName(bool alternate) {
 }  // namespace
 
 FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world)), background_(world_.menuVideo) {
-  // A manager made on its own (a test's) is the one screens reach as well.
-  if (!Instance()) Instance() = this;
   attractTick_ = world_.attractTick;
   controllerAbsentAtStart_ = world_.controllerAbsentAtStart;
   screenWorld_.screens = &screens_;
@@ -46,7 +44,17 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.frameDelta = [this] { return FrameDelta(); };
   screenWorld_.profile = world_.profile;
   screenWorld_.content = world_.content;
-  screenWorld_.frontend = this;
+  screenWorld_.services.menuVideo = this;
+  screenWorld_.services.playback = this;
+  screenWorld_.services.skins = this;
+  screenWorld_.services.pointer = this;
+  screenWorld_.services.messageBox = this;
+  screenWorld_.services.microphones = this;
+  screenWorld_.services.saving = this;
+  screenWorld_.services.marks = this;
+  screenWorld_.services.wiring = this;
+  screenWorld_.services.typedText = world_.typedText;
+  screenWorld_.services.keyboard = world_.keyboard;
   screenWorld_.textById = [this](int id) { return StringById(id); };
   screenWorld_.textByKey = [this](const char* key) { return StringByKey(key); };
   ScreenSceneSources sources;
@@ -394,6 +402,8 @@ void FrontendManager::SetMenuVideoFromSkin() {
   if (requestedSkin_) background_.SetVideo(requestedSkin_->root + "/menu.vid");
 }
 
+void FrontendManager::SetMenuVideoFile(const std::string& file) { background_.SetVideo(file); }
+
 void FrontendManager::RestartMenuVideo() {
   background_.Restart();
   SetMenuVideoFromSkin();
@@ -530,10 +540,6 @@ void DestroyFrontend() {
   Instance() = nullptr;
 }
 
-void AskToSaveChanges() {
-  if (FrontendManager* manager = Instance()) manager->AskToSaveChanges();
-}
-
 void UnlockAcademyLesson0() { PlayerProfile::Get().SetAcademyAward(0); }
 void UnlockAcademyLesson1() { PlayerProfile::Get().SetAcademyAward(1); }
 void UnlockAcademyLesson2() { PlayerProfile::Get().SetAcademyAward(2); }
@@ -546,15 +552,6 @@ void UpdateFrontend() {
 
 void RenderFrontend() {
   if (FrontendManager* manager = Instance()) manager->Render();
-}
-
-GenericMenuWorld CursorMenuWorld(const ScreenWorld& world) {
-  GenericMenuWorld menu;
-  menu.activePad = world.activePad;
-  menu.playSound = world.playSound;
-  FrontendManager* frontend = world.frontend;
-  menu.pointer = [frontend](float* x, float* y) { return frontend && frontend->GetPointer(x, y); };
-  return menu;
 }
 
 }  // namespace Frontend

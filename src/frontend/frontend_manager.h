@@ -4,8 +4,11 @@
 // message box and the microphone prompt; it runs the frontend's frame update
 // and render, and pauses the whole frontend while a box is up.
 //
-// Reached through GetFrontendManager between CreateFrontend and
-// DestroyFrontend. Its outside world is a FrontendWorld handed in at creation.
+// The game's own is reached through GetFrontendManager between CreateFrontend
+// and DestroyFrontend, by the main loop alone: screens reach only the services
+// it lends them in their world (screen_services.h), so a test may make as
+// many managers as it likes. Its outside world is a FrontendWorld handed in
+// at creation.
 //
 // A file load may run a whole frame from inside a frontend update (every open
 // ticks the main loop): such a nested update does nothing, and a nested
@@ -28,6 +31,7 @@
 #include "frontend/pad_removed_screen.h"
 #include "frontend/screen.h"
 #include "frontend/screen_manager.h"
+#include "frontend/screen_services.h"
 #include "frontend/skin_layout.h"
 #include "frontend/skin_loader.h"
 #include "frontend/sound_events.h"
@@ -98,6 +102,10 @@ struct FrontendWorld {
   std::function<void(const std::string& name)> screenChanged;
   // The start-up probe found no controller 0 (the title's info bar asks for a key instead).
   bool controllerAbsentAtStart = false;
+  // What the player types, and the on-screen keyboard that takes it (the
+  // high-score name); null: nothing is typed.
+  TypedText* typedText = nullptr;
+  OnScreenKeyboard* keyboard = nullptr;
 };
 
 // The save prompt's text and its labels (yes, no).
@@ -105,12 +113,6 @@ inline constexpr int kSavePromptTextId = 918;
 inline constexpr int kSavePromptYesId = 382;
 inline constexpr int kSavePromptNoId = 383;
 inline constexpr float kInputPauseAfterSavePrompt = 0.4f;  // seconds
-// What a failed save tells the player (one button, label 380): the profile
-// was not written, so this progress is not kept; or only the display settings
-// or the microphone choice were not.
-inline constexpr const char* kSaveFailedKey = "MEMCARD_Save_Failed";
-inline constexpr const char* kSettingsFailedKey = "MEMCARD_Settings_Failed";
-inline constexpr int kSaveFailedOkId = 380;
 
 // The cursor images of a frontend skin: normal and alternate.
 inline constexpr const char* kCursorTextureFormat = "textures/cursors/cursor%d%s.tex";
@@ -127,7 +129,15 @@ inline constexpr double kSharedSkinSecondsPerFrame = 0.005;
 // Pad buttons that stay live while a box without buttons is current.
 inline constexpr uint32_t kButtonsLiveUnderSilentBox = 0x1000;
 
-class FrontendManager {
+class FrontendManager : public MenuVideoService,
+                        public PlaybackService,
+                        public SkinService,
+                        public PointerService,
+                        public MessageBoxService,
+                        public MicrophoneService,
+                        public SavingService,
+                        public MenuMarksService,
+                        public ScreenWiring {
  public:
   explicit FrontendManager(FrontendWorld world);
   ~FrontendManager();
@@ -159,62 +169,62 @@ class FrontendManager {
   // Tests set 0: one piece a frame.
   void SetSharedSkinSecondsPerFrame(double seconds) { sharedSkinSecondsPerFrame_ = seconds; }
   void UnloadSharedSkin();
-  void SelectSkin(const std::string& id);
-  void LoadSkin();
-  void UnloadSkin();
-  const Skin* GetLoadedSkin() const { return loadedSkin_; }
-  glScene::Scene* GetSharedSkinScene() const { return SharedSkin(); }
-  glScene::Scene* GetFrontendSkinScene() const { return frontendSkin_.get(); }
+  void SelectSkin(const std::string& id) override;
+  void LoadSkin() override;
+  void UnloadSkin() override;
+  const Skin* GetLoadedSkin() const override { return loadedSkin_; }
+  glScene::Scene* GetSharedSkinScene() const override { return SharedSkin(); }
+  glScene::Scene* GetFrontendSkinScene() const override { return frontendSkin_.get(); }
   // The skins' textures given back while a song covers the screen.
   const MenuTextureParking& GetMenuTextureParking() const { return parking_; }
   // A font of the skins by its name ("fonts/title.fnt"): the frontend skin's,
   // else the shared skin's; null while neither has it built. Owned by the skin.
-  ::Font* SkinFont(const char* name) const;
+  ::Font* SkinFont(const char* name) const override;
   // The text font ("fonts/text.fnt"), the one the screens' texts use; null
   // until it is built.
-  Font* GetTextFont() const;
+  Font* GetTextFont() const override;
   // A game's heap level, and the game skin's layout read afresh.
-  void BeginGame();
-  void EndGame();
-  const SkinLayout& GetSkinLayout() const { return skinLayout_; }
+  void BeginGame() override;
+  void EndGame() override;
+  const SkinLayout& GetSkinLayout() const override { return skinLayout_; }
   // The game skin's layout script: the catalogue's game skin folder + kGameSkinLayoutScript.
   std::string GetSkinLayoutPath() const;
 
   // Menu background video.
   MenuBackground& GetMenuBackground() { return background_; }
-  void SetMenuVideoFromSkin();
-  void SetMenuVideoEnabled(bool on) { background_.SetEnabled(on); }
-  void SetMenuVideoPaused(bool paused) { background_.SetPaused(paused); }
-  void PauseMenuVideo(float seconds) { background_.PauseVideo(seconds); }
-  void ResumeMenuVideo(float seconds) { background_.ResumeVideo(seconds); }
-  bool IsMenuVideoStopped() const { return background_.IsStopped(); }
+  void SetMenuVideoFromSkin() override;
+  void SetMenuVideoEnabled(bool on) override { background_.SetEnabled(on); }
+  void SetMenuVideoPaused(bool paused) override { background_.SetPaused(paused); }
+  void PauseMenuVideo(float seconds) override { background_.PauseVideo(seconds); }
+  void ResumeMenuVideo(float seconds) override { background_.ResumeVideo(seconds); }
+  bool IsMenuVideoStopped() const override { return background_.IsStopped(); }
   // From the beginning, as the menus want after a song.
-  void RestartMenuVideo();
+  void RestartMenuVideo() override;
 
   // Sound events; nothing before a skin's events are loaded.
   void PlaySoundEvent(int index);
   bool HasSoundEvent(int index) const;
 
-  void ShowCursor(bool on);
-  Cursor* GetCursor() const { return cursor_.get(); }
+  void ShowCursor(bool on) override;
+  Cursor* GetCursor() const override { return cursor_.get(); }
   // The pointer in layout units; false while there is no cursor.
-  bool GetPointer(float* x, float* y) const;
+  bool GetPointer(float* x, float* y) const override;
   // The cursor is left out of the picture: shown, but resting over a song
   // (see kCursorRestSeconds) with no box up.
   bool IsCursorResting() const;
-  void SetPadRemovedCheckEnabled(bool on);
-  void SetAttractTimerEnabled(bool on);
-  void SetAttractTimerHook(std::function<void(bool on)> hook) { attractTimerHook_ = std::move(hook); }
+  void SetPadRemovedCheckEnabled(bool on) override;
+  void SetAttractTimerEnabled(bool on) override;
+  void SetAttractTimerHook(std::function<void(bool on)> hook) override { attractTimerHook_ = std::move(hook); }
   // Run every frame the screens update, whatever screen is current (the
   // attract screen's idle timer); replaces the world's attractTick.
-  void SetAttractTick(std::function<void(float dt)> tick) { attractTick_ = std::move(tick); }
+  void SetAttractTick(std::function<void(float dt)> tick) override { attractTick_ = std::move(tick); }
   // The title screen fades in from black at its next entry (set by the screens
   // that lead back to it, taken by the title).
-  void SetTitleOverlay(bool on) { titleOverlay_ = on; }
-  bool IsTitleOverlay() const { return titleOverlay_; }
+  void SetTitleOverlay(bool on) override { titleOverlay_ = on; }
+  bool IsTitleOverlay() const override { return titleOverlay_; }
   // Controller 0 was not connected when the game started.
   void SetControllerAbsentAtStart(bool absent) { controllerAbsentAtStart_ = absent; }
-  bool IsControllerAbsentAtStart() const { return controllerAbsentAtStart_; }
+  bool IsControllerAbsentAtStart() const override { return controllerAbsentAtStart_; }
   // A localised string by id or by key (the world's; the id or key itself without one).
   std::string StringById(int id) const;
   std::string StringByKey(const char* key) const;
@@ -224,74 +234,69 @@ class FrontendManager {
   bool SaveMicrophoneChoice() const { return world_.saveMicrophoneChoice && world_.saveMicrophoneChoice(); }
   // Both of the above, each tried even when the other fails; false when
   // either was not written (and said so on stdout).
-  bool SaveOtherSettings() const;
+  bool SaveOtherSettings() const override;
   // Tells the player in the message box that a save failed: the profile
   // (profileWritten false: this progress is not kept) or only the other
   // settings. Its one answer does nothing more. Nothing shows when both were
   // written.
-  void ShowSaveFailure(bool profileWritten, bool settingsWritten);
-  void SuppressInput(float seconds) const {
+  void ShowSaveFailure(bool profileWritten, bool settingsWritten) override;
+  void SuppressInput(float seconds) const override {
     if (world_.suppressInput) world_.suppressInput(seconds);
   }
 
   ScreenManager& GetScreenManager() { return screens_; }
+  ScreenManager* GetScreens() override { return &screens_; }
+  const ScreenWorld* GetWorldOfScreens() const override { return &screenWorld_; }
+  void SetMenuVideoFile(const std::string& file) override;
   // Registers a screen made after start-up (the gig screens are made on first
   // use) and keeps it until shut-down; its device resources are made. Null, or
   // a name already taken, is refused (false).
-  bool AdoptScreen(std::unique_ptr<Screen> screen);
-  MessageBoxW* GetMessageBox() const { return messageBox_.get(); }
+  bool AdoptScreen(std::unique_ptr<Screen> screen) override;
+  MessageBoxW* GetMessageBox() const override { return messageBox_.get(); }
   PadRemovedScreen* GetPadRemovedScreen() const { return padRemoved_.get(); }
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
   // Tells a video screen from others (the microphone prompt does not watch
   // over one); the registry knows the class.
-  void SetVideoScreenTest(std::function<bool(const Screen*)> test) { isVideoScreen_ = std::move(test); }
-  // The in-game screens, for the microphone prompt: which screen is one, how
-  // to pause it and how to leave its song. Set by whoever registers them.
-  struct InGameScreenHooks {
-    std::function<bool(const Screen*)> isInGame;
-    std::function<void(Screen*)> pause;
-    std::function<void(Screen*)> quit;
-    // The set-up of the song the in-game screen sings; null: none handed.
-    std::function<const GameSetup*(const Screen*)> setup;
-  };
-  void SetInGameScreenHooks(InGameScreenHooks hooks) { inGameHooks_ = std::move(hooks); }
+  void SetVideoScreenTest(std::function<bool(const Screen*)> test) override { isVideoScreen_ = std::move(test); }
+  // The in-game screens, for the microphone prompt (set by the registry).
+  void SetInGameScreenHooks(InGameScreenHooks hooks) override { inGameHooks_ = std::move(hooks); }
   // Set while a video screen or the in-game screen plays.
-  void SetPlaying(bool on) { playing_ = on; }
-  bool IsPlaying() const { return playing_; }
+  void SetPlaying(bool on) override { playing_ = on; }
+  bool IsPlaying() const override { return playing_; }
   bool IsPausedByBox() const { return pausedByBox_; }
-  void SetReturnScreen(const std::string& name) { returnScreen_ = name; }
-  const std::string& GetReturnScreen() const { return returnScreen_; }
+  void SetReturnScreen(const std::string& name) override { returnScreen_ = name; }
+  const std::string& GetReturnScreen() const override { return returnScreen_; }
   // Asks whether to save what the player changed (only while the profile may
   // be saved); the first answer saves the profile, the display settings and
   // the microphone choice, and a part that could not be written is told in a
   // second box.
-  void AskToSaveChanges();
+  void AskToSaveChanges() override;
   // The prompt's answer: 0 saves; any answer then holds pad input a moment.
   static void SaveSettingsOnExit(void* context, int button);
 
   // Silences every open video (song select does, for its previews).
-  void MuteAllVideos();
+  void MuteAllVideos() override;
   // Every open video stops and goes on (nested); the microphones' monitoring
   // is silenced and heard again (a video screen's pause).
-  void PauseAllVideos() const {
+  void PauseAllVideos() const override {
     if (world_.pauseVideos) world_.pauseVideos();
   }
-  void ResumeAllVideos() const {
+  void ResumeAllVideos() const override {
     if (world_.resumeVideos) world_.resumeVideos();
   }
-  void MuteMonitoring() const {
+  void MuteMonitoring() const override {
     if (world_.muteMonitoring) world_.muteMonitoring();
   }
-  void UnmuteMonitoring() const {
+  void UnmuteMonitoring() const override {
     if (world_.unmuteMonitoring) world_.unmuteMonitoring();
   }
   // Enumerates the microphones again and reopens them (the song selects do on entry).
-  void RefreshMicrophones() const {
+  void RefreshMicrophones() const override {
     if (world_.microphones.refreshMicrophones) world_.microphones.refreshMicrophones();
   }
   // Microphones that report connected, and whether microphone index (0 or 1) does.
-  int CountConnectedMicrophones() const;
-  bool IsMicrophoneConnected(int index) const;
+  int CountConnectedMicrophones() const override;
+  bool IsMicrophoneConnected(int index) const override;
 
   // The world every screen is made with.
   const ScreenWorld& GetScreenWorld() const { return screenWorld_; }
@@ -358,15 +363,9 @@ class FrontendManager {
 // The frontend's one instance; null outside CreateFrontend .. DestroyFrontend.
 FrontendManager* GetFrontendManager();
 
-// A menu's world for a screen: the screen's pad and sounds, and the frontend's
-// cursor as its pointer (none while the frontend has no cursor).
-GenericMenuWorld CursorMenuWorld(const ScreenWorld& world);
-
 // Creates the manager, registers the screens and loads the shared skin.
 FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& registrar);
 void DestroyFrontend();
-// AskToSaveChanges of the frontend, when there is one.
-void AskToSaveChanges();
 // The profile's academy award of lesson 0 (the warm-ups) to 4; the academy's
 // last videos run these as they are left. They do not touch the lesson locks.
 void UnlockAcademyLesson0();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/pad.h"
+#include "frontend/screen.h"
 #include "frontend/sound_events.h"
 #include "scene/component.h"
 #include "scene/scene.h"
@@ -229,6 +230,15 @@ void LyrvanGenericMenu::Update(float dt) {
 
 void LyrvanGenericMenu::UpdateAppear(float dt) {
   for (int due = appear_.Advance(dt, GetItemCount()); due > 0; --due) Play(SoundEvent::MenuTranClick);
+}
+
+GenericMenuWorld CursorMenuWorld(const ScreenWorld& world) {
+  GenericMenuWorld menu;
+  menu.activePad = world.activePad;
+  menu.playSound = world.playSound;
+  PointerService* pointer = world.services.pointer;
+  menu.pointer = [pointer](float* x, float* y) { return pointer && pointer->GetPointer(x, y); };
+  return menu;
 }
 
 }  // namespace Frontend

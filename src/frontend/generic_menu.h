@@ -87,6 +87,11 @@ struct GenericMenuWorld {
   std::function<void(int event)> playSound;         // frontend sound events; null: silent
 };
 
+struct ScreenWorld;
+// A menu's world for a screen: the screen's pad and sounds, and its world's
+// pointer (none without one).
+GenericMenuWorld CursorMenuWorld(const ScreenWorld& world);
+
 class LyrvanGenericMenu : public Menu {
  public:
   static constexpr float kAppearStep = AppearSounds::kStep;

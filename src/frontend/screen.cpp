@@ -6,6 +6,7 @@
 
 #include "app/seam_fault.h"
 #include "frontend/screen_manager.h"
+#include "frontend/skin_layout.h"
 #include "render/renderer2d.h"
 
 namespace Frontend {
@@ -24,6 +25,34 @@ Screen::Screen(std::string name, std::string scriptName, ScreenWorld world)
 }
 
 Screen::~Screen() = default;
+
+namespace {
+// The services of a world that lacks one: each class's own do-nothing bodies.
+template <typename Service>
+Service& Or(Service* service) {
+  static Service none;
+  return service ? *service : none;
+}
+}  // namespace
+
+MenuVideoService& Screen::MenuVideo() const { return Or(world_.services.menuVideo); }
+PlaybackService& Screen::Playback() const { return Or(world_.services.playback); }
+SkinService& Screen::Skinning() const { return Or(world_.services.skins); }
+PointerService& Screen::Pointer() const { return Or(world_.services.pointer); }
+MessageBoxW* Screen::GetMessageBox() const { return Or(world_.services.messageBox).GetMessageBox(); }
+MicrophoneService& Screen::Mics() const { return Or(world_.services.microphones); }
+SavingService& Screen::Saving() const { return Or(world_.services.saving); }
+MenuMarksService& Screen::Marks() const { return Or(world_.services.marks); }
+
+const SkinLayout& SkinService::GetSkinLayout() const {
+  static const SkinLayout none;
+  return none;
+}
+
+const std::string& MenuMarksService::GetReturnScreen() const {
+  static const std::string none;
+  return none;
+}
 
 bool Screen::StepFade(float dt, float duration, int direction) {
   if (duration == 0.0f) {

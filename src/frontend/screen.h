@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "frontend/screen_services.h"
+
 class ContentDatabase;
 class Pad;
 class PlayerProfile;
@@ -26,7 +28,6 @@ class Scene;
 
 namespace Frontend {
 
-class FrontendManager;
 class ScreenManager;
 class Screen;
 struct HighScoresVisit;
@@ -90,10 +91,10 @@ struct ScreenWorld {
   // the doors below carry it.)
   PlayerProfile* profile = nullptr;
   const ContentDatabase* content = nullptr;
-  // The frontend's own services (menu video, strings, fonts, cursor, return
-  // screen, microphones), borrowed from the manager that makes the screens.
-  // Null where a test makes a screen alone.
-  FrontendManager* frontend = nullptr;
+  // The frontend's own services (menu video, skins, pointer, message box,
+  // microphones, saving, the menus' marks), borrowed from the manager that
+  // makes the screens; each null one does nothing (screen_services.h).
+  ScreenServices services;
 };
 
 enum class ScreenState : int32_t { Active = 0, Gone = 1, Entering = 2, Exiting = 3 };
@@ -183,7 +184,15 @@ class Screen {
   const ScreenWorld& GetWorld() const { return world_; }
   // The pad input is read from this frame; null when there is none.
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
-  FrontendManager* GetFrontend() const { return world_.frontend; }
+  // The world's services; a service the world lacks is its do-nothing default.
+  MenuVideoService& MenuVideo() const;
+  PlaybackService& Playback() const;
+  SkinService& Skinning() const;
+  PointerService& Pointer() const;
+  MessageBoxW* GetMessageBox() const;
+  MicrophoneService& Mics() const;
+  SavingService& Saving() const;
+  MenuMarksService& Marks() const;
   PlayerProfile* GetProfile() const { return world_.profile; }
   const ContentDatabase* GetContent() const { return world_.content; }
   void PlaySoundEvent(int event) const {

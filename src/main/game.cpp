@@ -29,6 +29,7 @@
 #include "data/strings.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/frontend_sounds.h"
+#include "frontend/on_screen_keyboard.h"
 #include "frontend/registry/screen_registry.h"
 #include "platform/audio_output.h"
 #include "platform/event_backend.h"
@@ -148,6 +149,8 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   world.microphones.stopMonitoring = Audio::StopMicMonitoring;
   // The probe ran earlier in the start-up list.
   world.controllerAbsentAtStart = IsControllerZeroAbsent();
+  world.typedText = &GetTypedText();
+  world.keyboard = &Frontend::GetOnScreenKeyboard();
   return world;
 }
 

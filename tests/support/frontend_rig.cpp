@@ -13,6 +13,7 @@
 #include "frontend/frontend_sounds.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/message_box.h"
+#include "frontend/on_screen_keyboard.h"
 #include "frontend/pad_removed_screen.h"
 #include "frontend/registry/screen_registry.h"
 #include "frontend/screen_manager.h"
@@ -150,6 +151,8 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   world.muteVideos = VideoSystem::MuteAll;
   world.content = content_.get();
   world.profile = &PlayerProfile::Get();
+  world.typedText = &GetTypedText();
+  world.keyboard = &Frontend::GetOnScreenKeyboard();
   world.frameDelta = [this] { return frameSeconds_; };
   world.stringById = [](int id) -> std::string {
     const char* text = GetString(static_cast<uint32_t>(id));

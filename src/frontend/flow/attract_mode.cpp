@@ -85,7 +85,6 @@ void AttractModeScreen::ChangeCurrentTo(const char* name) {
 
 void AttractModeScreen::Tick(float dt) {
   if (!enabled_ && !replaying_) return;
-  FrontendManager* frontend = GetFrontend();
   if (!replaying_) {
     countdown_ -= dt;
     if (countdown_ <= 0.0f) {
@@ -97,7 +96,7 @@ void AttractModeScreen::Tick(float dt) {
         replaying_ = true;
         started_ = false;
         ChangeCurrentTo(kAttractModeName);
-        if (frontend) frontend->SetTitleOverlay(true);
+        Marks().SetTitleOverlay(true);
       }
     }
   }
@@ -109,13 +108,12 @@ void AttractModeScreen::Tick(float dt) {
   } else if (frameCounter_ > kExitGuard && started_) {
     replaying_ = false;
     ChangeCurrentTo(kAttractModeName);
-    if (frontend) frontend->SetTitleOverlay(true);
+    Marks().SetTitleOverlay(true);
   }
 }
 
 void AttractModeScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  FrontendManager* frontend = GetFrontend();
   const ContentDatabase* content = GetContent();
   if (replaying_ && !started_) {
     // The replay is a play of its own: the next game is a player's, with its
@@ -125,7 +123,7 @@ void AttractModeScreen::OnEnterBegin() {
         HandSongTo(*this, std::move(play), kAttractReplayName)) {
       lastIndex_ = pendingIndex_;
       ++replays_;
-      if (frontend) frontend->SetMenuVideoEnabled(false);
+      MenuVideo().SetMenuVideoEnabled(false);
       started_ = true;
       return;
     }
@@ -133,11 +131,9 @@ void AttractModeScreen::OnEnterBegin() {
   }
   // Back from a replay (or none could start).
   ChangeScreen(kTitleScreenName);
-  if (frontend) {
-    frontend->SetMenuVideoEnabled(true);
-    frontend->RestartMenuVideo();
-    frontend->SetTitleOverlay(true);
-  }
+  MenuVideo().SetMenuVideoEnabled(true);
+  MenuVideo().RestartMenuVideo();
+  Marks().SetTitleOverlay(true);
   started_ = false;
   replaying_ = false;
 }

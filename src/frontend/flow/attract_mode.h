@@ -15,8 +15,8 @@
 // bounded number of random draws, then a scan, and -1 when none qualifies
 // (no replay, the countdown starts again).
 //
-// Main thread only; reaches the frontend manager through its world
-// (GetFrontend()).
+// Main thread only; reaches the menu video and the menus' marks through its
+// world's services.
 #pragma once
 
 #include <functional>

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "frontend/flow/gig_list.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/gig_score_tracker.h"
 #include "frontend/screen_manager.h"
 #include "frontend/song_play.h"
@@ -48,15 +47,18 @@ void TrackHighScoresAction::Perform(const ScreenWorld& /*world*/, std::shared_pt
 
 void SetGigModeWorld(GigModeWorld world) { World() = std::move(world); }
 
-bool GigMode::CreateScreens(FrontendManager& frontend) {
-  ScreenManager& screens = frontend.GetScreenManager();
+bool GigMode::CreateScreens(ScreenWiring& frontend) {
+  ScreenManager* made = frontend.GetScreens();
+  const ScreenWorld* madeWorld = frontend.GetWorldOfScreens();
+  if (!made || !madeWorld) return false;
+  ScreenManager& screens = *made;
   if (HasScreens(screens)) return true;
   const GigModeWorld& world = World();
   if (!world.makePlayScreen) {
     std::printf("Gig mode: no song screen to sing the gig on\n");
     return false;
   }
-  const ScreenWorld& screenWorld = frontend.GetScreenWorld();
+  const ScreenWorld& screenWorld = *madeWorld;
   bool ok = true;
   for (int i = 0; i < kGigListSize; ++i) {
     const std::string setupName = GigScreenName(kGigSetupScreen, i);
@@ -83,7 +85,7 @@ bool GigMode::CreateScreens(FrontendManager& frontend) {
   return ok && HasScreens(screens);
 }
 
-std::string GigMode::StartGig(FrontendManager& frontend, const GigSongList& list, SongPlay& play) {
+std::string GigMode::StartGig(ScreenWiring& frontend, const GigSongList& list, SongPlay& play) {
   if (list.GetCount() == 0) return "";
   if (!CreateScreens(frontend)) return "";
   GigScoreTracker::Get().Clear();

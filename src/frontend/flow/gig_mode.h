@@ -33,7 +33,6 @@ struct GameSetup;
 
 namespace Frontend {
 
-class FrontendManager;
 class GigSongList;
 struct SongPlay;
 
@@ -81,11 +80,11 @@ class GigMode {
  public:
   // Makes and adopts the fifteen chain screens unless this frontend has them
   // already. False when the song screen cannot be made or a screen is refused.
-  static bool CreateScreens(FrontendManager& frontend);
+  static bool CreateScreens(ScreenWiring& frontend);
   // Empties the gig lists and puts the list's songs in the play for the
   // chain. Returns the chain's first screen, "GigModeSetupGame0", or ""
   // when no gig can start (an empty list, no song screen).
-  static std::string StartGig(FrontendManager& frontend, const GigSongList& list, SongPlay& play);
+  static std::string StartGig(ScreenWiring& frontend, const GigSongList& list, SongPlay& play);
 };
 
 }  // namespace Frontend

@@ -12,9 +12,9 @@ namespace Frontend {
 namespace {
 
 // The menu background video plays (the frontend shows its tiles while it cannot).
-void StartMenuVideo(FrontendManager* frontend) {
-  frontend->SetMenuVideoEnabled(true);
-  frontend->SetMenuVideoPaused(false);
+void StartMenuVideo(MenuVideoService& video) {
+  video.SetMenuVideoEnabled(true);
+  video.SetMenuVideoPaused(false);
 }
 
 constexpr uint32_t kWhiteTransparent = 0xFFFFFF00u;  // the scene fades these in
@@ -88,8 +88,7 @@ void LyrvanGenericMenuScreen::OnExitBegin() {
 
 void LyrvanGenericMenuScreen::OnLeave() {
   menu_.SetScene(nullptr);
-  if (IsReturnScreen())
-    if (FrontendManager* frontend = GetFrontend()) frontend->SetReturnScreen(GetName());
+  if (IsReturnScreen()) Marks().SetReturnScreen(GetName());
   Screen::OnLeave();
 }
 
@@ -144,7 +143,7 @@ bool MainMenuScreen::KeepsHighlight() const {
 }
 
 void MainMenuScreen::OnMenuEntered() {
-  if (FrontendManager* frontend = GetFrontend()) frontend->SetPadRemovedCheckEnabled(true);
+  Mics().SetPadRemovedCheckEnabled(true);
 }
 
 QuickPlayScreen::QuickPlayScreen(std::string name, ScreenWorld world)
@@ -154,7 +153,7 @@ QuickPlayScreen::QuickPlayScreen(std::string name, ScreenWorld world)
 
 void QuickPlayScreen::OnMenuEntered() {
   SetFadeDurations(GetFadeInDuration(), 0.0f);
-  if (FrontendManager* frontend = GetFrontend()) StartMenuVideo(frontend);
+  StartMenuVideo(MenuVideo());
 }
 
 SinglePlayerScreen::SinglePlayerScreen(std::string name, ScreenWorld world)
@@ -167,7 +166,7 @@ SinglePlayerScreen::SinglePlayerScreen(std::string name, ScreenWorld world)
 
 void SinglePlayerScreen::OnMenuEntered() {
   SetFadeDurations(GetFadeInDuration(), kFadeSeconds);
-  if (FrontendManager* frontend = GetFrontend()) StartMenuVideo(frontend);
+  StartMenuVideo(MenuVideo());
 }
 
 MultiplayerScreen::MultiplayerScreen(std::string name, ScreenWorld world)
@@ -206,10 +205,8 @@ OptionsScreen::OptionsScreen(std::string name, ScreenWorld world)
 void OptionsScreen::OnMenuEntered() {
   glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
   if (!scene) return;
-  FrontendManager* frontend = GetFrontend();
   auto label = [&](const char* node, const char* key) {
-    if (auto* text = FindIn<glScene::Text>(scene, node))
-      text->SetText(frontend ? frontend->StringByKey(key) : std::string(key));
+    if (auto* text = FindIn<glScene::Text>(scene, node)) text->SetText(TextByKey(key));
   };
   auto icon = [&](const char* node, const char* texture) {
     auto* sprite = FindIn<glScene::Sprite>(scene, node);

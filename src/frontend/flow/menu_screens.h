@@ -13,8 +13,8 @@
 //
 // QuickPlay, SinglePlayer and Multiplayer become the frontend's return screen
 // when left, the screen the song selects go back to. The highlight survives
-// going back. Main thread only; menus reach the frontend manager through
-// their world (GetFrontend()) and borrow its cursor and game record.
+// going back. Main thread only; menus borrow the pointer, menu video and
+// menus' marks of their world's services.
 #pragma once
 
 #include <string>

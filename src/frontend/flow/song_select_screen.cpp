@@ -85,7 +85,7 @@ SongSelectScreen::~SongSelectScreen() {
   if (--shared.users == 0) {
     shared.list.reset();  // empties the wheel before its covers go
     shared.coverJobs.reset();
-    GetSongBarrel().SetTickSound(nullptr);
+    Wheel().SetTickSound(nullptr);
   }
   SharedSongPreview::Release();
 }
@@ -96,7 +96,13 @@ void SongSelectScreen::RunCommand(const std::string& command) {
   if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(command);
 }
 
-const Song* SongSelectScreen::GetFrontSong() const { return GetSongBarrel().GetCurrentSong(); }
+SongBarrel& SongSelectScreen::Wheel() const {
+  if (SongBarrel* shared = songSelect_.wheel ? songSelect_.wheel() : nullptr) return *shared;
+  if (!ownWheel_) ownWheel_ = std::make_unique<SongBarrel>();
+  return *ownWheel_;
+}
+
+const Song* SongSelectScreen::GetFrontSong() const { return Wheel().GetCurrentSong(); }
 
 bool SongSelectScreen::CanStartFrontSong() const {
   const Song* front = GetFrontSong();
@@ -106,13 +112,10 @@ bool SongSelectScreen::CanStartFrontSong() const {
 // --- Entry and exit ----------------------------------------------------------------
 
 void SongSelectScreen::OnEnterBegin() {
-  FrontendManager* frontend = GetFrontend();
-  if (frontend) {
-    // The previews need the menu's video closed; its tiles stay behind the wheel.
-    frontend->SetMenuVideoPaused(true);
-    frontend->MuteAllVideos();
-    frontend->RefreshMicrophones();
-  }
+  // The previews need the menu's video closed; its tiles stay behind the wheel.
+  MenuVideo().SetMenuVideoPaused(true);
+  Playback().MuteAllVideos();
+  Mics().RefreshMicrophones();
   Screen::OnEnterBegin();
   skipInput_ = false;
   micBoxShown_ = false;
@@ -122,42 +125,39 @@ void SongSelectScreen::OnEnterBegin() {
   arrowHeld_[0] = arrowHeld_[1] = false;
   hoverRow_ = -1;
 
-  const int connected = frontend ? frontend->CountConnectedMicrophones() : 0;
+  const int connected = Mics().CountConnectedMicrophones();
   const MenuResponse entry = menu_.Enter(connected);
   const SongSelectMode& row = menu_.GetModeRow();
-  view_.BeginVisit(frontend, row);
+  view_.BeginVisit(this, row);
 
   BuildSongList();
-  SongBarrel& wheel = GetSongBarrel();
+  SongBarrel& wheel = Wheel();
   wheel.Reset(IsWideScreen(), frontItem_);  // where the player left it, the song just sung
   wheel.SetTickSound([this] { PlaySoundEvent(SoundEvent::CarFast); });
-  if (SongPreview* preview = GetSongPreview()) preview->Reset();
+  if (SongPreview* preview = Preview()) preview->Reset();
   Apply(entry);
   StartMonitoring();
 }
 
 void SongSelectScreen::OnExitBegin() {
-  if (SongPreview* preview = GetSongPreview()) preview->Cancel();
+  if (SongPreview* preview = Preview()) preview->Cancel();
   if (goingBack_) {
     RunCommand(kCommandOnExitBack);
-    if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoPaused(false);
+    MenuVideo().SetMenuVideoPaused(false);
   } else {
     Screen::OnExitBegin();
   }
 }
 
 void SongSelectScreen::OnLeave() {
-  FrontendManager* frontend = GetFrontend();
   // Every other screen steers with the stick as with the d-pad.
   if (Pad* pad = GetActivePad()) pad->SetStickMode(0, StickMode::Directions);
   StopMonitoring();
-  if (frontend) {
-    const Screen* target = GetTarget();
-    const bool toReturn = goingBack_ || (target && target->GetName() == frontend->GetReturnScreen());
-    if (!toReturn) frontend->SetMenuVideoEnabled(true);
-  }
-  frontItem_ = std::max(0, GetSongBarrel().GetFrontItem());
-  GetSongBarrel().SetTickSound(nullptr);
+  const Screen* target = GetTarget();
+  const bool toReturn = goingBack_ || (target && target->GetName() == Marks().GetReturnScreen());
+  if (!toReturn) MenuVideo().SetMenuVideoEnabled(true);
+  frontItem_ = std::max(0, Wheel().GetFrontItem());
+  Wheel().SetTickSound(nullptr);
   Screen::OnLeave();
   if (menu_.GetModeRow().gig) PlaySoundEvent(SoundEvent::MenuTransitionOff);
   view_.EndVisit();
@@ -166,7 +166,7 @@ void SongSelectScreen::OnLeave() {
 void SongSelectScreen::CreateDeviceResources() {
   BuildSongList();
   // Rebuilt during a visit (the display changed): the wheel starts again.
-  if (GetState() != ScreenState::Gone) GetSongBarrel().Reset(IsWideScreen());
+  if (GetState() != ScreenState::Gone) Wheel().Reset(IsWideScreen());
 }
 
 void SongSelectScreen::ReleaseDeviceResources() {
@@ -177,24 +177,22 @@ void SongSelectScreen::ReleaseDeviceResources() {
 void SongSelectScreen::BuildSongList() {
   SongWheelList* list = GetSongWheelList();
   const ContentDatabase* content = GetContent();
-  if (list && content && !list->IsBuilt()) list->Build(*content, GetLanguage(), &GetSongBarrel());
+  if (list && content && !list->IsBuilt()) list->Build(*content, GetLanguage(), &Wheel());
 }
 
 // --- Microphones ---------------------------------------------------------------------
 
 MicrophoneState SongSelectScreen::Microphones() const {
   MicrophoneState state;
-  if (FrontendManager* frontend = GetFrontend()) {
-    state.connected = frontend->CountConnectedMicrophones();
-    state.first = frontend->IsMicrophoneConnected(0);
-    state.second = frontend->IsMicrophoneConnected(1);
-  }
+  state.connected = Mics().CountConnectedMicrophones();
+  state.first = Mics().IsMicrophoneConnected(0);
+  state.second = Mics().IsMicrophoneConnected(1);
   return state;
 }
 
 bool SongSelectScreen::MicrophonesOk() const {
   // Without a frontend there is no box to ask with and no game to start.
-  if (!GetFrontend()) return true;
+  if (!GetWorld().services.microphones) return true;
   return MicrophonesSatisfy(menu_.GetMode(), Microphones());
 }
 
@@ -207,12 +205,11 @@ void SongSelectScreen::StopMonitoring() {
 }
 
 void SongSelectScreen::ShowMicrophoneBox() {
-  FrontendManager* frontend = GetFrontend();
-  MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
+  MessageBoxW* box = GetMessageBox();
   if (!box || box->IsShowing()) return;
   micBoxShown_ = true;
   StopMonitoring();
-  box->ShowTwoButtons(frontend->StringByKey(MicrophonePromptKey(menu_.GetMode(), Microphones())), kMicrophoneRetryLabel,
+  box->ShowTwoButtons(TextByKey(MicrophonePromptKey(menu_.GetMode(), Microphones())), kMicrophoneRetryLabel,
                       kMicrophoneLeaveLabel, &SongSelectScreen::MicrophoneBoxAnswer, this);
 }
 
@@ -226,7 +223,7 @@ void SongSelectScreen::OnMicrophoneBoxAnswer(int answer) {
     Leave();
     return;
   }
-  if (FrontendManager* frontend = GetFrontend()) frontend->RefreshMicrophones();
+  Mics().RefreshMicrophones();
   StartMonitoring();
   switch (AnswerMicrophonePrompt(menu_.GetMode(), answer, Microphones())) {
     case MicrophonePromptOutcome::kChooseMicrophone:
@@ -244,7 +241,7 @@ void SongSelectScreen::OnMicrophoneBoxAnswer(int answer) {
 void SongSelectScreen::Update(float dt) {
   lastDt_ = dt;
   Screen::Update(dt);
-  GetSongBarrel().Update(dt);
+  Wheel().Update(dt);
   if (SongWheelList* list = GetSongWheelList()) list->UpdateCovers(dt);
   if (GetState() == ScreenState::Entering || GetState() == ScreenState::Exiting)
     view_.RefreshPartTexts(menu_, GetFrontSong());
@@ -276,10 +273,9 @@ void SongSelectScreen::UpdateActive(float dt) {
     view_.RefreshView(menu_, GetFrontSong());
   }
   PulseHighlight(dt);
-  FrontendManager* frontend = GetFrontend();
-  if (SongPreview* preview = GetSongPreview()) {
-    const bool menuVideo = frontend && !frontend->IsMenuVideoStopped();
-    preview->Step(dt, GetSongBarrel().IsMoving(), menuVideo, GetFrontSong());
+  if (SongPreview* preview = Preview()) {
+    const bool menuVideo = !MenuVideo().IsMenuVideoStopped();
+    preview->Step(dt, Wheel().IsMoving(), menuVideo, GetFrontSong());
   }
   float levels[2] = {};
   for (int mic = 0; mic < 2; ++mic)
@@ -345,7 +341,7 @@ void SongSelectScreen::TurnWheel(float dt, Pad* pad) {
   }
   input.arrowUp = arrowHeld_[0];
   input.arrowDown = arrowHeld_[1];
-  GetSongBarrel().Step(dt, input);
+  Wheel().Step(dt, input);
 }
 
 void SongSelectScreen::HandleInput() {
@@ -450,8 +446,7 @@ void SongSelectScreen::Apply(const MenuResponse& response) {
 void SongSelectScreen::Leave() {
   view_.SetAlpha(N::kArrowTop, 0);
   view_.SetAlpha(N::kArrowBottom, 0);
-  FrontendManager* frontend = GetFrontend();
-  const std::string back = frontend ? frontend->GetReturnScreen() : std::string();
+  const std::string back = Marks().GetReturnScreen();
   goingBack_ = true;
   // Straight back to the menu it came from keeps that menu's highlight.
   const Screen* from = GetEnteredFrom();
@@ -514,8 +509,8 @@ void SongSelectScreen::StartGig() {
 
 void SongSelectScreen::Render() {
   const float alpha = SongSelectDrawAlpha(GetState(), GetFade());
-  view_.DrawWheel(GetSongBarrel(), alpha);
-  view_.DrawPreview(GetSongPreview(), GetSongBarrel(), alpha);
+  view_.DrawWheel(Wheel(), alpha);
+  view_.DrawPreview(Preview(), Wheel(), alpha);
   Screen::Render();
   if (GetState() == ScreenState::Active) view_.DrawSongTitle(GetFrontSong(), CanStartFrontSong());
   DrawFadeQuad();

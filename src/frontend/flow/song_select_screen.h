@@ -71,6 +71,11 @@ struct SongSelectWorld {
   // Where covers decode; null: at once, on the main thread. Taken from the
   // first screen made, as the list is.
   std::function<std::unique_ptr<CoverJobs>()> makeCoverJobs;
+  // The wheel and the preview every song select shares (the program's one
+  // wheel and preview, which come and go, so they are asked for each time).
+  // Null: the screen turns a wheel of its own, and shows no preview.
+  std::function<SongBarrel*()> wheel;
+  std::function<SongPreview*()> preview;
 };
 
 class SongSelectScreen : public Screen {
@@ -104,6 +109,8 @@ class SongSelectScreen : public Screen {
   void TakeSong(std::shared_ptr<SongPlay> play) override;
 
  private:
+  SongBarrel& Wheel() const;
+  SongPreview* Preview() const { return songSelect_.preview ? songSelect_.preview() : nullptr; }
   void Apply(const MenuResponse& response);
   void RunCommand(const std::string& command);
   // The view's highlight breathes; a start button glows only under the pointer.
@@ -130,6 +137,7 @@ class SongSelectScreen : public Screen {
 
   SongSelectWorld songSelect_;
   std::shared_ptr<SongPlay> handed_;
+  mutable std::unique_ptr<SongBarrel> ownWheel_;  // only without a shared wheel
   GenericMenuWorld pointer_;
   SongSelectKind registeredMode_;
   SongSelectMenu menu_;

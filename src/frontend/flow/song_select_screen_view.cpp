@@ -8,7 +8,7 @@
 #include "frontend/flow/preview_video_source.h"
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_select_menu.h"
-#include "frontend/frontend_manager.h"
+#include "frontend/generic_menu.h"
 #include "render/renderer2d.h"
 #include "render/text.h"
 #include "scene/component.h"
@@ -33,9 +33,10 @@ constexpr uint32_t kDisabledColour = 0x8A8AA0FFu;  // the palette's muted grey
 constexpr int kDefaultPartLabel[kSongPartCount] = {375, 245, 246};
 
 // The skin's texture of that name (the frontend skin first, then the shared one).
-TextureHandle* SkinTexture(FrontendManager* frontend, const char* name) {
-  if (!frontend) return nullptr;
-  for (glScene::Scene* skin : {frontend->GetFrontendSkinScene(), frontend->GetSharedSkinScene()}) {
+TextureHandle* SkinTexture(const Screen* screen, const char* name) {
+  if (!screen) return nullptr;
+  const SkinService& skins = screen->Skinning();
+  for (glScene::Scene* skin : {skins.GetFrontendSkinScene(), skins.GetSharedSkinScene()}) {
     if (!skin) continue;
     if (auto* texture = skin->FindComponentAs<glScene::Texture>(name))
       if (texture->GetHandle()) return texture->GetHandle();
@@ -121,14 +122,14 @@ SongSelectScreenView::SongSelectScreenView(std::string screenName, ScreenScene* 
 
 // --- The visit -----------------------------------------------------------------------
 
-void SongSelectScreenView::BeginVisit(FrontendManager* frontend, const SongSelectMode& row) {
-  frontend_ = frontend;
+void SongSelectScreenView::BeginVisit(const Screen* screen, const SongSelectMode& row) {
+  screen_ = screen;
   nodes_.clear();
   missing_.clear();
   titleLine_.clear();  // the catalogue or the language may have changed
   pulse_ = kPulseTop;
   pulseFalling_ = true;
-  SetText(N::kTitle, frontend ? frontend->StringByKey(row.titleKey) : row.titleKey);
+  SetText(N::kTitle, screen ? screen->TextByKey(row.titleKey) : row.titleKey);
   if (row.singers == 1) {
     for (const char* name : {N::kLeftBarP2, N::kRightBarP2, N::kPartMarkerP2, N::kPartMarkerBoth, N::kPartHighlightP2,
                              N::kDifficultyMarkerP2, N::kDifficultyMarkerBoth, N::kDifficultyHighlightP2, N::kMic2On,
@@ -136,13 +137,13 @@ void SongSelectScreenView::BeginVisit(FrontendManager* frontend, const SongSelec
       SetVisible(name, false);
   }
   if (!row.gig) SetVisible(N::kGigGroup, false);
-  frameTexture_ = SkinTexture(frontend, kPreviewFrameTexture);
+  frameTexture_ = SkinTexture(screen, kPreviewFrameTexture);
 }
 
 void SongSelectScreenView::EndVisit() {
   nodes_.clear();
   frameTexture_ = nullptr;
-  frontend_ = nullptr;
+  screen_ = nullptr;
 }
 
 // --- The scene's nodes -----------------------------------------------------------------
@@ -174,7 +175,7 @@ void SongSelectScreenView::SetText(std::string_view name, const std::string& tex
 }
 
 std::string SongSelectScreenView::StringById(int id) const {
-  return frontend_ ? frontend_->StringById(id) : std::to_string(id);
+  return screen_ ? screen_->TextById(id) : std::to_string(id);
 }
 
 // --- What the scene shows -------------------------------------------------------------
@@ -414,9 +415,9 @@ void SongSelectScreenView::DrawSongTitle(const Song* front, bool available) {
   if (!front) return;
   SetBlendMode(kBlendAlpha);
   SetDrawColour(kWhite);
-  FrontendManager* frontend = frontend_;
-  auto styleOf = [frontend](const char* font, float size) {
-    ::Font* chain = frontend ? frontend->SkinFont(font) : nullptr;
+  const Screen* screen = screen_;
+  auto styleOf = [screen](const char* font, float size) {
+    ::Font* chain = screen ? screen->Skinning().SkinFont(font) : nullptr;
     TextStyle style = chain ? TextStyle(chain, size) : TextStyle();
     style.size = size;
     return style;
@@ -433,7 +434,7 @@ void SongSelectScreenView::DrawSongTitle(const Song* front, bool available) {
     titleAvailable_ = available;
     titleLine_ = "-  " + front->name;
     if (!available)
-      titleLine_ += "  (" + (frontend ? frontend->StringByKey(kUnavailableKey) : std::string(kUnavailableKey)) + ")";
+      titleLine_ += "  (" + (screen ? screen->TextByKey(kUnavailableKey) : std::string(kUnavailableKey)) + ")";
   }
   DrawTextString(kSongNameX, kSongNameY, 0, kLayoutWidth - kSongNameX, kArtistHeight + 20.0f, titleLine_.c_str(), name,
                  0);

@@ -36,7 +36,6 @@ class Scene;
 
 namespace Frontend {
 
-class FrontendManager;
 class SongPreview;
 class SongSelectMenu;
 struct SongSelectMode;
@@ -120,9 +119,10 @@ class SongSelectScreenView {
 
   // A new visit of the mode's screen, its scene just built: forgets the last
   // visit's nodes, reports and title line, sets the title, hides what the mode
-  // does not use and takes the skin's preview frame. frontend may be null
-  // (keys and numbers are shown in the place of strings).
-  void BeginVisit(FrontendManager* frontend, const SongSelectMode& row);
+  // does not use and takes the skin's preview frame, with the screen's texts
+  // and skins. screen may be null (keys and numbers are shown in the place of
+  // strings).
+  void BeginVisit(const Screen* screen, const SongSelectMode& row);
   void EndVisit();
   // The device resources are going: the skin's frame texture goes with them.
   void ReleaseFrame() { frameTexture_ = nullptr; }
@@ -171,7 +171,7 @@ class SongSelectScreenView {
 
   std::string screenName_;
   ScreenScene* scene_;                                        // borrowed from the screen
-  FrontendManager* frontend_ = nullptr;                       // borrowed for one visit
+  const Screen* screen_ = nullptr;                            // borrowed for one visit
   std::map<std::string, glScene::Node*, std::less<>> nodes_;  // this visit's
   std::set<std::string> missing_;                             // reported in this visit
   std::vector<SongBarrelQuad> wheelQuads_;                    // this frame's, kept for its storage

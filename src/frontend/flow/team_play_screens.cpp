@@ -6,7 +6,6 @@
 
 #include "app/game_rand.h"
 #include "app/pad.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/sound_events.h"
 #include "scene/component.h"
 #include "scene/scene.h"

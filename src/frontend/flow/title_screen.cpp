@@ -12,9 +12,9 @@ namespace Frontend {
 namespace {
 
 // The menu background video plays (the frontend shows its tiles while it cannot).
-void StartMenuVideo(FrontendManager* frontend) {
-  frontend->SetMenuVideoEnabled(true);
-  frontend->SetMenuVideoPaused(false);
+void StartMenuVideo(MenuVideoService& video) {
+  video.SetMenuVideoEnabled(true);
+  video.SetMenuVideoPaused(false);
 }
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr int kQuitExitCode = 0;
@@ -26,8 +26,7 @@ TitleScreen::TitleScreen(std::string name, ScreenWorld world)
 }
 
 void TitleScreen::OnEnterBegin() {
-  FrontendManager* frontend = GetFrontend();
-  overlay_ = frontend && frontend->IsTitleOverlay();
+  overlay_ = Marks().IsTitleOverlay();
   Screen::OnEnterBegin();
   skip_ = false;
   SetFadeDurations(overlay_ ? kOverlayFadeIn : 0.0f, kFadeOut);
@@ -38,34 +37,29 @@ void TitleScreen::OnEnterBegin() {
     if (auto* badge = scene->FindComponentAs<glScene::Node>(kTitleBadgeNode)) badge->SetVisible(true);
     if (auto* group = scene->FindComponentAs<glScene::Node>(kTitleNodeGroup)) group->SetColor(kOpaqueWhite);
   }
-  if (!frontend) return;
-  frontend->ShowCursor(false);
-  frontend->SetAttractTimerEnabled(true);
+  Pointer().ShowCursor(false);
+  Marks().SetAttractTimerEnabled(true);
   if (auto* info = scene ? scene->FindComponentAs<glScene::Text>(kTitleInfoBarNode) : nullptr) {
-    const std::string text = frontend->IsControllerAbsentAtStart()
-                                 ? frontend->StringByKey("FRONTEND_InfobarABtn") + " " +
-                                       frontend->StringByKey("FRONTEND_Continue") + " " +
-                                       frontend->StringByKey("FRONTEND_ExitGame")
-                                 : frontend->StringByKey("FRONTEND_TitleScreen") + " " +
-                                       frontend->StringByKey("FRONTEND_ExitGame");
+    const std::string text = Marks().IsControllerAbsentAtStart()
+                                 ? TextByKey("FRONTEND_InfobarABtn") + " " + TextByKey("FRONTEND_Continue") + " " +
+                                       TextByKey("FRONTEND_ExitGame")
+                                 : TextByKey("FRONTEND_TitleScreen") + " " + TextByKey("FRONTEND_ExitGame");
     info->SetText(text);
   }
-  StartMenuVideo(frontend);
-  frontend->SetPadRemovedCheckEnabled(false);
+  StartMenuVideo(MenuVideo());
+  Mics().SetPadRemovedCheckEnabled(false);
 }
 
 void TitleScreen::OnActive() {
   overlay_ = false;
-  if (FrontendManager* frontend = GetFrontend()) frontend->SetTitleOverlay(false);
+  Marks().SetTitleOverlay(false);
 }
 
 void TitleScreen::OnLeave() {
   Screen::OnLeave();
   overlay_ = false;
-  if (FrontendManager* frontend = GetFrontend()) {
-    frontend->SetAttractTimerEnabled(false);
-    frontend->SetTitleOverlay(false);
-  }
+  Marks().SetAttractTimerEnabled(false);
+  Marks().SetTitleOverlay(false);
 }
 
 void TitleScreen::UpdateActive(float) {
@@ -97,10 +91,8 @@ void TitleScreen::HandleInput() {
   if (!pad) return;
   // Back first: Escape gives Back and Start in one frame and must only ask.
   if (pad->IsPressed(PadButton::Back)) {
-    FrontendManager* frontend = GetFrontend();
-    MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
-    if (box)
-      box->ShowTwoButtons(frontend->StringByKey(kTitleQuitQuestionKey), kTitleStayLabel, kTitleQuitLabel,
+    if (MessageBoxW* box = GetMessageBox())
+      box->ShowTwoButtons(TextByKey(kTitleQuitQuestionKey), kTitleStayLabel, kTitleQuitLabel,
                           &TitleScreen::OnQuitAnswer, this);
   } else if (pad->IsPressed(PadButton::Accept) || pad->IsPressed(PadButton::Start)) {
     if (ChangeScreen(next_)) {

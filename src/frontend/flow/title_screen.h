@@ -6,8 +6,8 @@
 // current screen. After the attract mode (and the start-up save check) it
 // fades in from black over kOverlayFadeIn.
 //
-// Main thread only; reaches the frontend manager through its world
-// (GetFrontend()).
+// Main thread only; reaches the menu video, pointer, message box and the
+// menus' marks through its world's services.
 #pragma once
 
 #include <string>

@@ -83,15 +83,13 @@ int VideoScreen::HeldTextures() const {
 
 void VideoScreen::OnEnterBegin() {
   ReleaseDeviceResources();  // a visit left early (a device reset) may still hold some
-  FrontendManager* frontend = GetFrontend();
-  if (frontend) {
-    frontend->BeginGame();  // the game skin's layout, read afresh
-    letterbox_[0] = LoadIfFile(frontend->GetSkinLayout().letterboxTop);
-    letterbox_[1] = LoadIfFile(frontend->GetSkinLayout().letterboxBottom);
-    frontend->EndGame();
-    frontend->SetPlaying(true);
-    frontend->ShowCursor(true);
-  }
+  SkinService& skins = Skinning();
+  skins.BeginGame();  // the game skin's layout, read afresh
+  letterbox_[0] = LoadIfFile(skins.GetSkinLayout().letterboxTop);
+  letterbox_[1] = LoadIfFile(skins.GetSkinLayout().letterboxBottom);
+  skins.EndGame();
+  Playback().SetPlaying(true);
+  Pointer().ShowCursor(true);
   for (int i = 0; i < 4; ++i) infoBarTextures_[i] = LoadTexture(kInfoBarTextures[i]);
   time_ = 0.0f;
   triedOpen_ = false;
@@ -119,10 +117,8 @@ void VideoScreen::OnExitBegin() {
 
 void VideoScreen::OnLeave() {
   CloseClip();
-  if (FrontendManager* frontend = GetFrontend()) {
-    frontend->SetPlaying(false);
-    frontend->ShowCursor(false);
-  }
+  Playback().SetPlaying(false);
+  Pointer().ShowCursor(false);
   menu_.SetScene(nullptr);
   Screen::OnLeave();
   // Every visit loads them again: none may outlive the visit.
@@ -180,25 +176,21 @@ void VideoScreen::HandleInput() {
 }
 
 void VideoScreen::Pause() {
-  FrontendManager* frontend = GetFrontend();
-  if (paused_ || !frontend || !frontend->IsPlaying()) return;
-  frontend->MuteMonitoring();
-  frontend->PauseAllVideos();
+  if (paused_ || !Playback().IsPlaying()) return;
+  Playback().MuteMonitoring();
+  Playback().PauseAllVideos();
   paused_ = true;
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
   ShowPausePanel(true);
   if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kShowPauseCommand);
   pauseState_ = PauseState::Showing;
-  frontend->ShowCursor(false);
+  Pointer().ShowCursor(false);
 }
 
 void VideoScreen::Resume() {
-  FrontendManager* frontend = GetFrontend();
-  if (frontend) {
-    frontend->UnmuteMonitoring();
-    frontend->ResumeAllVideos();
-    frontend->ShowCursor(true);
-  }
+  Playback().UnmuteMonitoring();
+  Playback().ResumeAllVideos();
+  Pointer().ShowCursor(true);
   paused_ = false;
 }
 
@@ -216,7 +208,6 @@ void VideoScreen::ShowPausePanel(bool visible) {
 }
 
 void VideoScreen::StepPauseMenu() {
-  FrontendManager* frontend = GetFrontend();
   ScreenScene* scene = GetScreenScene();
   switch (pauseState_) {
     case PauseState::Showing:
@@ -246,13 +237,12 @@ void VideoScreen::StepPauseMenu() {
           HideMenu();
         } else {
           PlaySoundEvent(SoundEvent::BasicScore);
-          MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
-          if (box) {
+          if (MessageBoxW* box = GetMessageBox()) {
             // The box stands in the panel's place, over the dimmed clip.
             if (ScreenScene* scene = GetScreenScene(); scene && scene->GetScene())
               underBox_.Hide(scene->GetScene()->FindComponentAs<glScene::NodeGroup>(kVideoPauseGroup), kVideoPauseDim);
-            box->ShowTwoButtons(frontend->StringById(kVideoQuitQuestion), kVideoQuitNo, kVideoQuitYes,
-                                &VideoScreen::OnQuitAnswer, this);
+            box->ShowTwoButtons(TextById(kVideoQuitQuestion), kVideoQuitNo, kVideoQuitYes, &VideoScreen::OnQuitAnswer,
+                                this);
           }
         }
         pad->ClearPressed(PadButton::Accept);
@@ -271,7 +261,7 @@ void VideoScreen::OnQuitAnswer(void* context, int answer) {
   if (answer == 1) {
     screen->SetFadeDurations(kFadeSeconds, kQuitFadeOut);
     screen->quitting_ = true;
-    if (FrontendManager* frontend = screen->GetFrontend()) frontend->ResumeAllVideos();
+    screen->Playback().ResumeAllVideos();
     screen->LeaveFor(screen->back_);
   } else {
     screen->HideMenu();
@@ -294,13 +284,12 @@ void VideoScreen::Render() {
     DrawTextured(letterbox_[0], 0.0f, 0.0f, kLayoutWidth, kLetterboxHeight);
     DrawTextured(letterbox_[1], 0.0f, kLetterboxBottomY, kLayoutWidth, kLayoutHeight - kLetterboxBottomY);
   }
-  FrontendManager* frontend = GetFrontend();
-  if (captionId_ != 0 && frontend) {
-    Font* font = frontend->SkinFont(kCaptionFont);
+  if (captionId_ != 0) {
+    Font* font = Skinning().SkinFont(kCaptionFont);
     TextStyle caption = font ? TextStyle(font) : TextStyle();
     if (font) caption.size *= font->info.size;  // its own size
     caption.shadow = kCaptionShadowAlpha;       // a soft shadow keeps it clear of a bright clip
-    DrawTextString(0.0f, kCaptionY, 0, kLayoutWidth, kCaptionHeight, frontend->StringById(captionId_).c_str(), caption,
+    DrawTextString(0.0f, kCaptionY, 0, kLayoutWidth, kCaptionHeight, TextById(captionId_).c_str(), caption,
                    kTextCentreX | kTextCentreY | kTextShadow);
   }
   // The info bar's pieces shade the clip down into the band the scene draws.
@@ -312,13 +301,13 @@ void VideoScreen::Render() {
   }
   Screen::Render();  // the band; the pause scene shows only while paused
   // The hint goes on the band, and away while the pause menu has the keys.
-  if (infoBar_ && frontend && !paused_) {
-    Font* font = frontend->SkinFont(kInfoTextFont);
+  if (infoBar_ && !paused_) {
+    Font* font = Skinning().SkinFont(kInfoTextFont);
     TextStyle info = font ? TextStyle(font) : TextStyle();
     if (font) info.size *= font->info.size;
     info.colour = kInfoTextColour;
-    DrawTextString(kInfoTextX, kInfoTextY, 0, kInfoTextWidth, kInfoTextHeight,
-                   frontend->StringById(kVideoInfoBarText).c_str(), info, kTextCentreY);
+    DrawTextString(kInfoTextX, kInfoTextY, 0, kInfoTextWidth, kInfoTextHeight, TextById(kVideoInfoBarText).c_str(),
+                   info, kTextCentreY);
   }
   DrawFadeQuad();
 }

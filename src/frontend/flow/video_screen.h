@@ -9,8 +9,8 @@
 // scene script "scripts/vidpause.lua" with the commands "Show_Pause" and
 // "Hide_Pause", the pause group "VideoPause_Group" and the two-button menu
 // "VideoPause". Main thread only; owns its clip and its six textures while
-// visited (released on leave), reaches the frontend manager through its
-// world (GetFrontend()).
+// visited (released on leave), reaches skins, playback, pointer and message
+// box through its world's services.
 #pragma once
 
 #include <memory>

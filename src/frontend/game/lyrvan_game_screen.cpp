@@ -6,7 +6,6 @@
 #include "app/pad.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/game/video_song_clock.h"
 #include "frontend/generic_menu.h"
 #include "frontend/message_box.h"
@@ -36,16 +35,9 @@ GameSetup& FallbackSetup() {
   return setup;
 }
 
-// A font of the skins by its scene name; null when it is not built.
-const Font* SkinFont(const FrontendManager* frontend, const char* name) {
-  return frontend ? frontend->SkinFont(name) : nullptr;
-}
-
 }  // namespace
 
-void LyrvanGameScreen::ShowCursorIfAny(bool on) const {
-  if (FrontendManager* frontend = GetFrontend()) frontend->ShowCursor(on);
-}
+void LyrvanGameScreen::ShowCursorIfAny(bool on) const { Pointer().ShowCursor(on); }
 
 LyrvanGameScreen::LyrvanGameScreen(std::string name, std::string scriptName, ScreenWorld world, GameScreenWorld game)
     : Screen(std::move(name), std::move(scriptName), std::move(world)),
@@ -80,9 +72,8 @@ bool LyrvanGameScreen::IsAttract() const { return Setup().attract != 0; }
 uint32_t LyrvanGameScreen::ProgramMicros() const { return game_.programMicros ? game_.programMicros() : 0; }
 
 void LyrvanGameScreen::OnEnterBegin() {
-  FrontendManager* frontend = GetFrontend();
   hudReady_ = false;
-  if (frontend) frontend->SetPlaying(true);
+  Playback().SetPlaying(true);
   inGame_ = true;
   songState_ = kSongLeadIn;
   leadInTimer_ = 0.0f;
@@ -94,10 +85,8 @@ void LyrvanGameScreen::OnEnterBegin() {
   pauseGroup_ = highlight_ = nullptr;
   for (glScene::Node*& button : buttons_) button = nullptr;
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
-  if (frontend) {
-    frontend->BeginGame();
-    frontend->ShowCursor(true);
-  }
+  Skinning().BeginGame();
+  Pointer().ShowCursor(true);
 
   const GameSetup& setup = Setup();
   Screen::OnEnterBegin();
@@ -128,9 +117,8 @@ void LyrvanGameScreen::OnEnterBegin() {
   }
   drawClock_.Reset();
   session_ = std::make_unique<GameScoringHudSession>(scoring_, &drawClock_);
-  if (!game_.hud.font) hud_->SetFont(SkinFont(GetFrontend(), kHudFont));
-  static const SkinLayout kNoLayout;
-  hud_->Build(frontend ? frontend->GetSkinLayout() : kNoLayout, setup, session_.get());
+  if (!game_.hud.font) hud_->SetFont(Skinning().SkinFont(kHudFont));
+  hud_->Build(Skinning().GetSkinLayout(), setup, session_.get());
 
   // The video opens last: its frames may run the main loop. A set-up that
   // names no movie plays on the frame clock (the video system would wait for
@@ -307,7 +295,6 @@ void LyrvanGameScreen::QuitToMainMenuFromBox() {
 }
 
 void LyrvanGameScreen::OnLeave() {
-  FrontendManager* frontend = GetFrontend();
   hudReady_ = false;
   if (game_.stopMonitoring) game_.stopMonitoring();
   if (paused_ && video_ && !quitting_) {
@@ -317,9 +304,9 @@ void LyrvanGameScreen::OnLeave() {
   if (quitting_) {
     Resume();
     RecordResults();
-    if (selected_ == kPauseQuit && frontend) {
-      frontend->SetMenuVideoEnabled(true);
-      frontend->SetMenuVideoPaused(quitToSongSelect_);
+    if (selected_ == kPauseQuit) {
+      MenuVideo().SetMenuVideoEnabled(true);
+      MenuVideo().SetMenuVideoPaused(quitToSongSelect_);
     }
   }
   CloseVideo();
@@ -336,13 +323,13 @@ void LyrvanGameScreen::OnLeave() {
   clock_.reset();
   if (selected_ != kPauseRetry) ShowCursorIfAny(false);
   ReleaseDeviceResources();
-  if (frontend) frontend->SetPlaying(false);
+  Playback().SetPlaying(false);
   inGame_ = false;
   paused_ = false;
   ShowCursorIfAny(false);
   // Autoplay is for one song only; a retry sings it again as it was.
   if (!retrying_) MutableSetup().autoplay = 0;
-  if (frontend) frontend->EndGame();
+  Skinning().EndGame();
   pauseGroup_ = highlight_ = nullptr;
   for (glScene::Node*& button : buttons_) button = nullptr;
   song_.reset();
@@ -356,9 +343,7 @@ void LyrvanGameScreen::ReleaseDeviceResources() { hud_->Release(); }
 
 void LyrvanGameScreen::CreateDeviceResources() {
   if (!hudReady_ || !session_ || hud_->IsReady()) return;
-  FrontendManager* frontend = GetFrontend();
-  static const SkinLayout kNoLayout;
-  hud_->Build(frontend ? frontend->GetSkinLayout() : kNoLayout, Setup(), session_.get());
+  hud_->Build(Skinning().GetSkinLayout(), Setup(), session_.get());
 }
 
 // --- Pause menu --------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/pad.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/generic_menu.h"
 #include "frontend/message_box.h"
@@ -129,8 +128,7 @@ void LyrvanGameScreen::UpdatePauseMenu() {
       HighlightButton(item);
     }
     PlaySoundEvent(SoundEvent::MenuSelect);
-    FrontendManager* frontend = GetFrontend();
-    MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
+    MessageBoxW* box = GetMessageBox();
     if (selected_ == kPauseResume) {
       HidePauseMenu();
     } else if (selected_ == kPauseRetry || selected_ == kPauseQuit) {
@@ -140,9 +138,8 @@ void LyrvanGameScreen::UpdatePauseMenu() {
       // round it.
       if (box) underBox_.Hide(dynamic_cast<glScene::NodeGroup*>(pauseGroup_), kPauseDimNode);
       if (box)
-        box->ShowTwoButtons(frontend->StringById(retry ? kRetryQuestionId : kQuitQuestionId), kConfirmNoLabel,
-                            kConfirmYesLabel, retry ? &LyrvanGameScreen::RetryAnswer : &LyrvanGameScreen::QuitAnswer,
-                            this);
+        box->ShowTwoButtons(TextById(retry ? kRetryQuestionId : kQuitQuestionId), kConfirmNoLabel, kConfirmYesLabel,
+                            retry ? &LyrvanGameScreen::RetryAnswer : &LyrvanGameScreen::QuitAnswer, this);
     }
   } else if (pad->IsPressed(PadButton::Up) || pad->GetMouseWheelDelta() > 0) {
     SelectItem(selected_ <= kPauseResume ? kPauseQuit : selected_ - 1, true);

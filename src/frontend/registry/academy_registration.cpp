@@ -6,6 +6,7 @@
 #include "content/content_database.h"
 #include "frontend/flow/academy/academy_actions.h"
 #include "frontend/flow/academy/academy_plan.h"
+#include "frontend/flow/academy/academy_progress.h"
 #include "frontend/flow/academy/academy_screens.h"
 #include "frontend/flow/perform_action_screen.h"
 #include "frontend/flow/video_screen.h"
@@ -77,7 +78,9 @@ void AddChain(Registration& registration, const ScreenWorld& world, const GameSc
 bool RegisterAcademyScreens(ScreenManager& manager, const ScreenWorld& world,
                             std::vector<std::unique_ptr<Screen>>& owned, const AcademySources& sources) {
   Registration registration(manager, owned);
-  registration.Add(std::make_unique<AcademyMenuScreen>(Academy::kAcademyMenuName, world));
+  AcademyMenuWorld menu;
+  menu.lessonLocked = [](int lesson) { return Academy::GetPlayerDataManager().IsLessonLocked(lesson); };
+  registration.Add(std::make_unique<AcademyMenuScreen>(Academy::kAcademyMenuName, world, std::move(menu)));
 
   uint32_t successScore = 0;
   if (!sources.successScore || !sources.successScore(&successScore)) return registration.Ok();

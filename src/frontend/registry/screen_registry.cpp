@@ -18,6 +18,7 @@
 #include "frontend/flow/perform_action_screen.h"
 #include "frontend/flow/song_covers.h"
 #include "frontend/flow/song_select_screen.h"
+#include "frontend/flow/song_preview.h"
 #include "frontend/flow/team_play_logic.h"
 #include "frontend/flow/team_play_screens.h"
 #include "frontend/flow/title_screen.h"
@@ -64,8 +65,8 @@ ScreenMaker MakerOf() {
 }
 
 // The attract screen's timer runs every frame and is started and stopped by
-// the title through the frontend manager.
-void ConnectAttractMode(FrontendManager* frontend, AttractModeScreen* attract) {
+// the title through the frontend's menu marks.
+void ConnectAttractMode(ScreenWiring* frontend, AttractModeScreen* attract) {
   if (!frontend || !attract) return;
   frontend->SetAttractTick([attract](float dt) { attract->Tick(dt); });
   frontend->SetAttractTimerHook([attract](bool on) {
@@ -81,7 +82,7 @@ std::string StringOfTable(const char* text) { return text ? text : ""; }
 // What a song screen reaches of the rest of the game: the scoring session,
 // the video system, the microphones, the program clock, the frontend's
 // cursor, and for its HUD the files, the string table and the particles.
-GameScreenWorld GameScreenWorldOfTheGame(FrontendManager* frontend) {
+GameScreenWorld GameScreenWorldOfTheGame(PointerService* pointer) {
   GameScreenWorld game;
   game.scoring = &GameScoring::Get();
   game.openVideo = [](const std::string& file, uint32_t flags) -> Video* {
@@ -99,7 +100,7 @@ GameScreenWorld GameScreenWorldOfTheGame(FrontendManager* frontend) {
     if (Audio::NewMicFactory* factory = Audio::GetMicFactory()) Audio::RefreshMicrophones(factory, true);
   };
   game.programMicros = [] { return GetMicroseconds(); };
-  game.pointer = [frontend](float* x, float* y) { return frontend && frontend->GetPointer(x, y); };
+  game.pointer = [pointer](float* x, float* y) { return pointer && pointer->GetPointer(x, y); };
   game.hud.loadTexture = [](const std::string& file) { return LoadTexture(file.c_str()); };
   game.hud.releaseTexture = [](TextureHandle* texture) { ReleaseTexture(texture); };
   game.hud.stringByKey = [](const char* key) { return StringOfTable(GetString(GetStringId(key))); };
@@ -224,7 +225,7 @@ const ScreenClasses& GetBuiltScreenClasses() {
       {"LyrvanGameScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
          auto screen = std::make_unique<LyrvanGameScreen>(entry.name, entry.script, world,
-                                                          GameScreenWorldOfTheGame(world.frontend));
+                                                          GameScreenWorldOfTheGame(world.services.pointer));
          screen->SetNextScreen(entry.roads.empty() ? entry.back : entry.roads.front());
          screen->SetQuitScreen(entry.back);
          return screen;
@@ -260,10 +261,12 @@ const ScreenClasses& GetBuiltScreenClasses() {
          songSelect.startMonitoring = Audio::StartMicMonitoring;
          songSelect.stopMonitoring = Audio::StopMicMonitoring;
          songSelect.microphoneLevel = Audio::GetMicMonitorLevel;
-         songSelect.startGig = [frontend = world.frontend](const GigSongList& list, SongPlay& play) {
+         songSelect.startGig = [frontend = world.services.wiring](const GigSongList& list, SongPlay& play) {
            return frontend ? GigMode::StartGig(*frontend, list, play) : std::string();
          };
          songSelect.makeCoverJobs = MakeCoverWorker;
+         songSelect.wheel = [] { return &GetSongBarrel(); };
+         songSelect.preview = GetSongPreview;
          return std::make_unique<SongSelectScreen>(entry.name, world, std::move(songSelect));
        }},
       // Options screens.
@@ -314,7 +317,7 @@ const std::vector<LateRegistrar>& GetLateRegistrars() {
       [](ScreenManager& manager, const ScreenWorld& world, std::vector<std::unique_ptr<Screen>>& owned) {
         AcademySources sources;
         sources.successScore = Academy::ReadSuccessScore;
-        sources.gameWorld = GameScreenWorldOfTheGame(world.frontend);
+        sources.gameWorld = GameScreenWorldOfTheGame(world.services.pointer);
         return RegisterAcademyScreens(manager, world, owned, sources);
       },
   };
@@ -324,8 +327,8 @@ const std::vector<LateRegistrar>& GetLateRegistrars() {
 namespace {
 // What the microphone prompt does to a song screen: pause it while it asks,
 // and leave the song to the main menu when the player chooses to leave.
-FrontendManager::InGameScreenHooks InGameHooks() {
-  FrontendManager::InGameScreenHooks hooks;
+InGameScreenHooks InGameHooks() {
+  InGameScreenHooks hooks;
   hooks.isInGame = [](const Screen* s) { return dynamic_cast<const LyrvanGameScreen*>(s) != nullptr; };
   hooks.pause = [](Screen* s) { static_cast<LyrvanGameScreen*>(s)->Pause(); };
   hooks.quit = [](Screen* s) { static_cast<LyrvanGameScreen*>(s)->QuitToMainMenuFromBox(); };
@@ -344,7 +347,7 @@ void ConnectGigMode() {
   gig.makePlayScreen = [](const std::string& name, const std::string& next, const std::string& quit,
                           const ScreenWorld& world) -> std::unique_ptr<Screen> {
     auto screen =
-        std::make_unique<LyrvanGameScreen>(name, kPauseScript, world, GameScreenWorldOfTheGame(world.frontend));
+        std::make_unique<LyrvanGameScreen>(name, kPauseScript, world, GameScreenWorldOfTheGame(world.services.pointer));
     screen->SetNextScreen(next);
     screen->SetFailScreen(next);
     screen->SetQuitScreen(quit);
@@ -372,7 +375,7 @@ bool RegisterScreens(ScreenManager& manager, const ScreenWorld& world, const Scr
       ok = false;
       continue;
     }
-    FrontendManager* frontend = world.frontend;
+    ScreenWiring* frontend = world.services.wiring;
     if (auto* attract = dynamic_cast<AttractModeScreen*>(screen.get())) ConnectAttractMode(frontend, attract);
     if (frontend && dynamic_cast<VideoScreen*>(screen.get()))
       frontend->SetVideoScreenTest([](const Screen* s) { return dynamic_cast<const VideoScreen*>(s) != nullptr; });

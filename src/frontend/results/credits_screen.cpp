@@ -7,7 +7,6 @@
 #include "app/pad.h"
 #include "data/font_layout.h"
 #include "data/strings.h"
-#include "frontend/frontend_manager.h"
 #include "render/renderer2d.h"
 #include "scene/resource.h"
 #include "scene/scene.h"
@@ -115,8 +114,8 @@ std::string Localised(const std::string& key) {
   return text ? text : key;
 }
 
-Font* SharedFont(const FrontendManager* frontend, const char* name) {
-  glScene::Scene* shared = frontend ? frontend->GetSharedSkinScene() : nullptr;
+Font* SharedFont(const SkinService& skins, const char* name) {
+  glScene::Scene* shared = skins.GetSharedSkinScene();
   glScene::Font* font = shared ? shared->FindComponentAs<glScene::Font>(name) : nullptr;
   return font && font->IsBuilt() ? font->GetChain() : nullptr;
 }
@@ -255,8 +254,8 @@ void CreditsScreen::OnEnterBegin() {
   manual_ = false;
   speed_ = 0.0f;
   // The fonts come with the shared skin, which may have been loaded after construction.
-  Font* heading = SharedFont(GetFrontend(), kHeadingFont);
-  Font* lines = SharedFont(GetFrontend(), kLineFont);
+  Font* heading = SharedFont(Skinning(), kHeadingFont);
+  Font* lines = SharedFont(Skinning(), kLineFont);
   for (auto& group : groups_) group->SetFonts(heading, lines);
   LayoutGroups();
 }

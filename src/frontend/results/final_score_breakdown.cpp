@@ -6,7 +6,6 @@
 #include "app/pad.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/results/breakdown_results.h"
 #include "frontend/results/high_score_ranking.h"
 #include "frontend/song_play.h"
@@ -208,7 +207,7 @@ void FinalScoreBreakdown::HandleInput() {
   }
   // The screen's own next screen: team play leads on to its running total.
   if (handOn_ ? handOn_() : ChangeScreen(nextScreen_)) {
-    if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
+    MenuVideo().SetMenuVideoEnabled(true);
     PlaySoundEvent(SoundEvent::ScoreTableShrinking);
   }
 }
@@ -216,8 +215,7 @@ void FinalScoreBreakdown::HandleInput() {
 void FinalScoreBreakdown::Render() {
   Screen::Render();
   if (tally_.IsDone()) {
-    FrontendManager* frontend = GetFrontend();
-    Font* font = frontend ? frontend->SkinFont(kPromptFont) : nullptr;
+    Font* font = Skinning().SkinFont(kPromptFont);
     TextStyle style = font ? TextStyle(font) : TextStyle();
     if (font) style.size *= font->info.size;  // its own size
     style.colour = kPromptColour;

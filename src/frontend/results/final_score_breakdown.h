@@ -13,9 +13,9 @@
 // team games the entries to be named, with the play, as the "HighScores"
 // screen's visit; in a team game the play to the round's next screen.
 //
-// Main thread only. Reads the play handed to it, and the profile from its
-// world, and the strings, fonts and menu video through the frontend manager
-// it lends (GetFrontend()).
+// Main thread only. Reads the play handed to it, and the profile and the
+// songs from its world, and the strings, fonts and menu video through its
+// world's services.
 // Scene nodes are found on every entry and forgotten on leaving.
 #pragma once
 

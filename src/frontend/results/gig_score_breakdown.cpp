@@ -115,11 +115,8 @@ void GigModeScoreBreakdown::OnEnterBegin() {
   Screen::OnEnterBegin();
   savePromptAsked_ = false;
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  FrontendManager* frontend = GetFrontend();
-  if (frontend) {
-    frontend->SetMenuVideoPaused(false);
-    frontend->SetMenuVideoEnabled(true);
-  }
+  MenuVideo().SetMenuVideoPaused(false);
+  MenuVideo().SetMenuVideoEnabled(true);
   glScene::Scene* scene = SceneOf(*this);
   for (int p = 0; p < kGigTallyPlayers; ++p) {
     totals_[p] = 0;
@@ -141,8 +138,7 @@ void GigModeScoreBreakdown::OnEnterBegin() {
   reveal_.Start(rows_);
   for (int p = 0; p < kGigTallyPlayers; ++p) {
     if (totalText_[p]) totalText_[p]->SetText("0");
-    if (auto* name = Find<glScene::Text>(scene, kNameText[p]))
-      name->SetText(frontend ? frontend->StringById(kNameId[p]) : std::to_string(kNameId[p]));
+    if (auto* name = Find<glScene::Text>(scene, kNameText[p])) name->SetText(TextById(kNameId[p]));
   }
 }
 
@@ -253,9 +249,8 @@ void GigModeScoreBreakdown::HandleInput() {
   Pad* pad = GetActivePad();
   if (!pad || !pad->IsPressed(PadButton::Accept)) return;
   // The prompt is asked over the gig's results, before they go.
-  FrontendManager* frontend = GetFrontend();
-  if (frontend) frontend->AskToSaveChanges();
-  MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr;
+  Saving().AskToSaveChanges();
+  MessageBoxW* box = GetMessageBox();
   if (box && box->IsShowing()) {
     savePromptAsked_ = true;
     return;
@@ -265,7 +260,7 @@ void GigModeScoreBreakdown::HandleInput() {
 
 void GigModeScoreBreakdown::Leave() {
   if (!ChangeScreen(nextScreen_)) return;
-  if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
+  MenuVideo().SetMenuVideoEnabled(true);
   PlaySoundEvent(SoundEvent::ScoreTableShrinking);
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/pad.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
 #include "frontend/results/option_screen_parts.h"
 #include "frontend/sound_events.h"
@@ -65,7 +64,7 @@ void GraphicsSettingsScreen::FindNodes() {
 void GraphicsSettingsScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
   skipOneInput_ = applyRequested_ = keepConfirmed_ = revertRequested_ = false;
-  if (FrontendManager* frontend = GetFrontend()) frontend->PauseMenuVideo(kMenuVideoSeconds);
+  MenuVideo().PauseMenuVideo(kMenuVideoSeconds);
   DisplaySettings* settings = Settings();
   apply_ = settings ? std::make_unique<GraphicsApply>(settings, graphics_.apply) : nullptr;
   if (settings) choice_.Take(*settings, Caps(), graphics_.landscape);
@@ -77,7 +76,7 @@ void GraphicsSettingsScreen::OnEnterBegin() {
 
 void GraphicsSettingsScreen::OnExitBegin() {
   Screen::OnExitBegin();
-  if (FrontendManager* frontend = GetFrontend()) frontend->ResumeMenuVideo(kMenuVideoSeconds);
+  MenuVideo().ResumeMenuVideo(kMenuVideoSeconds);
 }
 
 void GraphicsSettingsScreen::OnLeave() {
@@ -160,11 +159,10 @@ bool GraphicsSettingsScreen::PointerInput(Pad& pad) {
 }
 
 void GraphicsSettingsScreen::HandleInput() {
-  FrontendManager* frontend = GetFrontend();
   if (keepConfirmed_) {
     keepConfirmed_ = false;
     if (apply_) apply_->Answer(true);
-    AskToSaveChanges();
+    Saving().AskToSaveChanges();
     GoBack();
     return;
   }
@@ -201,7 +199,7 @@ void GraphicsSettingsScreen::HandleInput() {
       } else {
         revertRequested_ = true;  // nobody can answer: the previous settings come back
       }
-      if (frontend) frontend->SuppressInput(kInputPauseAfterApply);
+      Saving().SuppressInput(kInputPauseAfterApply);
     } else if (outcome == GraphicsApply::Outcome::Failed) {
       if (box)
         box->ShowOneButton(options::TextByKey(*this, kApplyFailedKey), kApplyFailedLabel,

@@ -14,7 +14,6 @@
 #include "app/shell.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/generic_menu.h"
 #include "frontend/on_screen_keyboard.h"
 #include "frontend/song_play.h"
@@ -45,9 +44,9 @@ constexpr const char* kArrowNames[ScoreNameEntry::kArrowCount] = {
     "creaprof_textEntry_arrowUp_deselected_sprite", "creaprof_textEntry_arrowDown_deselected_sprite"};
 enum Sprite : int { kNormal = 0, kHighlight = 1, kPressed = 2 };
 
-bool PointerOverNode(const FrontendManager* frontend, const glScene::Node* node) {
+bool PointerOverNode(const PointerService& pointer, const glScene::Node* node) {
   float x = 0.0f, y = 0.0f;
-  if (!node || !(frontend && frontend->GetPointer(&x, &y))) return false;
+  if (!node || !pointer.GetPointer(&x, &y)) return false;
   glSceneButtonMenuItem hit;
   hit.FitHitBox(*node, 1.0f, 1.0f);
   return hit.Contains(x, y);
@@ -61,11 +60,11 @@ void SetNodeText(glScene::Node* node, const std::string& text) {
   if (auto* t = dynamic_cast<glScene::Text*>(node)) t->SetText(text);
 }
 
-void ClearTyping() {
-  TypedText& typed = GetTypedText();
-  typed.characterTyped = false;
-  typed.erasePressed = false;
-  typed.lastCharacter.clear();
+void ClearTyping(TypedText* typed) {
+  if (!typed) return;
+  typed->characterTyped = false;
+  typed->erasePressed = false;
+  typed->lastCharacter.clear();
 }
 
 bool SameEntry(const HighScoreEntry& a, const HighScoreEntry& b) {
@@ -82,9 +81,7 @@ std::vector<HighScoreEntry> ShownColumn(PlayerProfile& profile, int column) {
   return entries;
 }
 
-void SetMenuVideo(FrontendManager* frontend) {
-  if (frontend) frontend->SetMenuVideoEnabled(true);
-}
+void SetMenuVideo(MenuVideoService& video) { video.SetMenuVideoEnabled(true); }
 
 }  // namespace
 
@@ -131,8 +128,8 @@ void ScoreNameEntry::StopEditing() {
   editing_ = false;
   finished_ = true;
   for (int i = 0; i < kArrowCount; ++i) SetArrow(i, false);
-  GetOnScreenKeyboard().Close();
-  ClearTyping();
+  if (keyboard_) keyboard_->Close();
+  ClearTyping(typed_);
 }
 
 void ScoreNameEntry::DeleteLast(bool fromMouse) {
@@ -168,8 +165,8 @@ void ScoreNameEntry::HandleInput(Pad* pad, float) {
     field_.AddCopy(Measure(field_.GetText()));
   } else if (pad->IsPressed(PadButton::Accept)) {
     if (field_.Accept()) StopEditing();
-  } else if (GetTypedText().erasePressed) {
-    GetTypedText().erasePressed = false;
+  } else if (typed_ && typed_->erasePressed) {
+    typed_->erasePressed = false;
     DeleteLast(false);
   } else if (pad->IsPressed(PadButton::Back)) {
     StopEditing();
@@ -222,7 +219,7 @@ void ScoreNameEntry::Update(Pad* pad, float dt) {
 
 ScoreNameMessageBox::ScoreNameMessageBox(ScreenWorld world)
     : Screen("ScoreNameMessageBox", kScoreNameScript, std::move(world)),
-      entry_(std::make_unique<ScoreNameEntry>()) {
+      entry_(std::make_unique<ScoreNameEntry>(nullptr, GetWorld().services.typedText, GetWorld().services.keyboard)) {
   SetFadeDurations(0.0f, 0.0f);
 }
 
@@ -283,8 +280,8 @@ void ScoreNameMessageBox::OnEnterBegin() {
 }
 
 void ScoreNameMessageBox::OnActive() {
-  ClearTyping();
-  GetOnScreenKeyboard().Close();
+  ClearTyping(GetWorld().services.typedText);
+  if (OnScreenKeyboard* keyboard = GetWorld().services.keyboard) keyboard->Close();
 }
 
 void ScoreNameMessageBox::OnLeave() {
@@ -307,25 +304,24 @@ void ScoreNameMessageBox::Close() {
 
 int ScoreNameMessageBox::PointedButton() const {
   for (int b = 0; b < 2; ++b)
-    if (PointerOverNode(GetFrontend(), sprites_[b][kNormal])) return b;
+    if (PointerOverNode(Pointer(), sprites_[b][kNormal])) return b;
   return -1;
 }
 
 void ScoreNameMessageBox::HandleInput() {
-  FrontendManager* frontend = GetFrontend();
-  Pad* pad = frontend ? frontend->GetActivePad() : nullptr;
-  OnScreenKeyboard& keyboard = GetOnScreenKeyboard();
+  Pad* pad = GetActivePad();
+  OnScreenKeyboard* keyboard = GetWorld().services.keyboard;
   if (entry_->IsEditing()) {
     entry_->HandleInput(GetActivePad(), 0.0f);
     bool hasText = false;
-    if (entry_->IsEditing() && keyboard.HasText(&hasText) && hasText) {
+    if (entry_->IsEditing() && keyboard && keyboard->HasText(&hasText) && hasText) {
       char typed[OnScreenKeyboard::kTextBytes] = {};
-      if (keyboard.GetText(typed)) entry_->AppendTyped(typed);
+      if (keyboard->GetText(typed)) entry_->AppendTyped(typed);
     }
   } else if (pad && !closed_) {
     if (pad->IsHeld(PadButton::Accept)) SetAlpha(sprites_[selected_][kPressed], kOpaque);
     const int wheel = pad->GetMouseWheelDelta();
-    TypedText& typed = GetTypedText();
+    TypedText* typed = GetWorld().services.typedText;
     if (pad->IsPressed(PadButton::Back)) {
       SelectButton(kExitButton);
     } else if (pad->IsPressed(PadButton::Accept)) {
@@ -335,25 +331,25 @@ void ScoreNameMessageBox::HandleInput() {
       if (selected_ == kExitButton) {
         Close();
       } else {
-        keyboard.Open();
+        if (keyboard) keyboard->Open();
         entry_->StartEditing();
       }
     } else if (pad->IsPressed(PadButton::Up) || wheel > 0) {
       SelectButton(kNameButton);
     } else if (pad->IsPressed(PadButton::Down) || wheel < 0) {
       SelectButton(kExitButton);
-    } else if (typed.characterTyped || typed.erasePressed) {
+    } else if (typed && (typed->characterTyped || typed->erasePressed)) {
       if (selected_ == kNameButton) {
         // The key that opened the field is not lost: typing goes on with it.
-        const std::string first = typed.characterTyped ? typed.lastCharacter : std::string();
-        const bool erase = typed.erasePressed;
-        keyboard.Open();
+        const std::string first = typed->characterTyped ? typed->lastCharacter : std::string();
+        const bool erase = typed->erasePressed;
+        if (keyboard) keyboard->Open();
         entry_->StartEditing();
-        ClearTyping();
+        ClearTyping(typed);
         if (!first.empty()) entry_->AppendTyped(first);
         if (erase) entry_->DeleteLast(false);
       } else {
-        ClearTyping();
+        ClearTyping(typed);
       }
     } else if (pad->HasCursorMoved()) {
       const int pointed = PointedButton();
@@ -481,7 +477,7 @@ bool HighScores::CommitNameEntry() {
   box_.SetState(ScreenState::Gone);
   // A score that went in below the first rows is shown, not left to be found.
   ShowNewEntry();
-  AskToSaveChanges();
+  Saving().AskToSaveChanges();
   nameEntry_ = false;
   // The Accept that answers the prompt reaches this screen in the frame the
   // prompt closes: that is the input skipped, not this frame's.
@@ -531,7 +527,7 @@ void HighScores::OnEnterBegin() {
   firstVisible_ = 0;
   endVisible_ = kVisibleRows;
   skipInput_ = false;
-  SetMenuVideo(GetFrontend());
+  SetMenuVideo(MenuVideo());
   for (int b = 0; b < 4; ++b) bars_[b] = Find(kBarNames[b]);
 
   PlayerProfile* profile = GetProfile();
@@ -579,7 +575,7 @@ void HighScores::UpdateActive(float dt) {
   if (CommitNameEntry()) box_.Update(dt);
 }
 
-bool HighScores::PointerOver(glScene::Node* node) const { return PointerOverNode(GetFrontend(), node); }
+bool HighScores::PointerOver(glScene::Node* node) const { return PointerOverNode(Pointer(), node); }
 
 void HighScores::Scroll(const TableScroll::Step& step) {
   if (step.moved && step.sound && !nameEntry_) PlaySoundEvent(SoundEvent::DrawNavigate);
@@ -611,7 +607,7 @@ void HighScores::HandleInput() {
     } else if (afterSong) {
       // The play sung goes on: sung again, or another chosen in its mode.
       if (play_ ? HandResultsTo(*this, play_, backScreen_) : ChangeScreen(backScreen_)) {
-        SetMenuVideo(GetFrontend());
+        SetMenuVideo(MenuVideo());
         PlaySoundEvent(SoundEvent::DrawSelect);
       }
       return;
@@ -626,7 +622,7 @@ void HighScores::HandleInput() {
     Scroll(scroll_.Hold(+1, dt_, ranks));
   } else if (pad->IsPressed(PadButton::Back)) {
     if (backScreen_ != kTitleScreenName && backScreen_ != kSongCompletedName) {
-      if (GoBack()) SetMenuVideo(GetFrontend());
+      if (GoBack()) SetMenuVideo(MenuVideo());
       return;
     }
   }

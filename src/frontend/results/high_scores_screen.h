@@ -16,10 +16,10 @@
 // Up and Down or typed through the on-screen keyboard; the word filter's
 // refusal shows as "-".
 //
-// Main thread only. Both read the profile and the songs
-// from their world and reach the strings, fonts and menu video through the
-// frontend manager it lends (GetFrontend()); scene nodes are found on every entry and forgotten on
-// leaving.
+// Main thread only. Both read the play handed to them, the profile and the songs
+// from their world and reach the strings, pointer, saving, typing and menu
+// video through its services; scene nodes are found on every entry and
+// forgotten on leaving.
 #pragma once
 
 #include <memory>
@@ -62,7 +62,11 @@ class ScoreNameEntry {
 
   enum Arrow : int { kUpSelected = 0, kDownSelected = 1, kUpNormal = 2, kDownNormal = 3, kArrowCount = 4 };
 
-  explicit ScoreNameEntry(const BadWords* words = nullptr) : field_(words) {}
+  // What the player types and the keyboard that takes it are borrowed; null:
+  // nothing is typed (the pad alone edits).
+  explicit ScoreNameEntry(const BadWords* words = nullptr, TypedText* typed = nullptr,
+                          OnScreenKeyboard* keyboard = nullptr)
+      : field_(words), typed_(typed), keyboard_(keyboard) {}
   virtual ~ScoreNameEntry() = default;
 
   // The scene's nodes of this visit (null forgets them).
@@ -90,6 +94,8 @@ class ScoreNameEntry {
   void SetArrow(int arrow, bool on);
 
   NameField field_;
+  TypedText* typed_ = nullptr;
+  OnScreenKeyboard* keyboard_ = nullptr;
   bool editing_ = false;
   bool finished_ = false;
   glScene::Text* text_ = nullptr;

@@ -3,8 +3,8 @@
 #include "app/pad.h"
 #include "content/player_profile.h"
 #include "data/save_file.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/generic_menu.h"
+#include "frontend/message_box.h"
 #include "frontend/sound_events.h"
 #include "render/cursor.h"
 #include "scene/component.h"
@@ -20,8 +20,6 @@ constexpr const char* kSpriteNames[2][3] = {
 };
 enum Sprite : int { kSelectedSprite = 0, kDeselectedSprite = 1, kPressedSprite = 2 };
 constexpr uint32_t kWhite = 0xFFFFFF00u;  // the alpha goes in the low byte
-
-MessageBoxW* Box(const FrontendManager* frontend) { return frontend ? frontend->GetMessageBox() : nullptr; }
 
 void SetAlpha(glScene::Node* node, uint32_t alpha) {
   if (node) node->SetColor(kWhite | (alpha & 0xFFu));
@@ -87,7 +85,7 @@ void LoadSaveDeleteScreen::Press() {
   PlaySoundEvent(SoundEvent::MenuSelect);
   if (IsPressedShown(selected_)) return;
   ShowPressed(selected_);
-  MessageBoxW* box = Box(GetFrontend());
+  MessageBoxW* box = GetMessageBox();
   waiting_ = true;
   if (selected_ == kLoad) {
     boxMode_ = kLoadBox;
@@ -112,7 +110,7 @@ void LoadSaveDeleteScreen::HandleInput() {
   if (!pad) return;
   float x = 0.0f, y = 0.0f;
   int pointed = -1;
-  if (GetFrontend() && GetFrontend()->GetPointer(&x, &y)) {
+  if (Pointer().GetPointer(&x, &y)) {
     for (int b = 0; b < 2 && pointed < 0; ++b) {
       glScene::Node* area = sprites_[b][kDeselectedSprite];
       if (!area) continue;
@@ -159,20 +157,17 @@ void LoadSaveDeleteScreen::OnAnswer(void* context, int answer) {
 void LoadSaveDeleteScreen::OnRequestDone(void* context, int result, int) {
   auto* screen = static_cast<LoadSaveDeleteScreen*>(context);
   if (!screen) return;
-  FrontendManager* frontend = screen->GetFrontend();
   if (screen->request_ == kLoadRequest && result == kSaveResultOk) {
     // The profile holds the loaded block: show it in its own skin.
     screen->OnLeave();
     if (PlayerProfile* profile = screen->GetProfile()) profile->ApplySkin();
-    if (frontend) {
-      frontend->SetMenuVideoEnabled(true);
-      frontend->ShowCursor(false);
-    }
+    screen->MenuVideo().SetMenuVideoEnabled(true);
+    screen->Pointer().ShowCursor(false);
     screen->OnEnterBegin();
   } else if (screen->request_ == kSaveRequest) {
     screen->lastSaveResult_ = result;
     // A failed write must not pass for a save: say so (the old save is kept).
-    if (frontend) frontend->ShowSaveFailure(result == kSaveResultOk, frontend->SaveOtherSettings());
+    screen->Saving().ShowSaveFailure(result == kSaveResultOk, screen->Saving().SaveOtherSettings());
   }
   screen->request_ = kNoRequest;
 }

@@ -11,8 +11,8 @@
 // "loadsave_load_selected_sprite", "loadsave_load_deselected_sprite",
 // "loadsave_load_pressed_sprite" and the same with "save".
 //
-// Main thread only; reaches the frontend manager through its world
-// (GetFrontend()).
+// Main thread only; reaches the message box, pointer, saving and menu video
+// through its world's services.
 #pragma once
 
 #include <string>

@@ -3,7 +3,6 @@
 #include "app/clock.h"
 #include "content/player_profile.h"
 #include "data/save_file.h"
-#include "frontend/frontend_manager.h"
 
 namespace Frontend {
 
@@ -13,10 +12,11 @@ MessageBoxWorld BoxWorldOf(const ScreenWorld& world) {
   MessageBoxWorld box;
   box.activePad = world.activePad;
   box.frameDelta = world.frameDelta;
-  FrontendManager* frontend = world.frontend;
-  box.cursorSource = [frontend]() -> Cursor* { return frontend ? frontend->GetCursor() : nullptr; };
+  PointerService* pointer = world.services.pointer;
+  SkinService* skins = world.services.skins;
+  box.cursorSource = [pointer]() -> Cursor* { return pointer ? pointer->GetCursor() : nullptr; };
   box.text = world.textById;
-  box.font = [frontend]() -> Font* { return frontend ? frontend->GetTextFont() : nullptr; };
+  box.font = [skins]() -> Font* { return skins ? skins->GetTextFont() : nullptr; };
   return box;
 }
 
@@ -70,17 +70,16 @@ void MemoryCardScreen::Enter(MemoryCardState state) {
       createResult_ = kSaveResultWriteFailed;
       ::SaveProfile(&MemoryCardScreen::OnRequestDone, this);
       // The other settings go with the profile once its write has returned.
-      FrontendManager* frontend = GetFrontend();
-      const bool settings = !frontend || frontend->SaveOtherSettings();
+      const bool settings = Saving().SaveOtherSettings();
       // A write that failed is told, never passed over in silence.
       if (createResult_ == kSaveResultOk) {
         if (PlayerProfile* profile = GetProfile()) profile->SetSavingEnabled(true);
         if (settings)
           Enter(MemoryCardState::Done);
         else
-          TellFailure(frontend->StringByKey(kSettingsFailedKey), MemoryCardState::Done);
+          TellFailure(TextByKey(kSettingsFailedKey), MemoryCardState::Done);
       } else {
-        TellFailure(frontend ? frontend->StringByKey(kCreateFailedKey) : kCreateFailedKey, MemoryCardState::SavingOff);
+        TellFailure(TextByKey(kCreateFailedKey), MemoryCardState::SavingOff);
       }
       break;
     }
@@ -178,13 +177,11 @@ void MemoryCardScreen::OnLeave() {
     if (!profileLoaded_) profile->Reset();
     profile->ApplySkin();
   }
-  if (FrontendManager* frontend = GetFrontend()) {
-    frontend->SetMenuVideoEnabled(true);
-    frontend->SetMenuVideoPaused(false);
-    frontend->SetTitleOverlay(true);
-    UpdateFrameTimer();
-    frontend->SuppressInput(kInputPauseOnLeave);
-  }
+  MenuVideo().SetMenuVideoEnabled(true);
+  MenuVideo().SetMenuVideoPaused(false);
+  Marks().SetTitleOverlay(true);
+  UpdateFrameTimer();
+  Saving().SuppressInput(kInputPauseOnLeave);
 }
 
 }  // namespace Frontend

@@ -9,8 +9,8 @@
 // whole chain of states until a box shows or the check is done. From its
 // first entry it is the save layer's status callback for the rest of the run.
 //
-// Main thread only; reaches the frontend manager (GetFrontend()) and the
-// profile through its world.
+// Main thread only; reaches the frontend's services (saving, menu video,
+// pointer) and the profile through its world.
 #pragma once
 
 #include <string>

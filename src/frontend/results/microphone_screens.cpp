@@ -11,7 +11,6 @@
 #include "audio/mic_monitor.h"
 #include "audio/new_mic.h"
 #include "content/player_profile.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/results/option_screen_parts.h"
 #include "frontend/sound_events.h"
 #include "frontend/utf8_text.h"
@@ -81,7 +80,7 @@ void ChooseMicrophonesScreen::FindNodes() {
 
 void ChooseMicrophonesScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
+  MenuVideo().SetMenuVideoEnabled(true);
   ready_ = false;
   Audio::StartMicRefreshThread();
   FindNodes();
@@ -191,7 +190,7 @@ void ChooseMicrophonesScreen::HandleInput() {
       else
         device.SetUnassigned();
     }
-    AskToSaveChanges();
+    Saving().AskToSaveChanges();
     Audio::RefreshMicrophones(Audio::GetMicFactory(), false);
     GoBack();
     PlaySoundEvent(SoundEvent::MenuSelect);
@@ -363,7 +362,7 @@ void MicrophoneVolumeScreen::HandleInput() {
       profile->SetMicVolume1(steps_[0]);
       profile->SetMicVolume2(steps_[1]);
     }
-    AskToSaveChanges();
+    Saving().AskToSaveChanges();
     GoBack();
     return;
   }

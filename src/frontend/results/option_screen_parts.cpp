@@ -1,8 +1,8 @@
 #include "frontend/results/option_screen_parts.h"
 
 #include "data/strings.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/generic_menu.h"
+#include "frontend/message_box.h"
 #include "render/cursor.h"
 #include "scene/component.h"
 #include "scene/scene.h"
@@ -19,10 +19,7 @@ glScene::Node* FindNode(Screen& screen, const std::string& name) {
   return scene ? scene->FindComponentAs<glScene::Node>(name) : nullptr;
 }
 
-bool Pointer(const Screen& screen, float* x, float* y) {
-  const FrontendManager* frontend = screen.GetFrontend();
-  return frontend && frontend->GetPointer(x, y);
-}
+bool Pointer(const Screen& screen, float* x, float* y) { return screen.Pointer().GetPointer(x, y); }
 
 bool Over(const glScene::Node* node, float x, float y) {
   if (!node) return false;
@@ -41,13 +38,8 @@ std::string TextByKey(const Screen& screen, const char* key) {
   return screen.TextByKey(key);
 }
 
-MessageBoxW* Box(const Screen& screen) {
-  FrontendManager* frontend = screen.GetFrontend();
-  return frontend ? frontend->GetMessageBox() : nullptr;
-}
+MessageBoxW* Box(const Screen& screen) { return screen.GetMessageBox(); }
 
-void ShowCursor(const Screen& screen, bool on) {
-  if (FrontendManager* frontend = screen.GetFrontend()) frontend->ShowCursor(on);
-}
+void ShowCursor(const Screen& screen, bool on) { screen.Pointer().ShowCursor(on); }
 
 }  // namespace Frontend::options

@@ -7,7 +7,6 @@
 #include "app/pad.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/results/option_screen_parts.h"
 #include "frontend/skin_loader.h"
 #include "frontend/sound_events.h"
@@ -86,8 +85,7 @@ void SkinSelectScreen::ReleaseDeviceResources() {
 }
 
 int SkinSelectScreen::LoadedIndex() const {
-  FrontendManager* frontend = GetFrontend();
-  const Skin* loaded = frontend ? frontend->GetLoadedSkin() : nullptr;
+  const Skin* loaded = Skinning().GetLoadedSkin();
   const std::vector<Skin>* skins = Skins();
   if (!loaded || !skins) return -1;
   for (int i = 0; i < GetSkinCount(); ++i)
@@ -163,14 +161,13 @@ void SkinSelectScreen::OnActive() { RefreshArrows(); }
 
 void SkinSelectScreen::OnExitBegin() {
   Screen::OnExitBegin();
-  FrontendManager* frontend = GetFrontend();
-  const Skin* loaded = frontend ? frontend->GetLoadedSkin() : nullptr;
+  const Skin* loaded = Skinning().GetLoadedSkin();
   PlayerProfile* profile = GetProfile();
   if (!loaded || !profile) return;
   const int id = std::atoi(loaded->id.c_str());
   if (id != profile->GetSkinId()) {
     profile->SetSkinId(id);
-    AskToSaveChanges();
+    Saving().AskToSaveChanges();
   }
 }
 
@@ -183,23 +180,22 @@ void SkinSelectScreen::OnLeave() {
 }
 
 void SkinSelectScreen::UpdateActive(float dt) {
-  FrontendManager* frontend = GetFrontend();
   switch (switch_.Update(dt)) {
     case SkinSwitch::Event::UnloadSkin:
       if (ScreenScene* scene = GetScreenScene()) scene->Unload();
-      if (frontend) frontend->UnloadSkin();
+      Skinning().UnloadSkin();
       break;
     case SkinSwitch::Event::LoadSkin: {
       const std::vector<Skin>* skins = Skins();
       const int chosen = grid_.GetSelected();
-      if (frontend && skins && chosen >= 0 && chosen < GetSkinCount()) {
-        frontend->SelectSkin((*skins)[chosen].id);
-        frontend->LoadSkin();
+      if (skins && chosen >= 0 && chosen < GetSkinCount()) {
+        Skinning().SelectSkin((*skins)[chosen].id);
+        Skinning().LoadSkin();
       }
       options::ShowCursor(*this, false);
       Screen::OnEnterBegin();  // the scene again, in the new skin
       BuildScreen();
-      if (frontend) frontend->ResumeMenuVideo(kMenuVideoResumeSeconds);
+      MenuVideo().ResumeMenuVideo(kMenuVideoResumeSeconds);
       break;
     }
     case SkinSwitch::Event::Done:
@@ -246,8 +242,7 @@ void SkinSelectScreen::HandleInput() {
   if (pad->IsPressed(PadButton::Accept)) {
     if (pad->IsAcceptFromMouse() && pointed < 0) return;
     const std::vector<Skin>* skins = Skins();
-    FrontendManager* frontend = GetFrontend();
-    const Skin* loaded = frontend ? frontend->GetLoadedSkin() : nullptr;
+    const Skin* loaded = Skinning().GetLoadedSkin();
     const int chosen = grid_.GetSelected();
     if (!skins || chosen < 0 || chosen >= GetSkinCount() || (loaded && (*skins)[chosen].id == loaded->id)) {
       PlaySoundEvent(SoundEvent::NoSelect);
@@ -262,7 +257,7 @@ void SkinSelectScreen::HandleInput() {
     }
     PlaySoundEvent(SoundEvent::MenuSelect);
     switch_.Start();
-    if (frontend) frontend->PauseMenuVideo(kMenuVideoPauseSeconds);
+    MenuVideo().PauseMenuVideo(kMenuVideoPauseSeconds);
     if (ScreenScene* scene = GetScreenScene()) scene->RunCommand(kCommandOnExit);
     PlaySoundEvent(SoundEvent::ScoreTableShrinking);
   } else if (pad->IsPressed(PadButton::Back)) {

@@ -7,7 +7,6 @@
 #include "app/pad.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/mode_screens.h"
 #include "frontend/results/high_scores_screen.h"
 #include "frontend/screen_manager.h"
@@ -39,19 +38,17 @@ void SetText(glScene::Node* node, const std::string& text) {
   if (auto* t = dynamic_cast<glScene::Text*>(node)) t->SetText(text);
 }
 
-bool PointerOver(const FrontendManager* frontend, const glScene::Node* node) {
-  Cursor* cursor = frontend ? frontend->GetCursor() : nullptr;
+bool PointerOver(const PointerService& pointer, const glScene::Node* node) {
+  Cursor* cursor = pointer.GetCursor();
   if (!node || !cursor) return false;
   glSceneButtonMenuItem hit;
   hit.FitHitBox(*node, 1.0f, 1.0f);
   return hit.Contains(cursor->GetX(), cursor->GetY());
 }
 
-void StartMenuVideo(FrontendManager* frontend) {
-  if (frontend) {
-    frontend->SetMenuVideoPaused(false);
-    frontend->SetMenuVideoEnabled(true);
-  }
+void StartMenuVideo(MenuVideoService& video) {
+  video.SetMenuVideoPaused(false);
+  video.SetMenuVideoEnabled(true);
 }
 
 }  // namespace
@@ -104,7 +101,7 @@ void SongCompletedScreen::OnEnterBegin() {
   menu_.Select(kSingAgain);
   menu_.MoveHighlightTo(kSingAgain);
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  StartMenuVideo(GetFrontend());
+  StartMenuVideo(MenuVideo());
   replay_ = false;
 }
 
@@ -122,8 +119,7 @@ void SongCompletedScreen::OnExitBegin() {
 void SongCompletedScreen::OnLeave() {
   menu_.SetScene(nullptr);
   Screen::OnLeave();
-  if (replay_)
-    if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(false);
+  if (replay_) MenuVideo().SetMenuVideoEnabled(false);
   PlaySoundEvent(SoundEvent::ScoreTableShrinking);
 }
 
@@ -245,15 +241,15 @@ void BarrelSelectScreen::HandleInput() {
   if (!pad) return;
   ScreenScene* scene = GetScreenScene();
   if (!(scene && scene->IsCommandRunning(kDownPress)) && bottom_)
-    bottom_->SetColor(PointerOver(GetFrontend(), bottom_) ? kBarShown : kBarHidden);
+    bottom_->SetColor(PointerOver(Pointer(), bottom_) ? kBarShown : kBarHidden);
   if (!(scene && scene->IsCommandRunning(kUpPress)) && top_)
-    top_->SetColor(PointerOver(GetFrontend(), top_) ? kBarShown : kBarHidden);
+    top_->SetColor(PointerOver(Pointer(), top_) ? kBarShown : kBarHidden);
 
   bool up = false, down = false;
   if (pad->IsPressed(PadButton::Accept)) {
-    if (pad->IsAcceptFromMouse() && PointerOver(GetFrontend(), top_)) {
+    if (pad->IsAcceptFromMouse() && PointerOver(Pointer(), top_)) {
       up = true;
-    } else if (pad->IsAcceptFromMouse() && PointerOver(GetFrontend(), bottom_)) {
+    } else if (pad->IsAcceptFromMouse() && PointerOver(Pointer(), bottom_)) {
       down = true;
     } else {
       // The high-score screen is browsed from here, in any column.
@@ -282,15 +278,15 @@ void BarrelSelectScreen::HandleInput() {
   }
   const bool mouseHeld = pad->IsHeld(PadButton::Accept) && pad->IsAcceptFromMouse();
   if (!pad->IsPressed(PadButton::Up) && !up)
-    Repeat(0, pad->IsHeld(PadButton::Up) || (mouseHeld && PointerOver(GetFrontend(), top_)), top_);
+    Repeat(0, pad->IsHeld(PadButton::Up) || (mouseHeld && PointerOver(Pointer(), top_)), top_);
   if (!pad->IsPressed(PadButton::Down) && !down)
-    Repeat(1, pad->IsHeld(PadButton::Down) || (mouseHeld && PointerOver(GetFrontend(), bottom_)), bottom_);
+    Repeat(1, pad->IsHeld(PadButton::Down) || (mouseHeld && PointerOver(Pointer(), bottom_)), bottom_);
 
   const int length = GetListLength();
   position_ = ((position_ % length) + length) % length;
   ShowTable();
   for (glScene::Node* bar : {top_, bottom_})
-    if (bar && PointerOver(GetFrontend(), bar)) bar->SetColor(kBarPointed);
+    if (bar && PointerOver(Pointer(), bar)) bar->SetColor(kBarPointed);
 }
 
 void BarrelSelectScreen::Render() {
@@ -325,7 +321,7 @@ ScoreTablesScreen::ScoreTablesScreen(std::string name, ScreenWorld world)
 
 void ScoreTablesScreen::OnEnterBegin() {
   Screen::OnEnterBegin();
-  StartMenuVideo(GetFrontend());
+  StartMenuVideo(MenuVideo());
   const ContentDatabase* content = GetContent();
   char name[32];
   char line[256];
@@ -344,7 +340,7 @@ void ScoreTablesScreen::OnEnterBegin() {
 
 void ScoreTablesScreen::HandleInput() {
   Pad* pad = GetActivePad();
-  if (pad && pad->IsPressed(PadButton::Accept) && ChangeScreen(backScreen_)) StartMenuVideo(GetFrontend());
+  if (pad && pad->IsPressed(PadButton::Accept) && ChangeScreen(backScreen_)) StartMenuVideo(MenuVideo());
 }
 
 void ScoreTablesScreen::Render() {

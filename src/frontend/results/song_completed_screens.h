@@ -14,9 +14,9 @@
 // placeholder records made at start-up. ProfileScreen ("Profile"): nothing of
 // its own.
 //
-// Main thread only. They read the play handed to them, and the profile and
-// the songs from their world, and reach the strings, cursor and menu video through
-// GetFrontend(). Scene nodes are found on every entry.
+// Main thread only. They read the play handed to them, the profile and the songs
+// from their world and reach the strings, pointer and menu video through
+// its services. Scene nodes are found on every entry.
 #pragma once
 
 #include <memory>

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/pad.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
 #include "frontend/song_play.h"
 #include "frontend/sound_events.h"
@@ -50,7 +49,7 @@ GameRecord* ScoreBreakdown::Record() const { return play_ ? &play_->game : nullp
 
 void ScoreBreakdown::LeaveToNext() {
   if (!HandSongTo(*this, play_, nextScreen_) && !play_) ChangeScreen(nextScreen_);
-  if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(true);
+  MenuVideo().SetMenuVideoEnabled(true);
 }
 
 void ScoreBreakdown::HandleInput() {
@@ -93,10 +92,8 @@ TeamResultBreakDown::TeamResultBreakDown(std::string name, ScreenWorld world, Te
 void TeamResultBreakDown::OnEnterBegin() {
   Screen::OnEnterBegin();
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  if (FrontendManager* frontend = GetFrontend()) {
-    frontend->SetMenuVideoPaused(false);
-    frontend->SetMenuVideoEnabled(true);
-  }
+  MenuVideo().SetMenuVideoPaused(false);
+  MenuVideo().SetMenuVideoEnabled(true);
   GameRecord* record = Record();
   if (links_.scoreRound && record)
     links_.scoreRound(record->results.player[0].GetRoundScore(), record->results.player[1].GetRoundScore());
@@ -122,11 +119,8 @@ void TeamWinBreakDown::ReleaseVideo() {
 
 void TeamWinBreakDown::OnEnterBegin() {
   Screen::OnEnterBegin();
-  FrontendManager* frontend = GetFrontend();
-  if (frontend) {
-    frontend->SetMenuVideoEnabled(true);
-    frontend->SetMenuVideoPaused(true);
-  }
+  MenuVideo().SetMenuVideoEnabled(true);
+  MenuVideo().SetMenuVideoPaused(true);
   ReleaseVideo();
   if (VideoSystem* videos = GetVideoSystem()) {
     video_ = videos->CreateVideo(kVideoFile, kWinVideoFlags);
@@ -162,12 +156,10 @@ void TeamWinBreakDown::Render() {
 void TeamWinBreakDown::OnLeave() {
   Screen::OnLeave();
   ReleaseVideo();
-  if (FrontendManager* frontend = GetFrontend()) {
-    frontend->SetMenuVideoEnabled(false);
-    frontend->SetMenuVideoPaused(false);
-    frontend->SetMenuVideoEnabled(true);
-    frontend->SetMenuVideoFromSkin();
-  }
+  MenuVideo().SetMenuVideoEnabled(false);
+  MenuVideo().SetMenuVideoPaused(false);
+  MenuVideo().SetMenuVideoEnabled(true);
+  MenuVideo().SetMenuVideoFromSkin();
 }
 
 std::string FormatTeamWinnerText(const std::string& text, const std::string& teamName) {
@@ -240,10 +232,8 @@ void TeamNameBreakDown::OnEnterBegin() {
   pauseMenu_.Reset(false);
   pauseMenu_.Select(0);
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
-  if (FrontendManager* frontend = GetFrontend()) {
-    frontend->SetMenuVideoPaused(false);
-    frontend->SetMenuVideoEnabled(true);
-  }
+  MenuVideo().SetMenuVideoPaused(false);
+  MenuVideo().SetMenuVideoEnabled(true);
 
   const int draw = randomSteps_ ? randomSteps_() : 0;
   stepCount_ = kMinSteps + (draw < 0 ? -draw : draw) % kStepSpread;
@@ -418,8 +408,7 @@ void TeamNameBreakDown::HandleInput() {
   if (pad->IsPressed(PadButton::Accept)) {
     if (pauseMenu_.GetSelectedIndex() != 0) {
       PlaySoundEvent(SoundEvent::BasicScore);
-      FrontendManager* frontend = GetFrontend();
-      if (MessageBoxW* box = frontend ? frontend->GetMessageBox() : nullptr) {
+      if (MessageBoxW* box = GetMessageBox()) {
         box->ShowTwoButtons(TextById(kQuitTextId), kNoLabelId, kYesLabelId, QuitAnswer, this);
         return;
       }
@@ -462,7 +451,7 @@ void TeamNameBreakDown::OnLeave() {
   continueMenu_.SetScene(nullptr);
   for (TeamNodes& nodes : teams_) nodes = TeamNodes{};
   Screen::OnLeave();
-  if (FrontendManager* frontend = GetFrontend()) frontend->SetReturnScreen(GetName());
+  Marks().SetReturnScreen(GetName());
 }
 
 }  // namespace Frontend

@@ -287,6 +287,54 @@ TEST_F(FrontendManagerTest, UnderABoxScreenWithoutButtonsOnlyTheLastButtonStaysL
   manager->GetScreenManager().Clear();
 }
 
+// A screen reaches the frontend that made it, never the first one made: with
+// two frontends alive, each screen's save prompt shows in its own box, and a
+// screen made alone has services that do nothing.
+TEST_F(FrontendManagerTest, EachScreenAsksToSaveInTheFrontendThatMadeIt) {
+  Frontend::FrontendWorld otherWorld;
+  otherWorld.activePad = [] { return GetPad(-1); };
+  otherWorld.localise = false;
+  otherWorld.stringById = [](int id) { return "other " + std::to_string(id); };
+  otherWorld.savingEnabled = [] { return true; };
+  FrontendManager other(otherWorld);
+  other.Init([this](Frontend::ScreenManager& screens, const Frontend::ScreenWorld& w,
+                    std::vector<std::unique_ptr<Screen>>& owned) {
+    owned.push_back(std::make_unique<LoggingScreen>("Other", w, &log));
+    screens.AddScreen(owned.back().get());
+    return screens.GoToScreen("Other");
+  });
+  Screen* otherScreen = other.GetScreenManager().FindScreen("Other");
+  ASSERT_NE(otherScreen, nullptr);
+
+  otherScreen->Saving().AskToSaveChanges();
+  EXPECT_TRUE(other.GetMessageBox()->IsShowing());
+  EXPECT_EQ(other.GetMessageBox()->GetText(), "other 918");
+  EXPECT_FALSE(manager->GetMessageBox()->IsShowing()) << "the first frontend made is not asked";
+  other.GetMessageBox()->Close();
+  other.Update();
+
+  ScreenAt(0)->Saving().AskToSaveChanges();
+  EXPECT_TRUE(manager->GetMessageBox()->IsShowing());
+  EXPECT_EQ(manager->GetMessageBox()->GetText(), "string 918");
+  EXPECT_FALSE(other.GetMessageBox()->IsShowing());
+  EXPECT_EQ(otherScreen->GetMessageBox(), other.GetMessageBox());
+  manager->GetMessageBox()->Close();
+  manager->Update();
+  other.GetScreenManager().Clear();
+
+  Frontend::ScreenWorld aloneWorld;
+  aloneWorld.screens = &other.GetScreenManager();
+  LoggingScreen alone("Alone", aloneWorld, &log);
+  alone.Saving().AskToSaveChanges();
+  float x = 0.0f, y = 0.0f;
+  EXPECT_EQ(alone.GetMessageBox(), nullptr);
+  EXPECT_FALSE(alone.Pointer().GetPointer(&x, &y));
+  EXPECT_TRUE(alone.MenuVideo().IsMenuVideoStopped());
+  EXPECT_TRUE(alone.Saving().SaveOtherSettings());
+  EXPECT_EQ(alone.Marks().GetReturnScreen(), "");
+  EXPECT_FALSE(manager->GetMessageBox()->IsShowing());
+}
+
 TEST_F(FrontendManagerTest, TheSavePromptSavesEverythingOnYesAndHoldsInputEitherWay) {
   struct Case {
     const char* what;

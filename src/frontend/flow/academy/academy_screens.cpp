@@ -4,7 +4,8 @@
 #include "audio/mic_monitor.h"
 #include "frontend/flow/academy/academy_plan.h"
 #include "frontend/flow/academy/academy_progress.h"
-#include "frontend/frontend_manager.h"
+#include "frontend/message_box.h"
+#include "frontend/screen_manager.h"
 #include "frontend/sound_events.h"
 #include "scene/component.h"
 #include "scene/scene.h"
@@ -18,9 +19,9 @@ glScene::Scene* SceneOf(Screen& screen) {
   return scene ? scene->GetScene() : nullptr;
 }
 
-void PlayMenuVideo(FrontendManager* frontend) {
-  frontend->SetMenuVideoEnabled(true);
-  frontend->SetMenuVideoPaused(false);
+void PlayMenuVideo(MenuVideoService& video) {
+  video.SetMenuVideoEnabled(true);
+  video.SetMenuVideoPaused(false);
 }
 
 }  // namespace
@@ -34,34 +35,27 @@ AcademyIntroScreen::AcademyIntroScreen(std::string name, ScreenWorld world)
 
 void AcademyIntroScreen::OnEnterBegin() {
   goingOn_ = false;
-  FrontendManager* frontend = GetFrontend();
-  if (frontend) {
-    frontend->GetMenuBackground().SetVideo(kAcademyMenuVideo);
-    PlayMenuVideo(frontend);
-  }
+  MenuVideo().SetMenuVideoFile(kAcademyMenuVideo);
+  PlayMenuVideo(MenuVideo());
   Screen::OnEnterBegin();
   glScene::Scene* scene = SceneOf(*this);
   auto* info = scene ? scene->FindComponentAs<glScene::Text>(kAcademyTitleInfoNode) : nullptr;
-  if (info && frontend) {
+  if (info) {
     // "Back" with its key in front, as the menus' hints show it.
-    const std::string back = frontend->StringByKey("FRONTEND_InfobarBBtn") + " " +
-                             frontend->StringByKey("FRONTEND_InfobarBack");
-    const std::string text = frontend->IsControllerAbsentAtStart()
-                                 ? frontend->StringByKey("FRONTEND_InfobarABtn") + " " +
-                                       frontend->StringByKey("FRONTEND_Continue") + " " + back
-                                 : frontend->StringByKey("FRONTEND_TitleScreen") + " " + back;
+    const std::string back = TextByKey("FRONTEND_InfobarBBtn") + " " + TextByKey("FRONTEND_InfobarBack");
+    const std::string text = Marks().IsControllerAbsentAtStart()
+                                 ? TextByKey("FRONTEND_InfobarABtn") + " " + TextByKey("FRONTEND_Continue") + " " + back
+                                 : TextByKey("FRONTEND_TitleScreen") + " " + back;
     info->SetText(text);
   }
 }
 
 void AcademyIntroScreen::OnLeave() {
   Screen::OnLeave();
-  FrontendManager* frontend = GetFrontend();
-  if (!frontend) return;
   if (goingOn_)
-    frontend->SetMenuVideoEnabled(false);  // the clip plays alone
+    MenuVideo().SetMenuVideoEnabled(false);  // the clip plays alone
   else
-    frontend->SetMenuVideoFromSkin();  // the menus' own video again
+    MenuVideo().SetMenuVideoFromSkin();  // the menus' own video again
 }
 
 void AcademyIntroScreen::UpdateActive(float) {
@@ -106,7 +100,7 @@ bool AcademyMenuScreen::ItemAvailable(int index) const {
   if (index < 0 || index >= kAcademyMenuItems) return false;
   ScreenManager* screens = GetScreenManager();
   if (!screens || !screens->FindScreen(Academy::kMenuTargets[index])) return false;
-  return index == 0 || !Academy::GetPlayerDataManager().IsLessonLocked(index);
+  return index == 0 || !academy_.lessonLocked || !academy_.lessonLocked(index);
 }
 
 bool AcademyMenuScreen::IsItemEnabled(int index) const {
@@ -122,8 +116,8 @@ void AcademyMenuScreen::EnableItems() {
 void AcademyMenuScreen::RefreshMicrophones() {
   if (academy_.refreshMicrophones)
     academy_.refreshMicrophones();
-  else if (FrontendManager* frontend = GetFrontend())
-    frontend->RefreshMicrophones();
+  else
+    Mics().RefreshMicrophones();
 }
 
 void AcademyMenuScreen::OnEnterBegin() {
@@ -139,7 +133,7 @@ void AcademyMenuScreen::OnEnterBegin() {
   int highlight = kept >= 0 ? kept : 0;
   if (!IsItemEnabled(highlight)) highlight = menu_.StepToEnabled(highlight, 1);
   menu_.MoveHighlightTo(highlight);
-  if (FrontendManager* frontend = GetFrontend()) PlayMenuVideo(frontend);
+  PlayMenuVideo(MenuVideo());
   if (academy_.startMonitoring)
     academy_.startMonitoring(kMonitoredSingers);
   else
@@ -165,8 +159,7 @@ void AcademyMenuScreen::OnLeave() {
   menu_.SetScene(nullptr);
   Screen::OnLeave();
   // A lesson's clips and songs play alone; the menu starts its video again on return.
-  if (goingOn_)
-    if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoEnabled(false);
+  if (goingOn_) MenuVideo().SetMenuVideoEnabled(false);
 }
 
 void AcademyMenuScreen::Update(float dt) {
@@ -176,11 +169,10 @@ void AcademyMenuScreen::Update(float dt) {
 
 void AcademyMenuScreen::UpdateActive(float dt) {
   menu_.UpdateAppear(dt);
-  FrontendManager* frontend = GetFrontend();
-  if (!frontend || frontend->IsMicrophoneConnected(0)) return;
-  MessageBoxW* box = frontend->GetMessageBox();
+  if (Mics().IsMicrophoneConnected(0)) return;
+  MessageBoxW* box = GetMessageBox();
   if (box && !box->IsShowing())
-    box->ShowTwoButtons(frontend->StringByKey(kInsertMicrophoneKey), kRetryLabelId, kQuitLabelId,
+    box->ShowTwoButtons(TextByKey(kInsertMicrophoneKey), kRetryLabelId, kQuitLabelId,
                         &AcademyMenuScreen::OnMicrophoneAnswer, this);
 }
 
@@ -188,8 +180,7 @@ void AcademyMenuScreen::OnMicrophoneAnswer(void* context, int answer) {
   auto* menu = static_cast<AcademyMenuScreen*>(context);
   if (!menu) return;
   if (answer == 1) {
-    FrontendManager* frontend = menu->GetFrontend();
-    const std::string back = frontend ? frontend->GetReturnScreen() : std::string();
+    const std::string back = menu->Marks().GetReturnScreen();
     menu->Leave(back.empty() ? std::string(kSinglePlayerName) : back);
   } else {
     menu->RefreshMicrophones();
@@ -200,7 +191,7 @@ void AcademyMenuScreen::OnMicrophoneAnswer(void* context, int answer) {
 void AcademyMenuScreen::Leave(const std::string& name) {
   if (!ChangeScreen(name)) return;
   // The menus below play the skin's own video again.
-  if (FrontendManager* frontend = GetFrontend()) frontend->SetMenuVideoFromSkin();
+  MenuVideo().SetMenuVideoFromSkin();
 }
 
 void AcademyMenuScreen::HandleInput() {

@@ -19,8 +19,8 @@
 // the return screen (the menu the academy was chosen from), "Retry" looks for
 // microphones again. Back goes to "SinglePlayer".
 //
-// Main thread only; both reach the frontend manager through their world
-// (GetFrontend()) and borrow its menu video, message box and cursor.
+// Main thread only; both borrow the menu video, message box, microphones and
+// menus' marks of their world's services.
 #pragma once
 
 #include <functional>
@@ -61,6 +61,8 @@ struct AcademyMenuWorld {
   std::function<void()> refreshMicrophones;      // the frontend's microphone refresh
   std::function<void(int singers)> startMonitoring;  // the microphone monitor
   std::function<void()> muteMonitoring;
+  // Whether lesson 1..4 is still locked (the academy's progress); null: none is.
+  std::function<bool(int lesson)> lessonLocked;
 };
 
 class AcademyMenuScreen final : public Screen {
