@@ -183,7 +183,8 @@ void MemoryCardScreen::OnLeave() {
     frontend->SetMenuVideoPaused(false);
     frontend->SetTitleOverlay(true);
     UpdateFrameTimer();
-    frontend->SuppressInput(kInputPauseOnLeave);
+    // The title's first keys are kept for it, however quick the player.
+    frontend->HoldInput(kInputPauseOnLeave);
   }
 }
 
