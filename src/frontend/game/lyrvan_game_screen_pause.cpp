@@ -92,14 +92,13 @@ void LyrvanGameScreen::SelectItem(int item, bool sound) {
 void LyrvanGameScreen::UpdatePauseMenu() {
   if (IsAttract()) return;
   Pad* pad = GetActivePad();
-  // A key pressed while the menu comes in or a box goes away waits for the
-  // menu to take it.
+  // A key pressed while the menu comes in or goes waits for whoever takes
+  // input next.
   auto holdBack = [pad] {
     if (pad) pad->HoldBackKeyPress();
   };
   if (skipPauseInput_) {
     skipPauseInput_ = false;
-    holdBack();
     return;
   }
   ScreenScene* scene = GetScreenScene();

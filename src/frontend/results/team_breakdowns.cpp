@@ -363,6 +363,8 @@ void TeamNameBreakDown::UpdateActive(float dt) {
       if (!scene || !scene->IsScriptRunning(kShowPause)) {
         pauseMenu_.RefreshHighlight();
         pauseState_ = kOverlayShown;
+        // This frame's key is the menu's: a Down held back while it came in moves it now.
+        pauseMenu_.Update(dt);
       }
       break;
     case kOverlayShown:

@@ -374,6 +374,21 @@ TEST_F(PadTest, HeldInputPressesNothingThenGivesEveryKeyInOrder) {
   EXPECT_EQ(pad->GetHeld(), PB::Back);
 }
 
+// Regression: a box answered with Enter, over a pause menu busy in the same
+// frame, had that Enter held back and handed out again, so the menu chose
+// its item and asked again. A press consumed stays consumed.
+TEST_F(PadTest, AKeyPressConsumedIsNotHeldBackForAnotherTaker) {
+  devices.TapKey(InputKey::Return);
+  devices.TapKey(InputKey::Down);
+  UpdateInputs(kFrame);
+  pad->ClearPressed(PB::Accept);  // the box took it
+  pad->HoldBackKeyPress();        // the screen under it is busy
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), PB::Down);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), 0u);
+}
+
 TEST_F(PadTest, ExclusivePressesCancelEachOther) {
   Apply({.keys = {InputKey::Return, InputKey::Down}});
   EXPECT_FALSE(pad->IsPressed(PB::Accept, true));
