@@ -9,6 +9,7 @@ platform::InputDevices* g_devices = nullptr;
 bool g_controllerPresent = false;
 Pad* g_pad = nullptr;  // pad 0, owned
 float g_inputSuppressionTimer = 0.0f;  // seconds
+float g_inputHoldTimer = 0.0f;         // seconds
 
 }  // namespace
 
@@ -20,6 +21,7 @@ void InitInput(platform::InputDevices& devices) {
   g_devices->Open();
   g_controllerPresent = g_devices->ControllerPresent();
   g_pad = new Pad(0);
+  g_inputHoldTimer = 0.0f;  // a new pad has nothing to hold
 }
 
 void InitInputAndPad(platform::InputDevices& devices) {
@@ -42,6 +44,12 @@ void UpdateInputs(float frameDelta) {
   g_pad->Update(*g_devices, g_controllerPresent, frameDelta);
   if (g_inputSuppressionTimer > 0.0f) g_pad->Clear();
   g_inputSuppressionTimer -= frameDelta;
+  if (g_inputHoldTimer > 0.0f) {
+    // Nothing is pressed for anyone yet; the key press stays first in line.
+    g_pad->HoldBackKeyPress();
+    g_pad->ClearPressed(~0u);
+  }
+  g_inputHoldTimer -= frameDelta;
 }
 
 Pad* GetPad(int index) {
@@ -62,3 +70,12 @@ int32_t GetMouseWheelDelta() { return g_pad != nullptr ? g_pad->GetMouseWheelDel
 void SetInputSuppressionTimer(float seconds) { g_inputSuppressionTimer = seconds; }
 
 float GetInputSuppressionTimer() { return g_inputSuppressionTimer; }
+
+void SetInputHoldTimer(float seconds) {
+  g_inputHoldTimer = seconds;
+  // As suppression's clear does: buttons a silent box blocked are live again
+  // for the screen that follows it.
+  if (g_pad != nullptr) g_pad->SetBlocked(0);
+}
+
+float GetInputHoldTimer() { return g_inputHoldTimer; }

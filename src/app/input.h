@@ -20,7 +20,8 @@ void InitInput(platform::InputDevices& devices);
 void InitInputAndPad(platform::InputDevices& devices);
 void ShutdownInput();
 
-// Once per frame: updates pad 0, then clears it while input is suppressed.
+// Once per frame: updates pad 0, then clears it while input is suppressed
+// and holds its presses back while input is held.
 void UpdateInputs();
 void UpdateInputs(float frameDelta);
 
@@ -37,3 +38,9 @@ int32_t GetMouseWheelDelta();
 // is active again, 0.2 after a display reset, 0.4 after settings are saved).
 void SetInputSuppressionTimer(float seconds);
 float GetInputSuppressionTimer();
+// Pad 0 presses nothing for this many seconds (after the start-up save check,
+// after a save's busy icon), but the keys pressed meanwhile stay queued and
+// come out in order once it is over: the player's first keys on the next
+// screen count. Suppression drops them. Both unblock the buttons.
+void SetInputHoldTimer(float seconds);
+float GetInputHoldTimer();

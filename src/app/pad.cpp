@@ -224,7 +224,11 @@ bool Pad::IsHeld(uint32_t mask) const { return (held_ & mask & ~blocked_) != 0; 
 
 bool Pad::IsAnyHeld() const { return (held_ & ~blocked_) != 0; }
 
-void Pad::ClearPressed(uint32_t mask) { pressed_ &= ~mask; }
+void Pad::ClearPressed(uint32_t mask) {
+  pressed_ &= ~mask;
+  // A key press consumed is not held back for anyone later.
+  if ((handedKeyPress_ & mask) != 0) handedKeyPress_ = 0;
+}
 
 void Pad::HoldBackKeyPress() {
   if (handedKeyPress_ == 0) return;

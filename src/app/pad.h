@@ -78,7 +78,8 @@ class Pad {
   bool IsPressed(uint32_t mask, bool exclusive = false) const;
   bool IsHeld(uint32_t mask) const;
   bool IsAnyHeld() const;
-  // Consumes presses: the mask's bits leave the pressed mask.
+  // Consumes presses: the mask's bits leave the pressed mask, and a key press
+  // among them is not held back (HoldBackKeyPress) for another taker.
   void ClearPressed(uint32_t mask);
   // Zeroes held, pressed, released and blocked buttons and the stick axes, and
   // drops the key presses still queued.

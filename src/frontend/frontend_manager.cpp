@@ -172,6 +172,9 @@ void FrontendManager::Update() {
   }
   if (messageBox_ && messageBox_->IsShowing()) messageBox_->HandleInput();
   if (padRemoved_) padRemoved_->Check(dt);
+  // The box's key was the box's: a screen busy in this frame does not keep
+  // it for later (the answer pressed again).
+  if (pad && boxTakesInput) pad->ClearPressed(~0u);
   if (sharedLoad_) {
     // A frame with the first logo on screen comes before any piece of it.
     if (!ScreensDrawWithoutSkins()) {

@@ -98,6 +98,8 @@ struct FrontendWorld {
   std::function<bool()> saveDisplaySettings;
   std::function<bool()> saveMicrophoneChoice;
   std::function<void(float seconds)> suppressInput;
+  // Input held: nothing pressed for a while, the keys kept for after it.
+  std::function<void(float seconds)> holdInput;
   // Told the name of every screen that becomes current (for traces); null: nobody.
   std::function<void(const std::string& name)> screenChanged;
   // The start-up probe found no controller 0 (the title's info bar asks for a key instead).
@@ -242,6 +244,9 @@ class FrontendManager : public MenuVideoService,
   void ShowSaveFailure(bool profileWritten, bool settingsWritten) override;
   void SuppressInput(float seconds) const override {
     if (world_.suppressInput) world_.suppressInput(seconds);
+  }
+  void HoldInput(float seconds) const override {
+    if (world_.holdInput) world_.holdInput(seconds);
   }
 
   ScreenManager& GetScreenManager() { return screens_; }

@@ -129,8 +129,11 @@ class SavingService {
   // The display settings and the microphone choice; true when nothing failed.
   virtual bool SaveOtherSettings() const { return true; }
   virtual void ShowSaveFailure(bool, bool) {}
-  // Holds pad input for that many seconds.
+  // Holds pad input for that many seconds, the keys pressed meanwhile dropped.
   virtual void SuppressInput(float) const {}
+  // Holds pad input for that many seconds, the keys pressed meanwhile kept
+  // for whoever takes input next.
+  virtual void HoldInput(float) const {}
 };
 
 // The marks the menus leave for one another: the title's fade from black, the

@@ -136,6 +136,7 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   world.saveDisplaySettings = SaveDisplaySettings;
   world.saveMicrophoneChoice = Audio::SaveMicrophoneChoice;
   world.suppressInput = SetInputSuppressionTimer;
+  world.holdInput = SetInputHoldTimer;
   world.screenChanged = ScreenTraceFromEnvironment();
   world.microphones.connectedMicrophones = ConnectedMicrophones;
   world.microphones.microphoneConnected = MicrophoneConnected;

@@ -90,7 +90,7 @@ void LoadSaveIcon::Show() {
 void LoadSaveIcon::Hide() {
   shown_ = false;
   if (frameTimerHook_) frameTimerHook_();
-  SetInputSuppressionTimer(kHideInputSuppression);
+  SetInputHoldTimer(kHideInputHold);
   (sleepHook_ ? sleepHook_ : RealSleep)(kHideSleepMs);
 }
 

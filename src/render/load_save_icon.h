@@ -20,7 +20,7 @@ class LoadSaveIcon {
   static constexpr int kFrameCount = 12;
   static constexpr uint32_t kScratchBytes = 4096;
   static constexpr uint32_t kHideSleepMs = 100;
-  static constexpr float kHideInputSuppression = 0.2f;  // seconds
+  static constexpr float kHideInputHold = 0.2f;         // seconds
   static constexpr uint32_t kFramePeriodUs = 16667;     // microseconds: one frame at 60 Hz
 
   // The one instance, made on first use (enabled).
@@ -34,7 +34,8 @@ class LoadSaveIcon {
   void Release();
   // Only once loaded.
   void Show();
-  // Takes 100 ms, and the pad ignores input for 0.2 s after.
+  // Takes 100 ms, and the pad presses nothing for 0.2 s after; keys pressed
+  // meanwhile wait for the screens (a save is no reason to lose a press).
   void Hide();
   // One whole frame of its own, presented; nothing unless shown.
   void RenderFrame();

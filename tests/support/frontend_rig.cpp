@@ -171,6 +171,7 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   world.suppressInput = [this](float seconds) {
     if (savePrompt_) SetInputSuppressionTimer(seconds);
   };
+  world.holdInput = SetInputHoldTimer;
   world.saveProfile = [this] {
     ++saveRequests_;
     int result = kSaveResultWriteFailed;

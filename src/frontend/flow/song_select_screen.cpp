@@ -354,7 +354,11 @@ void SongSelectScreen::HandleInput() {
   Pad* pad = GetActivePad();
   if (!pad || micBoxShown_ || !MicrophonesOk()) return;
   const SongSelectView view = menu_.GetView();
-  if (view == SongSelectView::kRollingOut || view == SongSelectView::kRollingIn) return;
+  if (view == SongSelectView::kRollingOut || view == SongSelectView::kRollingIn) {
+    // The columns move: a key pressed now acts once they are still.
+    pad->HoldBackKeyPress();
+    return;
+  }
   const Song* front = GetFrontSong();
   const bool mouseAccept = pad->IsPressed(PadButton::Accept) && pad->IsAcceptFromMouse();
 

@@ -207,7 +207,11 @@ void TeamPlayScreen::UpdateActive(float dt) {
 
 void TeamPlayScreen::HandleInput() {
   Pad* pad = GetActivePad();
-  if (!pad || roll_ != Roll::kNone) return;
+  if (!pad) return;
+  if (roll_ != Roll::kNone) {
+    pad->HoldBackKeyPress();  // the list moves: the key acts once it is still
+    return;
+  }
   if (list_.IsActive()) {
     if (pad->IsPressed(PadButton::Back)) {
       cancelled_ = true;

@@ -156,8 +156,13 @@ void LyrvanGameScreen::OnActive() {
 }
 
 void LyrvanGameScreen::HandleInput() {
-  if (IsAttract() || !hudReady_) return;
+  if (IsAttract()) return;
   Pad* pad = GetActivePad();
+  if (!hudReady_) {
+    // The song is still being set up: a pause pressed now pauses once it runs.
+    if (pad) pad->HoldBackKeyPress();
+    return;
+  }
   if (pad && pad->IsPressed(PadButton::Start) && !paused_) Pause();
 }
 

@@ -90,6 +90,12 @@ void LyrvanGameScreen::SelectItem(int item, bool sound) {
 
 void LyrvanGameScreen::UpdatePauseMenu() {
   if (IsAttract()) return;
+  Pad* pad = GetActivePad();
+  // A key pressed while the menu comes in or goes waits for whoever takes
+  // input next.
+  auto holdBack = [pad] {
+    if (pad) pad->HoldBackKeyPress();
+  };
   if (skipPauseInput_) {
     skipPauseInput_ = false;
     return;
@@ -101,6 +107,7 @@ void LyrvanGameScreen::UpdatePauseMenu() {
         pauseState_ = kPauseInput;
       // A scene without the script would hold the menu for ever: take input.
       if (!scene || !scene->HasScript(kCommandShowPause)) pauseState_ = kPauseInput;
+      holdBack();
       return;
     case kPauseHiding:
       if (!scene || !scene->HasScript(kCommandHidePause) || !scene->IsScriptRunning(kCommandHidePause)) {
@@ -108,13 +115,13 @@ void LyrvanGameScreen::UpdatePauseMenu() {
         SetPauseGroupVisible(false);
         if (selected_ == kPauseResume) Resume();
       }
+      holdBack();
       return;
     case kPauseInput:
       break;
     default:
       return;
   }
-  Pad* pad = GetActivePad();
   if (!pad) return;
   if (pad->IsPressed(PadButton::Start)) {
     selected_ = kPauseResume;

@@ -181,7 +181,8 @@ void MemoryCardScreen::OnLeave() {
   MenuVideo().SetMenuVideoPaused(false);
   Marks().SetTitleOverlay(true);
   UpdateFrameTimer();
-  Saving().SuppressInput(kInputPauseOnLeave);
+  // The title's first keys are kept for it, however quick the player.
+  Saving().HoldInput(kInputPauseOnLeave);
 }
 
 }  // namespace Frontend

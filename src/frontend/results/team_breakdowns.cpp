@@ -353,6 +353,8 @@ void TeamNameBreakDown::UpdateActive(float dt) {
       if (!scene || !scene->IsScriptRunning(kShowPause)) {
         pauseMenu_.RefreshHighlight();
         pauseState_ = kOverlayShown;
+        // This frame's key is the menu's: a Down held back while it came in moves it now.
+        pauseMenu_.Update(dt);
       }
       break;
     case kOverlayShown:
@@ -392,9 +394,14 @@ void TeamNameBreakDown::HandleInput() {
       OpenOverlay();
       return;
     }
-    if (rolling_) return;
+    // A key pressed while the names roll goes on once the singers are drawn.
+    if (rolling_) {
+      pad->HoldBackKeyPress();
+      return;
+    }
     if (acceptWait_ + kTimeSlack < kAcceptDelay) {
       acceptWait_ += frameSeconds_;
+      pad->HoldBackKeyPress();
       return;
     }
     // Set before leaving: the way on to the song select fades slowly and
@@ -404,7 +411,10 @@ void TeamNameBreakDown::HandleInput() {
     ScoreBreakdown::HandleInput();
     return;
   }
-  if (pauseState_ != kOverlayShown) return;
+  if (pauseState_ != kOverlayShown) {
+    pad->HoldBackKeyPress();  // for the menu once it is in, or the names once it is gone
+    return;
+  }
   if (pad->IsPressed(PadButton::Accept)) {
     if (pauseMenu_.GetSelectedIndex() != 0) {
       PlaySoundEvent(SoundEvent::BasicScore);

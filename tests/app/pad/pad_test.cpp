@@ -347,6 +347,48 @@ TEST_F(PadTest, PressesHeldBackAreDroppedBySuppressionAndALostFocus) {
   }
 }
 
+// Regression: the save check's 0.2 s pause on leaving cleared the pad, so the
+// title lost the keys a quick player pressed as it came in. A hold presses
+// nothing for its time and keeps every key pressed meanwhile, in order, for
+// the first updates after it; a button held through it does not press again,
+// and what a box blocked is live again.
+TEST_F(PadTest, HeldInputPressesNothingThenGivesEveryKeyInOrder) {
+  SetBlockedButtonsAllPads(PB::Accept);  // a silent box's block ends with it
+  SetInputHoldTimer(3 * kFrame + kFrame / 2);
+  devices.TapKey(InputKey::Return);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), 0u);
+  devices.TapKey(InputKey::Down);
+  devices.controller.buttons = CB::B;  // a controller button is a state: held through, not pressed after
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), 0u);
+  EXPECT_TRUE(pad->IsHeld(PB::Back));
+  UpdateInputs(kFrame);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), 0u) << "still held";
+  const uint32_t after[] = {PB::Accept, PB::Down, 0};
+  for (size_t i = 0; i < std::size(after); ++i) {
+    UpdateInputs(kFrame);
+    EXPECT_EQ(pad->GetPressed(), after[i]) << "update " << i << " after the hold";
+  }
+  EXPECT_EQ(pad->GetHeld(), PB::Back);
+}
+
+// Regression: a box answered with Enter, over a pause menu busy in the same
+// frame, had that Enter held back and handed out again, so the menu chose
+// its item and asked again. A press consumed stays consumed.
+TEST_F(PadTest, AKeyPressConsumedIsNotHeldBackForAnotherTaker) {
+  devices.TapKey(InputKey::Return);
+  devices.TapKey(InputKey::Down);
+  UpdateInputs(kFrame);
+  pad->ClearPressed(PB::Accept);  // the box took it
+  pad->HoldBackKeyPress();        // the screen under it is busy
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), PB::Down);
+  UpdateInputs(kFrame);
+  EXPECT_EQ(pad->GetPressed(), 0u);
+}
+
 TEST_F(PadTest, ExclusivePressesCancelEachOther) {
   Apply({.keys = {InputKey::Return, InputKey::Down}});
   EXPECT_FALSE(pad->IsPressed(PB::Accept, true));

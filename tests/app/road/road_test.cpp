@@ -4,9 +4,10 @@
 // synthetic singer on SDL's disk capture driver. It walks from start-up to a
 // sung solo song and back to the song select, then sings the song again a
 // tritone off, and the test checks the screens passed (the game's screen
-// trace), both scores and the save on disk. A second road presses keys as a
-// quick player does, each 0.15 s after the screen it is meant for appears, and
-// checks from the trace that none was lost.
+// trace), both scores and the save on disk. A second road, with two
+// microphones, presses keys as a quick player does, each 0.15 s after the
+// screen it is meant for appears, into a song on every branch of the main
+// menu and back to the title, and checks from the trace that none was lost.
 //
 // The game runs at 20 frames a second (a slow machine): a perfect singer's
 // score must not hang on the frame rate. Its sound card is this test: SDL's
@@ -415,19 +416,84 @@ class PrivateDisplay {
   std::string previous_;
 };
 
+// Two microphones on a machine without a sound card, for the modes that need
+// two singers (SDL's disk driver offers one): SDL's ALSA driver is given two
+// capture devices, each ALSA's file plugin reading a pipe this fills with
+// silence at a microphone's pace, and speakers whose pipe it drains. Each pipe
+// is held open at both ends here, so the game may close and reopen its
+// devices (it does at every song select) without an end of file.
+class TwoMicrophones {
+ public:
+  explicit TwoMicrophones(const testing_support::TempDir& dir) : config_(dir.File("asound.conf")) {
+    const std::string pipes[] = {dir.File("mic1"), dir.File("mic2"), dir.File("speakers")};
+    for (int i = 0; i < 3; ++i) {
+      if (mkfifo(pipes[i].c_str(), 0600) != 0) return;
+      fds_[i] = open(pipes[i].c_str(), O_RDWR | O_NONBLOCK);
+      if (fds_[i] < 0) return;
+    }
+    std::ofstream conf(config_);
+    conf << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" << pipes[2]
+         << "\"\n  format \"raw\"\n  hint { show on description \"Speakers\" }\n}\n"
+         // "sysdefault:NAME" is a prefix SDL lists capture devices by.
+         << "pcm.!sysdefault {\n  @args [ CARD ]\n  @args.CARD { type string default \"mic1\" }\n  type file\n"
+         << "  slave.pcm \"null\"\n  file \"/dev/null\"\n  infile { @func concat strings [ \"" << dir.path()
+         << "/\" $CARD ] }\n  format \"raw\"\n  hint { show on description \"Microphone\" }\n}\n"
+         << "pcm.\"sysdefault:mic1\" { type null }\npcm.\"sysdefault:mic2\" { type null }\n";
+    ready_ = conf.good();
+    if (ready_) thread_ = std::thread([this] { Run(); });
+  }
+  ~TwoMicrophones() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (int fd : fds_)
+      if (fd >= 0) close(fd);
+  }
+  TwoMicrophones(const TwoMicrophones&) = delete;
+  TwoMicrophones& operator=(const TwoMicrophones&) = delete;
+
+  bool Ready() const { return ready_; }
+  std::vector<std::string> Environment() const {
+    return {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:" + config_};
+  }
+
+ private:
+  // A tenth of a second of each microphone's silence (44100 Hz, 16-bit mono)
+  // every tenth of a second; the speakers drained a little faster than they fill.
+  void Run() {
+    const std::vector<char> silence(kSampleRate / 10 * sizeof(int16_t), 0);
+    std::vector<char> drained(65536);
+    while (!stop_) {
+      for (int i = 0; i < 2; ++i)
+        if (write(fds_[i], silence.data(), silence.size()) < 0 && errno != EAGAIN) break;
+      while (read(fds_[2], drained.data(), drained.size()) > 0) {}
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+  std::string config_;
+  int fds_[3] = {-1, -1, -1};
+  bool ready_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // The running game: its window, keys sent to it, its current screen.
 class RoadGame {
  public:
   RoadGame(const testing_support::TempDir& home, const SoundCard& card)
+      : RoadGame(home, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + card.SpeakersPath(),
+                        "SDL_DISKAUDIOFILEIN=" + card.MicPath(), "SDL_DISKAUDIODELAY=0"}) {}
+  // With the sound devices the environment names.
+  RoadGame(const testing_support::TempDir& home, std::vector<std::string> sound)
       : trace_(home.File("trace.txt")), out_(home.File("game.out")) {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%g", kHeldFrameRate);
-    pid_ = testing_support::SpawnProcess(
-        {game_.path().string()},
-        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + card.SpeakersPath(), "SDL_DISKAUDIOFILEIN=" + card.MicPath(),
-         "SDL_DISKAUDIODELAY=0", "LYRVAN_FRAME_RATE=" + std::string(rate), "XDG_DATA_HOME=" + home.path(),
-         "LYRVAN_SCREEN_TRACE=" + trace_, "ASAN_OPTIONS=detect_leaks=0", "LANG=en_US.UTF-8"},
-        {}, out_, true, LYRVAN_STAGE_DIR);
+    std::vector<std::string> environment = std::move(sound);
+    for (const std::string& more :
+         {"LYRVAN_FRAME_RATE=" + std::string(rate), "XDG_DATA_HOME=" + home.path(), "LYRVAN_SCREEN_TRACE=" + trace_,
+          std::string("ASAN_OPTIONS=detect_leaks=0"), std::string("LANG=en_US.UTF-8")})
+      environment.push_back(more);
+    pid_ = testing_support::SpawnProcess({game_.path().string()}, environment, {}, out_, true, LYRVAN_STAGE_DIR);
   }
   ~RoadGame() {
     if (pid_ > 0) {
@@ -736,54 +802,113 @@ TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
   EXPECT_LT(tritoneAtMost, kTritoneShare * autoplay) << saved.names;
 }
 
+// A quick player's key: pressed 0.15 s after the screen it is meant for
+// appeared (or after the key before it, on one screen), and the screens it
+// leads to (none: it acts on its screen; a later key's screen shows it did).
+struct QuickKey {
+  const char* key;
+  std::vector<std::string> next;
+};
+using QuickRoad = std::vector<QuickKey>;
+
+QuickRoad operator+(QuickRoad a, const QuickRoad& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Down `downs` times on a menu that opens on its first item, then Enter.
+QuickRoad Choose(int downs, std::vector<std::string> next) {
+  QuickRoad road(size_t(downs), QuickKey{"Down", {}});
+  road.push_back({"Return", std::move(next)});
+  return road;
+}
+
+// Esc back through the named screens, one key each.
+QuickRoad Back(std::initializer_list<const char*> screens) {
+  QuickRoad road;
+  for (const char* screen : screens) road.push_back({"Escape", {screen}});
+  return road;
+}
+
+// A song select's front song: its menu rolls out, Right to the difficulty
+// column, Right to the start button, Enter starts (a gig's adds it to the
+// list, which rolls in; Right to the gig's start, Enter starts the gig).
+QuickRoad SingFrontSong(bool gig) {
+  QuickRoad road = {{"Return", {}}, {"Right", {}}, {"Right", {}}};
+  if (gig)
+    return road + QuickRoad{{"Return", {}}, {"Right", {}}, {"Return", {"GigModeSetupGame0", "GigModePlayGame0"}}};
+  return road + QuickRoad{{"Return", {"LyrvanGame"}}};
+}
+
+// A song left by its pause menu: Esc, down to Quit, Enter, and Yes in the box.
+QuickRoad QuitSong(const std::string& backTo) {
+  return {{"Escape", {}}, {"Down", {}}, {"Down", {}}, {"Return", {}}, {"Down", {}}, {"Return", {backTo}}};
+}
+
+// From the title into a song on every branch of the main menu that leads to
+// one, each song left at once, and back to the title.
+QuickRoad EveryBranch() {
+  const QuickRoad intoMain = {{"Return", {"MainMenu"}}};
+  QuickRoad road;
+  // Quick play: solo, versus, duet.
+  const char* quick[] = {"SongSelectSolo", "SongSelectVersus", "SongSelectDuet"};
+  for (int i = 0; i < 3; ++i)
+    road = road + intoMain + Choose(0, {"QuickPlay"}) + Choose(i, {quick[i]}) + SingFrontSong(false) +
+           QuitSong(quick[i]) + Back({"QuickPlay", "MainMenu", "TitleScreen"});
+  // Single player: solo, the academy's demonstration song, a challenge, a gig.
+  const QuickRoad single = intoMain + Choose(1, {"SinglePlayer"});
+  const QuickRoad home = Back({"SinglePlayer", "MainMenu", "TitleScreen"});
+  road = road + single + Choose(0, {"SongSelectSolo"}) + SingFrontSong(false) + QuitSong("SongSelectSolo") + home;
+  road = road + single + Choose(1, {"AcademyIntro"}) + Choose(0, {"AcademyIntroVideo"}) + Choose(0, {"AcademyMenu"}) +
+         Choose(1, {"PitchIntro"}) + Choose(0, {"PitchPart1CheatSetup", "PitchPart1CheatIngame"}) +
+         QuitSong("AcademyMenu") + home;
+  road = road + single + Choose(2, {"SongSelectChallengeOnYourOwn"}) + SingFrontSong(false) +
+         QuitSong("SongSelectChallengeOnYourOwn") + home;
+  road = road + single + Choose(3, {"GigModeSingle"}) + SingFrontSong(true) + QuitSong("GigModeSingle") + home;
+  // Multiplayer: duet, versus, a gig for two, team play (one versus round;
+  // its pause menu leaves the team game).
+  const QuickRoad multi = intoMain + Choose(2, {"Multiplayer"});
+  const QuickRoad multiHome = Back({"Multiplayer", "MainMenu", "TitleScreen"});
+  const char* two[] = {"SongSelectDuet", "SongSelectVersus"};
+  for (int i = 0; i < 2; ++i)
+    road = road + multi + Choose(i, {two[i]}) + SingFrontSong(false) + QuitSong(two[i]) + multiHome;
+  road = road + multi + Choose(2, {"GigModeMulti"}) + SingFrontSong(true) + QuitSong("GigModeMulti") + multiHome;
+  road = road + multi + Choose(3, {"TeamPlay"}) + Choose(2, {"TeamRound"}) + Choose(0, {}) +
+         Choose(3, {"TeamPlayLogic", "TeamName"}) + Choose(0, {"TeamSongSelectVersus"}) + SingFrontSong(false) +
+         QuitSong("TeamSongSelectVersus") + Back({"TeamName"}) +
+         QuickRoad{{"Escape", {}}, {"Down", {}}, {"Return", {}}, {"Down", {}}, {"Return", {"MainMenu"}}} +
+         Back({"TitleScreen"});
+  return road;
+}
+
 // Regression: a key pressed while one screen went out and the next came in
 // was lost (the title lost 6 of 7, the menus half of those pressed 0.2 to
-// 0.3 s after they appeared), so roads had to wait a second before each key.
-// A quick player's road: every key 0.15 s after the screen it is meant for
-// appears, from the title through the main menu, quick play and the solo song
-// select, back out to the title and in again. Each key must move the game on
-// to its next screen: the trace shows none was lost.
-TEST(Road, AQuickPlayersEveryKeyArrivesWhileTheScreensChange) {
+// 0.3 s after they appeared), so roads had to wait a second before each key;
+// and so was one pressed while the save check's pause cleared the pad, while
+// the song select's columns rolled, while a song was set up or its pause menu
+// came in, or while team play's names rolled. A quick player's road, with two
+// microphones: every key 0.15 s after the screen it is meant for appears (or
+// after the key before it), from start-up through every branch of the main
+// menu into a song and back to the title. Each key must take the game where
+// it leads: the trace shows none was lost.
+TEST(Road, AQuickPlayerReachesASongOnEveryBranchOfTheMainMenuAndLosesNoKey) {
   PrivateDisplay display;  // else the shared one
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
   ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
   signal(SIGPIPE, SIG_IGN);
   testing_support::TempDir home;
   std::system("xdotool mousemove 0 0 2>/dev/null");
-  SoundCard card(home.File("speakers.fifo"), home.File("voice.fifo"));  // outlives the game
-  ASSERT_TRUE(card.Ready());
-  RoadGame game(home, card);
+  TwoMicrophones microphones(home);  // outlives the game
+  ASSERT_TRUE(microphones.Ready());
+  RoadGame game(home, microphones.Environment());
   ASSERT_TRUE(game.Started());
   ASSERT_TRUE(game.FindWindow(60.0)) << "no window\n" << game.Output();
 
-  // The logos, then the save check's offer to make a save: yes.
-  const std::string saveFile = home.path() + "/Brisel Interactive Studios/Brisel Lyrvan/file.sav";
-  ASSERT_TRUE(game.WaitForScreen("MemoryCard", kRoadLimit, 1, 1.0)) << game.CurrentScreen();
-  ASSERT_TRUE(game.PressUntil(
-      "Return", [&] { return std::filesystem::exists(saveFile); }, 3.0))
-      << game.CurrentScreen();
-
-  constexpr double kQuickPlayer = 0.15;  // seconds from a screen's appearing to its key
-  // The save check holds all input for 0.2 s as it leaves, so the title's
-  // first key comes after that.
-  constexpr double kCheckHold = 0.2;         // seconds
-  constexpr double kNextScreenLimit = 20.0;  // seconds a key's screen may take to come
-  const struct {
-    const char* key;
-    const char* next;  // the screen the key leads to
-    double after;      // seconds after its screen appeared
-  } road[] = {
-      {"Return", "MainMenu", kCheckHold + kQuickPlayer},  // from the title
-      {"Return", "QuickPlay", kQuickPlayer},
-      {"Return", "SongSelectSolo", kQuickPlayer},
-      {"Escape", "QuickPlay", kQuickPlayer},
-      {"Escape", "MainMenu", kQuickPlayer},
-      {"Escape", "TitleScreen", kQuickPlayer},
-      {"Return", "MainMenu", kQuickPlayer},
-      {"Return", "QuickPlay", kQuickPlayer},
-      {"Return", "SongSelectSolo", kQuickPlayer},
-  };
-  std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo", "MemoryCard", "TitleScreen"};
+  constexpr double kQuickPlayer = 0.15;      // seconds from a screen's appearing to its key
+  constexpr double kNextScreenLimit = 30.0;  // seconds a key's screen may take to come
+  // The save check offers to make a save: yes.
+  const QuickRoad road = QuickRoad{{"Return", {"TitleScreen"}}} + EveryBranch();
+  std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo", "MemoryCard"};
   // When the latest screen of the trace first showed in it.
   size_t seen = 0;
   double appeared = Now();
@@ -797,15 +922,22 @@ TEST(Road, AQuickPlayersEveryKeyArrivesWhileTheScreensChange) {
     return now >= count;
   };
   ASSERT_TRUE(waitForScreens(expected.size(), kRoadLimit)) << game.CurrentScreen();
-  for (const auto& step : road) {
-    std::this_thread::sleep_until(Clock::now() + Seconds(std::max(0.0, appeared + step.after - Now())));
+  int key = 0;
+  for (const QuickKey& step : road) {
+    std::this_thread::sleep_until(Clock::now() + Seconds(std::max(0.0, appeared + kQuickPlayer - Now())));
     game.Tap(step.key);
-    expected.push_back(step.next);
-    if (!waitForScreens(expected.size(), kNextScreenLimit)) break;  // the key was lost
+    ++key;
+    if (step.next.empty()) {
+      appeared = Now();
+      continue;
+    }
+    expected.insert(expected.end(), step.next.begin(), step.next.end());
+    // The key was lost, or took the game elsewhere.
+    if (!waitForScreens(expected.size(), kNextScreenLimit) || game.Screens() != expected) break;
   }
   std::string passed;
   for (const std::string& s : game.Screens()) passed += s + " ";
-  EXPECT_EQ(game.Screens(), expected) << passed;
+  EXPECT_EQ(game.Screens(), expected) << "after key " << key << " of " << road.size() << ": " << passed;
 }
 
 }  // namespace

@@ -300,6 +300,36 @@ TEST_F(SongSelect, BackStepsOutOfTheMenuThenLeavesForTheReturnScreen) {
   EXPECT_TRUE(rig.RunUntilScreen("QuickPlay"));
 }
 
+// Regression: keys pressed while the columns rolled out or in were ignored,
+// so a quick player's Enter after the one that opened the song's menu, or a
+// second Esc after the one that closed it, did nothing. Each key waits until
+// the columns are still and then acts, in order.
+TEST_F(SongSelect, KeysPressedWhileTheColumnsRollActOnceTheyAreStill) {
+  const struct {
+    const char* what;
+    std::vector<InputKey> before;  // pressed and rolled first
+    std::vector<InputKey> taps;    // in one frame, the first starting a roll
+    SongSelectView view;           // where the taps lead, kBrowse: the song select left
+  } cases[] = {
+      {"rolling out", {}, {InputKey::Return, InputKey::Return, InputKey::Return}, SongSelectView::kDifficultyColumn},
+      {"rolling in", {InputKey::Return}, {InputKey::Escape, InputKey::Escape}, SongSelectView::kBrowse},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enter("SongSelectSolo");
+    for (InputKey key : c.before) PressAndRoll(key);
+    for (InputKey key : c.taps) rig.Input().TapKey(key);
+    rig.Frames(2 * kRollFrames + 2 * int(c.taps.size()));
+    if (c.view == SongSelectView::kBrowse) {
+      EXPECT_TRUE(rig.RunUntilScreen("QuickPlay")) << rig.CurrentScreen();
+    } else {
+      ASSERT_EQ(rig.CurrentScreen(), "SongSelectSolo");
+      EXPECT_EQ(Current()->GetMenu().GetView(), c.view);
+      for (int i = 0; i < 3; ++i) PressAndRoll(InputKey::Escape);  // out of the menu again
+    }
+  }
+}
+
 // --- Gig ------------------------------------------------------------------------------
 
 TEST_F(SongSelect, TheGigListTakesSongsBackRemovesTheLastAndStartHandsTheListOn) {

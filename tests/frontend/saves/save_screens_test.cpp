@@ -223,6 +223,36 @@ TEST(MemoryCardScreen, AGoodSaveGoesOnToTheTitleAtTheNextFrame) {
   EXPECT_EQ(PlayerProfile::Get().GetMicVolume1(), 3) << "the saved profile was kept on leaving";
 }
 
+// Regression: the save check paused input for 0.2 s as it left by clearing
+// the pad (and a save made there by its busy icon did the same), so the keys a
+// quick player pressed as the title came in were lost. The title takes a key
+// tapped in its first frame, after a save loaded (the check shows no buttons
+// then, and the buttons it blocked are live again for the title) and after
+// one made.
+TEST(MemoryCardScreen, AKeyTappedAsTheTitleComesInReachesTheTitle) {
+  const struct {
+    const char* what;
+    FileState files;
+    std::vector<int> answers;
+  } cases[] = {
+      {"a good save", FileState::Good, {}},
+      {"no save, make one", FileState::None, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrontendRig rig(LYRVAN_STAGE_DIR);
+    rig.SetSavePromptEnabled(true);  // the pause is the game's own, as it runs
+    Prepare(rig.SaveFolder(), c.files);
+    ASSERT_TRUE(rig.RunUntilScreen("MemoryCard"));
+    rig.Frame();
+    for (int answer : c.answers) ASSERT_TRUE(rig.AnswerBox(answer));
+    for (int i = 0; i < 300 && rig.CurrentScreen() != "TitleScreen"; ++i) rig.Frame();
+    ASSERT_EQ(rig.CurrentScreen(), "TitleScreen");
+    rig.TapWithinOneFrame({platform::InputKey::Return});
+    EXPECT_TRUE(rig.RunUntilScreen("MainMenu")) << rig.CurrentScreen();
+  }
+}
+
 // --- What a failed save shows ---------------------------------------------------------
 
 // How the save can fail, each as a player meets it.

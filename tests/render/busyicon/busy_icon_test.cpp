@@ -129,14 +129,18 @@ TEST_F(BusyIcon, LowerBackdropIsAMirrorImage) {
   EXPECT_FLOAT_EQ(upper[1].v, lower[1].v);
 }
 
-TEST_F(BusyIcon, HideSleepsAndSuppressesInput) {
+// Hiding holds input rather than suppressing it: keys pressed while the
+// icon went away still reach the screens.
+TEST_F(BusyIcon, HideSleepsAndHoldsInput) {
   icon().Load();
   icon().Show();
   SetInputSuppressionTimer(0.0f);
+  SetInputHoldTimer(0.0f);
   icon().Hide();
   EXPECT_FALSE(icon().IsShown());
   EXPECT_EQ(g_slept, LoadSaveIcon::kHideSleepMs);
-  EXPECT_FLOAT_EQ(GetInputSuppressionTimer(), 0.2f);
+  EXPECT_FLOAT_EQ(GetInputHoldTimer(), 0.2f);
+  EXPECT_LE(GetInputSuppressionTimer(), 0.0f);
   EXPECT_EQ(g_timerSteps, 1);
 
   icon().SetSleepHook(nullptr);
