@@ -29,12 +29,12 @@ test: deps
 	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	mkdir -p $(TEST_DIR)/testhome
-	# A few suites follow real clocks (video against its sound track, a real
-	# game process, the disk audio driver); on a loaded machine a thread can
-	# wake late, so a failed test is run once more before it counts.
+	# Every test counts on its first run: the suites that follow real clocks
+	# wait for what they expect, not for a time, so a loaded machine only
+	# makes them slower.
 	cd $(TEST_DIR) && SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$(abspath $(TEST_DIR))/testhome \
 		LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) xvfb-run -a -s "-screen 0 1280x720x24" \
-		ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300 --repeat until-pass:2
+		ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300
 
 # The threaded suites under ThreadSanitizer (a separate build).
 TSAN_DIR    := build/tsan
