@@ -1,7 +1,8 @@
 # Two commands do everything on a fresh Debian machine:
 #   make run    install what is missing, build, and start the game on the bundled data
-#   make test   the same set-up, then every test headless (sanitizer build)
-# Also: make build, make bench, make tsan (threaded suites under ThreadSanitizer), make clean,
+#   make test   the same set-up, then every test headless (sanitizer build) but the live ones
+# Also: make test-live (the real-time suites, on a machine not otherwise busy),
+#   make build, make bench, make tsan (threaded suites under ThreadSanitizer), make clean,
 #   make format-check (the C++ lines changed since the merge base with main, against .clang-format),
 #   make fuzz [FUZZ_SECONDS=60] [FUZZ_JOBS=1] [FUZZ_TARGETS="texture video"]   (see tests/fuzz/README.md)
 
@@ -11,7 +12,7 @@ TEST_DIR    := build/test
 BENCH_DIR   := build/bench
 CMAKE_GEN   := -G Ninja
 
-.PHONY: deps build run test tsan bench fuzz format-check clean
+.PHONY: deps build run test test-build test-live tsan bench fuzz format-check clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -25,16 +26,27 @@ build: deps $(RUN_DIR)/build.ninja
 run: build
 	cd $(RUN_DIR)/game && ./lyrvan
 
-test: deps
+TEST_RUN    = cd $(TEST_DIR) && SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$(abspath $(TEST_DIR))/testhome \
+	LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) xvfb-run -a -s "-screen 0 1280x720x24" \
+	ctest --output-on-failure --no-tests=error
+
+test-build: deps
 	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DLYRVAN_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	mkdir -p $(TEST_DIR)/testhome
-	# A few suites follow real clocks (video against its sound track, a real
-	# game process, the disk audio driver); on a loaded machine a thread can
-	# wake late, so a failed test is run once more before it counts.
-	cd $(TEST_DIR) && SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$(abspath $(TEST_DIR))/testhome \
-		LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) xvfb-run -a -s "-screen 0 1280x720x24" \
-		ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 300 --repeat until-pass:2
+
+# Every test counts on its first run: the suites that follow real clocks wait
+# for what they expect, not for a time, so a loaded machine makes them slower.
+test: test-build
+	$(TEST_RUN) -j $(JOBS) --timeout 300 -LE live
+
+# The live suites (label live): the real game walked by its keys with a singer
+# on its sound card, and songs sung on the song screen in real time. Their
+# singer keeps real time with the game's sound, which a machine loaded far past
+# its cores starves (capture threads unscheduled for seconds lose the voice),
+# so they run on their own, on a machine that is not otherwise busy.
+test-live: test-build
+	$(TEST_RUN) -L live
 
 # The threaded suites under ThreadSanitizer (a separate build).
 TSAN_DIR    := build/tsan

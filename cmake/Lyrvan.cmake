@@ -46,7 +46,7 @@ endfunction()
 # for tests that hold a real clock to a frame, which the rest of a parallel run
 # can starve of the processor.
 function(lyrvan_test)
-  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT;FILTER" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -68,8 +68,14 @@ function(lyrvan_test)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  # FILTER: a gtest filter, where one source's tests go to two labels.
+  set(T_FILTER_ARGS)
+  if(T_FILTER)
+    set(T_FILTER_ARGS TEST_FILTER "${T_FILTER}")
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
+    ${T_FILTER_ARGS}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES
       LABELS "${T_LABELS}"

@@ -23,6 +23,10 @@ using Guard = std::lock_guard<NamedLock>;
 void LockMicDevices() { DeviceLock().lock(); }
 void UnlockMicDevices() { DeviceLock().unlock(); }
 
+static_assert(MicDevice::kCaptureRingBytes <= MicDevice::kBlockCapacity, "one poll takes the whole capture ring");
+static_assert(MicDevice::kCaptureRingBytes % MicDevice::kPlaybackRingBytes == 0,
+              "a capture offset falls on the same place of the playback ring");
+
 MicDevice::MicDevice(int index) : block_(kBlockCapacity, 0), index_(index) {}
 
 MicDevice::~MicDevice() { Close(); }

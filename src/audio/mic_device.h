@@ -1,5 +1,5 @@
 // One capture device bound to a microphone index, opened as an emulated
-// full-duplex pair: a 16384-byte looping capture ring the capture thread polls,
+// full-duplex pair: a 131072-byte looping capture ring the capture thread polls,
 // and a 16384-byte looping playback ring the monitoring writes into, half a ring
 // behind the play cursor. Two exist, one per microphone index, for the life of
 // the process.
@@ -19,7 +19,13 @@ namespace Audio {
 class MicDevice {
  public:
   static constexpr uint32_t kBlockCapacity = 132300;  // bytes
-  static constexpr uint32_t kRingBytes = 16384;
+  // Half a second and more of capture a loaded machine can leave the capture
+  // thread unscheduled for: a ring of 16384 bytes (0.19 s) went round once
+  // unnoticed in such a gap, and every block after it trailed the song by
+  // what was lost. 1.49 s, a whole number of playback rings, and one poll
+  // takes it all.
+  static constexpr uint32_t kCaptureRingBytes = 131072;
+  static constexpr uint32_t kPlaybackRingBytes = 16384;
   static constexpr uint32_t kReadAlign = 4096;    // the read offset starts on this grain
   static constexpr uint32_t kPlayLead = 8192;     // bytes the play cursor runs ahead of capture
 
@@ -75,8 +81,8 @@ class MicDevice {
   uint64_t blockSerial_ = 0;
   std::unique_ptr<platform::DuplexStream> stream_;
   platform::PcmFormat format_;
-  uint32_t captureSize_ = kRingBytes;
-  uint32_t playSize_ = kRingBytes;
+  uint32_t captureSize_ = kCaptureRingBytes;
+  uint32_t playSize_ = kPlaybackRingBytes;
   uint32_t readOffset_ = 0;
   uint32_t writeOffset_ = 0;
   int index_;

@@ -379,13 +379,17 @@ class PrivateDisplay {
       pid_ = testing_support::SpawnProcess({server, name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {}, {},
                                            "/dev/null", true);
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      // Another server (another test's xvfb-run) may take the number between
+      // the check above and this one's start; its socket then answers only
+      // those holding its key. The server is this one when its lock names it.
+      auto ours = [&] { return std::filesystem::exists(socket) && LockHolder(number) == pid_; };
       const double end = Now() + 10.0;
-      while (pid_ > 0 && Now() < end && !std::filesystem::exists(socket)) {
+      while (pid_ > 0 && Now() < end && !ours()) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;  // taken meanwhile: try the next
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
-      if (pid_ > 0 && std::filesystem::exists(socket)) {
+      if (pid_ > 0 && ours()) {
         const char* shared = std::getenv("DISPLAY");
         previous_ = shared ? shared : "";
         setenv("DISPLAY", name.c_str(), 1);
@@ -411,6 +415,12 @@ class PrivateDisplay {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+  }
+  // The process that holds display `number`'s lock; -1 when none does.
+  static pid_t LockHolder(int number) {
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    long holder = -1;
+    return (lock >> holder) ? static_cast<pid_t>(holder) : -1;
   }
   pid_t pid_ = -1;
   std::string previous_;

@@ -71,26 +71,27 @@ TEST_F(CaptureTest, StartPlacesTheCursors) {
 }
 
 TEST_F(CaptureTest, PollCopiesWhatArrivedAcrossTheRingsWrap) {
-  FakeDuplexStream* s = OpenAt(0, 15000);  // read offset 12288
+  constexpr uint32_t kRing = MicDevice::kCaptureRingBytes;
+  FakeDuplexStream* s = OpenAt(0, kRing - 1384);  // read offset kRing - 4096
   MicDevice& mic = Audio::GetMicDevice(0);
-  ASSERT_EQ(mic.GetReadOffset(), 12288u);
-  const auto samples = Counting(100, 3000);  // 6000 bytes from 15000 on: wraps to 4616
+  ASSERT_EQ(mic.GetReadOffset(), kRing - 4096u);
+  const auto samples = Counting(100, 3000);  // 6000 bytes from kRing - 1384 on: wraps to 4616
   s->Deliver(samples.data(), 3000);
   ASSERT_TRUE(mic.Poll(0));
-  EXPECT_EQ(mic.GetBlockBytes(), 16384u - 12288u + 4616u);
-  EXPECT_EQ(mic.GetWriteOffset(), 12288u);  // where the block was captured
+  EXPECT_EQ(mic.GetBlockBytes(), 4096u + 4616u);
+  EXPECT_EQ(mic.GetWriteOffset(), kRing - 4096u);  // where the block was captured
   EXPECT_EQ(mic.GetReadOffset(), 4616u);
   const auto block = ReadBlock(mic);
-  ASSERT_EQ(block.size(), (16384u - 12288u + 4616u) / 2u);
+  ASSERT_EQ(block.size(), (4096u + 4616u) / 2u);
   // The ring before the first delivery was silent; then the samples in order.
-  const size_t lead = (15000u - 12288u) / 2u;
+  const size_t lead = (4096u - 1384u) / 2u;
   for (size_t i = 0; i < lead; ++i) ASSERT_EQ(block[i], 0) << i;
   for (size_t i = 0; i < 3000; ++i) ASSERT_EQ(block[lead + i], samples[i]) << i;
 
   // Nothing new: the previous block stays.
   ASSERT_TRUE(mic.Poll(0));
-  EXPECT_EQ(mic.GetBlockBytes(), 16384u - 12288u + 4616u);
-  EXPECT_EQ(mic.GetWriteOffset(), 12288u);
+  EXPECT_EQ(mic.GetBlockBytes(), 4096u + 4616u);
+  EXPECT_EQ(mic.GetWriteOffset(), kRing - 4096u);
   // A short delivery replaces it.
   const auto more = Counting(-7, 10);
   s->Deliver(more.data(), 10);
@@ -99,6 +100,22 @@ TEST_F(CaptureTest, PollCopiesWhatArrivedAcrossTheRingsWrap) {
   EXPECT_EQ(mic.GetWriteOffset(), 4616u);
 }
 
+// A capture thread the machine leaves unscheduled for most of a second (a
+// loaded machine did so for 0.2 to 0.8 s) finds every sample since its last
+// poll, in order: the ring held a fifth of a second, went round unnoticed,
+// and the voice trailed the song by what was lost.
+TEST_F(CaptureTest, APollLateByMostOfASecondLosesNoSound) {
+  FakeDuplexStream* s = OpenAt(0, 0);
+  MicDevice& mic = Audio::GetMicDevice(0);
+  const auto first = Counting(1, 100);
+  s->Deliver(first.data(), 100);
+  ASSERT_TRUE(mic.Poll(0));
+  constexpr uint32_t kLate = 44100 * 8 / 10;  // samples: 0.8 s
+  const auto samples = Counting(101, kLate);
+  s->Deliver(samples.data(), kLate);
+  ASSERT_TRUE(mic.Poll(0));
+  EXPECT_EQ(ReadBlock(mic), samples);
+}
 TEST_F(CaptureTest, ALostDeviceInUseIsReportedOtherwiseClosed) {
   struct Case { int mic; int monitors; bool pollResult; bool stillOpen; };
   const Case cases[] = {
@@ -366,7 +383,10 @@ TEST_F(CaptureTest, TheThreadHandsOverWholeBlocksWhileRefreshesRun) {
     if (turn % 40 == 20) Audio::SetMicrophoneLost();
     if (turn % 40 == 30) Audio::StartMicRefreshThread();
   }
-  for (int i = 0; i < 400 && !Audio::IsMicRefreshDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The last refresh's thread finishes when the machine lets it.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Audio::IsMicRefreshDone() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   Audio::StopCaptureThread();
   EXPECT_TRUE(Audio::IsMicRefreshDone());
   EXPECT_FALSE(Audio::IsCaptureThreadRunning());

@@ -54,7 +54,14 @@ TEST(SongSelectFrame, ASteadyFrameAllocatesNothingInEachView) {
     ASSERT_TRUE(rig.RunUntilScreen(c.screen));
     Frontend::SongPreview* preview = Frontend::GetSongPreview();
     ASSERT_NE(preview, nullptr);
-    for (int i = 0; i < 120 && preview->GetState() != Frontend::SongPreview::State::kShowing; ++i) rig.Frame();
+    // The preview's movie opens on a worker, which a loaded machine can hold
+    // up for longer than any count of frames.
+    const auto showingBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (preview->GetState() != Frontend::SongPreview::State::kShowing &&
+           std::chrono::steady_clock::now() < showingBy) {
+      rig.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker opens it meanwhile
+    }
     ASSERT_EQ(preview->GetState(), Frontend::SongPreview::State::kShowing);
     for (int i = 0; i < c.accepts; ++i) {
       rig.Press(InputKey::Return);

@@ -154,16 +154,18 @@ TEST_F(MovieFile, ATruncatedFileEndsEarlyInsteadOfHanging) {
   auto movie = platform::CreateFfmpegMovieSource(&output);
   if (!movie->Open(dir.File("cut.vid"), 0)) GTEST_SKIP() << "the cut removed the index";
   movie->SetPaused(false);
-  int step = 0;
-  for (; step < 400 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
+  // A picture the decoder has not made yet (a loaded machine) is asked for
+  // again on the next step: the movie must end or report the damage, not
+  // hang, however slowly its decoder runs.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (movie->CurrentFrame() < movie->FrameCount() && !movie->ReadError() &&
+         std::chrono::steady_clock::now() < giveUp) {
     Pull(0.02);
     if (movie->Wait()) continue;
-    if (!movie->DoFrame()) break;
-    movie->NextFrame();
+    if (movie->DoFrame()) movie->NextFrame();
   }
-  EXPECT_LT(step, 400);
   // Either it ran out of pictures (its end) or it reports the damage.
-  EXPECT_TRUE(movie->CurrentFrame() == movie->FrameCount() || movie->ReadError());
+  EXPECT_TRUE(movie->CurrentFrame() == movie->FrameCount() || movie->ReadError()) << "it hung";
   EXPECT_LT(movie->Picture().frame, 50u);
 }
 
