@@ -111,8 +111,8 @@ Frontend::SkinLayout BenchLayout() {
     auto& pl = layout.player[p];
     const float laneY = p == 1 ? 320.0f : 640.0f;
     pl.backPlate = {"band", "band_end", "", 853.5f, laneY, 1400.0f, 200.0f, 0.0f, 60.0f, 200.0f};
-    pl.lyricBar = {"band", "band_end", "bright", 853.5f, p == 1 ? 112.0f : 838.0f, 1300.0f, 96.0f, 0.0f, 60.0f, 96.0f,
-                   0.6f, 0xFFB34700u};
+    pl.lyricBar = {"band", "band_end", "bright", 853.5f,     p == 1 ? 112.0f : 838.0f, 1300.0f, 96.0f, 0.0f,
+                   60.0f,  96.0f,      0.6f,     0xFFB34700u};
     pl.score = {"score", 1420, 482, 240, 52, 1420, 482, 240, 52};
     pl.bonusScore.plate_x = 1220, pl.bonusScore.plate_w = 300;
     pl.feedback.plate_x = 1200, pl.feedback.plate_h = 48, pl.feedback.plate_end_width = 24;

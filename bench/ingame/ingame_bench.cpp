@@ -68,8 +68,8 @@ class SongDriver {
   // plus the warm-up frames; false when it would not start.
   bool Start() {
     if (!rig_->SetUpAutoplayedVersus()) return false;
-    if (rig_->CurrentScreen() == "LyrvanGame") rig_->Manager().GetScreenManager().GoToScreen("MainMenu"),
-                                               rig_->RunUntilScreen("MainMenu");
+    if (rig_->CurrentScreen() == "LyrvanGame")
+      rig_->Manager().GetScreenManager().GoToScreen("MainMenu"), rig_->RunUntilScreen("MainMenu");
     if (!rig_->EnterWithSong("LyrvanGame")) return false;
     if (!rig_->RunUntilScreen("LyrvanGame")) return false;
     for (int i = 0; i < 600 && Game()->GetSongState() != Frontend::kSongPlaying; ++i) Step();
@@ -153,8 +153,9 @@ void ReportStacks(int frames, double* gamePerFrame, double* devicePerFrame, doub
   std::vector<std::pair<int, std::string>> byCount;
   for (const auto& [key, n] : sites) byCount.emplace_back(n, key);
   std::sort(byCount.rbegin(), byCount.rend());
-  std::printf("In-game frame: %d steady frames kept, %d allocations by the recording device, %d by the fake movies, %d by the game\n",
-              frames, device, movie, game);
+  std::printf(
+      "In-game frame: %d steady frames kept, %d allocations by the recording device, %d by the fake movies, %d by the game\n",
+      frames, device, movie, game);
   for (size_t i = 0; i < byCount.size() && i < 8; ++i)
     std::printf("  %d allocations (%.2f a frame) at:\n%s", byCount[i].first,
                 static_cast<double>(byCount[i].first) / frames, byCount[i].second.c_str());
@@ -315,11 +316,12 @@ void BM_InGameOverdraw(benchmark::State& state) {
   std::vector<std::pair<double, std::string>> order;
   for (const auto& [layer, p] : pixels) order.emplace_back(p, layer);
   std::sort(order.rbegin(), order.rend());
-  std::printf("Overdraw of the song frame (%d frames, %d x %d): %.2f screens a frame; %.1f quads a frame, of them "
-              "%.1f fully transparent and %.1f off the screen\n",
-              frames, device.BackBufferWidth(), device.BackBufferHeight(), total / screen,
-              static_cast<double>(allQuads) / frames, static_cast<double>(invisible) / frames,
-              static_cast<double>(offScreen) / frames);
+  std::printf(
+      "Overdraw of the song frame (%d frames, %d x %d): %.2f screens a frame; %.1f quads a frame, of them "
+      "%.1f fully transparent and %.1f off the screen\n",
+      frames, device.BackBufferWidth(), device.BackBufferHeight(), total / screen,
+      static_cast<double>(allQuads) / frames, static_cast<double>(invisible) / frames,
+      static_cast<double>(offScreen) / frames);
   std::printf("  %-28s %6.3f screens\n", "clear", clear / screen);
   for (const auto& [p, layer] : order)
     std::printf("  %-28s %6.3f screens  %6.1f quads (%.1f off the screen)\n", layer.c_str(), p / screen,

@@ -133,9 +133,9 @@ namespace {
 using testing_support::FrontendRig;
 
 constexpr int kWidth = 1280, kHeight = 720;  // window and back buffer, pixels
-constexpr int kRate = 60;                     // display frames and video frames a second
+constexpr int kRate = 60;                    // display frames and video frames a second
 constexpr double kFrameMicros = 1e6 / kRate;
-constexpr int kWarmFrames = 120;  // a song's first two seconds are not measured
+constexpr int kWarmFrames = 120;             // a song's first two seconds are not measured
 constexpr double kVideoHoldMicros = 1000.0;  // the main thread's budget for the video a frame
 
 double WallMicros() {
@@ -425,8 +425,7 @@ std::string Clip720p(const Song& song) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return "";
-  const pid_t child =
-      testing_support::SpawnProcess({LYRVAN_DEMOSONGS_TOOL, "--size", "1280x720", track, clip}, {}, {});
+  const pid_t child = testing_support::SpawnProcess({LYRVAN_DEMOSONGS_TOOL, "--size", "1280x720", track, clip}, {}, {});
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
   return FileExists(clip) ? clip : "";
@@ -459,8 +458,9 @@ void PrintSlowest(const std::vector<Frame>& frames, const char* what, double Fra
   std::vector<size_t> order(frames.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a].*key > frames[b].*key; });
-  std::printf("  slowest frames by %s (us): frame cpu(update+render / +swap) wall(frame / swap) video(movie / upload, uploads, longest call) draws allocs\n",
-              what);
+  std::printf(
+      "  slowest frames by %s (us): frame cpu(update+render / +swap) wall(frame / swap) video(movie / upload, uploads, longest call) draws allocs\n",
+      what);
   for (int i = 0; i < count && i < static_cast<int>(order.size()); ++i) {
     const Frame& f = frames[order[i]];
     std::printf("    #%5zu  cpu %6.0f / %6.0f  wall %6.0f / %6.0f  video %5.0f / %5.0f, %d, %5.0f  %3u  %u\n", order[i],
@@ -576,15 +576,16 @@ void RunGl(benchmark::State& state, Drawn drawn) {
       // Nothing of the frontend shows: only the video is serviced and drawn.
       rig.Manager().SetMenuVideoEnabled(false);
       alone = GetVideoSystem()->CreateVideo(clip.c_str(), Frontend::LyrvanGameScreen::kVideoOpenFlags);
-      if (!alone) failure = "the clip did not open";
-      else alone->Play();
+      if (!alone)
+        failure = "the clip did not open";
+      else
+        alone->Play();
     }
     platform::ShellEvent event;
     // One paced frame: input, update, render, the swap; then sleep to the next 60 Hz tick.
     double nextTick = WallMicros();
     auto step = [&](Frame* f) {
-      while (shell.PollEvent(&event)) {
-      }
+      while (shell.PollEvent(&event)) {}
       const double w0 = WallMicros(), c0 = ThreadMicros();
       const uint64_t mainBefore = g_mainAllocations.load(), otherBefore = g_otherAllocations.load();
       Calls().Reset();
@@ -606,15 +607,27 @@ void RunGl(benchmark::State& state, Drawn drawn) {
       device.Present();
       const double c2 = ThreadMicros(), w2 = WallMicros();
       if (f) {
-        *f = Frame{c1 - c0, c2 - c0, w2 - w0, w2 - w1, Calls().movieMicros, Calls().uploadMicros, Calls().longestCall, Calls().cpuMicros,
-                   Calls().blocked, Calls().preempted,
-                   Calls().uploads, draws, static_cast<uint32_t>(g_mainAllocations.load() - mainBefore),
+        *f = Frame{c1 - c0,
+                   c2 - c0,
+                   w2 - w0,
+                   w2 - w1,
+                   Calls().movieMicros,
+                   Calls().uploadMicros,
+                   Calls().longestCall,
+                   Calls().cpuMicros,
+                   Calls().blocked,
+                   Calls().preempted,
+                   Calls().uploads,
+                   draws,
+                   static_cast<uint32_t>(g_mainAllocations.load() - mainBefore),
                    static_cast<uint32_t>(g_otherAllocations.load() - otherBefore)};
       }
       nextTick += kFrameMicros;
       const double now = WallMicros();
-      if (nextTick < now) nextTick = now;  // late: the next frame starts at once
-      else std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(nextTick - now)));
+      if (nextTick < now)
+        nextTick = now;  // late: the next frame starts at once
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(nextTick - now)));
     };
     bool ownersTaken = false;
     auto takeOwners = [&] {
@@ -797,41 +810,49 @@ void RunGl(benchmark::State& state, Drawn drawn) {
               inPlace && *inPlace == '1' ? ", planes uploaded in place" : "", loadBefore,
               state.counters["load_after"].value);
   std::printf("  rasteriser (llvmpipe threads) CPU per frame: %.0f us\n", rasteriserMicros / n);
-  std::printf("  main-thread CPU (us)       p50 %6.0f  p99 %6.0f  max %6.0f   (before the swap: p50 %.0f p99 %.0f max %.0f)\n",
-              Percentile(cpu, 0.5), Percentile(cpu, 0.99), Max(cpu), Percentile(cpuUr, 0.5), Percentile(cpuUr, 0.99),
-              Max(cpuUr));
-  std::printf("  finished frame, wall (us)  p50 %6.0f  p99 %6.0f  max %6.0f   (the swap alone: p50 %.0f p99 %.0f max %.0f)\n",
-              Percentile(wall, 0.5), Percentile(wall, 0.99), Max(wall), Percentile(swap, 0.5), Percentile(swap, 0.99),
-              Max(swap));
+  std::printf(
+      "  main-thread CPU (us)       p50 %6.0f  p99 %6.0f  max %6.0f   (before the swap: p50 %.0f p99 %.0f max %.0f)\n",
+      Percentile(cpu, 0.5), Percentile(cpu, 0.99), Max(cpu), Percentile(cpuUr, 0.5), Percentile(cpuUr, 0.99),
+      Max(cpuUr));
+  std::printf(
+      "  finished frame, wall (us)  p50 %6.0f  p99 %6.0f  max %6.0f   (the swap alone: p50 %.0f p99 %.0f max %.0f)\n",
+      Percentile(wall, 0.5), Percentile(wall, 0.99), Max(wall), Percentile(swap, 0.5), Percentile(swap, 0.99),
+      Max(swap));
   std::printf("  draw calls per frame       avg %.1f  max %.0f\n", drawSum / n, Max(draws));
   std::printf("  heap allocations per frame: main thread %.3f (frames with any: %.0f of %.0f), other threads %.3f\n",
               allocSum / n, allocationFrames, n, otherAllocations / n);
-  std::printf("  video calls, wall (us)     p50 %6.0f  p99 %6.0f  max %6.0f   (uploads alone: p50 %.0f p99 %.0f max %.0f)\n",
-              Percentile(video, 0.5), Percentile(video, 0.99), Max(video), Percentile(upload, 0.5),
-              Percentile(upload, 0.99), Max(upload));
+  std::printf(
+      "  video calls, wall (us)     p50 %6.0f  p99 %6.0f  max %6.0f   (uploads alone: p50 %.0f p99 %.0f max %.0f)\n",
+      Percentile(video, 0.5), Percentile(video, 0.99), Max(video), Percentile(upload, 0.5), Percentile(upload, 0.99),
+      Max(upload));
   std::printf("  video calls, main-thread CPU (us) p50 %6.0f  p99 %6.0f  max %6.0f\n", Percentile(videoCpu, 0.5),
               Percentile(videoCpu, 0.99), Max(videoCpu));
-  std::printf("  frames over budget: video > 1 ms %d (of which %d with under 1 ms of CPU in them: waiting), CPU > 8 ms %d, "
-              "frame > %.1f ms %d\n",
-              overBudget, overBudgetWaiting, overCpu, kFrameMicros / 1000, overFrame);
-  std::printf("  in the video calls of those frames the main thread slept %ld times (the driver waited) and was "
-              "preempted %ld times\n",
-              blockedOver, preemptedOver);
-  std::printf("  peak memory: VmHWM %.1f MB (%.1f MB with the window and GL device alone, %.1f MB with the frontend "
-              "loaded, %.1f MB when the song started), maxrss %.1f MB\n",
-              hwmAfterSong / 1024, hwmDeviceOnly / 1024, hwmRig / 1024, hwmBeforeSong / 1024, usage.ru_maxrss / 1024.0);
+  std::printf(
+      "  frames over budget: video > 1 ms %d (of which %d with under 1 ms of CPU in them: waiting), CPU > 8 ms %d, "
+      "frame > %.1f ms %d\n",
+      overBudget, overBudgetWaiting, overCpu, kFrameMicros / 1000, overFrame);
+  std::printf(
+      "  in the video calls of those frames the main thread slept %ld times (the driver waited) and was "
+      "preempted %ld times\n",
+      blockedOver, preemptedOver);
+  std::printf(
+      "  peak memory: VmHWM %.1f MB (%.1f MB with the window and GL device alone, %.1f MB with the frontend "
+      "loaded, %.1f MB when the song started), maxrss %.1f MB\n",
+      hwmAfterSong / 1024, hwmDeviceOnly / 1024, hwmRig / 1024, hwmBeforeSong / 1024, usage.ru_maxrss / 1024.0);
   std::printf("  %s own share: %.1f MB (VmHWM less a plain SDL+GL window process: %.1f MB)\n",
               drawn == Drawn::kSong ? "the game's" : "the video's", (hwmAfterSong - hwmPlainWindow) / 1024,
               hwmPlainWindow / 1024);
-  std::printf("  resident in the song: %.1f MB = %.1f MB anonymous (heaps, textures, JIT code) + %.1f MB of mapped files "
-              "(libraries: Mesa, LLVM, FFmpeg) + %.1f MB shared\n",
-              rssSteady[0] / 1024, rssSteady[1] / 1024, rssSteady[2] / 1024, rssSteady[3] / 1024);
-  std::printf("  of the anonymous memory: the game's own heap (every new) %.1f MB; malloc in use, that heap included, "
-              "%.1f MB\n",
-              gameHeapSteady, mallocSteady);
+  std::printf(
+      "  resident in the song: %.1f MB = %.1f MB anonymous (heaps, textures, JIT code) + %.1f MB of mapped files "
+      "(libraries: Mesa, LLVM, FFmpeg) + %.1f MB shared\n",
+      rssSteady[0] / 1024, rssSteady[1] / 1024, rssSteady[2] / 1024, rssSteady[3] / 1024);
+  std::printf(
+      "  of the anonymous memory: the game's own heap (every new) %.1f MB; malloc in use, that heap included, "
+      "%.1f MB\n",
+      gameHeapSteady, mallocSteady);
   for (const AllocatingFrame& a : allocating) {
-    std::printf("  frame #%zu: %u allocations on the main thread, the first (%zu bytes) from:\n", a.index, a.allocations,
-                a.first.size);
+    std::printf("  frame #%zu: %u allocations on the main thread, the first (%zu bytes) from:\n", a.index,
+                a.allocations, a.first.size);
     char** symbols = backtrace_symbols(a.first.frames, a.first.depth);
     for (int i = 2; symbols && i < a.first.depth; ++i) {
       std::string line = symbols[i];

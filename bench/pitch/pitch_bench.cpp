@@ -17,7 +17,8 @@ namespace {
 
 std::vector<float> Tone(double hz, unsigned n, unsigned offset) {
   std::vector<float> v(n);
-  for (unsigned i = 0; i < n; ++i) v[i] = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265358979 * hz * (i + offset) / 44100.0));
+  for (unsigned i = 0; i < n; ++i)
+    v[i] = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265358979 * hz * (i + offset) / 44100.0));
   return v;
 }
 

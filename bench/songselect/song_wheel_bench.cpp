@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "content/content_database.h"
+#include "data/input_source.h"
+#include "data/strings.h"
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_wheel.h"
 #include "frontend/flow/song_wheel_list.h"
-#include "data/input_source.h"
-#include "data/strings.h"
 #include "platform/fake/fake_render.h"
 #include "render/renderer2d.h"
 #include "support/render2d_layer.h"
@@ -175,8 +175,8 @@ class ThumbnailFolder {
     }
     xml += "</AV_table><Song_table>";
     for (int i = 0; i < kSongs; ++i)
-      xml += "<Song id=\"" + std::to_string(i + 1) + "\" name=\"S\" av_id=\"" + std::to_string(i) +
-             "\" artist_id=\"1\"/>";
+      xml +=
+          "<Song id=\"" + std::to_string(i + 1) + "\" name=\"S\" av_id=\"" + std::to_string(i) + "\" artist_id=\"1\"/>";
     xml += "</Song_table></ContentDatabase>";
     content.LoadFromText(xml);
   }

@@ -41,21 +41,21 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <iterator>
-#include <sstream>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/clock.h"
-#include "app/main_loop.h"
 #include "app/input.h"
+#include "app/main_loop.h"
 #include "app/program.h"
 #include "app/shell.h"
 #include "audio/capture_devices.h"
@@ -63,8 +63,8 @@
 #include "data/input_source.h"
 #include "data/save_file.h"
 #include "frontend/frontend_manager.h"
-#include "frontend/screen.h"
 #include "frontend/results/memory_card_screen.h"
+#include "frontend/screen.h"
 #include "frontend/screen_manager.h"
 #include "main/game.h"
 #include "platform/capture.h"
@@ -107,7 +107,9 @@ class FirstFrameGame final : public ShellClient {
       : game_(shell), goal_(goal), started_(MonotonicSeconds()) {}
   void RegisterEndpointNotifications() override { game_.RegisterEndpointNotifications(); }
   void UnregisterEndpointNotifications() override { game_.UnregisterEndpointNotifications(); }
-  bool InitVideo() override { return Timed("video-device", [this] { return game_.InitVideo(); }); }
+  bool InitVideo() override {
+    return Timed("video-device", [this] { return game_.InitVideo(); });
+  }
   void ShutdownVideo() override { game_.ShutdownVideo(); }
   void SetInputWindow() override { game_.SetInputWindow(); }
   // The game's own start-up list, step by step, each step timed.
@@ -251,8 +253,8 @@ std::string MakeCatalogue(int songs, bool covers) {
   xml += "</SongData_table>\n<AV_table>\n";
   for (int i = 0; i < songs; ++i)
     xml += "<AV id=\"v" + std::to_string(i) +
-           "\" video_filename=\"songs/lantern_song/lantern_song.vid\" thumb_filename=\"" +
-           (covers ? kCoverFile : "") + "\"/>\n";
+           "\" video_filename=\"songs/lantern_song/lantern_song.vid\" thumb_filename=\"" + (covers ? kCoverFile : "") +
+           "\"/>\n";
   xml += "</AV_table>\n<Song_table>\n";
   for (int i = 0; i < songs; ++i) {
     const std::string n = std::to_string(i);
@@ -261,9 +263,10 @@ std::string MakeCatalogue(int songs, bool covers) {
   }
   xml += "</Song_table>\n<SongGroup_table><Group id=\"1\" name=\"All\">";
   for (int i = 0; i < songs; ++i) xml += "<Song id=\"" + std::to_string(i) + "\"/>";
-  xml += "</Group></SongGroup_table>\n<Frontend_skins><Skin id=\"1\" root=\"frontend/common\" name=\"Common\"/>"
-         "</Frontend_skins>\n<Game_settings><Setting name=\"frontend_Skin\" value=\"1\"/></Game_settings>\n"
-         "<AttractModeSong_table/>\n<Leaderboard_table><Mappings>";
+  xml +=
+      "</Group></SongGroup_table>\n<Frontend_skins><Skin id=\"1\" root=\"frontend/common\" name=\"Common\"/>"
+      "</Frontend_skins>\n<Game_settings><Setting name=\"frontend_Skin\" value=\"1\"/></Game_settings>\n"
+      "<AttractModeSong_table/>\n<Leaderboard_table><Mappings>";
   for (int i = 0; i < songs; ++i) xml += "<Map song=\"" + std::to_string(i) + "\" leaderboard=\"b\"/>";
   xml += "</Mappings></Leaderboard_table>\n</Content>\n";
   return xml;
@@ -303,12 +306,12 @@ class GameFolder {
 
 // Seconds spent in each measured part of one run.
 struct ColdStart {
-  double total = -1.0;    // from just before the process starts to its first frame
-  double toDevice = 0.0;  // process start, shell, window and sound device
-  double device = 0.0;    // the drawing device
-  double gameInit = 0.0;  // the game's start-up list (data, frontend, skins)
-  double toFrame = 0.0;   // white texture and the first frame
-  double peakMb = 0.0;    // the process's peak resident memory
+  double total = -1.0;                                // from just before the process starts to its first frame
+  double toDevice = 0.0;                              // process start, shell, window and sound device
+  double device = 0.0;                                // the drawing device
+  double gameInit = 0.0;                              // the game's start-up list (data, frontend, skins)
+  double toFrame = 0.0;                               // white texture and the first frame
+  double peakMb = 0.0;                                // the process's peak resident memory
   std::vector<std::pair<std::string, double>> steps;  // the start-up list's steps, in order
 };
 
@@ -406,7 +409,8 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     sum.gameInit += run.gameInit;
     sum.toFrame += run.toFrame;
     sum.peakMb = std::max(sum.peakMb, run.peakMb);
-    if (sum.steps.empty()) sum.steps = run.steps;
+    if (sum.steps.empty())
+      sum.steps = run.steps;
     else
       for (size_t i = 0; i < sum.steps.size() && i < run.steps.size(); ++i) sum.steps[i].second += run.steps[i].second;
     ++runs;
@@ -448,7 +452,8 @@ void BM_ColdStartToLogoAndTitle(benchmark::State& state) {
     state.SkipWithError(("no save for the start-up check: " + output).c_str());
     return;
   }
-  double emptyFullSum = 0.0, emptySum = 0.0, logoSum = 0.0, titleSum = 0.0, keySum = 0.0, checkToKeySum = 0.0, worstRatio = 0.0;
+  double emptyFullSum = 0.0, emptySum = 0.0, logoSum = 0.0, titleSum = 0.0, keySum = 0.0, checkToKeySum = 0.0,
+         worstRatio = 0.0;
   double peakMb = 0.0, logosTitleSum = 0.0, logosKeySum = 0.0;
   int runs = 0;
   for (auto _ : state) {

@@ -17,8 +17,9 @@ namespace {
 
 // 20 lines of 60 characters, mixed Latin and Cyrillic, each ended by a line feed.
 std::string Screenful() {
-  const std::string words[] = {"Sing", "along", "with", "the", "song,", "\xD0\xBF\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F",
-                               "score", "12345", "Caf\xC3\xA9", "high"};
+  const std::string words[] = {
+      "Sing",  "along", "with",        "the", "song,", "\xD0\xBF\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F",
+      "score", "12345", "Caf\xC3\xA9", "high"};
   std::string text;
   for (int line = 0; line < 20; ++line) {
     std::string row;

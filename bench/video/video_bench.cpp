@@ -2,8 +2,8 @@
 // songs' kind): the decoder's time per frame, the texture upload per frame (an
 // RGBA picture, and the Y'CbCr planes the video system uploads), and the main
 // thread's share of each displayed frame (service, decode hand-over, upload and
-// draw), with its worst frame and the bytes uploaded per displayed frame. The sound clock is driven by hand one frame at a time, so a
-// frame is due at every iteration. Run under xvfb-run -a (Mesa's software GL).
+// draw), with its worst frame and the bytes uploaded per displayed frame. The sound clock is driven by hand one frame
+// at a time, so a frame is due at every iteration. Run under xvfb-run -a (Mesa's software GL).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -156,8 +156,10 @@ void BM_UploadPlanes(benchmark::State& state) {
   std::vector<uint8_t> luma(static_cast<size_t>(width) * height, 90);
   std::vector<uint8_t> chroma(static_cast<size_t>(chromaWidth) * chromaHeight, 128);
   platform::RenderTextureId y = device->CreateTexture(width, height, platform::TexelFormat::R8, luma.data());
-  platform::RenderTextureId u = device->CreateTexture(chromaWidth, chromaHeight, platform::TexelFormat::R8, chroma.data());
-  platform::RenderTextureId v = device->CreateTexture(chromaWidth, chromaHeight, platform::TexelFormat::R8, chroma.data());
+  platform::RenderTextureId u =
+      device->CreateTexture(chromaWidth, chromaHeight, platform::TexelFormat::R8, chroma.data());
+  platform::RenderTextureId v =
+      device->CreateTexture(chromaWidth, chromaHeight, platform::TexelFormat::R8, chroma.data());
   std::vector<uint8_t> pixel;
   for (auto _ : state) {
     luma[0]++;

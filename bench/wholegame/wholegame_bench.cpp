@@ -68,9 +68,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSong = "lantern_song";     // the first song of the wheel
-constexpr double kScreenWaitSeconds = 120.0;      // the longest any step waits for a screen
-constexpr double kBreakdownSeconds = 8.0;         // watched after the song
+constexpr const char* kSong = "lantern_song";  // the first song of the wheel
+constexpr double kScreenWaitSeconds = 120.0;   // the longest any step waits for a screen
+constexpr double kBreakdownSeconds = 8.0;      // watched after the song
 constexpr int kEmptyWindowRuns = 3;
 constexpr int kStartAttempts = 5;
 constexpr int kTracePollMicros = 5000;
@@ -307,9 +307,9 @@ double Press(const std::string& window, const char* key, double hold = 0.12) {
 }
 
 struct Swap {
-  double before, after;   // seconds, monotonic
-  double threadCpu;       // the main thread's CPU seconds so far
-  double processCpu;      // the whole process's
+  double before, after;  // seconds, monotonic
+  double threadCpu;      // the main thread's CPU seconds so far
+  double processCpu;     // the whole process's
 };
 
 std::vector<Swap> ReadSwaps(const std::string& path) {
@@ -396,8 +396,8 @@ void ReportFrames(const char* what, const std::vector<Swap>& swaps, double from,
               Percentile(interval, 0.99), Percentile(interval, 1.0));
   std::printf("  main thread CPU per frame:        p50 %.1f ms, p99 %.1f ms\n", Percentile(threadCpu, 0.5),
               Percentile(threadCpu, 0.99));
-  std::printf("  process CPU per frame (drivers' threads too): p50 %.1f ms, p99 %.1f ms\n",
-              Percentile(processCpu, 0.5), Percentile(processCpu, 0.99));
+  std::printf("  process CPU per frame (drivers' threads too): p50 %.1f ms, p99 %.1f ms\n", Percentile(processCpu, 0.5),
+              Percentile(processCpu, 0.99));
   std::printf("  SDL_GL_SwapWindow itself:        p50 %.2f ms, p99 %.2f ms\n", Percentile(swapCall, 0.5),
               Percentile(swapCall, 0.99));
 }

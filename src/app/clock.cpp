@@ -4,9 +4,7 @@ namespace {
 
 // a * b / c without overflow for counters of any frequency (a ns counter
 // overflows a 64-bit a * 1000000 after 2.5 hours).
-int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
-  return static_cast<int64_t>(static_cast<__int128>(a) * b / c);
-}
+int64_t MulDiv(int64_t a, int64_t b, int64_t c) { return static_cast<int64_t>(static_cast<__int128>(a) * b / c); }
 
 }  // namespace
 
@@ -56,9 +54,7 @@ uint32_t ProgramClock::UpdateFrameTimer() {
   return now;
 }
 
-float ProgramClock::GetFrameDelta() const {
-  return frameDelta_ <= kMaxFrameDelta ? frameDelta_ : kMaxFrameDelta;
-}
+float ProgramClock::GetFrameDelta() const { return frameDelta_ <= kMaxFrameDelta ? frameDelta_ : kMaxFrameDelta; }
 
 ProgramClock& TheProgramClock() {
   static ProgramClock clock(platform::SystemTimeSource());

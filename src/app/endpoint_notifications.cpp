@@ -55,9 +55,12 @@ namespace {
 
 void StateChangedLocked(EndpointState& s, uint32_t newState) {
   s.notPresent = false;
-  if (newState == kEndpointStateActive) s.active = true;
-  else if (newState == kEndpointStateNotPresent) s.notPresent = true;
-  else if (newState == kEndpointStateUnplugged) s.unplugged = true;
+  if (newState == kEndpointStateActive)
+    s.active = true;
+  else if (newState == kEndpointStateNotPresent)
+    s.notPresent = true;
+  else if (newState == kEndpointStateUnplugged)
+    s.unplugged = true;
 }
 
 void DefaultChangedLocked(EndpointState& s, EndpointFlow flow) {

@@ -29,8 +29,7 @@ const LanguageRow kRows[] = {
      "Keine Soundkarte gefunden.\nDieses Spiel erfordert eine Soundkarte.",
      "Soundkarte durch andere Anwendung blockiert.\nBitte die betreffende Anwendung schließen, um das Spiel starten zu können.",
      "Ein Video reagiert nicht mehr.\nDas Spiel muss beendet werden."},
-    {kLangSpanish, "es", "Error",
-     "Brisel Lyrvan ya se está ejecutando.\nCierra esta aplicación para continuar.",
+    {kLangSpanish, "es", "Error", "Brisel Lyrvan ya se está ejecutando.\nCierra esta aplicación para continuar.",
      "No se ha encontrado ningún dispositivo de sonido.\nEste juego necesita sonido para poder ser ejecutado.",
      "El dispositivo de sonido está en uso por otra aplicación.\nDebes cerrar esa aplicación para poder ejecutar el juego.",
      "Un vídeo ha dejado de responder.\nEl juego tiene que cerrarse."},
@@ -59,8 +58,7 @@ const LanguageRow kRows[] = {
      "Nenhum dispositivo de som encontrado.\nEste jogo só pode ser executado com som.",
      "O dispositivo de som está sendo usado por outro aplicativo.\nVocê deve fechar este aplicativo para executar este jogo.",
      "Um vídeo parou de responder.\nO jogo precisa ser fechado."},
-    {kLangRussian, "ru", "Ошибка",
-     "Brisel Lyrvan уже запущена.\n Закройте приложение, чтобы продолжить.",
+    {kLangRussian, "ru", "Ошибка", "Brisel Lyrvan уже запущена.\n Закройте приложение, чтобы продолжить.",
      "Звуковое устройство не обнаружено.\n Для запуска игры требуется звуковое устройство.",
      "Звуковое устройство используется другим приложением.\nЗакройте это приложение, чтобы запустить игру.",
      "Видео перестало отвечать.\nИгра будет закрыта."},
@@ -92,10 +90,14 @@ const char* FatalCaption(int language) { return RowFor(language).caption; }
 const char* FatalText(FatalMessage message, int language) {
   const LanguageRow& row = RowFor(language);
   switch (message) {
-    case FatalMessage::AnotherInstance: return row.anotherInstance;
-    case FatalMessage::NoSoundDevice: return row.noSoundDevice;
-    case FatalMessage::SoundDeviceBusy: return row.soundDeviceBusy;
-    case FatalMessage::VideoDecoderHung: return row.videoDecoderHung;
+    case FatalMessage::AnotherInstance:
+      return row.anotherInstance;
+    case FatalMessage::NoSoundDevice:
+      return row.noSoundDevice;
+    case FatalMessage::SoundDeviceBusy:
+      return row.soundDeviceBusy;
+    case FatalMessage::VideoDecoderHung:
+      return row.videoDecoderHung;
   }
   return row.anotherInstance;
 }

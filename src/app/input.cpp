@@ -7,7 +7,7 @@ namespace {
 
 platform::InputDevices* g_devices = nullptr;
 bool g_controllerPresent = false;
-Pad* g_pad = nullptr;  // pad 0, owned
+Pad* g_pad = nullptr;                  // pad 0, owned
 float g_inputSuppressionTimer = 0.0f;  // seconds
 float g_inputHoldTimer = 0.0f;         // seconds
 

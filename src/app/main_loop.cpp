@@ -38,8 +38,7 @@ uint32_t FrameSleepMs(uint32_t targetMs, uint32_t elapsedMs) {
   return elapsedMs < targetMs ? targetMs - elapsedMs : 0;
 }
 
-MainLoop::MainLoop(platform::ShellPlatform& shell, ShellClient& client, ProgramClock& clock,
-                   platform::Sleeper& sleeper)
+MainLoop::MainLoop(platform::ShellPlatform& shell, ShellClient& client, ProgramClock& clock, platform::Sleeper& sleeper)
     : shell_(shell), client_(client), clock_(clock), sleeper_(sleeper) {}
 
 bool MainLoop::CanRunFrame() const { return IsGameInitialised() && !inFrame_; }

@@ -15,8 +15,8 @@ void Multiply(const float a[4][4], const float b[4][4], float out[4][4]) {
   float result[4][4];
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
-      result[row][column] = a[row][0] * b[0][column] + a[row][1] * b[1][column] + a[row][2] * b[2][column] +
-                            a[row][3] * b[3][column];
+      result[row][column] =
+          a[row][0] * b[0][column] + a[row][1] * b[1][column] + a[row][2] * b[2][column] + a[row][3] * b[3][column];
     }
   }
   std::memcpy(out, result, sizeof(result));

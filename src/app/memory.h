@@ -19,8 +19,8 @@ constexpr uint32_t kMemoryGuardWord = 0xCAFEBABE;
 constexpr uint32_t kFreedMemoryWord = 0x64656164;  // reads "dead" as bytes
 constexpr uint8_t kMemoryMarkerByte = 0xBA;
 constexpr uint8_t kMemoryPadByte = 0xAB;
-constexpr size_t kMemoryAlignment = 32;     // bytes, of every user pointer
-constexpr size_t kMemoryGuardSize = 32;     // bytes of the header and of the trailer
+constexpr size_t kMemoryAlignment = 32;  // bytes, of every user pointer
+constexpr size_t kMemoryGuardSize = 32;  // bytes of the header and of the trailer
 // The largest request whose block size still fits the header's 32-bit size word.
 constexpr size_t kMaxGuardedRequest = 0xFFFFFF80u;
 

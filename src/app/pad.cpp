@@ -64,7 +64,8 @@ uint32_t KeyboardButtons(const platform::KeyboardState& keys) {
   // The numeric pad's arrows count only with Num Lock off and no arrow key of
   // the same pair down.
   if (!keys.numLock) {
-    if (!left && !right) mask |= Directions(keys.IsDown(InputKey::Keypad4), keys.IsDown(InputKey::Keypad6), false, false);
+    if (!left && !right)
+      mask |= Directions(keys.IsDown(InputKey::Keypad4), keys.IsDown(InputKey::Keypad6), false, false);
     if (!up && !down) mask |= Directions(false, false, keys.IsDown(InputKey::Keypad8), keys.IsDown(InputKey::Keypad2));
   }
   if (keys.IsDown(InputKey::Return) || keys.IsDown(InputKey::KeypadEnter)) mask |= PadButton::Accept;

@@ -18,7 +18,7 @@
 namespace platform {
 class InputDevices;
 struct KeyboardState;
-}
+}  // namespace platform
 
 namespace PadButton {
 enum : uint32_t {
@@ -39,9 +39,9 @@ enum : uint32_t {
 // What a thumb stick gives besides its axes.
 namespace StickMode {
 enum : int32_t {
-  None = -1,         // no buttons
-  Directions = 0,    // as the d-pad
-  FaceButtons = 1,   // left X, right Back, down Accept, up Y
+  None = -1,        // no buttons
+  Directions = 0,   // as the d-pad
+  FaceButtons = 1,  // left X, right Back, down Accept, up Y
 };
 }
 

@@ -8,13 +8,13 @@
 #include <cstdint>
 
 struct ProfileSample {
-  uint32_t start = 0;   // microseconds of the program clock
+  uint32_t start = 0;  // microseconds of the program clock
   uint32_t end = 0;
   uint32_t colour = 0;  // 0xRRGGBBAA, alpha 0x80
   uint32_t depth = 0;   // nesting level when opened
 };
 
-constexpr uint32_t kMaxProfileSamples = 200;     // per frame
+constexpr uint32_t kMaxProfileSamples = 200;  // per frame
 constexpr uint32_t kMaxOpenProfileSamples = 64;
 
 // The frame's samples: update (red) with input (cyan) inside it, and render (green).

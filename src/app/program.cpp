@@ -44,14 +44,16 @@ bool CheckSingleInstance(const ProgramEnvironment& env) {
 
 bool CreateSoundDevice(platform::ShellPlatform& shell) {
   switch (shell.OpenSoundDevice()) {
-    case platform::SoundDeviceResult::Ok: return true;
+    case platform::SoundDeviceResult::Ok:
+      return true;
     case platform::SoundDeviceResult::NoDevice:
       ShowFatalErrorMessage(FatalText(FatalMessage::NoSoundDevice, UserLanguage()));
       return false;
     case platform::SoundDeviceResult::Busy:
       ShowFatalErrorMessage(FatalText(FatalMessage::SoundDeviceBusy, UserLanguage()));
       return false;
-    case platform::SoundDeviceResult::Failed: break;
+    case platform::SoundDeviceResult::Failed:
+      break;
   }
   std::printf("The sound device could not be opened\n");
   return false;

@@ -23,8 +23,8 @@ struct ProgramEnvironment {
   platform::Sleeper* sleeper = nullptr;
   std::string procRoot = "/proc";  // where the process list is read
   int selfPid = 0;
-  std::string programFolder;  // made the current folder when not empty
-  bool runMainLoop = true;    // tests of start-up alone may stop before the loop
+  std::string programFolder;   // made the current folder when not empty
+  bool runMainLoop = true;     // tests of start-up alone may stop before the loop
   double heldFrameRate = 0.0;  // frames a second a test holds the game at; 0: the usual pacing
 };
 

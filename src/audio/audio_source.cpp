@@ -50,8 +50,7 @@ const float* AudioFilterSource::GetSamples() { return input_ ? input_->GetSample
 // --- PitchUpSource ------------------------------------------------------------
 
 PitchUpSource::PitchUpSource(AudioSource* input, unsigned capacity, float step)
-    : AudioFilterSource(input), step_(step), capacity_(capacity), output_(capacity, 0.0f),
-      phase_(step) {}
+    : AudioFilterSource(input), step_(step), capacity_(capacity), output_(capacity, 0.0f), phase_(step) {}
 
 namespace {
 // Whole numbers of samples below this are exact in single precision.

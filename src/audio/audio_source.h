@@ -62,7 +62,7 @@ class PitchUpSource : public AudioFilterSource {
   const float* GetSamples() override { return output_.data(); }
 
  private:
-  float step_;          // input samples per output sample
+  float step_;  // input samples per output sample
   unsigned capacity_;
   unsigned count_ = 0;
   std::vector<float> output_;

@@ -66,9 +66,7 @@ class BufferMicFactory : public NewMicFactory {
     for (BufferMic& m : mics_) m.Update(dt);
   }
   int GetNumMics() override { return 2; }
-  NewMic* GetMic(int index) override {
-    return index == 0 || index == 1 ? &mics_[index] : nullptr;
-  }
+  NewMic* GetMic(int index) override { return index == 0 || index == 1 ? &mics_[index] : nullptr; }
 
  private:
   BufferMic mics_[2];

@@ -42,7 +42,7 @@ constexpr int kFirstDuplicateNumber = 2;
 constexpr int kLastDuplicateNumber = 10;
 constexpr size_t kMaxNameBytes = 1024;
 
-const char* const kRankKeywords[] = {"Microphone", "microphone", "MICROPHONE", "Headset", "headset",
+const char* const kRankKeywords[] = {"Microphone", "microphone", "MICROPHONE", "Headset",  "headset",
                                      "HEADSET",    "HeadSet",    "Logitech",   "logitech", "LOGITECH"};
 
 // Cuts a name to at most kMaxNameBytes without splitting a UTF-8 sequence.
@@ -105,7 +105,8 @@ std::vector<CaptureDevice> RankCaptureDevices(const std::vector<CaptureDevice>& 
 }
 
 void RebuildCaptureDeviceList() {
-  std::vector<CaptureDevice> fresh = RankCaptureDevices(NameCaptureDevices(GetCaptureBackend().EnumerateCaptureDevices()));
+  std::vector<CaptureDevice> fresh =
+      RankCaptureDevices(NameCaptureDevices(GetCaptureBackend().EnumerateCaptureDevices()));
   std::lock_guard<std::mutex> lock(ListMutex());
   List() = std::move(fresh);
 }

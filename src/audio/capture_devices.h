@@ -15,9 +15,9 @@ namespace Audio {
 // A device bound by name only (from the saved choice, not listed yet) has no
 // identity until a device of that name is listed.
 struct CaptureDevice {
-  std::string name;         // unique within the list ("Mic", "Mic (2)", ...)
-  std::string systemName;   // what the backend opens
-  int ordinal = -1;         // position in the enumeration; -1: no identity
+  std::string name;        // unique within the list ("Mic", "Mic (2)", ...)
+  std::string systemName;  // what the backend opens
+  int ordinal = -1;        // position in the enumeration; -1: no identity
   bool HasIdentity() const { return ordinal >= 0; }
   bool SameIdentity(const CaptureDevice& other) const {
     return ordinal == other.ordinal && systemName == other.systemName;
@@ -39,7 +39,7 @@ std::vector<CaptureDevice> RankCaptureDevices(const std::vector<CaptureDevice>& 
 // The process-wide list (guarded; any thread).
 void RebuildCaptureDeviceList();
 int GetCaptureDeviceCount();
-CaptureDevice GetCaptureDevice(int index);  // a copy; empty for a bad index
+CaptureDevice GetCaptureDevice(int index);       // a copy; empty for a bad index
 int FindCaptureDevice(const std::string& name);  // -1 when absent
 
 }  // namespace Audio

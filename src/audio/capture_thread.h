@@ -18,7 +18,7 @@ void ReleaseCaptureBusy();
 // One pass of the capture thread: polls both devices (unless a refresh runs),
 // then, while monitoring is started, updates the microphones and the monitors
 // with the fixed step.
-constexpr float kCaptureStep = 0.17f;               // seconds handed to the updates
+constexpr float kCaptureStep = 0.17f;  // seconds handed to the updates
 constexpr uint32_t kCapturePeriodMicros = 17000;
 void RunCapturePass();
 // True on a thread while it runs a capture pass: a microphone read there sees

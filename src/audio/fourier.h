@@ -26,11 +26,11 @@ class Fourier {
   float FastSqrt(float x) const;
 
  private:
-  float* input_ = nullptr;              // fftwf_malloc, 256 floats
-  fftwf_complex* output_ = nullptr;     // fftwf_malloc, 256 complex values
-  float* scratch_ = nullptr;            // 2048 bytes
-  float* magnitude_ = nullptr;          // 256 floats
-  float* sqrtTable_ = nullptr;          // kSqrtTableSize + 1 floats
+  float* input_ = nullptr;           // fftwf_malloc, 256 floats
+  fftwf_complex* output_ = nullptr;  // fftwf_malloc, 256 complex values
+  float* scratch_ = nullptr;         // 2048 bytes
+  float* magnitude_ = nullptr;       // 256 floats
+  float* sqrtTable_ = nullptr;       // kSqrtTableSize + 1 floats
   fftwf_plan plan_ = nullptr;
   bool initialised_ = false;
 };

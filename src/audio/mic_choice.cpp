@@ -41,10 +41,18 @@ namespace {
 void AppendEscaped(std::string* out, const std::string& name) {
   for (unsigned char c : name) {
     switch (c) {
-      case '\\': *out += "\\\\"; break;
-      case '"': *out += "\\\""; break;
-      case '\n': *out += "\\n"; break;
-      case '\r': *out += "\\r"; break;
+      case '\\':
+        *out += "\\\\";
+        break;
+      case '"':
+        *out += "\\\"";
+        break;
+      case '\n':
+        *out += "\\n";
+        break;
+      case '\r':
+        *out += "\\r";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char buffer[8];
@@ -70,7 +78,6 @@ std::string FormatMicrophoneChoice(const MicrophoneChoice& choice) {
 }
 
 std::string MicrophoneChoicePath() { return GetUserDataFolder() + "microphones.lua"; }
-
 
 bool LoadMicrophoneChoice() {
   if (GetCaptureDeviceCount() == 0) return false;

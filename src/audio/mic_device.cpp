@@ -54,8 +54,7 @@ bool MicDevice::CreateFullDuplex() {
   stream_ = GetCaptureBackend().OpenDuplex(device_.systemName, format_, captureSize_, playSize_);
   if (!stream_) {
     // The capture thread retries every pass; one line says it, not sixty a second.
-    if (!openFailureReported_)
-      std::printf("Failed to open microphone %d (%s)\n", index_ + 1, device_.name.c_str());
+    if (!openFailureReported_) std::printf("Failed to open microphone %d (%s)\n", index_ + 1, device_.name.c_str());
     openFailureReported_ = true;
     return false;
   }

@@ -26,8 +26,8 @@ class MicDevice {
   // takes it all.
   static constexpr uint32_t kCaptureRingBytes = 131072;
   static constexpr uint32_t kPlaybackRingBytes = 16384;
-  static constexpr uint32_t kReadAlign = 4096;    // the read offset starts on this grain
-  static constexpr uint32_t kPlayLead = 8192;     // bytes the play cursor runs ahead of capture
+  static constexpr uint32_t kReadAlign = 4096;  // the read offset starts on this grain
+  static constexpr uint32_t kPlayLead = 8192;   // bytes the play cursor runs ahead of capture
 
   explicit MicDevice(int index);
   ~MicDevice();
@@ -63,7 +63,7 @@ class MicDevice {
   void WritePlayback(const int16_t* samples, uint32_t count);
   void FillSilence();
 
-  std::string GetName();  // "" when unassigned
+  std::string GetName();                        // "" when unassigned
   void SetDevice(const CaptureDevice& device);  // binds and marks assigned
   void SetUnassigned();
   CaptureDevice GetDevice();

@@ -30,8 +30,8 @@ NamedLock& RefreshLock() {
   return *lock;
 }
 
-bool g_lost = false;          // under LostLock
-bool g_refreshDone = true;    // under RefreshLock
+bool g_lost = false;        // under LostLock
+bool g_refreshDone = true;  // under RefreshLock
 std::atomic<int> g_pitchAlgorithm{-1};
 
 // Deleted only by DestroyMicFactory: a process that ends without the game's
@@ -143,9 +143,7 @@ void MicFactoryUniversal::Update(float dt) {
   for (auto& m : mics_) m->Update(dt);
 }
 
-NewMic* MicFactoryUniversal::GetMic(int index) {
-  return index == 0 || index == 1 ? mics_[index].get() : nullptr;
-}
+NewMic* MicFactoryUniversal::GetMic(int index) { return index == 0 || index == 1 ? mics_[index].get() : nullptr; }
 
 // Making the monitors' mutex is what taking it the first time does.
 void InitMicMutex() {

@@ -46,12 +46,12 @@ class NewMicUniversal : public NewMic {
 
  private:
   int index_;
-  unsigned count_ = 0;             // samples of the latest block (capture side)
+  unsigned count_ = 0;  // samples of the latest block (capture side)
   std::vector<int16_t> pcm_;
-  std::vector<float> samples_;     // capture side
-  uint64_t deviceSerial_ = 0;      // the device's block count at the last conversion
-  BlockQueue queue_;               // new blocks for the main thread, under the device lock
-  std::vector<float> taken_;       // main-thread side: the block taken last
+  std::vector<float> samples_;  // capture side
+  uint64_t deviceSerial_ = 0;   // the device's block count at the last conversion
+  BlockQueue queue_;            // new blocks for the main thread, under the device lock
+  std::vector<float> taken_;    // main-thread side: the block taken last
   unsigned takenCount_ = 0;
   float resyncTimer_ = 0.0f;
 };

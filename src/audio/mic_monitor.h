@@ -16,7 +16,7 @@ class AutoGainSource;
 class MicMonitor {
  public:
   static constexpr uint32_t kOutputCapacity = 132300;  // samples
-  static constexpr unsigned kChainCapacity = 16384;     // samples
+  static constexpr unsigned kChainCapacity = 16384;    // samples
 
   // Builds the chain over the player's microphone and switches the device's
   // monitoring on; the destructor switches it off (which silences the ring).

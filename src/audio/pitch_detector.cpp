@@ -31,8 +31,7 @@ void SuperSimplePDA::Process(float dt) {
       const float v = s[i];
       // A stronger peak well above the current best in frequency must be
       // clearly stronger to win: the fundamental beats its harmonics.
-      if (v > bestValue &&
-          (static_cast<float>(i) <= 1.1f * static_cast<float>(best) || v >= 1.2f * bestValue)) {
+      if (v > bestValue && (static_cast<float>(i) <= 1.1f * static_cast<float>(best) || v >= 1.2f * bestValue)) {
         best = i;
         bestValue = v;
       }

@@ -215,16 +215,12 @@ void ContentDatabase::LoadLeaderboards(const XmlElement* table) {
   });
 }
 
-const Artist* ContentDatabase::FindArtist(const std::string& id) const {
-  return FindById(artists_, artistIndex_, id);
-}
+const Artist* ContentDatabase::FindArtist(const std::string& id) const { return FindById(artists_, artistIndex_, id); }
 const AV* ContentDatabase::FindAV(const std::string& id) const { return FindById(avs_, avIndex_, id); }
 const SongData* ContentDatabase::FindSongData(const std::string& id) const {
   return FindById(songData_, songDataIndex_, id);
 }
-const Skin* ContentDatabase::FindSkin(const std::string& id) const {
-  return FindById(frontendSkins_, skinIndex_, id);
-}
+const Skin* ContentDatabase::FindSkin(const std::string& id) const { return FindById(frontendSkins_, skinIndex_, id); }
 
 const Song* ContentDatabase::FindSong(const std::string& id) const {
   auto it = songIndex_.find(id);

@@ -20,7 +20,7 @@ constexpr uint32_t kEntryWordMask = (1u << 10) - 1;   // table, grade, difficult
 
 // Names for the generated scores of a new profile.
 const char* const kDefaultFirstNames[] = {"Aino", "Bram", "Cleo", "Dara", "Emil", "Fenna", "Gus",
-                                          "Hana", "Ivo",  "Juna", "Kato", "Lise", "Milo", "Nora",
+                                          "Hana", "Ivo",  "Juna", "Kato", "Lise", "Milo",  "Nora",
                                           "Otto", "Pia",  "Rune", "Saar", "Teun", "Vera"};
 constexpr int kDefaultFirstNameCount = int(sizeof kDefaultFirstNames / sizeof kDefaultFirstNames[0]);
 const char kNewEntryName[] = "AAA";
@@ -36,9 +36,7 @@ uint32_t Get32(const std::vector<uint8_t>& block, size_t offset) {
   return uint32_t(block[offset]) | uint32_t(block[offset + 1]) << 8 | uint32_t(block[offset + 2]) << 16 |
          uint32_t(block[offset + 3]) << 24;
 }
-int32_t GetInt(const std::vector<uint8_t>& block, size_t offset) {
-  return static_cast<int32_t>(Get32(block, offset));
-}
+int32_t GetInt(const std::vector<uint8_t>& block, size_t offset) { return static_cast<int32_t>(Get32(block, offset)); }
 void PutInt(std::vector<uint8_t>& block, size_t offset, int32_t value) {
   Put32(block, offset, static_cast<uint32_t>(value));
 }
@@ -124,7 +122,7 @@ void PlayerProfile::GenerateTables() {
         const char* name = kDefaultFirstNames[GameRand() % kDefaultFirstNameCount];
         uint32_t difficulty = uint32_t(c);
         if (c == kColumnAny) difficulty = uint32_t(4 * GameRand() / 3) & 3;  // 3 means none
-        const uint32_t word = (table & 63) | (difficulty & 3) << 8;  // grade 0
+        const uint32_t word = (table & 63) | (difficulty & 3) << 8;          // grade 0
         Put32(block_, at, (Get32(block_, at) & ~kEntryWordMask) | word);
         PutInt(block_, at + 4, (kRanksPerTable - r) * kGeneratedScoreStep);
         PutName(block_, at + 8, name);
@@ -197,8 +195,8 @@ void PlayerProfile::PackTables() {
   for (int t = 0; t < tables; ++t) {
     const SongRecord& record = records_[size_t(t)];
     const size_t wordAt = L::kTableWords + 4 * size_t(t);
-    const uint32_t word = (uint32_t(record.playCount) & 0xFFFF) | uint32_t(record.sungTogether) << 16 |
-                          uint32_t(record.sungSolo) << 17;
+    const uint32_t word =
+        (uint32_t(record.playCount) & 0xFFFF) | uint32_t(record.sungTogether) << 16 | uint32_t(record.sungSolo) << 17;
     Put32(block_, wordAt, (Get32(block_, wordAt) & ~kTableWordMask) | word);
     const int ranks = std::min<int>(int(record.rows.size()), kRanksPerTable);
     for (int r = 0; r < ranks; ++r) {
@@ -206,8 +204,8 @@ void PlayerProfile::PackTables() {
       for (int c = 0; c < columns; ++c) {
         const HighScoreEntry& e = record.rows[size_t(r)][size_t(c)];
         const size_t at = L::EntryOffset(t, r, c);
-        const uint32_t first = (uint32_t(e.table) & 63) | (uint32_t(e.grade) & 3) << 6 |
-                               (uint32_t(e.difficulty) & 3) << 8;
+        const uint32_t first =
+            (uint32_t(e.table) & 63) | (uint32_t(e.grade) & 3) << 6 | (uint32_t(e.difficulty) & 3) << 8;
         Put32(block_, at, (Get32(block_, at) & ~kEntryWordMask) | first);
         PutInt(block_, at + 4, e.score);
         PutName(block_, at + 8, e.name);
@@ -290,9 +288,7 @@ void PlayerProfile::InsertHighScore(const HighScoreEntry& entry) {
   InsertIntoTable(copy, 0, kColumnAny);
 }
 
-void PlayerProfile::SetAward(AwardBit bit) {
-  Put32(block_, L::kAwards, Get32(block_, L::kAwards) | (1u << int(bit)));
-}
+void PlayerProfile::SetAward(AwardBit bit) { Put32(block_, L::kAwards, Get32(block_, L::kAwards) | (1u << int(bit))); }
 
 void PlayerProfile::SetAcademyAward(int index) {
   if (index < 0 || index > 4) return;

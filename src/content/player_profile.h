@@ -76,8 +76,8 @@ enum AwardBit : int {
 
 struct HighScoreEntry {
   HighScoreEntry();
-  int table = 0;       // 0..63
-  int grade = 0;       // 0..3, carried with the score
+  int table = 0;  // 0..63
+  int grade = 0;  // 0..3, carried with the score
   int score = 0;
   char name[kPlayerNameBytes];
   int marker = 0;      // run-time only

@@ -183,9 +183,15 @@ NoteBarRect ComputeNoteBarGeometry(const NoteLane& lane, const SongNote& note, f
   rect.flag0 = note.flag0;
   rect.flag1 = note.flag1;
   switch (laneIndex) {
-    case 1: rect.height = 54.0f; break;
-    case 2: rect.height = 44.0f; break;
-    default: rect.height = 64.0f; break;
+    case 1:
+      rect.height = 54.0f;
+      break;
+    case 2:
+      rect.height = 44.0f;
+      break;
+    default:
+      rect.height = 64.0f;
+      break;
   }
   if (!(pageDuration > 0.0f) || !std::isfinite(pageDuration)) {
     rect.y = kNoteBarOffScreenY;
@@ -213,8 +219,8 @@ void BuildTrackDisplay(const SongTrack& track, std::vector<TrackDisplayPage>& di
     const float duration = page.GetDuration();
     entry.noteBars.reserve(page.notes.size());
     for (const SongNote& note : page.notes)
-      entry.noteBars.push_back(ComputeNoteBarGeometry(lane, note, start, duration, track.lowest, track.highest,
-                                                      laneIndex, pitchMargin));
+      entry.noteBars.push_back(
+          ComputeNoteBarGeometry(lane, note, start, duration, track.lowest, track.highest, laneIndex, pitchMargin));
     entry.lyricParts = page.syllables;
     for (const std::string& part : entry.lyricParts) entry.lyricText += " " + part;
     display.push_back(std::move(entry));

@@ -11,9 +11,9 @@ class XMLElement;
 }
 using XmlElement = tinyxml2::XMLElement;
 
-constexpr uint8_t kMarkerNote = 36;        // an unsung break
-constexpr float kMarkerLength = 0.017f;    // seconds a marker lasts, ending at its "start"
-constexpr int kLowestTableNote = 21;       // the notes the pitch table knows
+constexpr uint8_t kMarkerNote = 36;      // an unsung break
+constexpr float kMarkerLength = 0.017f;  // seconds a marker lasts, ending at its "start"
+constexpr int kLowestTableNote = 21;     // the notes the pitch table knows
 constexpr int kHighestTableNote = 126;
 
 struct SongNote {
@@ -33,8 +33,8 @@ struct SongPage {
   int microphone = kPageMicNone;
   int lowest = 0;
   int highest = 0;
-  std::vector<SongNote> notes;           // file order
-  std::vector<std::string> syllables;    // one per note, "" for markers
+  std::vector<SongNote> notes;         // file order
+  std::vector<std::string> syllables;  // one per note, "" for markers
 
   // 0 for a page without notes.
   float GetStartTime() const { return notes.empty() ? 0.0f : notes.front().start; }

@@ -79,8 +79,8 @@ void AlignedBufferInputSource::Skip(int32_t n) {
   // inner source can take, stopping when it no longer moves.
   int64_t distance = blockStart - static_cast<int64_t>(inner_->Tell());
   while (distance != 0) {
-    int64_t step = std::clamp<int64_t>(distance, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max());
+    int64_t step =
+        std::clamp<int64_t>(distance, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     uint32_t before = inner_->Tell();
     inner_->Skip(static_cast<int32_t>(step));
     if (inner_->Tell() == before) break;

@@ -19,7 +19,6 @@ std::string Folded(const std::string& text) {
   return out;
 }
 
-
 // A size line: optional blanks, optional "+", decimal digits, optional blanks,
 // no larger than a signed 32-bit value.
 bool ParseSize(const std::string& text, uint32_t& size) {
@@ -191,8 +190,8 @@ bool ArchiveInputSource::Open(const std::string& path) {
       // Skip in signed 32-bit steps: the data file may be up to 4 GB long.
       int64_t distance = static_cast<int64_t>(entry.offset) - inner_->Tell();
       while (distance != 0) {
-        int64_t step = std::clamp<int64_t>(distance, std::numeric_limits<int32_t>::min(),
-                                           std::numeric_limits<int32_t>::max());
+        int64_t step =
+            std::clamp<int64_t>(distance, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         uint32_t before = inner_->Tell();
         inner_->Skip(static_cast<int32_t>(step));
         if (inner_->Tell() == before) break;

@@ -155,8 +155,8 @@ class ArchiveInputSource : public InputSource {
   struct Entry {
     std::string name;
     std::string folded;  // name lower-cased, for lookups
-    uint64_t offset;  // bytes from the start of the data file
-    uint32_t size;    // bytes
+    uint64_t offset;     // bytes from the start of the data file
+    uint32_t size;       // bytes
   };
 
   void Unmount();

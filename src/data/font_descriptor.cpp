@@ -41,9 +41,7 @@ void GlyphTable::ClearSlots() {
   for (int32_t& slot : slots_) slot = -1;
 }
 
-bool GlyphTable::InDirectSlot(uint32_t codePoint) const {
-  return codePoint < kDirectSlots && slots_[codePoint] >= 0;
-}
+bool GlyphTable::InDirectSlot(uint32_t codePoint) const { return codePoint < kDirectSlots && slots_[codePoint] >= 0; }
 
 const GlyphRecord* GlyphTable::Find(uint32_t codePoint) const {
   if (codePoint < kDirectSlots && slots_[codePoint] >= 0) return &glyphs_[slots_[codePoint]];

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-constexpr double kMaxFontMetric = 8192.0;    // texels: positions, sizes, offsets, advances
+constexpr double kMaxFontMetric = 8192.0;  // texels: positions, sizes, offsets, advances
 constexpr double kMaxFontPages = 256.0;
 constexpr double kMaxCodePoint = 0x10FFFF;
 
@@ -29,11 +29,11 @@ constexpr uint32_t kGlyphFlagButton = 0x1u;
 
 struct GlyphRecord {
   uint32_t codePoint = 0;
-  float x = 0.0f, y = 0.0f;            // texels in the page
-  float width = 0.0f, height = 0.0f;   // texels
-  int32_t xoffset = 0, yoffset = 0;    // texels
-  float xadvance = 0.0f;               // texels
-  uint32_t flags = 0;                  // 0 when parsed
+  float x = 0.0f, y = 0.0f;           // texels in the page
+  float width = 0.0f, height = 0.0f;  // texels
+  int32_t xoffset = 0, yoffset = 0;   // texels
+  float xadvance = 0.0f;              // texels
+  uint32_t flags = 0;                 // 0 when parsed
 };
 
 // Glyphs sorted by code point, with direct slots for the code points below 127.
@@ -63,7 +63,7 @@ class GlyphTable {
 };
 
 struct FontInfo {
-  float size = 0.0f;        // the point size the glyph metrics are given at
+  float size = 0.0f;  // the point size the glyph metrics are given at
   int32_t pages = 0;
   float lineHeight = 0.0f;  // texels
 };

@@ -36,8 +36,8 @@ LineMeasure MeasureLine(const char* text, float maxWidth, const GlyphMetrics& me
 constexpr int kMaxTextLines = 20;
 
 struct LaidOutLine {
-  int firstChar = 0;   // code points from the start of the text
-  int count = 0;       // code points in the line
+  int firstChar = 0;  // code points from the start of the text
+  int count = 0;      // code points in the line
   float width = 0.0f;
 };
 

@@ -12,7 +12,7 @@
 namespace jynDisk {
 namespace {
 
-constexpr size_t kMaxRootLength = 1024;  // characters of the current folder
+constexpr size_t kMaxRootLength = 1024;            // characters of the current folder
 constexpr char kGameDataMarker[] = "content.xml";  // every game folder has its catalogue
 
 // Stands in when no stack is installed: every open fails, so readers read nothing.

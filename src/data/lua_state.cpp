@@ -60,10 +60,9 @@ int64_t NowMicroseconds() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-const char* const kBaseKept[] = {"assert",   "error",        "ipairs",       "next",     "pairs",
-                                 "rawequal", "rawget",       "rawset",       "select",   "getmetatable",
-                                 "setmetatable", "tonumber", "tostring",     "type",     "unpack",
-                                 "_G",       "_VERSION"};
+const char* const kBaseKept[] = {"assert",   "error",  "ipairs", "next",         "pairs",        "rawequal",
+                                 "rawget",   "rawset", "select", "getmetatable", "setmetatable", "tonumber",
+                                 "tostring", "type",   "unpack", "_G",           "_VERSION"};
 const char* const kStringKept[] = {"byte", "char", "format", "len", "lower", "upper", "rep", "reverse", "sub"};
 const char* const kMathDropped[] = {"random", "randomseed"};
 

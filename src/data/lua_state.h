@@ -141,14 +141,14 @@ class LuaState {
   lua_State* state_ = nullptr;
   LuaLimits limits_;
   size_t used_ = 0;
-  int runDepth_ = 0;          // nested runs share the outermost budget
-  bool running_ = false;      // a run budget applies
-  bool stopped_ = false;      // this run was stopped; every instruction raises
+  int runDepth_ = 0;            // nested runs share the outermost budget
+  bool running_ = false;        // a run budget applies
+  bool stopped_ = false;        // this run was stopped; every instruction raises
   bool refusedMemory_ = false;  // this run hit the memory cap
   uint32_t instructionsRun_ = 0;
   uint32_t allocationsSinceClock_ = 0;
   int64_t deadlineMicroseconds_ = 0;  // steady clock
-  std::string chunkName_;       // the current run's name, for messages
+  std::string chunkName_;             // the current run's name, for messages
   std::string error_;
 };
 

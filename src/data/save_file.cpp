@@ -235,24 +235,48 @@ void Complete(int result, int detail);
 void Execute(int operation) {
   int result = kSaveResultOk;
   switch (operation) {
-    case kOpWrite: result = Write(); break;
-    case kOpRead: result = Read(); break;
-    case kOpDelete: result = Delete(); break;
-    case kOpExists: result = Exists(); break;
-    case kOpVerify: result = ChecksumMatches() ? kSaveResultOk : kSaveResultReadFailed; break;
-    default: result = kSaveResultOk; break;
+    case kOpWrite:
+      result = Write();
+      break;
+    case kOpRead:
+      result = Read();
+      break;
+    case kOpDelete:
+      result = Delete();
+      break;
+    case kOpExists:
+      result = Exists();
+      break;
+    case kOpVerify:
+      result = ChecksumMatches() ? kSaveResultOk : kSaveResultReadFailed;
+      break;
+    default:
+      result = kSaveResultOk;
+      break;
   }
   Complete(result, 0);
 }
 
 void RunRequest() {
   switch (State().kind) {
-    case kSaveRequestSave: Execute(kOpWrite); break;
-    case kSaveRequestExists: Execute(kOpExists); break;
-    case kSaveRequestLoad: Execute(kOpRead); break;
-    case kSaveRequestDelete: Execute(kOpDelete); break;
-    case kSaveRequestVerify: Execute(kOpVerify); break;
-    default: Execute(kOpNothing); break;
+    case kSaveRequestSave:
+      Execute(kOpWrite);
+      break;
+    case kSaveRequestExists:
+      Execute(kOpExists);
+      break;
+    case kSaveRequestLoad:
+      Execute(kOpRead);
+      break;
+    case kSaveRequestDelete:
+      Execute(kOpDelete);
+      break;
+    case kSaveRequestVerify:
+      Execute(kOpVerify);
+      break;
+    default:
+      Execute(kOpNothing);
+      break;
   }
 }
 

@@ -32,8 +32,8 @@ enum SaveRequestKind : int {
 
 using SaveRequestCallback = void (*)(void* context, int result, int detail);
 using SaveStatusReply = void (*)(void* context, int answer);
-using SaveStatusCallback = void (*)(void* context, int message, int value, int button1, int button2,
-                                    int button3, SaveStatusReply reply);
+using SaveStatusCallback = void (*)(void* context, int message, int value, int button1, int button2, int button3,
+                                    SaveStatusReply reply);
 
 // Whoever holds the saved block (the player profile). Kept apart from the
 // profile itself so the file layer does not depend on the content subsystem.

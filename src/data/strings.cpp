@@ -16,7 +16,7 @@ constexpr char kKeyScript[] = "strings/TextEnum/LanguageStrings.lua";
 constexpr char kKeyTable[] = "String";
 constexpr char kPlatformSuffix[] = "_WIN32";
 constexpr const char* kLanguageCodes[kLanguageCount] = {"en", "fr", "es", "nl", "de", "it",
-                                                         "dk", "no", "ru", "se", "pl", "br"};
+                                                        "dk", "no", "ru", "se", "pl", "br"};
 
 struct LanguageSlot {
   // The file's bytes plus one NUL, so an unterminated last string still ends.

@@ -167,8 +167,7 @@ void FrontendManager::Update() {
     cursorRest_ = cursor_->HasMoved() ? 0.0f : cursorRest_ + dt;
   }
   if (auto* box = dynamic_cast<MessageBoxW*>(screens_.GetCurrentScreen())) {
-    if (world_.blockPadButtons)
-      world_.blockPadButtons(box->GetButtonCount() == 0 ? ~kButtonsLiveUnderSilentBox : 0u);
+    if (world_.blockPadButtons) world_.blockPadButtons(box->GetButtonCount() == 0 ? ~kButtonsLiveUnderSilentBox : 0u);
   }
   if (messageBox_ && messageBox_->IsShowing()) messageBox_->HandleInput();
   if (padRemoved_) padRemoved_->Check(dt);

@@ -70,31 +70,31 @@ using ScreenRegistrar =
     std::function<bool(ScreenManager& manager, const ScreenWorld& world, std::vector<std::unique_ptr<Screen>>& owned)>;
 
 struct FrontendWorld {
-  std::function<Pad*()> activePad;                 // null: no pad
+  std::function<Pad*()> activePad;  // null: no pad
   std::function<void(uint32_t mask)> blockPadButtons;
-  FrontendSounds* sounds = nullptr;                // borrowed; null: silent
+  FrontendSounds* sounds = nullptr;  // borrowed; null: silent
   MenuVideoWorld menuVideo;
-  std::function<void()> pauseVideos;               // every open video
+  std::function<void()> pauseVideos;  // every open video
   std::function<void()> resumeVideos;
   std::function<void()> muteVideos;
   std::function<bool()> monitoringMuted;
   std::function<void()> muteMonitoring;
   std::function<void()> unmuteMonitoring;
-  const ContentDatabase* content = nullptr;        // borrowed; null: no skins, no songs
-  PlayerProfile* profile = nullptr;                // borrowed; the screens' profile
-  std::function<void()> showBusyIcon;              // around skin loads
+  const ContentDatabase* content = nullptr;  // borrowed; null: no skins, no songs
+  PlayerProfile* profile = nullptr;          // borrowed; the screens' profile
+  std::function<void()> showBusyIcon;        // around skin loads
   std::function<void()> hideBusyIcon;
   std::function<bool()> busyIconShown;
-  std::function<float()> frameDelta;               // seconds; the game's frame delta (null: 0)
+  std::function<float()> frameDelta;  // seconds; the game's frame delta (null: 0)
   std::function<uint32_t()> frameNumber;
-  std::function<std::string(int id)> stringById;   // localised strings
+  std::function<std::string(int id)> stringById;  // localised strings
   std::function<std::string(const char* key)> stringByKey;
-  PadRemovedWorld microphones;                     // the prompt's checks (playing and game mode are filled in)
-  std::function<void(float dt)> attractTick;       // the attract screen's idle timer
-  bool localise = true;                            // screen texts through the string table
+  PadRemovedWorld microphones;                // the prompt's checks (playing and game mode are filled in)
+  std::function<void(float dt)> attractTick;  // the attract screen's idle timer
+  bool localise = true;                       // screen texts through the string table
   // Saving what the player changed (the save prompt).
-  std::function<bool()> savingEnabled;             // the profile's saving is on
-  std::function<bool()> saveProfile;               // false: the save failed
+  std::function<bool()> savingEnabled;  // the profile's saving is on
+  std::function<bool()> saveProfile;    // false: the save failed
   std::function<bool()> saveDisplaySettings;
   std::function<bool()> saveMicrophoneChoice;
   std::function<void(float seconds)> suppressInput;

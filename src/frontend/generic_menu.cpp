@@ -15,8 +15,8 @@ constexpr const char* kHighlightSuffix = "_HLButton";
 constexpr const char* kSelectionSuffix = "_SLButton";
 constexpr const char* kButtonFormat = "%s_button%.2i";
 // Menus whose button art has soft edges hit-test a smaller box.
-constexpr const char* kSoftEdgedMenus[] = {"MainMenu", "QuickPlay", "SinglePlayer", "Multiplayer", "Personalise",
-                                           "Options"};
+constexpr const char* kSoftEdgedMenus[] = {"MainMenu",    "QuickPlay",   "SinglePlayer",
+                                           "Multiplayer", "Personalise", "Options"};
 constexpr float kSoftEdgeX = 0.965f, kSoftEdgeY = 0.79f;
 constexpr const char* kTeamPlayMenu = "TeamPlay";
 constexpr int kTeamPlaySoftItems = 3;
@@ -57,7 +57,8 @@ bool glSceneButtonMenuItem::Contains(float x, float y) const {
 
 // --- LyrvanGenericMenu -------------------------------------------------------------------
 
-LyrvanGenericMenu::LyrvanGenericMenu(std::string name, GenericMenuWorld world) : Menu(std::move(name)), world_(std::move(world)) {}
+LyrvanGenericMenu::LyrvanGenericMenu(std::string name, GenericMenuWorld world)
+    : Menu(std::move(name)), world_(std::move(world)) {}
 
 glSceneButtonMenuItem* LyrvanGenericMenu::AddButton(bool greyOut) {
   auto item = std::make_unique<glSceneButtonMenuItem>();
@@ -67,7 +68,9 @@ glSceneButtonMenuItem* LyrvanGenericMenu::AddButton(bool greyOut) {
   return raw;
 }
 
-glSceneButtonMenuItem* LyrvanGenericMenu::ButtonItem(int index) const { return dynamic_cast<glSceneButtonMenuItem*>(GetItem(index)); }
+glSceneButtonMenuItem* LyrvanGenericMenu::ButtonItem(int index) const {
+  return dynamic_cast<glSceneButtonMenuItem*>(GetItem(index));
+}
 
 void LyrvanGenericMenu::Play(int event) const {
   if (world_.playSound) world_.playSound(event);

@@ -138,5 +138,6 @@ void MenuBackground::Draw(float dt, bool covered) {
 
 }  // namespace Frontend
 
-static_assert((Frontend::MenuBackground::kVideoOpenFlags & kVideoFlagNoWait) != 0, "a missing menu video must not wait");
+static_assert((Frontend::MenuBackground::kVideoOpenFlags & kVideoFlagNoWait) != 0,
+              "a missing menu video must not wait");
 static_assert((Frontend::MenuBackground::kVideoOpenFlags & kVideoFlagLoop) != 0, "the menu video loops");

@@ -26,8 +26,8 @@ class MenuBackground {
  public:
   static constexpr int kTileCount = 16;
   static constexpr int kTileColumns = 4;
-  static constexpr float kTileWidth = 426.75f;   // layout units
-  static constexpr float kTileHeight = 240.0f;   // layout units
+  static constexpr float kTileWidth = 426.75f;  // layout units
+  static constexpr float kTileHeight = 240.0f;  // layout units
   // Looping, and refused at once when the file is missing: a skin without a
   // menu video shows its tiles instead of holding the game at a prompt.
   static constexpr uint32_t kVideoOpenFlags = 11 | (1u << 4);

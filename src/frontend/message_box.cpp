@@ -58,8 +58,7 @@ void MessageBoxW::ResetSharedState() { Shared() = SharedState{}; }
 
 float MessageBoxW::FrameDelta() const { return box_.frameDelta ? box_.frameDelta() : 0.0f; }
 
-void MessageBoxW::Show(const std::string& text, int label1, int label2, int label3, Callback callback,
-                       void* context) {
+void MessageBoxW::Show(const std::string& text, int label1, int label2, int label3, Callback callback, void* context) {
   // Cut on a whole character, so the text never ends in half a letter.
   text_ = CutToWholeCharacters(text, kTextBytes - 1);
   if (Pad* pad = box_.activePad ? box_.activePad() : nullptr) {

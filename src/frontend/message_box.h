@@ -27,11 +27,11 @@ namespace Frontend {
 
 // What the box reads from the rest of the game.
 struct MessageBoxWorld {
-  std::function<Pad*()> activePad;            // null, or null returned: no pad input
-  Cursor* cursor = nullptr;                   // borrowed; null: no pointer
-  std::function<Cursor*()> cursorSource;      // asked when cursor is null: a cursor that comes and goes
-  std::function<std::string(int id)> text;    // a localised string by id; null: the id as digits
-  std::function<float()> frameDelta;          // seconds; null: 0 (the box's timers stand still)
+  std::function<Pad*()> activePad;          // null, or null returned: no pad input
+  Cursor* cursor = nullptr;                 // borrowed; null: no pointer
+  std::function<Cursor*()> cursorSource;    // asked when cursor is null: a cursor that comes and goes
+  std::function<std::string(int id)> text;  // a localised string by id; null: the id as digits
+  std::function<float()> frameDelta;        // seconds; null: 0 (the box's timers stand still)
   // The font of the text, the labels and the countdown (a chain, borrowed);
   // null, or null returned (no skin yet): the default font.
   std::function<Font*()> font;

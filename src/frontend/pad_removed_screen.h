@@ -26,16 +26,16 @@ inline constexpr int kQuitLabelId = 381;   // the second: leave the song
 
 // What the check reads and does outside the box.
 struct PadRemovedWorld {
-  std::function<int()> connectedMicrophones;          // how many report connected
+  std::function<int()> connectedMicrophones;           // how many report connected
   std::function<bool(int index)> microphoneConnected;  // microphone 0 or 1
-  std::function<bool()> playing;                      // a song or a video plays (the frontend's flag)
-  std::function<bool()> attractGame;                  // the game playing is the attract replay
-  std::function<bool()> videoScreenCurrent;           // the current screen is a video screen
-  std::function<GameMode()> gameMode;                 // of the current game set-up
-  std::function<bool()> inGameScreenCurrent;          // the current screen is an in-game screen
-  std::function<void()> pauseGame;                    // pauses the current in-game screen
-  std::function<void()> quitSong;                     // the playing song quits to the main menu
-  std::function<void()> refreshMicrophones;           // enumerates the microphones again and reopens them
+  std::function<bool()> playing;                       // a song or a video plays (the frontend's flag)
+  std::function<bool()> attractGame;                   // the game playing is the attract replay
+  std::function<bool()> videoScreenCurrent;            // the current screen is a video screen
+  std::function<GameMode()> gameMode;                  // of the current game set-up
+  std::function<bool()> inGameScreenCurrent;           // the current screen is an in-game screen
+  std::function<void()> pauseGame;                     // pauses the current in-game screen
+  std::function<void()> quitSong;                      // the playing song quits to the main menu
+  std::function<void()> refreshMicrophones;            // enumerates the microphones again and reopens them
   std::function<void()> startMonitoring;
   std::function<void()> stopMonitoring;
   std::function<std::string(const char* key)> keyText;  // a localised string by key

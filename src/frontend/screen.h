@@ -76,12 +76,12 @@ using ScreenSceneMaker = std::function<std::unique_ptr<ScreenScene>(const std::s
 
 // A screen's outside world, handed in at construction.
 struct ScreenWorld {
-  ScreenManager* screens = nullptr;        // borrowed; required
-  ScreenSceneMaker makeScene;              // null: the screen has no scene at all
-  std::function<void()> restartMenuVideo;  // null: nothing (QuitToMainMenu, QuitToTitleScreen)
-  std::function<Pad*()> activePad;         // null, or null returned: no pad, no input
-  std::function<void(int event)> playSound;             // a frontend sound event (SoundEvent::); null: silent
-  std::function<float()> frameDelta;                    // this frame's seconds; null: 0
+  ScreenManager* screens = nullptr;          // borrowed; required
+  ScreenSceneMaker makeScene;                // null: the screen has no scene at all
+  std::function<void()> restartMenuVideo;    // null: nothing (QuitToMainMenu, QuitToTitleScreen)
+  std::function<Pad*()> activePad;           // null, or null returned: no pad, no input
+  std::function<void(int event)> playSound;  // a frontend sound event (SoundEvent::); null: silent
+  std::function<float()> frameDelta;         // this frame's seconds; null: 0
   // The frontend's texts by string id and by key; null: the id or the key itself.
   std::function<std::string(int id)> textById;
   std::function<std::string(const char* key)> textByKey;

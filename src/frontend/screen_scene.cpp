@@ -74,9 +74,7 @@ bool SkinScreenScene::IsCommandRunning(const std::string& name) const {
 
 bool SkinScreenScene::HasScript(const std::string& name) const { return scene_ && scene_->HasScript(name); }
 
-bool SkinScreenScene::IsScriptRunning(const std::string& name) const {
-  return scene_ && scene_->IsScriptRunning(name);
-}
+bool SkinScreenScene::IsScriptRunning(const std::string& name) const { return scene_ && scene_->IsScriptRunning(name); }
 
 ScreenSceneMaker MakeSkinScreenScenes(ScreenSceneSources sources) {
   return [sources](const std::string& scriptName) -> std::unique_ptr<ScreenScene> {

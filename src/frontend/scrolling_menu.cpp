@@ -47,7 +47,7 @@ void ScrollingGenericMenu::BuildButtons() {
 std::string ScrollingGenericMenu::GetRowText(int row) const {
   const int entry = firstVisible_ + row;
   return row >= 0 && row < kRows && entry < static_cast<int>(entries_.size()) ? entries_[static_cast<size_t>(entry)]
-                                                                             : std::string();
+                                                                              : std::string();
 }
 
 void ScrollingGenericMenu::Refresh() {

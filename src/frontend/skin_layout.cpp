@@ -63,7 +63,8 @@ class LayoutReader {
 
   void ScorePlate(ScorePlateLayout& s) {
     Texture("texture", s.texture);
-    Number("plate_x", s.plate_x), Number("plate_y", s.plate_y), Number("plate_w", s.plate_w), Number("plate_h", s.plate_h);
+    Number("plate_x", s.plate_x), Number("plate_y", s.plate_y), Number("plate_w", s.plate_w),
+        Number("plate_h", s.plate_h);
     Number("text_x", s.text_x), Number("text_y", s.text_y), Number("text_w", s.text_w), Number("text_h", s.text_h);
   }
 
@@ -75,7 +76,8 @@ class LayoutReader {
         Texture(key, b.texture[row][column]);
       }
     Texture("flashTexture", b.flashTexture);
-    Number("plate_x", b.plate_x), Number("plate_y", b.plate_y), Number("plate_w", b.plate_w), Number("plate_h", b.plate_h);
+    Number("plate_x", b.plate_x), Number("plate_y", b.plate_y), Number("plate_w", b.plate_w),
+        Number("plate_h", b.plate_h);
     Number("text_x", b.text_x), Number("text_y", b.text_y), Number("text_w", b.text_w), Number("text_h", b.text_h);
   }
 

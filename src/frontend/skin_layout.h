@@ -24,7 +24,7 @@ inline constexpr const char* kGameSkinLayoutScript = "layout.lua";
 inline constexpr const char* kDefaultGameSkinFolder = "game/skins/Lyrvan";
 // Players 1 and 2, and the "both" lane of the single-microphone duet.
 inline constexpr int kSkinLayoutPlayers = 3;
-inline constexpr int kMultiplierRows = 3;     // 2x, 3x, 4x
+inline constexpr int kMultiplierRows = 3;  // 2x, 3x, 4x
 inline constexpr int kPulseColumns = 3;
 inline constexpr int kRatingCount = 5;
 
@@ -56,7 +56,7 @@ struct FeedbackLayout {
 struct PlateLayout {
   std::string texture_body;
   std::string texture_end;
-  std::string texture_end_bright;  // lyric bar only; empty: no bright end
+  std::string texture_end_bright;                        // lyric bar only; empty: no bright end
   float main_x = 0, main_y = 0, main_w = 0, main_h = 0;  // centre, full size
   float gap_size = 0, end_w = 0, end_h = 0;
   float fade_time = 0;           // lyric bar: seconds a new page's flash lasts

@@ -23,8 +23,8 @@ static_assert(GameScoring::kBlockPitchSeconds * 1e6f > Audio::kCapturePeriodMicr
 namespace {
 
 const char* const kGeneralSettingsFile = "game/settings/general.lua";
-const char* const kDifficultySettingsFiles[3] = {
-    "game/settings/easy.lua", "game/settings/medium.lua", "game/settings/hard.lua"};
+const char* const kDifficultySettingsFiles[3] = {"game/settings/easy.lua", "game/settings/medium.lua",
+                                                 "game/settings/hard.lua"};
 constexpr int kTopThreshold = 100000;  // above any page percentage
 const std::vector<SongPage> kNoPages;
 constexpr float kNoTargetHz = 440.0f;  // what the pitch chain is told between notes
@@ -42,9 +42,7 @@ GameScoring& GameScoring::Get() {
   return *instance;
 }
 
-const GameSetup& GameScoring::Setup() const {
-  return deps_.setup != nullptr ? *deps_.setup : defaultSetup_;
-}
+const GameSetup& GameScoring::Setup() const { return deps_.setup != nullptr ? *deps_.setup : defaultSetup_; }
 
 float GameScoring::ReadFrameDelta() {
   if (deps_.frameTimer != nullptr) return deps_.frameTimer->GetFrameDelta();
@@ -81,16 +79,14 @@ void GameScoring::ReadSettings(PlayerScorer& scorer, Difficulty difficulty) {
   const int file = static_cast<int>(difficulty);
   if (file >= 0 && file < kDifficultyCount) settings.Read(kDifficultySettingsFiles[file], values);
   scorer.SetLenience(values.lenience);
-  scorer.GetAccumulator().SetPageThresholds(values.pagesForMultiplier[0],
-                                            values.pagesForMultiplier[1],
+  scorer.GetAccumulator().SetPageThresholds(values.pagesForMultiplier[0], values.pagesForMultiplier[1],
                                             values.pagesForMultiplier[2]);
   scoreTotal_ = values.scoreTotal;
   damping_ = values.damping;
   for (int k = 0; k < 3; ++k) multiplierLevel_[k] = values.multiplierLevel[k];
 }
 
-void GameScoring::Init(int playerCount, const std::string trackFiles[2], SongClock* clock,
-                       ScoringMode mode) {
+void GameScoring::Init(int playerCount, const std::string trackFiles[2], SongClock* clock, ScoringMode mode) {
   clock_ = 0.0f;
   mode_ = mode;
   video_ = clock;
@@ -341,8 +337,7 @@ void GameScoring::UpdateMultiplier(PlayerScorer& scorer, float t) {
   ScoreAccumulator& accumulator = scorer.GetAccumulator();
   const int level = accumulator.GetLevel();
   const float lower = level == 1 ? 0.0f : static_cast<float>(multiplierLevel_[level - 2]);
-  const float upper = level == 4 ? static_cast<float>(kTopThreshold)
-                                 : static_cast<float>(multiplierLevel_[level - 1]);
+  const float upper = level == 4 ? static_cast<float>(kTopThreshold) : static_cast<float>(multiplierLevel_[level - 1]);
   if (percent >= upper) {
     if (!scorer.IsPageCounted() && !scorer.IsPageEvaluated()) {
       accumulator.CountPageAtLevel();

@@ -21,9 +21,9 @@ constexpr float kDefaultLaneWidth = 1400.0f;  // layout units
 constexpr float kDefaultLaneHeight = 120.0f;
 
 struct ScoringDependencies {
-  const GameSetup* setup = nullptr;  // not owned; null plays with a default set-up
-  FrameTimer* frameTimer = nullptr;  // not owned; null uses the program's frame timer
-  PitchSourceFactory pitchFactory;   // empty: the game's pitch chain of each player
+  const GameSetup* setup = nullptr;         // not owned; null plays with a default set-up
+  FrameTimer* frameTimer = nullptr;         // not owned; null uses the program's frame timer
+  PitchSourceFactory pitchFactory;          // empty: the game's pitch chain of each player
   ScoreSettingsReader* settings = nullptr;  // not owned; null reads the game's files
   TrackLoader trackLoader;                  // empty: the game's note-track loader
   // Player 1's note lane in layout units; the note bars' width sets how close
@@ -132,7 +132,7 @@ class GameScoring {
   uint8_t finished_ = 0;
   int playerCount_ = 0;
   std::vector<std::unique_ptr<PlayerScorer>> players_;
-  std::vector<uint8_t> playerDone_;  // past the last page
+  std::vector<uint8_t> playerDone_;          // past the last page
   static constexpr float kNoRoomYet = 1e9f;  // seconds
   // Where each player's judged sound ends on the song clock.
   struct VoiceClock {

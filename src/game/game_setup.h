@@ -57,7 +57,7 @@ struct GameSetup {
   int playerCount = 0;
   std::string trackFile[2];  // note-track file per player
   std::string videoFile;
-  std::string songId;     // decimal id of the song
+  std::string songId;  // decimal id of the song
   uint8_t challenge = 0;
   uint8_t autoplay = 0;  // every active note counts as sung exactly
   uint8_t attract = 0;

@@ -24,8 +24,7 @@ void HitTracker::RecordHit(float from, float to, bool hit, const SongNote* note,
   if (midi > kMarkerNote && hit) {
     const float duration = note->end - note->start;
     const float barWidth = rect != nullptr ? rect->width : 0.0f;
-    float tolerance =
-        barWidth <= kNarrowBarWidth ? duration : duration / barWidth * kSnapBarUnits;
+    float tolerance = barWidth <= kNarrowBarWidth ? duration : duration / barWidth * kSnapBarUnits;
     tolerance = std::max(tolerance, kMinSnapTolerance);
     const bool snapEnd = note->end - to < tolerance;
     if (!continuing) {
@@ -64,10 +63,9 @@ float HitTracker::GetOnPitchTime(const SongPage& page) const {
   if (startsInOrder_) {
     // Called every frame: a binary search keeps the end of a long song as cheap
     // as its start.
-    first = static_cast<size_t>(
-        std::lower_bound(segments_.begin(), segments_.end(), from,
-                         [](const HitSegment& s, float value) { return s.start < value; }) -
-        segments_.begin());
+    first = static_cast<size_t>(std::lower_bound(segments_.begin(), segments_.end(), from,
+                                                 [](const HitSegment& s, float value) { return s.start < value; }) -
+                                segments_.begin());
   }
   float seconds = 0.0f;
   for (size_t i = first; i < segments_.size(); ++i) {

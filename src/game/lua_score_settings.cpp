@@ -34,8 +34,7 @@ bool LuaScoreSettingsReader::Read(const std::string& path, ScoreSettings& values
   return ReadTable(reader, values);
 }
 
-bool LuaScoreSettingsReader::ReadText(const std::string& script, const std::string& name,
-                                      ScoreSettings& values) {
+bool LuaScoreSettingsReader::ReadText(const std::string& script, const std::string& name, ScoreSettings& values) {
   LuaTableReader reader;
   if (!reader.RunBuffer(script.data(), script.size(), name.c_str())) {
     std::printf("Error reading %s\n", platform::NameInMessage(name).c_str());

@@ -10,7 +10,7 @@
 namespace {
 constexpr float kNoTargetHz = 440.0f;
 constexpr float kOctave = 12.0f;      // semitones
-constexpr float kHalfOctave = 6.0f;  // semitones
+constexpr float kHalfOctave = 6.0f;   // semitones
 constexpr float kFarPitch = 1200.0f;  // semitones; far beyond any voice
 }  // namespace
 
@@ -86,13 +86,13 @@ void PlayerScorer::ComputePointsPerSecond(bool halve) {
     }
   }
   // A track with nothing to sing earns nothing rather than infinite points.
-  const float pointsPerSecond =
-      noteTime > 0.0 ? static_cast<float>(static_cast<double>(total) / noteTime) : 0.0f;
+  const float pointsPerSecond = noteTime > 0.0 ? static_cast<float>(static_cast<double>(total) / noteTime) : 0.0f;
   accumulator_->SetPointsPerSecond(pointsPerSecond);
 }
 
 void PlayerScorer::FeedPitch(int targetMidi) {
-  const float targetHz = targetMidi != 0 ? GetMidiInfo().GetNoteFrequency(static_cast<unsigned>(targetMidi)) : kNoTargetHz;
+  const float targetHz =
+      targetMidi != 0 ? GetMidiInfo().GetNoteFrequency(static_cast<unsigned>(targetMidi)) : kNoTargetHz;
   if (pitch_) pitch_->Update(targetHz);
   FinishFramePitch();
 }

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "content/song_track.h"
 #include "game/hit_tracker.h"
 #include "game/score_accumulator.h"
 #include "game/score_sources.h"
-#include "content/song_track.h"
 
 class PlayerScorer {
  public:

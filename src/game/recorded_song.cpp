@@ -102,8 +102,7 @@ RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongCon
   session.SetDependencies(deps);
 
   const int players = std::max(0, std::min(config.setup.playerCount, GameScoring::kMaxPlayers));
-  session.Init(players, config.setup.trackFile, &clock,
-               ScoringModeForGameMode(config.setup.gameMode));
+  session.Init(players, config.setup.trackFile, &clock, ScoringModeForGameMode(config.setup.gameMode));
 
   const uint64_t maxFrames =
       std::max<uint64_t>(static_cast<uint64_t>(config.maxSeconds * fps), config.frameTimes.size());
@@ -136,8 +135,7 @@ RecordedSongResult ScoreRecordedSong(GameScoring& session, const RecordedSongCon
     player.average = acc.GetAverage();
     for (const SongPage& page : scorer.GetPages()) {
       const float sung = SungTime(page);
-      player.pagePercent.push_back(
-          sung > 0.0f ? scorer.GetHitTracker().GetOnPitchTime(page) / sung * 100.0f : 0.0f);
+      player.pagePercent.push_back(sung > 0.0f ? scorer.GetHitTracker().GetOnPitchTime(page) / sung * 100.0f : 0.0f);
     }
     result.players.push_back(std::move(player));
   }

@@ -44,8 +44,8 @@ struct RecordedPlayerResult {
   float total = 0.0f;
   float parts[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   int level = 1;
-  int pages = 0;          // pages scored
-  float average = 0.0f;   // of the scored pages' percentages
+  int pages = 0;                   // pages scored
+  float average = 0.0f;            // of the scored pages' percentages
   std::vector<float> pagePercent;  // every page of the track; 0 for one with nothing to sing
   // The points counted at 1x: each part divided by its multiplier.
   float OneTimesPoints() const { return parts[0] + parts[1] / 2 + parts[2] / 3 + parts[3] / 4; }
@@ -65,4 +65,4 @@ constexpr double kSongClockLag = 0.075;  // seconds the video clock trails the m
 // The song clock at music time `seconds` over a video of videoFps pictures a
 // second (0: a smooth clock), as the game's movie clock reports it.
 double RecordedSongClock(double seconds, double videoFps);
-constexpr int kRecordingRate = 44100;    // samples per second
+constexpr int kRecordingRate = 44100;  // samples per second

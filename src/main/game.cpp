@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/clock.h"
+#include "app/endpoint_notifications.h"
 #include "app/frame_scratch.h"
 #include "app/heap_stack.h"
-#include "app/endpoint_notifications.h"
 #include "app/input.h"
 #include "app/main_loop.h"
 #include "app/pad.h"
@@ -176,11 +176,11 @@ void CreateFrontend() {
   PlayerProfile::SetSkinSink(SelectAndLoadSkin);
   const bool showedIcon = !LoadSaveIcon::Get().IsShown();
   if (showedIcon) LoadSaveIcon::Get().Show();
-  Frontend::CreateFrontend(FrontendWorldOfTheGame(), [](Frontend::ScreenManager& manager,
-                                                        const Frontend::ScreenWorld& world,
-                                                        std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
-    return Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned);
-  });
+  Frontend::CreateFrontend(FrontendWorldOfTheGame(),
+                           [](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& world,
+                              std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
+                             return Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned);
+                           });
   if (showedIcon) LoadSaveIcon::Get().Hide();
 }
 
@@ -222,45 +222,52 @@ Game::Game(platform::ShellPlatform& shell) : shell_(shell) {
       {"InitRenderResources", InitRenderResources},                  //  3. matrix stacks and render helpers
       {"CreateDefaultFont", CreateDefaultFont},                      //  4. the built-in font
       {"InitFileSystem", [] { jynDisk::InitFileSystem(); }},         //  5. loose files, buffering, the archive
-      {"LoadSaveIcon", [] {                                          //  6. the busy-icon textures
+      {"LoadSaveIcon",
+       [] {  //  6. the busy-icon textures
          LoadSaveIcon::Get().SetFrameTimerHook(UpdateFrameTimerAfterBusyIcon);
          LoadSaveIcon::Get().Load();
        }},
-      {"SoundManager::Init", [] {                                    //  7. the sound manager
+      {"SoundManager::Init",
+       [] {  //  7. the sound manager
          // The sound events play on the game's mixer, as one more stream of the output device.
          JynSound::SetEventBackendFactory(
              [] { return platform::CreateMixerEventBackend(&platform::TheAudioOutput()); });
          GetSoundManager().Init();
        }},
-      {"InitVideoSystem", [this] {                                   //  8. the video system
+      {"InitVideoSystem",
+       [this] {  //  8. the video system
          SetVideoHooks(GameVideoHooks(shell_));
          InitVideoSystem([] { return platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()); });
        }},
-      {"CreateMicFactory", [] {                                      //  9. the microphone mutex, then the factory
+      {"CreateMicFactory",
+       [] {  //  9. the microphone mutex, then the factory
          Audio::InitMicMutex();
          Audio::CreateMicFactory();
        }},
-      {"InitFourierAndMidi", [] {                                    // 10. the spectrum transform and the note table
+      {"InitFourierAndMidi",
+       [] {  // 10. the spectrum transform and the note table
          GetFourier().Init();
          GetMidiInfo().Init();
        }},
       {"ProbeController", [this] { SetControllerZeroAbsent(!shell_.IsControllerConnected()); }},  // 11.
-      {"InitStrings", InitStrings},                                  // 12. language files and strings
-      {"LoadButtonFont", LoadButtonFont},                            // 13. the button font
-      {"InitSaveSystem", [] {                                        // 14. the save system and the profile it saves
+      {"InitStrings", InitStrings},        // 12. language files and strings
+      {"LoadButtonFont", LoadButtonFont},  // 13. the button font
+      {"InitSaveSystem",
+       [] {  // 14. the save system and the profile it saves
          InitSaveSystem();
          PlayerProfile::SetMicVolumeSink(Audio::SetMicMonitorVolume);
          PlayerProfile::Get();
          Audio::SetProfileMicVolumeSource(ProfileMicVolume);
        }},
       {"InitInputAndPad", [] { InitInputAndPad(platform::SystemInputDevices()); }},  // 15. input devices and pad 0
-      {"InitTimer", InitTimer},                                      // 16. (the clock itself was set up first thing)
-      {"LoadConfigFile", [] {                                        // 17. "Config.lua"
+      {"InitTimer", InitTimer},  // 16. (the clock itself was set up first thing)
+      {"LoadConfigFile",
+       [] {  // 17. "Config.lua"
          if (LoadConfigFile()) Audio::SetPitchDetectionAlgorithm(GetConfigSwitches().pitchDetectionAlgorithm);
        }},
-      {"CreateFrontend", CreateFrontend},                            // 18. content database, frontend manager, shared skin
-      {"CreateFpsCounter", CreateFpsCounter},                        // 19. the frame-rate counter, when draw_FPS
-      {"InitBadWords", InitBadWords},                                // 20. the word list
+      {"CreateFrontend", CreateFrontend},      // 18. content database, frontend manager, shared skin
+      {"CreateFpsCounter", CreateFpsCounter},  // 19. the frame-rate counter, when draw_FPS
+      {"InitBadWords", InitBadWords},          // 20. the word list
   };
   shutDown_ = {
       {"DestroyFpsCounter", DestroyFpsCounter},
@@ -346,9 +353,12 @@ void Game::SuppressInput(float seconds) { SetInputSuppressionTimer(seconds); }
 
 DeviceState Game::TestDevice() {
   switch (TestCooperativeLevel()) {
-    case DeviceStatus::Ok: return DeviceState::Ok;
-    case DeviceStatus::Lost: return DeviceState::Lost;
-    case DeviceStatus::NotReset: return DeviceState::NotReset;
+    case DeviceStatus::Ok:
+      return DeviceState::Ok;
+    case DeviceStatus::Lost:
+      return DeviceState::Lost;
+    case DeviceStatus::NotReset:
+      return DeviceState::NotReset;
   }
   return DeviceState::Lost;
 }

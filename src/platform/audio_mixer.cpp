@@ -39,8 +39,7 @@ AudioStreamId AudioOutput::AddStream(AudioStreamSource* source) {
 
 void AudioOutput::RemoveStream(AudioStreamId id) {
   std::lock_guard<std::mutex> lock(mutex_);
-  streams_.erase(std::remove_if(streams_.begin(), streams_.end(),
-                                [id](const Stream& s) { return s.id == id; }),
+  streams_.erase(std::remove_if(streams_.begin(), streams_.end(), [id](const Stream& s) { return s.id == id; }),
                  streams_.end());
 }
 

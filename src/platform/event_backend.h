@@ -28,11 +28,11 @@ class AudioOutput;
 // One event of a project file.
 struct EventDesc {
   std::string name;
-  std::string file;             // sample, relative to the media folder
-  float volume = 1.0f;          // 0..1
+  std::string file;     // sample, relative to the media folder
+  float volume = 1.0f;  // 0..1
   bool loop = false;
-  uint32_t maxPlaybacks = 1;    // instances sounding at once; a further start takes the oldest
-  float fadeout = 0.0f;         // seconds of a gentle stop; 0 stops at once
+  uint32_t maxPlaybacks = 1;  // instances sounding at once; a further start takes the oldest
+  float fadeout = 0.0f;       // seconds of a gentle stop; 0 stops at once
 };
 
 struct EventGroupDesc {

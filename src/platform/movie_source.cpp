@@ -43,8 +43,7 @@ size_t PictureBytes(const MoviePicture& picture) {
          picture.planes[2].capacity();
 }
 
-MovieFrameRate ChooseMovieFrameRate(int64_t numerator, int64_t divisor, int64_t otherNumerator,
-                                    int64_t otherDivisor) {
+MovieFrameRate ChooseMovieFrameRate(int64_t numerator, int64_t divisor, int64_t otherNumerator, int64_t otherDivisor) {
   if (SaneRate(numerator, divisor)) return {static_cast<uint32_t>(numerator), static_cast<uint32_t>(divisor)};
   if (SaneRate(otherNumerator, otherDivisor)) {
     return {static_cast<uint32_t>(otherNumerator), static_cast<uint32_t>(otherDivisor)};

@@ -29,8 +29,8 @@ class AudioOutput;
 constexpr uint32_t kMovieFullVolume = 32768;
 
 // Frame rates a movie may announce; a rate outside them is taken as unknown.
-constexpr double kMinMovieFrameRate = 1.0;    // frames per second
-constexpr double kMaxMovieFrameRate = 1000.0;  // frames per second
+constexpr double kMinMovieFrameRate = 1.0;       // frames per second
+constexpr double kMaxMovieFrameRate = 1000.0;    // frames per second
 constexpr uint32_t kDefaultMovieFrameRate = 25;  // frames per second, when neither rate is sane
 // The highest frame number a movie can reach; times beyond it saturate there.
 constexpr uint32_t kMaxMovieFrame = 0xFFFFFFF0u;
@@ -41,8 +41,7 @@ struct MovieFrameRate {
 };
 // The first of a stream's two announced rates (numerator / divisor) that lies
 // within the sane range; 25 / 1 when neither does.
-MovieFrameRate ChooseMovieFrameRate(int64_t numerator, int64_t divisor, int64_t otherNumerator,
-                                    int64_t otherDivisor);
+MovieFrameRate ChooseMovieFrameRate(int64_t numerator, int64_t divisor, int64_t otherNumerator, int64_t otherDivisor);
 // Whole frames in seconds at fps (rounded as `rounding` does), saturating: never
 // below 0 nor above kMaxMovieFrame; a time that is no number gives 0.
 enum class FrameRounding { kNearest, kDown };

@@ -20,15 +20,15 @@ enum class MovieAudioCodec {
 };
 
 struct MovieWriterSettings {
-  int width = 640;           // even
-  int height = 360;          // even
-  int frameRate = 25;        // frames per second (numerator)
+  int width = 640;     // even
+  int height = 360;    // even
+  int frameRate = 25;  // frames per second (numerator)
   int frameRateDivisor = 1;
-  int soundTracks = 1;       // 0 or more
+  int soundTracks = 1;          // 0 or more
   uint32_t sampleRate = 44100;  // Hz; every track is stereo
   MovieVideoCodec videoCodec = MovieVideoCodec::Compact;
   MovieAudioCodec audioCodec = MovieAudioCodec::Compact;
-  int quality = 4;           // 1 (best) .. 31, compact video only
+  int quality = 4;  // 1 (best) .. 31, compact video only
 };
 
 class MovieWriter {

@@ -10,9 +10,9 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kChunkHeaderBytes = 8;   // four-letter id, 32-bit little-endian size
-constexpr size_t kRiffHeaderBytes = 12;   // "RIFF", size, "WAVE"
-constexpr size_t kPcmFormatBytes = 16;    // the fmt chunk of plain PCM
+constexpr size_t kChunkHeaderBytes = 8;  // four-letter id, 32-bit little-endian size
+constexpr size_t kRiffHeaderBytes = 12;  // "RIFF", size, "WAVE"
+constexpr size_t kPcmFormatBytes = 16;   // the fmt chunk of plain PCM
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kBitsPerSample = 16;
 

@@ -39,10 +39,10 @@ struct DisplayModeInfo {
 struct WindowSetup {
   int display = 0;
   bool fullscreen = false;
-  int width = 800;            // back buffer; window client size when windowed
+  int width = 800;  // back buffer; window client size when windowed
   int height = 600;
-  uint32_t refreshRate = 0;   // full screen only; 0 = any
-  int swapInterval = 1;       // 1 waits for the vertical retrace, 0 does not
+  uint32_t refreshRate = 0;  // full screen only; 0 = any
+  int swapInterval = 1;      // 1 waits for the vertical retrace, 0 does not
 };
 
 class DisplayBackend {

@@ -61,7 +61,14 @@ struct BlendFactors {
   int source;       // BlendFactor
   int destination;  // BlendFactor
 };
-enum BlendFactor : int { kBlendZero, kBlendOne, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendDestAlpha, kBlendInvDestAlpha };
+enum BlendFactor : int {
+  kBlendZero,
+  kBlendOne,
+  kBlendSrcAlpha,
+  kBlendInvSrcAlpha,
+  kBlendDestAlpha,
+  kBlendInvDestAlpha
+};
 BlendFactors BlendFactorsForMode(int mode);
 
 // Texture sampling shared by every texture: edges clamp, linear filtering.
@@ -74,8 +81,8 @@ struct RenderCaps {
   int maxTextureWidth = 2048;
   int maxTextureHeight = 2048;
   bool pow2TexturesOnly = false;
-  bool anisotropy = false;      // anisotropic filtering available
-  float maxAnisotropy = 1.0f;   // the device's limit (1 without anisotropy)
+  bool anisotropy = false;     // anisotropic filtering available
+  float maxAnisotropy = 1.0f;  // the device's limit (1 without anisotropy)
   // Pixels are filled by the CPU (a software rasteriser): a picture kept in
   // planes costs more to draw than to convert to RGBA before its upload.
   bool softwareRasteriser = false;
@@ -126,8 +133,7 @@ class RenderDevice {
   // Texels are rows top first, tightly packed. 0 when it cannot be created.
   virtual RenderTextureId CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) = 0;
   // Replaces a rectangle of the top mip level (video frames).
-  virtual void UpdateTexture(RenderTextureId texture, int x, int y, int width, int height,
-                             const uint8_t* texels) = 0;
+  virtual void UpdateTexture(RenderTextureId texture, int x, int y, int width, int height, const uint8_t* texels) = 0;
   // A texture currently set is unset first.
   virtual void DestroyTexture(RenderTextureId texture) = 0;
 
@@ -146,7 +152,7 @@ struct ImageInfo {
   int height = 0;
   int channels = 0;  // as stored in the file
 };
-constexpr size_t kPngSignatureSize = 8;   // bytes
+constexpr size_t kPngSignatureSize = 8;    // bytes
 constexpr uint32_t kMaxImageSide = 65535;  // pixels; larger images are refused as damaged
 // The most pixels an image may have to be decoded: the game's largest texture
 // (a font page, 1024 x 2048) has 2 M; 4096 x 4096 is 8x that and 64 MB decoded.
@@ -168,7 +174,7 @@ bool DecodeImageRgba(const uint8_t* bytes, size_t size, ImageInfo* info, std::ve
 bool DecodeImageRgbaReduced(const uint8_t* bytes, size_t size, int atLeastWidth, int atLeastHeight, ImageInfo* info,
                             std::vector<uint8_t>* rgba, int* width, int* height);
 // Box-filtered resize of RGBA8 pixels (a texture made smaller than its image).
-void ResizeRgba(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination,
-                int destinationWidth, int destinationHeight);
+void ResizeRgba(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination, int destinationWidth,
+                int destinationHeight);
 
 }  // namespace platform

@@ -17,8 +17,8 @@ enum class ShellEventType {
   Restored,
   FocusGained,
   FocusLost,
-  KeyDown,      // key holds the key
-  TextInput,    // text holds UTF-8 typed text (never control characters)
+  KeyDown,    // key holds the key
+  TextInput,  // text holds UTF-8 typed text (never control characters)
   AudioDeviceAdded,
   AudioDeviceRemoved,  // deviceId/isCapture say which
   Other,
@@ -44,8 +44,7 @@ class ShellPlatform {
   virtual bool PollEvent(ShellEvent* event) = 0;
 
   // Modal error box with an OK button; false when no display could show it.
-  virtual bool ShowErrorBox(const std::string& caption, const std::string& text,
-                            bool ownedByWindow) = 0;
+  virtual bool ShowErrorBox(const std::string& caption, const std::string& text, bool ownedByWindow) = 0;
 
   virtual bool CreateGameWindow(const char* title, int width, int height) = 0;
   virtual void ShowGameWindow() = 0;

@@ -19,9 +19,7 @@ float ClampGain(float gain) {
 
 VoiceMixer::VoiceMixer(uint32_t voices) : voices_(std::clamp<uint32_t>(voices, 1, kMaxVoices)) {}
 
-VoiceId VoiceMixer::IdOf(uint32_t index) const {
-  return (voices_[index].generation << kIndexBits) | (index + 1);
-}
+VoiceId VoiceMixer::IdOf(uint32_t index) const { return (voices_[index].generation << kIndexBits) | (index + 1); }
 
 VoiceMixer::Voice* VoiceMixer::Find(VoiceId id) {
   const uint32_t slot = id & kIndexMask;
@@ -31,9 +29,7 @@ VoiceMixer::Voice* VoiceMixer::Find(VoiceId id) {
   return &v;
 }
 
-const VoiceMixer::Voice* VoiceMixer::Find(VoiceId id) const {
-  return const_cast<VoiceMixer*>(this)->Find(id);
-}
+const VoiceMixer::Voice* VoiceMixer::Find(VoiceId id) const { return const_cast<VoiceMixer*>(this)->Find(id); }
 
 void VoiceMixer::Free(Voice& v) {
   v.sample.reset();

@@ -37,12 +37,12 @@ using VoiceId = uint32_t;  // 0 is never a voice
 // How a voice starts.
 struct VoiceStart {
   std::shared_ptr<const PcmSample> sample;
-  float gain = 1.0f;           // linear, clamped to [0, 4]
+  float gain = 1.0f;  // linear, clamped to [0, 4]
   bool loop = false;
-  uint32_t owner = 0;          // the event it plays (0: none)
-  uint32_t group = 0;          // the project it belongs to, for StopGroup (0: none)
-  uint32_t maxPerOwner = 0;    // voices of one owner at most (0: no limit)
-  uint32_t fadeFrames = 0;     // length of a gentle stop; 0 stops at once
+  uint32_t owner = 0;        // the event it plays (0: none)
+  uint32_t group = 0;        // the project it belongs to, for StopGroup (0: none)
+  uint32_t maxPerOwner = 0;  // voices of one owner at most (0: no limit)
+  uint32_t fadeFrames = 0;   // length of a gentle stop; 0 stops at once
 };
 
 class VoiceMixer : public AudioStreamSource {
@@ -75,18 +75,18 @@ class VoiceMixer : public AudioStreamSource {
   struct Voice {
     std::shared_ptr<const PcmSample> sample;
     uint32_t generation = 0;
-    bool busy = false;       // holds a sound, alive or ended but not reaped
-    bool ended = false;      // set by the device's thread at the sample's end
+    bool busy = false;   // holds a sound, alive or ended but not reaped
+    bool ended = false;  // set by the device's thread at the sample's end
     bool paused = false;
     bool loop = false;
     bool fading = false;
     float gain = 1.0f;
     uint32_t fadeFrames = 0;
-    uint32_t fadeLeft = 0;   // frames still to sound while fading
-    uint32_t position = 0;   // frames
+    uint32_t fadeLeft = 0;  // frames still to sound while fading
+    uint32_t position = 0;  // frames
     uint32_t owner = 0;
     uint32_t group = 0;
-    uint64_t order = 0;      // start order; the smallest is the oldest
+    uint64_t order = 0;  // start order; the smallest is the oldest
   };
 
   Voice* Find(VoiceId id);

@@ -32,8 +32,8 @@ void DrawEndOfFrameOverlays();
 // The frame-rate readout "FPS = %d" at (250, 50); each does nothing unless
 // draw_FPS is set.
 void CreateFpsCounter();
-void UpdateFpsCounter();                   // with GetFrameDelta
-void UpdateFpsCounter(float frameDelta);   // seconds, counted at most 1/30
+void UpdateFpsCounter();                  // with GetFrameDelta
+void UpdateFpsCounter(float frameDelta);  // seconds, counted at most 1/30
 void DrawFpsCounter();
 void DestroyFpsCounter();
 // The value shown; -1 without a counter.

@@ -44,7 +44,7 @@ class DisplaySettings {
   uint32_t adapter_num = 0;
   bool fullscreen = false;
   bool vsync = true;
-  uint32_t width = 800;   // back buffer in full screen; window client size when windowed
+  uint32_t width = 800;  // back buffer in full screen; window client size when windowed
   uint32_t height = 600;
   uint32_t refresh_rate = 0;
   platform::DisplayFormat format = platform::DisplayFormat::X8R8G8B8;

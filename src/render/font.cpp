@@ -6,10 +6,10 @@
 
 #include "app/heap_stack.h"
 #include "app/shell.h"
-#include "render/font_builtin_data.h"
-#include "render/renderer2d.h"
 #include "data/input_source.h"
 #include "data/strings.h"
+#include "render/font_builtin_data.h"
+#include "render/renderer2d.h"
 
 namespace {
 

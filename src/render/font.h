@@ -21,8 +21,8 @@ struct Font {
   FontInfo info;                  // size and line height the metrics are given at
   TextureHandle* page = nullptr;  // owned; null when the page could not become a texture
   float scaleX = 1.0f;
-  float scaleY = 1.0f;            // 2.0 for the button font
-  Font* next = nullptr;           // next font of the chain
+  float scaleY = 1.0f;   // 2.0 for the button font
+  Font* next = nullptr;  // next font of the chain
 
   // The first font of the chain that has the glyph, or null.
   static Font* FindFontForGlyph(Font* chain, uint32_t codePoint);

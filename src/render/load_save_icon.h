@@ -20,8 +20,8 @@ class LoadSaveIcon {
   static constexpr int kFrameCount = 12;
   static constexpr uint32_t kScratchBytes = 4096;
   static constexpr uint32_t kHideSleepMs = 100;
-  static constexpr float kHideInputHold = 0.2f;         // seconds
-  static constexpr uint32_t kFramePeriodUs = 16667;     // microseconds: one frame at 60 Hz
+  static constexpr float kHideInputHold = 0.2f;      // seconds
+  static constexpr uint32_t kFramePeriodUs = 16667;  // microseconds: one frame at 60 Hz
 
   // The one instance, made on first use (enabled).
   static LoadSaveIcon& Get();
@@ -83,8 +83,8 @@ class LoadSaveIcon {
   SleepHook sleepHook_ = nullptr;
   WindowActiveHook windowActiveHook_ = nullptr;
   ClockHook clockHook_ = nullptr;
-  bool drewFrame_ = false;       // a frame was drawn since the icon was loaded
-  uint32_t lastFrameUs_ = 0;     // when, on the pacing clock
+  bool drewFrame_ = false;    // a frame was drawn since the icon was loaded
+  uint32_t lastFrameUs_ = 0;  // when, on the pacing clock
 };
 
 // The step the file layer runs on every open: a paced busy-icon frame while

@@ -101,7 +101,9 @@ void MatrixStack::Pop() {
 
 void MatrixStack::LoadIdentity() { stack_.back() = Matrix4::Identity(); }
 void MatrixStack::LoadMatrix(const Matrix4& matrix) { stack_.back() = matrix; }
-void MatrixStack::TranslateLocal(float x, float y, float z) { stack_.back() = Matrix4::Translation(x, y, z) * stack_.back(); }
+void MatrixStack::TranslateLocal(float x, float y, float z) {
+  stack_.back() = Matrix4::Translation(x, y, z) * stack_.back();
+}
 void MatrixStack::ScaleLocal(float x, float y, float z) { stack_.back() = Matrix4::Scaling(x, y, z) * stack_.back(); }
 void MatrixStack::RotateXLocal(float radians) { stack_.back() = Matrix4::RotationX(radians) * stack_.back(); }
 void MatrixStack::RotateYLocal(float radians) { stack_.back() = Matrix4::RotationY(radians) * stack_.back(); }

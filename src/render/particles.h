@@ -51,13 +51,13 @@ struct ParticleType {
 
 struct Particle {
   bool dead = true;
-  float ageLeft = 0.0f;  // seconds
+  float ageLeft = 0.0f;   // seconds
   float lifetime = 0.0f;  // seconds
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float velocityX = 0.0f, velocityY = 0.0f, velocityZ = 0.0f;  // units per second
   float size = 0.0f;
-  float sizeRate = 0.0f;  // units per second
-  float alpha = 1.0f;  // 0..1
+  float sizeRate = 0.0f;   // units per second
+  float alpha = 1.0f;      // 0..1
   float alphaRate = 0.0f;  // per second
   uint32_t colour = 0xFFFFFFFFu;
 };
@@ -94,8 +94,8 @@ struct ParticleEmitter {
 
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float velocityX = 0.0f, velocityY = 0.0f, velocityZ = 0.0f;  // units per second
-  float randomX = 0.0f, randomY = 0.0f, randomZ = 0.0f;  // velocity spread, units per second
-  float accumulated = 0.0f;  // seconds since the last emission
+  float randomX = 0.0f, randomY = 0.0f, randomZ = 0.0f;        // velocity spread, units per second
+  float accumulated = 0.0f;                                    // seconds since the last emission
   // Seconds between emissions; infinite for an emitter that never emits.
   float interval = 1.0f;
   uint32_t flags = 0;

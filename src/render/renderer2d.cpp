@@ -442,8 +442,8 @@ void EmitQuad(float x, float y, float z, float w, float h, float ua, float va, f
     l.combinedDirty = false;
   }
   const float corners[6][4] = {
-      {x, y + h, ua, vb}, {x, y, ua, va},         {x + w, y + h, ub, vb},
-      {x, y, ua, va},     {x + w, y, ub, va},     {x + w, y + h, ub, vb},
+      {x, y + h, ua, vb}, {x, y, ua, va},     {x + w, y + h, ub, vb},
+      {x, y, ua, va},     {x + w, y, ub, va}, {x + w, y + h, ub, vb},
   };
   platform::RenderVertex vertices[6];
   for (int i = 0; i < 6; ++i) {
@@ -476,8 +476,8 @@ void DrawBackBufferQuad(float x, float y, float w, float h, float ua, float va, 
   auto clipX = [sw](float px) { return px * 2.0f / sw - 1.0f; };
   auto clipY = [sh](float py) { return 1.0f - py * 2.0f / sh; };
   const float corners[6][4] = {
-      {x, y + h, ua, vb}, {x, y, ua, va},         {x + w, y + h, ub, vb},
-      {x, y, ua, va},     {x + w, y, ub, va},     {x + w, y + h, ub, vb},
+      {x, y + h, ua, vb}, {x, y, ua, va},     {x + w, y + h, ub, vb},
+      {x, y, ua, va},     {x + w, y, ub, va}, {x + w, y + h, ub, vb},
   };
   platform::RenderVertex vertices[6];
   for (int i = 0; i < 6; ++i) {
@@ -718,8 +718,7 @@ TextureHandle* CreateTextureFromMemory(const uint8_t* bytes, size_t size, const 
   return CreateTextureStored(bytes, size, name, TexelStorage::kRgba, PictureBudget::kCounted);
 }
 
-bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits,
-                        DecodedTextureImage* out) {
+bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits, DecodedTextureImage* out) {
   platform::ImageInfo image;
   if (!out || !CheckTextureImage(bytes, size, limits, nullptr, &image)) return false;
   uint32_t w = 0, h = 0;
@@ -863,12 +862,8 @@ bool UnparkTexture(TextureHandle* handle) {
   return handle->texture != 0;
 }
 
-uint32_t GetTextureWidth(const TextureHandle* handle) {
-  return handle && handle->info ? handle->info->width : 0;
-}
-uint32_t GetTextureHeight(const TextureHandle* handle) {
-  return handle && handle->info ? handle->info->height : 0;
-}
+uint32_t GetTextureWidth(const TextureHandle* handle) { return handle && handle->info ? handle->info->width : 0; }
+uint32_t GetTextureHeight(const TextureHandle* handle) { return handle && handle->info ? handle->info->height : 0; }
 void GetTextureSize(uint32_t* width, uint32_t* height, const TextureHandle* handle) {
   if (width) *width = GetTextureWidth(handle);
   if (height) *height = GetTextureHeight(handle);

@@ -22,7 +22,7 @@
 
 // What is known of a texture's source image file.
 struct TextureImageInfo {
-  uint32_t width = 0;   // of the image in the file
+  uint32_t width = 0;  // of the image in the file
   uint32_t height = 0;
   uint32_t depth = 1;
   uint32_t mipLevels = 1;
@@ -224,8 +224,7 @@ struct DecodedTextureImage {
 // CreateTextureFromMemory does, and makes the pixels the size the texture is
 // stored at (StoredTextureSize), so a large image is not held whole; false,
 // with the same line on stdout, for what it refuses.
-bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits,
-                        DecodedTextureImage* out);
+bool DecodeTextureImage(const uint8_t* bytes, size_t size, const TextureImageLimits& limits, DecodedTextureImage* out);
 // Main thread: the texture of a decoded image (made smaller to fit the device
 // when it must); null when no record can be had, or (with one line) when the
 // pictures' budget cannot hold it.

@@ -14,8 +14,7 @@ class EntityRenderer {
  public:
   virtual ~EntityRenderer() = default;
   // (x, y, z) is the quad's top-left corner, or its centre when centred.
-  virtual void Render(float x, float y, float z, float width, float height, float rotationDegrees,
-                      bool centred) = 0;
+  virtual void Render(float x, float y, float z, float width, float height, float rotationDegrees, bool centred) = 0;
   // The point rotations turn about, relative to (x, y); the owning entity sets
   // it before each draw.
   virtual void SetPivot(float /*x*/, float /*y*/) {}

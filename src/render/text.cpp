@@ -44,9 +44,7 @@ float TextStyle::GetLineHeight() const { return FirstLineHeight(font, size); }
 // --- Metrics ----------------------------------------------------------------
 
 float ChainMetrics::GlyphWidth(uint32_t codePoint) const { return ChainGlyphWidth(chain_, codePoint, size_); }
-float ChainMetrics::GlyphAdvance(uint32_t codePoint) const {
-  return ChainGlyphAdvance(chain_, codePoint, size_);
-}
+float ChainMetrics::GlyphAdvance(uint32_t codePoint) const { return ChainGlyphAdvance(chain_, codePoint, size_); }
 
 float MeasureText(const TextStyle& style, const char* text) {
   // The sum of every advance but the last, plus the last glyph's width; kept
@@ -81,8 +79,7 @@ void TextLayout::Draw(float x, float y, int flags) const {
   float penY = y + AlignBlockY(height_, lineHeight, lineCount_, flags);
   for (int i = 0; i < lineCount_; ++i) {
     const LaidOutLine& line = lines_[i];
-    DrawLine(SkipCodePoints(text_, line.firstChar), line.count, x + AlignLineX(width_, line.width, flags), penY,
-             flags);
+    DrawLine(SkipCodePoints(text_, line.firstChar), line.count, x + AlignLineX(width_, line.width, flags), penY, flags);
     penY += lineHeight;
   }
 }

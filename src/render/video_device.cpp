@@ -87,7 +87,8 @@ void HandDeviceToLayer() {
   VideoState& v = V();
   const platform::RenderCaps caps = v.device->Caps();
   SetRenderDevice(v.device);
-  SetScreenSize(static_cast<uint32_t>(v.device->BackBufferWidth()), static_cast<uint32_t>(v.device->BackBufferHeight()));
+  SetScreenSize(static_cast<uint32_t>(v.device->BackBufferWidth()),
+                static_cast<uint32_t>(v.device->BackBufferHeight()));
   SetMaxTextureSize(static_cast<uint32_t>(caps.maxTextureWidth), static_cast<uint32_t>(caps.maxTextureHeight));
   SetPow2TexturesOnly(caps.pow2TexturesOnly);
   SetSamplerCount(1);
@@ -96,7 +97,8 @@ void HandDeviceToLayer() {
 
 void AfterReset() {
   VideoState& v = V();
-  SetScreenSize(static_cast<uint32_t>(v.device->BackBufferWidth()), static_cast<uint32_t>(v.device->BackBufferHeight()));
+  SetScreenSize(static_cast<uint32_t>(v.device->BackBufferWidth()),
+                static_cast<uint32_t>(v.device->BackBufferHeight()));
   SetViewport(0, 0, v.device->BackBufferWidth(), v.device->BackBufferHeight());
   SetScreenProjection(IsWideScreen());
   ApplyTextureFilterQuality(v.device->Caps(), *v.settings);
@@ -302,28 +304,46 @@ void ResetVideoProcessState() {
 
 const char* DeviceCreationFailedText(int language) {
   switch (language) {
-    case kLangGerman: return "Direct3D-Gerät konnte nicht erstellt werden.";
-    case kLangSpanish: return "Error al crear el dispositivo Direct3D.";
-    case kLangFrench: return "La création d'un périphérique Direct3D a échoué.";
-    case kLangItalian: return "Impossibile creare dispositivo Direct3D.";
-    case kLangDutch: return "Kan Direct3D-apparaat niet aanmaken.";
-    case kLangPolish: return "Nie udało się utworzyć urządzenia Direct3D.";
-    case kLangPortuguese: return "Falha ao criar o dispositivo Direct3D.";
-    case kLangRussian: return "Ошибка при создании устройства Direct3D.";
-    default: return "Failed to create the Direct3D device.";
+    case kLangGerman:
+      return "Direct3D-Gerät konnte nicht erstellt werden.";
+    case kLangSpanish:
+      return "Error al crear el dispositivo Direct3D.";
+    case kLangFrench:
+      return "La création d'un périphérique Direct3D a échoué.";
+    case kLangItalian:
+      return "Impossibile creare dispositivo Direct3D.";
+    case kLangDutch:
+      return "Kan Direct3D-apparaat niet aanmaken.";
+    case kLangPolish:
+      return "Nie udało się utworzyć urządzenia Direct3D.";
+    case kLangPortuguese:
+      return "Falha ao criar o dispositivo Direct3D.";
+    case kLangRussian:
+      return "Ошибка при создании устройства Direct3D.";
+    default:
+      return "Failed to create the Direct3D device.";
   }
 }
 
 const char* NoCompatibleHardwareText(int language) {
   switch (language) {
-    case kLangGerman: return "Keine kompatible 3D-Hardware vorhanden.";
-    case kLangSpanish: return "No se ha encontrado ningún hardware 3D compatible.";
-    case kLangFrench: return "Aucune carte 3D compatible n'a été trouvée.";
-    case kLangItalian: return "Impossibile trovare una periferica 3D compatibile.";
-    case kLangDutch: return "Kan geen geschikte 3D hardware vinden.";
-    case kLangPolish: return "Nie odnaleziono żadnego kompatybilnego sprzętu 3D.";
-    case kLangPortuguese: return "Impossível encontrar um hardware 3D compatível.";
-    case kLangRussian: return "Не обнаружено устройство с поддержкой 3D.";
-    default: return "Could not find any compatible 3D hardware.";
+    case kLangGerman:
+      return "Keine kompatible 3D-Hardware vorhanden.";
+    case kLangSpanish:
+      return "No se ha encontrado ningún hardware 3D compatible.";
+    case kLangFrench:
+      return "Aucune carte 3D compatible n'a été trouvée.";
+    case kLangItalian:
+      return "Impossibile trovare una periferica 3D compatibile.";
+    case kLangDutch:
+      return "Kan geen geschikte 3D hardware vinden.";
+    case kLangPolish:
+      return "Nie odnaleziono żadnego kompatybilnego sprzętu 3D.";
+    case kLangPortuguese:
+      return "Impossível encontrar um hardware 3D compatível.";
+    case kLangRussian:
+      return "Не обнаружено устройство с поддержкой 3D.";
+    default:
+      return "Could not find any compatible 3D hardware.";
   }
 }

@@ -381,8 +381,10 @@ void VideoFixedFunc::DecodeVideoFrame(bool fullCopy) {
         system->RecoverFromFailure(FatalMessage::VideoDecoderHung);
       }
       // The stuck decoder may still use its movie: let go without freeing it.
-      if (source_->Abandon()) source_.reset();
-      else (void)source_.release();
+      if (source_->Abandon())
+        source_.reset();
+      else
+        (void)source_.release();
       FreeTexture();
     }
     return;
@@ -548,9 +550,9 @@ VideoSystemFixedFunc::VideoSystemFixedFunc(platform::MovieSourceFactory factory,
   if (!hooks_.showSystemCursor) hooks_.showSystemCursor = [] {};
   if (!hooks_.nowMicroseconds) {
     hooks_.nowMicroseconds = [] {
-      return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                       std::chrono::steady_clock::now().time_since_epoch())
-                                       .count());
+      return static_cast<uint64_t>(
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count());
     };
   }
   owner_ = std::this_thread::get_id();

@@ -155,9 +155,18 @@ class SetNode : public Command {
 
   void SetNodeTarget(Node* node) { node_ = node; }
   int GetFlags() const { return flags_; }
-  void SetPosition(const Vector3& position) { position_ = position; flags_ |= kPosition; }
-  void SetRotation(float degrees) { rotation_ = degrees; flags_ |= kRotation; }
-  void SetScale(const Vector3& scale) { scale_ = scale; flags_ |= kScale; }
+  void SetPosition(const Vector3& position) {
+    position_ = position;
+    flags_ |= kPosition;
+  }
+  void SetRotation(float degrees) {
+    rotation_ = degrees;
+    flags_ |= kRotation;
+  }
+  void SetScale(const Vector3& scale) {
+    scale_ = scale;
+    flags_ |= kScale;
+  }
 
  private:
   Node* node_ = nullptr;  // not owned

@@ -59,9 +59,7 @@ void Node::SetColorChannel(int channel, float value) {
   colour_[channel] = value >= 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f);
 }
 
-float Node::GetColorChannel(int channel) const {
-  return channel >= 0 && channel <= 3 ? colour_[channel] : 0.0f;
-}
+float Node::GetColorChannel(int channel) const { return channel >= 0 && channel <= 3 ? colour_[channel] : 0.0f; }
 
 void Node::PushLocalTransform() const {
   PushMatrix();

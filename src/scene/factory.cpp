@@ -485,16 +485,26 @@ struct FactoryBindings {
       lua_CFunction function;
     };
     static const Entry kFunctions[] = {
-        {"CreateTexture", &CreateTexture}, {"CreateFont", &CreateFont},
-        {"CreateSprite", &CreateSprite},   {"CreateNodeGroup", &CreateNodeGroup},
-        {"CreateUserData", &CreateUserData}, {"ConnectChild", &ConnectChild},
-        {"SetNode", &SetNodeCommand},      {"CreateText", &CreateText},
-        {"StartScript", &StartScript},     {"EndScript", &EndScript},
-        {"Move", &Move},                   {"Rotate", &Rotate},
-        {"Scale", &Scale},                 {"Hide", &Hide},
-        {"Show", &Show},                   {"Sleep", &SleepCommand},
-        {"Wait", &WaitCommand},            {"Fade", &FadeCommand},
-        {"FadeIn", &FadeIn},               {"FadeOut", &FadeOut},
+        {"CreateTexture", &CreateTexture},
+        {"CreateFont", &CreateFont},
+        {"CreateSprite", &CreateSprite},
+        {"CreateNodeGroup", &CreateNodeGroup},
+        {"CreateUserData", &CreateUserData},
+        {"ConnectChild", &ConnectChild},
+        {"SetNode", &SetNodeCommand},
+        {"CreateText", &CreateText},
+        {"StartScript", &StartScript},
+        {"EndScript", &EndScript},
+        {"Move", &Move},
+        {"Rotate", &Rotate},
+        {"Scale", &Scale},
+        {"Hide", &Hide},
+        {"Show", &Show},
+        {"Sleep", &SleepCommand},
+        {"Wait", &WaitCommand},
+        {"Fade", &FadeCommand},
+        {"FadeIn", &FadeIn},
+        {"FadeOut", &FadeOut},
     };
     for (const Entry& e : kFunctions) {
       lua_pushstring(L, e.name);

@@ -103,12 +103,12 @@ class Factory {
  private:
   friend struct FactoryBindings;
 
-  Scene* scene_;                   // not owned
+  Scene* scene_;                    // not owned
   std::vector<Scene*> searchList_;  // not owned; scene_ first
   Script* currentScript_ = nullptr;
-  int scriptDepth_ = 0;  // scripts open around the current one, itself included
-  bool nestingReported_ = false;  // a script too deep was said for the file running
-  ReadBudget budget_;    // of the script running now
+  int scriptDepth_ = 0;            // scripts open around the current one, itself included
+  bool nestingReported_ = false;   // a script too deep was said for the file running
+  ReadBudget budget_;              // of the script running now
   std::unique_ptr<LuaState> lua_;  // no standard library
 };
 

@@ -34,9 +34,8 @@ bool ReadEvent(LuaTableReader& lua, platform::EventDesc& event, ReadBudget& budg
   event.loop = lua.GetFieldBool("loop");
   if (lua.FieldExists("max_playbacks")) {
     const float n = lua.GetFieldFloat("max_playbacks");
-    event.maxPlaybacks = std::isfinite(n) && n >= 1.0f
-                             ? static_cast<uint32_t>(std::min(n, static_cast<float>(kMaxEventPlaybacks)))
-                             : 1;
+    event.maxPlaybacks =
+        std::isfinite(n) && n >= 1.0f ? static_cast<uint32_t>(std::min(n, static_cast<float>(kMaxEventPlaybacks))) : 1;
   }
   if (lua.FieldExists("fadeout")) {
     const float f = lua.GetFieldFloat("fadeout");

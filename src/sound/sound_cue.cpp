@@ -55,8 +55,10 @@ uint16_t JynSoundCue::Cue(JynSoundEvent* event) {
   if (index_ >= 0) CueTable::Get().Remove(index_, this);
   const uint16_t slot = CueTable::Get().Add(this);
   index_ = slot == CueTable::kFull ? -1 : static_cast<int16_t>(slot);
-  if (state_) state_->ToCued(*this);
-  else SetState(JynSoundEventCued::Get());
+  if (state_)
+    state_->ToCued(*this);
+  else
+    SetState(JynSoundEventCued::Get());
   return slot;
 }
 
@@ -65,8 +67,10 @@ void JynSoundCue::UnCue(int16_t index) {
   if (Sounding() && HandleSet()) {
     if (platform::EventBackend* backend = Backend()) backend->Stop(instance_, true);
   }
-  if (state_) state_->ToUnCued(*this);
-  else SetState(JynSoundEventUnCued::Get());
+  if (state_)
+    state_->ToUnCued(*this);
+  else
+    SetState(JynSoundEventUnCued::Get());
   CueTable::Get().Remove(index, this);
   index_ = -1;
   eventHandle_ = 0;
@@ -89,8 +93,10 @@ void JynSoundCue::Play(int16_t) {
   eventHandle_ = event;
   platform::EventBackend* backend = Backend();
   instance_ = backend ? backend->Start(event) : 0;
-  if (state_) state_->ToPlaying(*this);
-  else SetState(JynSoundEventPlaying::Get());
+  if (state_)
+    state_->ToPlaying(*this);
+  else
+    SetState(JynSoundEventPlaying::Get());
 }
 
 void JynSoundCue::Pause(int16_t) {

@@ -47,9 +47,7 @@ void SoundManager::Update() { JynSound::GetJynSoundSystem().Update(); }
 void SoundManager::PauseSounds() { JynSound::GetJynSoundSystem().PauseAll(); }
 void SoundManager::ResumeSounds() { JynSound::GetJynSoundSystem().ResumeAll(); }
 
-bool SoundManager::LoadEventResource(JynSound::SoundEventResource* resource) {
-  return resource && resource->Load();
-}
+bool SoundManager::LoadEventResource(JynSound::SoundEventResource* resource) { return resource && resource->Load(); }
 
 bool SoundManager::UnloadEventResource(JynSound::SoundEventResource* resource) {
   return resource && resource->Unload();

@@ -10,9 +10,7 @@
 namespace fuzz {
 namespace {
 
-jynDisk::InputSource* ServeInstalled(const std::string&, const std::string&) {
-  return jynDisk::GetInstalledSource();
-}
+jynDisk::InputSource* ServeInstalled(const std::string&, const std::string&) { return jynDisk::GetInstalledSource(); }
 
 }  // namespace
 

@@ -33,7 +33,7 @@ TargetFunction FindTarget(const std::string& name);
 
 }  // namespace fuzz
 
-#define LYRVAN_FUZZ_TARGET(name)                                                                      \
-  static void FuzzBody_##name(const uint8_t* data, size_t size);                                      \
+#define LYRVAN_FUZZ_TARGET(name)                                                                            \
+  static void FuzzBody_##name(const uint8_t* data, size_t size);                                            \
   [[maybe_unused]] static const bool kFuzzRegistered_##name = fuzz::RegisterTarget(#name, FuzzBody_##name); \
   static void FuzzBody_##name([[maybe_unused]] const uint8_t* data, [[maybe_unused]] size_t size)

@@ -294,14 +294,22 @@ void NameSceneTexts(DrawnFrame& frame, const glScene::Scene& scene) {
 
 const char* LayoutFinding::KindName(Kind kind) {
   switch (kind) {
-    case kOffScreen: return "off screen";
-    case kOutOfPanel: return "out of its panel";
-    case kOverlap: return "overlaps";
-    case kFontFailed: return "font failed";
-    case kMissingGlyph: return "missing glyph";
-    case kBuiltInFont: return "built-in font";
-    case kTextureFailed: return "texture failed";
-    case kMissingNode: return "missing node";
+    case kOffScreen:
+      return "off screen";
+    case kOutOfPanel:
+      return "out of its panel";
+    case kOverlap:
+      return "overlaps";
+    case kFontFailed:
+      return "font failed";
+    case kMissingGlyph:
+      return "missing glyph";
+    case kBuiltInFont:
+      return "built-in font";
+    case kTextureFailed:
+      return "texture failed";
+    case kMissingNode:
+      return "missing node";
   }
   return "?";
 }

@@ -310,8 +310,7 @@ bool FrontendRig::AnswerBox(int answer) {
   Frontend::MessageBoxW* box = ShowingBox();
   if (!box || answer < 0 || answer >= box->GetButtonCount()) return false;
   const int button = box->GetButtonCount() - 1 - answer;
-  for (int i = 0; i < box->GetButtonCount() && box->GetSelectedButton() != button; ++i)
-    Press(platform::InputKey::Down);
+  for (int i = 0; i < box->GetButtonCount() && box->GetSelectedButton() != button; ++i) Press(platform::InputKey::Down);
   Press(platform::InputKey::Return);
   return true;
 }

@@ -23,10 +23,10 @@ class FakeRenderDevice;
 namespace testing_support {
 
 struct Render2DSetup {
-  int width = 1280;                 // pixels
-  int height = 720;                 // pixels
-  uint32_t maxTextureSize = 4096;   // texels, each side
-  bool pow2TexturesOnly = true;     // the game's own default
+  int width = 1280;                // pixels
+  int height = 720;                // pixels
+  uint32_t maxTextureSize = 4096;  // texels, each side
+  bool pow2TexturesOnly = true;    // the game's own default
 };
 
 class Render2DLayer {

@@ -35,14 +35,14 @@ constexpr int kWidth = 960, kHeight = 540;  // pixels; the video screen scales i
 constexpr int kFrameRate = 30;
 constexpr uint32_t kSampleRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDemoStart = 1.0;   // seconds into the clip
-constexpr double kFade = 0.3;        // seconds of fade at both ends
+constexpr double kDemoStart = 1.0;  // seconds into the clip
+constexpr double kFade = 0.3;       // seconds of fade at both ends
 constexpr double kMenuSeconds = 8.0;
 // Layout of the card (pixels of the clip).
 constexpr int kPanelX0 = 70, kPanelX1 = 890, kPanelY0 = 88, kPanelY1 = 432;
 constexpr int kLaneX0 = 110, kLaneX1 = 850, kLaneY0 = 268, kLaneY1 = 408;
-constexpr int kNowX = 230;                 // the line where notes are sung
-constexpr double kLaneAhead = 3.0;         // seconds from the line to the right end
+constexpr int kNowX = 230;          // the line where notes are sung
+constexpr double kLaneAhead = 3.0;  // seconds from the line to the right end
 constexpr double kVoiceLevel = 0.22, kMelodyLevel = 0.12;
 
 using art::Colour;
@@ -311,8 +311,8 @@ int main(int argc, char** argv) {
   // The painters close their faces before the library goes.
   const int result = [&]() -> int {
     TextPainter heading, body, small;
-    if (!heading.Open(library, fonts + "/Inter-ExtraBold.otf", 40) || !body.Open(library, fonts + "/Inter-Medium.otf", 27) ||
-        !small.Open(library, fonts + "/Inter-Medium.otf", 18))
+    if (!heading.Open(library, fonts + "/Inter-ExtraBold.otf", 40) ||
+        !body.Open(library, fonts + "/Inter-Medium.otf", 27) || !small.Open(library, fonts + "/Inter-Medium.otf", 18))
       return Fail("cannot read the fonts in " + fonts);
     // The card: drawn once, the demonstration goes over a copy each frame.
     Canvas card;
@@ -363,7 +363,8 @@ int main(int argc, char** argv) {
       const uint64_t until = static_cast<uint64_t>(f + 1) * kSampleRate / kFrameRate;
       const auto count = static_cast<uint32_t>(until - written);
       sound.assign(static_cast<size_t>(count) * 2, 0.0f);
-      for (uint32_t i = 0; i < count; ++i) sound[2 * i] = sound[2 * i + 1] = SampleAt(clip, (written + i) / double(kSampleRate));
+      for (uint32_t i = 0; i < count; ++i)
+        sound[2 * i] = sound[2 * i + 1] = SampleAt(clip, (written + i) / double(kSampleRate));
       for (int track = 0; track < tracks && ok; ++track) ok = writer->WriteSound(track, sound.data(), count);
       written = until;
     }

@@ -26,7 +26,8 @@ constexpr double kShort = 6.0;
 std::vector<Clip> MakeClips() {
   const auto hold = std::vector<DemoNote>{{60, 0.6, 3.0}};
   const auto steps = Run({60, 62, 64, 65, 67, 65, 64, 62, 60}, 0.4, 0.55);
-  const auto phrases = Join(Join(Run({62, 62, 64}, 0.3, 0.45), Run({64, 64, 65}, 2.1, 0.45)), Run({65, 64, 62}, 3.9, 0.45));
+  const auto phrases =
+      Join(Join(Run({62, 62, 64}, 0.3, 0.45), Run({64, 64, 65}, 2.1, 0.45)), Run({65, 64, 62}, 3.9, 0.45));
   const auto arch = Run({60, 64, 67, 72, 67, 64, 60}, 0.4, 0.6);
   const auto held = Join(Join(std::vector<DemoNote>{{60, 0.3, 1.5}}, {{64, 1.8, 3.0}}), {{67, 3.3, 4.5}});
   const auto leaps = Run({60, 67, 64, 72, 67, 60}, 0.3, 0.7);

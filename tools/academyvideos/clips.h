@@ -28,8 +28,8 @@ struct Clip {
   const char* line1;
   const char* line2;
   Demo demo;
-  std::vector<DemoNote> notes;    // the line to sing
-  std::vector<DemoNote> melody;   // kHarmony: the melody above it
+  std::vector<DemoNote> notes;   // the line to sing
+  std::vector<DemoNote> melody;  // kHarmony: the melody above it
   double seconds;
 };
 

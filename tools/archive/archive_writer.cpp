@@ -131,8 +131,8 @@ bool ReadIndex(const std::string& indexPath, std::vector<IndexEntry>& entries, s
     if (lines[i] == "EOF") return true;
     if (i + 1 >= lines.size()) break;
     const std::string& sizeText = lines[i + 1];
-    if (sizeText.empty() || sizeText.size() > 10 ||
-        sizeText.find_first_not_of("0123456789") != std::string::npos || std::stoull(sizeText) > kMaxEntrySize) {
+    if (sizeText.empty() || sizeText.size() > 10 || sizeText.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoull(sizeText) > kMaxEntrySize) {
       error = "bad size \"" + sizeText + "\" for " + lines[i];
       return false;
     }

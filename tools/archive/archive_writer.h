@@ -11,7 +11,7 @@ namespace archive_tool {
 
 constexpr uint8_t kScrambleByte = 0x5D;
 constexpr uint32_t kMaxEntries = 8192;
-constexpr uint64_t kMaxEntrySize = 0x7FFFFFFF;   // bytes: sizes are signed 32-bit in the index
+constexpr uint64_t kMaxEntrySize = 0x7FFFFFFF;    // bytes: sizes are signed 32-bit in the index
 constexpr uint64_t kMaxArchiveSize = 0xFFFFFFFF;  // bytes: positions are unsigned 32-bit
 constexpr uint32_t kHeaderSize = 4;               // bytes before the first entry
 

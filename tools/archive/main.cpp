@@ -30,7 +30,6 @@ int Fail(const std::string& error) {
   return 1;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -14,9 +14,9 @@ namespace {
 constexpr int kMarkerNote = 36;  // an unsung break
 constexpr int kLowestNote = 21;
 constexpr int kHighestNote = 126;
-constexpr double kSlowestTempo = 40.0;   // beats per minute
+constexpr double kSlowestTempo = 40.0;  // beats per minute
 constexpr double kFastestTempo = 240.0;
-constexpr int kLongestBar = 12;          // beats
+constexpr int kLongestBar = 12;  // beats
 }  // namespace
 
 double MidiToHertz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }

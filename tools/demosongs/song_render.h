@@ -18,7 +18,7 @@ struct VideoLook {
   int width = 640;
   int height = 360;
   int frameRate = 60;  // frames per second: the song clock steps by video frames, so one per display frame
-  uint32_t seed = 1;  // varies the colours from song to song
+  uint32_t seed = 1;   // varies the colours from song to song
 };
 
 class SongRenderer {

@@ -46,8 +46,8 @@ std::vector<uint32_t> TextCharacters() {
   for (uint32_t c = 0xA0; c <= 0xFF; ++c) cps.push_back(c);
   for (uint32_t c = 0x100; c <= 0x17F; ++c) cps.push_back(c);
   for (uint32_t c = 0x400; c <= 0x45F; ++c) cps.push_back(c);
-  for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u,
-                     0x20ACu, 0x2122u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x266Au, 0x266Bu})
+  for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u, 0x2026u, 0x20ACu,
+                     0x2122u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x266Au, 0x266Bu})
     cps.push_back(c);
   return cps;
 }
@@ -103,10 +103,19 @@ class Rasteriser {
       const unsigned char b = utf8[i];
       uint32_t c;
       int n;
-      if (b < 0x80) { c = b; n = 1; }
-      else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; n = 2; }
-      else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; n = 3; }
-      else { c = b & 0x07; n = 4; }
+      if (b < 0x80) {
+        c = b;
+        n = 1;
+      } else if ((b & 0xE0) == 0xC0) {
+        c = b & 0x1F;
+        n = 2;
+      } else if ((b & 0xF0) == 0xE0) {
+        c = b & 0x0F;
+        n = 3;
+      } else {
+        c = b & 0x07;
+        n = 4;
+      }
       for (int k = 1; k < n && i + k < utf8.size(); ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
       cps.push_back(c);
       i += n;
@@ -185,7 +194,10 @@ std::function<bool(float, float)> Arrow(float s, int direction) {
     float u = x / s, v = y / s;  // 0..1
     if (direction == 1) v = 1 - v;
     if (direction == 2) std::swap(u, v);
-    if (direction == 3) { std::swap(u, v); v = 1 - v; }
+    if (direction == 3) {
+      std::swap(u, v);
+      v = 1 - v;
+    }
     // Pointing up: apex (0.5, 0.2), base y 0.8 from 0.2 to 0.8.
     if (v < 0.2f || v > 0.8f) return false;
     const float half = (v - 0.2f) / 0.6f * 0.3f;
@@ -204,12 +216,12 @@ constexpr uint32_t kFirstButton = 0xE000;
 
 std::vector<ButtonSpec> ButtonSet(const std::string& variant) {
   if (variant == "pad") {
-    return {{ButtonSpec::kRound, "A", 0xFF2E9E3Eu},    {ButtonSpec::kRound, "B", 0xFFC8302Cu},
-            {ButtonSpec::kRound, "X", 0xFF2F6BCBu},    {ButtonSpec::kRound, "Y", 0xFFD9A520u},
+    return {{ButtonSpec::kRound, "A", 0xFF2E9E3Eu},     {ButtonSpec::kRound, "B", 0xFFC8302Cu},
+            {ButtonSpec::kRound, "X", 0xFF2F6BCBu},     {ButtonSpec::kRound, "Y", 0xFFD9A520u},
             {ButtonSpec::kShoulder, "LB", 0xFF505050u}, {ButtonSpec::kShoulder, "RB", 0xFF505050u},
             {ButtonSpec::kPill, "START", 0xFF404040u},  {ButtonSpec::kPill, "BACK", 0xFF404040u},
-            {ButtonSpec::kArrow, "", 0xFF606060u, 0},  {ButtonSpec::kArrow, "", 0xFF606060u, 1},
-            {ButtonSpec::kArrow, "", 0xFF606060u, 2},  {ButtonSpec::kArrow, "", 0xFF606060u, 3}};
+            {ButtonSpec::kArrow, "", 0xFF606060u, 0},   {ButtonSpec::kArrow, "", 0xFF606060u, 1},
+            {ButtonSpec::kArrow, "", 0xFF606060u, 2},   {ButtonSpec::kArrow, "", 0xFF606060u, 3}};
   }
   const bool french = variant == "keyboard_fr";
   return {{ButtonSpec::kKey, french ? "Entrée" : "Enter", 0xFFE0E0E0u},
@@ -460,7 +472,8 @@ int main(int argc, char** argv) {
     const std::vector<ButtonSpec> set = ButtonSet(o.variant);
     const int cell = text.LineHeight() * 9 / 10;
     for (size_t i = 0; i < set.size(); ++i)
-      glyphs.push_back(DrawButton(label, small, set[i], kFirstButton + static_cast<uint32_t>(i), cell, text.Ascender()));
+      glyphs.push_back(
+          DrawButton(label, small, set[i], kFirstButton + static_cast<uint32_t>(i), cell, text.Ascender()));
     pageWidth = 512;
     face = "Buttons";
   } else {
@@ -475,8 +488,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string pageName = o.png.empty() ? "builtin.tex" : o.png.substr(o.png.find_last_of('/') + 1);
-  const std::string descriptor =
-      Descriptor(glyphs, face, o.px, text.LineHeight(), text.Ascender(), page, pageName);
+  const std::string descriptor = Descriptor(glyphs, face, o.px, text.LineHeight(), text.Ascender(), page, pageName);
   if (!o.png.empty() && !WriteFile(o.png, png.data(), png.size())) return 1;
   if (!o.fnt.empty() && !WriteFile(o.fnt, descriptor.data(), descriptor.size())) return 1;
   if (!o.cpp.empty() && !WriteCpp(o.cpp, png, descriptor)) return 1;

@@ -62,14 +62,16 @@ class Image {
   }
   void Paint(const std::function<float(float, float)>& coverage, const Colour& colour, int rowFrom = 0,
              int rowTo = -1) {
-    Paint(coverage, [colour](float, float) { return colour; }, rowFrom, rowTo);
+    Paint(
+        coverage, [colour](float, float) { return colour; }, rowFrom, rowTo);
   }
 
   // The part x0..x0+w, y0..y0+h.
   Image Crop(int x0, int y0, int w, int h) const {
     Image out(w, h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) out.pixels_[static_cast<size_t>(y) * w + x] = pixels_[static_cast<size_t>(y0 + y) * width_ + x0 + x];
+      for (int x = 0; x < w; ++x)
+        out.pixels_[static_cast<size_t>(y) * w + x] = pixels_[static_cast<size_t>(y0 + y) * width_ + x0 + x];
     return out;
   }
 
@@ -177,12 +179,12 @@ struct SkinColours {
   uint32_t base, baseDeep, rim, glowLow, warmLight, coolLight, wave, cursorAlt;
   float chord[3];  // the menu video's chord, Hz; whole cycles per loop so the loop is seamless
 };
-constexpr SkinColours kDefaultSkin = {art::kBase, art::kBaseDeep, art::kBaseRim, art::kPlayer2, art::kPlayer1,
-                                      art::kHighlight, art::kHighlight, art::kHighlight,
-                                      {146.875f, 220.0f, 370.0f}};  // D, A, F sharp
-constexpr SkinColours kEmberSkin = {art::kEmberBase, art::kEmberBaseDeep, art::kEmberRim, art::kEmberGlow,
-                                    art::kEmberWarm, art::kEmberLight, art::kEmberWave, art::kEmberWave,
-                                    {164.875f, 247.0f, 415.0f}};  // E, B, G sharp
+constexpr SkinColours kDefaultSkin = {art::kBase,      art::kBaseDeep,  art::kBaseRim,
+                                      art::kPlayer2,   art::kPlayer1,   art::kHighlight,
+                                      art::kHighlight, art::kHighlight, {146.875f, 220.0f, 370.0f}};  // D, A, F sharp
+constexpr SkinColours kEmberSkin = {art::kEmberBase, art::kEmberBaseDeep, art::kEmberRim,
+                                    art::kEmberGlow, art::kEmberWarm,     art::kEmberLight,
+                                    art::kEmberWave, art::kEmberWave,     {164.875f, 247.0f, 415.0f}};  // E, B, G sharp
 
 // Everything but the waves.
 void PaintBackdrop(Image& img, const SkinColours& c) {
@@ -203,11 +205,12 @@ void PaintBackdrop(Image& img, const SkinColours& c) {
   for (int i = 0; i < 28; ++i) {
     const float cx = rand.Next() * w, cy = rand.Next() * h * 0.8f, r = (8 + rand.Next() * 34) * scale;
     const uint32_t tint = rand.Next() < 0.2f ? c.warmLight : c.coolLight;
-    img.Paint([=](float x, float y) {
-                const float d = std::hypot(x - cx, y - cy);
-                return Cover(d - r) * (0.3f + 0.7f * (1 - d / (r + 1)));
-              },
-              Rgb(tint, 0.05f + 0.07f * rand.Next()));
+    img.Paint(
+        [=](float x, float y) {
+          const float d = std::hypot(x - cx, y - cy);
+          return Cover(d - r) * (0.3f + 0.7f * (1 - d / (r + 1)));
+        },
+        Rgb(tint, 0.05f + 0.07f * rand.Next()));
   }
 }
 
@@ -222,12 +225,14 @@ void PaintWaves(Image& img, float seconds, const SkinColours& c) {
     const float freq = (1.3f + 0.35f * i) * 2 * kPi / w;
     const float phase = 0.9f * i + turns * 2 * kPi * seconds / kLoopSeconds;
     const float thickness = (2.0f + (i % 2)) * std::max(scale, 0.5f);
-    const int rowFrom = static_cast<int>(baseY - amp - thickness - 2), rowTo = static_cast<int>(baseY + amp + thickness + 3);
-    img.Paint([=](float x, float y) {
-                const float wave = baseY + amp * std::sin(x * freq + phase) * (0.6f + 0.4f * std::sin(x * freq * 0.37f));
-                return Cover(std::fabs(y - wave) - thickness);
-              },
-              Rgb(i == 2 ? c.wave : c.rim, 0.16f + 0.04f * (i % 3)), rowFrom, rowTo);
+    const int rowFrom = static_cast<int>(baseY - amp - thickness - 2),
+              rowTo = static_cast<int>(baseY + amp + thickness + 3);
+    img.Paint(
+        [=](float x, float y) {
+          const float wave = baseY + amp * std::sin(x * freq + phase) * (0.6f + 0.4f * std::sin(x * freq * 0.37f));
+          return Cover(std::fabs(y - wave) - thickness);
+        },
+        Rgb(i == 2 ? c.wave : c.rim, 0.16f + 0.04f * (i % 3)), rowFrom, rowTo);
   }
 }
 
@@ -287,7 +292,7 @@ bool WriteMenuVideo(const std::filesystem::path& path, const SkinColours& c) {
 // wave.
 enum class LogoMark { Rings, Bars };
 
-constexpr float kLogoSeconds = 3.0f;   // each logo's length
+constexpr float kLogoSeconds = 3.0f;  // each logo's length
 constexpr float kLogoFadeSeconds = 0.5f;
 
 void PaintLogoMark(Image& img, LogoMark mark, float t) {
@@ -312,11 +317,12 @@ void PaintLogoMark(Image& img, LogoMark mark, float t) {
       const float phase = static_cast<float>(i) / (kBars - 1);
       const float level = 0.35f + 0.65f * std::sin(kPi * phase) * (0.8f + 0.2f * std::sin(6.0f * t + i));
       const float bh = h * 0.36f * level * ease, x0 = left + i * (barW + gap);
-      img.Paint([=](float x, float y) {
-                  const float dx = std::max(x0 - x, x - (x0 + barW)), dy = std::fabs(y - cy) - bh * 0.5f;
-                  return Cover(std::max(dx, dy));
-                },
-                Rgb(i == kBars / 2 ? art::kText : art::kPlayer2, 0.95f));
+      img.Paint(
+          [=](float x, float y) {
+            const float dx = std::max(x0 - x, x - (x0 + barW)), dy = std::fabs(y - cy) - bh * 0.5f;
+            return Cover(std::max(dx, dy));
+          },
+          Rgb(i == kBars / 2 ? art::kText : art::kPlayer2, 0.95f));
     }
   }
 }
@@ -386,18 +392,20 @@ void PaintWinFrame(Image& img, float t) {
   const float cx = w * 0.5f, cy = h * 0.42f;
   // Twelve soft rays, turning a little and brightening over the first second.
   const float rise = std::min(t / 1.0f, 1.0f);
-  img.Paint([=](float x, float y) {
-              const float a = std::atan2(y - cy, x - cx) + 0.12f * t;
-              const float ray = 0.5f + 0.5f * std::cos(12.0f * a);
-              const float fall = std::max(0.0f, 1.0f - std::hypot(x - cx, y - cy) / (w * 0.6f));
-              return ray * ray * fall * rise;
-            },
-            Rgb(art::kHighlight, 0.22f));
-  img.Paint([=](float x, float y) {
-              const float d = std::hypot(x - cx, y - cy) / (h * 0.35f);
-              return d >= 1 ? 0.0f : (1 - d) * (1 - d) * rise;
-            },
-            Rgb(art::kBaseRim, 0.45f));
+  img.Paint(
+      [=](float x, float y) {
+        const float a = std::atan2(y - cy, x - cx) + 0.12f * t;
+        const float ray = 0.5f + 0.5f * std::cos(12.0f * a);
+        const float fall = std::max(0.0f, 1.0f - std::hypot(x - cx, y - cy) / (w * 0.6f));
+        return ray * ray * fall * rise;
+      },
+      Rgb(art::kHighlight, 0.22f));
+  img.Paint(
+      [=](float x, float y) {
+        const float d = std::hypot(x - cx, y - cy) / (h * 0.35f);
+        return d >= 1 ? 0.0f : (1 - d) * (1 - d) * rise;
+      },
+      Rgb(art::kBaseRim, 0.45f));
   // Confetti: small turning pieces falling from above the picture.
   Rand rand(0x7EA);
   for (int i = 0; i < 90; ++i) {
@@ -409,8 +417,11 @@ void PaintWinFrame(Image& img, float t) {
     const float px = x0 + sway * std::sin(u * 1.7f + i), py = -h * 0.05f + u * speed;
     if (py > h * 1.05f) continue;
     const float size = h * 0.012f, stretch = std::fabs(std::cos(u * spin)) + 0.25f;
-    img.Paint([=](float x, float y) { return Cover(std::max(std::fabs(x - px) - size * stretch, std::fabs(y - py) - size * 0.6f)); },
-              Rgb(colour, 0.9f), static_cast<int>(py - size * 2), static_cast<int>(py + size * 2 + 2));
+    img.Paint(
+        [=](float x, float y) {
+          return Cover(std::max(std::fabs(x - px) - size * stretch, std::fabs(y - py) - size * 0.6f));
+        },
+        Rgb(colour, 0.9f), static_cast<int>(py - size * 2), static_cast<int>(py + size * 2 + 2));
   }
 }
 
@@ -478,8 +489,11 @@ Image GlowFrame(int w, int h, float radius, uint32_t colour) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   const float inset = std::min(fw, fh) * 0.12f;
   auto glow = Glow(inset, inset, fw - inset, fh - inset, radius, inset);
-  img.Paint([=](float x, float y) { return glow(x, y) * (RoundBoxDistance(x, y, inset, inset, fw - inset, fh - inset, radius) > 0 ? 1.0f : 0.0f); },
-            Rgb(colour, 0.75f));
+  img.Paint(
+      [=](float x, float y) {
+        return glow(x, y) * (RoundBoxDistance(x, y, inset, inset, fw - inset, fh - inset, radius) > 0 ? 1.0f : 0.0f);
+      },
+      Rgb(colour, 0.75f));
   img.Paint(RoundBoxEdge(inset - 1, inset - 1, fw - inset + 1, fh - inset + 1, radius, 3.0f), Rgb(colour, 1.0f));
   return img;
 }
@@ -551,11 +565,13 @@ Image Chevron(int w, int h, float thickness) {
     const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
     return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
   };
-  img.Paint([=](float x, float y) {
-    const float d = std::min(segment(x, y, thickness, fh - thickness, ax, ay),
-                             segment(x, y, ax, ay, fw - thickness, fh - thickness));
-    return Cover(d - thickness / 2);
-  }, Rgb(art::kText));
+  img.Paint(
+      [=](float x, float y) {
+        const float d = std::min(segment(x, y, thickness, fh - thickness, ax, ay),
+                                 segment(x, y, ax, ay, fw - thickness, fh - thickness));
+        return Cover(d - thickness / 2);
+      },
+      Rgb(art::kText));
   return img;
 }
 
@@ -631,10 +647,19 @@ Image Arrow(Direction direction) {
   auto coverage = [direction](float x, float y) {
     float u = x, v = y;  // in the right-pointing frame
     switch (direction) {
-      case Direction::Right: break;
-      case Direction::Left: u = kSize - x; break;
-      case Direction::Down: u = y; v = x; break;
-      case Direction::Up: u = kSize - y; v = x; break;
+      case Direction::Right:
+        break;
+      case Direction::Left:
+        u = kSize - x;
+        break;
+      case Direction::Down:
+        u = y;
+        v = x;
+        break;
+      case Direction::Up:
+        u = kSize - y;
+        v = x;
+        break;
     }
     const float base = 16.0f, tip = 52.0f, half = 22.0f;
     const float t = (u - base) / (tip - base);
@@ -651,18 +676,18 @@ Image Microphone() {
   Image img(kSize, kSize);
   img.Paint(RoundBox(22, 4, 42, 38, 10), Rgb(art::kText));
   // The cradle: the lower half of a ring around the head.
-  img.Paint([](float x, float y) {
-              const float d = std::fabs(std::hypot(x - 32.0f, y - 26.0f) - 15.0f) - 2.0f;
-              return y < 26.0f ? 0.0f : Cover(d);
-            },
-            Rgb(art::kText));
+  img.Paint(
+      [](float x, float y) {
+        const float d = std::fabs(std::hypot(x - 32.0f, y - 26.0f) - 15.0f) - 2.0f;
+        return y < 26.0f ? 0.0f : Cover(d);
+      },
+      Rgb(art::kText));
   img.Paint(RoundBox(30.5f, 41, 33.5f, 54, 1), Rgb(art::kText));
   img.Paint(RoundBox(22, 53, 42, 57, 2), Rgb(art::kText));
   return img;
 }
 
 }  // namespace
-
 
 // A polygon's coverage, 4 x 4 samples a pixel (even-odd rule).
 std::function<float(float, float)> Polygon(std::vector<std::pair<float, float>> points) {
@@ -689,8 +714,13 @@ std::function<float(float, float)> Polygon(std::vector<std::pair<float, float>> 
 Image Crown(int size, uint32_t colour) {
   Image img(size, size);
   const float s = static_cast<float>(size);
-  img.Paint(Polygon({{0.08f * s, 0.30f * s}, {0.30f * s, 0.52f * s}, {0.50f * s, 0.14f * s}, {0.70f * s, 0.52f * s},
-                     {0.92f * s, 0.30f * s}, {0.84f * s, 0.80f * s}, {0.16f * s, 0.80f * s}}),
+  img.Paint(Polygon({{0.08f * s, 0.30f * s},
+                     {0.30f * s, 0.52f * s},
+                     {0.50f * s, 0.14f * s},
+                     {0.70f * s, 0.52f * s},
+                     {0.92f * s, 0.30f * s},
+                     {0.84f * s, 0.80f * s},
+                     {0.16f * s, 0.80f * s}}),
             VerticalGradient(Rgb(art::kText), Rgb(colour), 0.1f * s, 0.8f * s));
   img.Paint(RoundBox(0.16f * s, 0.82f * s, 0.84f * s, 0.92f * s, 0.03f * s), Rgb(colour));
   return img;

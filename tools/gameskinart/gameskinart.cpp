@@ -174,7 +174,8 @@ Shader Spark(uint32_t colour) {
   return [=](float u, float v) {
     const float dx = u - 0.5f, dy = v - 0.5f;
     const float d = std::hypot(dx, dy) * 2.0f;
-    const float rays = std::max(Smooth(0.08f, 0.0f, std::fabs(dx)), Smooth(0.08f, 0.0f, std::fabs(dy))) * Smooth(1.0f, 0.2f, d);
+    const float rays =
+        std::max(Smooth(0.08f, 0.0f, std::fabs(dx)), Smooth(0.08f, 0.0f, std::fabs(dy))) * Smooth(1.0f, 0.2f, d);
     const float glow = Smooth(1.0f, 0.0f, d);
     const float a = std::min(1.0f, glow * glow + rays * 0.8f);
     return WithAlpha(Mix(Rgb(colour), Rgb(art::kText), Smooth(0.5f, 0.0f, d)), a);
@@ -220,12 +221,10 @@ int main(int argc, char** argv) {
   const uint32_t ratingColours[5] = {0x8A8AA0, 0x6A5FB8, 0x2EC4B6, 0xFFB347, 0xFFE08A};
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i + 1);
-    write("textures/rating_body" + n + ".tex", 8, 64, [c = ratingColours[i]](float u, float v) {
-      return Plate(c, 0.35f)(0.5f + 0.0f * u, v);
-    });
-    write("textures/rating_end" + n + ".tex", 32, 64, [c = ratingColours[i]](float u, float v) {
-      return Plate(c, 0.35f)(u * 0.5f, v);
-    });
+    write("textures/rating_body" + n + ".tex", 8, 64,
+          [c = ratingColours[i]](float u, float v) { return Plate(c, 0.35f)(0.5f + 0.0f * u, v); });
+    write("textures/rating_end" + n + ".tex", 32, 64,
+          [c = ratingColours[i]](float u, float v) { return Plate(c, 0.35f)(u * 0.5f, v); });
   }
 
   // Per lane: player 1 amber, player 2 teal, both together lilac.
@@ -258,8 +257,7 @@ int main(int argc, char** argv) {
               Plate(c, 0.12f * row + 0.08f * (column - 1)));
     write("textures/bonus_flash" + s + ".tex", 128, 32, Plate(art::kText, 0.6f));
     write("textures/leadin" + s + ".tex", 64, 64, Progress(c));
-    write("textures/duet_icon" + s + ".tex", 80, 40,
-          MicIcon(p == 2 ? art::kPlayer1 : c, p == 2 ? art::kPlayer2 : c));
+    write("textures/duet_icon" + s + ".tex", 80, 40, MicIcon(p == 2 ? art::kPlayer1 : c, p == 2 ? art::kPlayer2 : c));
     write("textures/duet_progress" + s + ".tex", 128, 32, Progress(c));
   }
 

@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
   GetMidiInfo().Init();
   Audio::BufferMicFactory mics;
   Audio::SetMicFactory(&mics);
-  const float targetHz =
-      target >= 0.0 ? GetMidiInfo().GetNoteFrequency(static_cast<unsigned>(target + 0.5)) : 440.0f;
+  const float targetHz = target >= 0.0 ? GetMidiInfo().GetNoteFrequency(static_cast<unsigned>(target + 0.5)) : 440.0f;
   const float dt = static_cast<float>(1.0 / fps);
   {
     PitchAnalyser analyser(0);
@@ -84,8 +83,8 @@ int main(int argc, char** argv) {
       if (end > samples.size()) break;
       mics.Mic(0).SetBlockS16(samples.data() + begin, static_cast<unsigned>(end - begin));
       analyser.UpdateWithDelta(targetHz, dt);
-      std::printf("%llu %.4f %.2f %.1f\n", static_cast<unsigned long long>(frame),
-                  static_cast<double>(end) / 44100.0, analyser.GetFrequency(), analyser.GetMidiNote());
+      std::printf("%llu %.4f %.2f %.1f\n", static_cast<unsigned long long>(frame), static_cast<double>(end) / 44100.0,
+                  analyser.GetFrequency(), analyser.GetMidiNote());
     }
   }
   Audio::SetMicFactory(nullptr);

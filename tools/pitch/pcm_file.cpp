@@ -33,8 +33,7 @@ bool ParseRaw(const std::vector<uint8_t>& bytes, std::vector<int16_t>* mono, std
 }
 
 bool ParseWav(const std::vector<uint8_t>& bytes, std::vector<int16_t>* mono, std::string* error) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     *error = "not a RIFF/WAVE file";
     return false;
   }

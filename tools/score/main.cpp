@@ -99,11 +99,13 @@ int main(int argc, char** argv) {
     if (std::strcmp(arg, "--data") == 0 && hasValue) {
       dataDir = argv[++i];
     } else if (std::strcmp(arg, "--difficulty") == 0 && hasValue) {
-      if (!pitchtool::ParseNumber(argv[++i], &difficulty) || (difficulty != 0.0 && difficulty != 1.0 && difficulty != 2.0)) {
+      if (!pitchtool::ParseNumber(argv[++i], &difficulty) ||
+          (difficulty != 0.0 && difficulty != 1.0 && difficulty != 2.0)) {
         return Fail("--difficulty wants 0, 1 or 2");
       }
     } else if (std::strcmp(arg, "--mode") == 0 && hasValue) {
-      if (!pitchtool::ParseNumber(argv[++i], &mode) || !(mode >= 0.0 && mode <= 6.0) || mode != static_cast<int>(mode)) {
+      if (!pitchtool::ParseNumber(argv[++i], &mode) || !(mode >= 0.0 && mode <= 6.0) ||
+          mode != static_cast<int>(mode)) {
         return Fail("--mode wants a game mode from 0 to 6");
       }
     } else if (std::strcmp(arg, "--fps") == 0 && hasValue) {

@@ -8,8 +8,8 @@
 
 namespace soundbank {
 
-constexpr int kRate = 44100;           // frames per second
-constexpr float kPeak = 0.5f;          // -6 dBFS: every sound is scaled to this peak or below
+constexpr int kRate = 44100;   // frames per second
+constexpr float kPeak = 0.5f;  // -6 dBFS: every sound is scaled to this peak or below
 
 // The mono samples of the named sound ("navigate", "swoosh_up", ...); empty
 // when there is no recipe of that name.

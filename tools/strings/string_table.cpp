@@ -24,10 +24,9 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 // A key is written as a bare Lua field name, so a reserved word would make
 // the whole key script fail to parse and every lookup by key come back empty.
 bool IsKeyName(const std::string& key) {
-  static const std::set<std::string> kReserved = {
-      "and", "break",    "do",     "else", "elseif", "end",   "false",
-      "for", "function", "if",     "in",   "local",  "nil",   "not",
-      "or",  "repeat",   "return", "then", "true",   "until", "while"};
+  static const std::set<std::string> kReserved = {"and", "break",    "do",     "else", "elseif", "end",   "false",
+                                                  "for", "function", "if",     "in",   "local",  "nil",   "not",
+                                                  "or",  "repeat",   "return", "then", "true",   "until", "while"};
   if (key.empty() || std::isdigit(static_cast<unsigned char>(key[0])) || kReserved.count(key)) return false;
   for (char c : key) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;

@@ -42,11 +42,11 @@ bool WriteAttractSetup(const ContentDatabase& content, int index, GameSetup* set
 
 class AttractModeScreen final : public Screen {
  public:
-  static constexpr float kIdleSeconds = 30.0f;       // on the title before a replay
+  static constexpr float kIdleSeconds = 30.0f;  // on the title before a replay
   static constexpr float kFadeSeconds = 0.1f;
-  static constexpr float kExitGuard = 1.0f;          // replay frames / 60 before a key may end it
+  static constexpr float kExitGuard = 1.0f;            // replay frames / 60 before a key may end it
   static constexpr float kCounterStep = 1.0f / 60.0f;  // per frame while replaying
-  static constexpr int kRandomDraws = 64;             // before the pick scans instead
+  static constexpr int kRandomDraws = 64;              // before the pick scans instead
 
   // rand: the random source of the pick (0 .. kGameRandMax).
   AttractModeScreen(std::string name, ScreenWorld world, std::function<int()> rand);

@@ -44,9 +44,7 @@ bool GigSongList::RemoveAt(int index) {
   return true;
 }
 
-GameSetup* GigSongList::GetSong(int index) {
-  return index >= 0 && index < GetCount() ? &songs_[index] : nullptr;
-}
+GameSetup* GigSongList::GetSong(int index) { return index >= 0 && index < GetCount() ? &songs_[index] : nullptr; }
 
 const GameSetup* GigSongList::GetSong(int index) const {
   return index >= 0 && index < GetCount() ? &songs_[index] : nullptr;

@@ -16,8 +16,7 @@ ScreenWorld WithoutScene(ScreenWorld world) {
 }
 }  // namespace
 
-LogoScreen::LogoScreen(std::string name, std::string video, std::string next, ScreenWorld world,
-                       ScreenClipMaker clips)
+LogoScreen::LogoScreen(std::string name, std::string video, std::string next, ScreenWorld world, ScreenClipMaker clips)
     : Screen(std::move(name), "", WithoutScene(std::move(world))),
       video_(std::move(video)),
       next_(std::move(next)),

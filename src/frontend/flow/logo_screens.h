@@ -50,7 +50,7 @@ class LogoScreen : public Screen {
   std::string next_;
   ScreenClipMaker clips_;
   std::unique_ptr<ScreenClip> clip_;
-  float time_ = 0.0f;  // seconds since entry
+  float time_ = 0.0f;      // seconds since entry
   uint32_t openedAt_ = 0;  // program clock, microseconds, when the clip opened
   double length_ = -1.0;   // the clip's length in seconds; -1 unknown
   bool leaving_ = false;

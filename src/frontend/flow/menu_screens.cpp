@@ -142,9 +142,7 @@ bool MainMenuScreen::KeepsHighlight() const {
   return name == "QuickPlay" || name == "SinglePlayer" || name == "Multiplayer";
 }
 
-void MainMenuScreen::OnMenuEntered() {
-  Mics().SetPadRemovedCheckEnabled(true);
-}
+void MainMenuScreen::OnMenuEntered() { Mics().SetPadRemovedCheckEnabled(true); }
 
 QuickPlayScreen::QuickPlayScreen(std::string name, ScreenWorld world)
     : LyrvanGenericMenuScreen(std::move(name), "scripts/quick.lua",
@@ -228,10 +226,11 @@ void OptionsScreen::OnMenuEntered() {
 
 // --- Dead ends -------------------------------------------------------------------
 
-DeadEndScreen::DeadEndScreen(std::string name, ScreenWorld world) : Screen(std::move(name), "", [&world] {
-  world.makeScene = nullptr;  // no scene of their own
-  return std::move(world);
-}()) {}
+DeadEndScreen::DeadEndScreen(std::string name, ScreenWorld world)
+    : Screen(std::move(name), "", [&world] {
+        world.makeScene = nullptr;  // no scene of their own
+        return std::move(world);
+      }()) {}
 
 void DeadEndScreen::HandleInput() {
   Pad* pad = GetActivePad();

@@ -78,13 +78,14 @@ struct SongCovers::Ready {
 
 SongCovers::SongCovers(SongCoversWorld world, CoverJobs* jobs)
     : world_(std::move(world)), jobs_(jobs), ready_(std::make_shared<Ready>()) {
-  if (!world_.readFile) world_.readFile = [](const std::string& file, std::vector<uint8_t>* bytes) {
-    return ReadTextureFile(file.c_str(), bytes);
-  };
-  if (!world_.decode) world_.decode = [](const std::vector<uint8_t>& bytes, const TextureImageLimits& limits,
-                                         DecodedTextureImage* out) {
-    return DecodeTextureImage(bytes.data(), bytes.size(), limits, out);
-  };
+  if (!world_.readFile)
+    world_.readFile = [](const std::string& file, std::vector<uint8_t>* bytes) {
+      return ReadTextureFile(file.c_str(), bytes);
+    };
+  if (!world_.decode)
+    world_.decode = [](const std::vector<uint8_t>& bytes, const TextureImageLimits& limits, DecodedTextureImage* out) {
+      return DecodeTextureImage(bytes.data(), bytes.size(), limits, out);
+    };
   if (!world_.createTexture) world_.createTexture = CreateTextureFromImage;
   if (!world_.freeTexture) world_.freeTexture = ReleaseTexture;
   wanted_.reserve(SongBarrel::kSlotCount * (2 * kItemsAheadOfView + 1));
@@ -165,8 +166,10 @@ void SongCovers::Request(int item) {
     std::lock_guard<std::mutex> lock(ready->mutex);
     ready->pictures.push_back(std::move(picture));
   };
-  if (jobs_) jobs_->Post(std::move(job));
-  else job();
+  if (jobs_)
+    jobs_->Post(std::move(job));
+  else
+    job();
 }
 
 void SongCovers::TakeReady() {

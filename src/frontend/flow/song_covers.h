@@ -94,9 +94,9 @@ class SongCovers {
   SongCoversWorld world_;
   CoverJobs* jobs_;
   std::shared_ptr<Ready> ready_;
-  SongBarrel* wheel_ = nullptr;  // borrowed while attached
-  std::vector<Cover> covers_;    // by wheel item
-  std::vector<int> wanted_;      // this frame's items near view (kept to spare allocations)
+  SongBarrel* wheel_ = nullptr;   // borrowed while attached
+  std::vector<Cover> covers_;     // by wheel item
+  std::vector<int> wanted_;       // this frame's items near view (kept to spare allocations)
   std::vector<int> loadedItems_;  // items whose cover is on the wheel
   float now_ = 0.0f;              // seconds
   int loaded_ = 0;

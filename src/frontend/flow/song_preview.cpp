@@ -66,8 +66,7 @@ class WorkerThreadRunner final : public PreviewThreadRunner {
 
 std::unique_ptr<PreviewThreadRunner> MakeWorkerThreadRunner() { return std::make_unique<WorkerThreadRunner>(); }
 
-SongPreview::SongPreview(PreviewVideoSource* source, PreviewThreadRunner* runner)
-    : source_(source), runner_(runner) {}
+SongPreview::SongPreview(PreviewVideoSource* source, PreviewThreadRunner* runner) : source_(source), runner_(runner) {}
 
 SongPreview::~SongPreview() { Cancel(); }
 

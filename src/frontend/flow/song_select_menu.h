@@ -21,9 +21,9 @@ enum class MenuPress { kUp, kDown, kLeft, kRight, kAccept, kBack };
 
 enum class MenuAction {
   kNone,
-  kLeave,      // back to the screen the player came from
-  kStart,      // write the game set-up and start the song
-  kStartGig,   // start the gig of the listed songs
+  kLeave,     // back to the screen the player came from
+  kStart,     // write the game set-up and start the song
+  kStartGig,  // start the gig of the listed songs
 };
 
 struct MenuResponse {

@@ -278,8 +278,7 @@ void SongSelectScreen::UpdateActive(float dt) {
     preview->Step(dt, Wheel().IsMoving(), menuVideo, GetFrontSong());
   }
   float levels[2] = {};
-  for (int mic = 0; mic < 2; ++mic)
-    levels[mic] = songSelect_.microphoneLevel ? songSelect_.microphoneLevel(mic) : 0.0f;
+  for (int mic = 0; mic < 2; ++mic) levels[mic] = songSelect_.microphoneLevel ? songSelect_.microphoneLevel(mic) : 0.0f;
   view_.ShowMicrophoneLevels(levels);
   if (menu_.GetModeRow().singers == 2) view_.SetVisible(N::kMic2Off, !Microphones().second);
 }
@@ -395,8 +394,8 @@ void SongSelectScreen::HandleInput() {
   if (pad->IsPressed(PadButton::Back)) {
     Apply(menu_.Press(MenuPress::kBack, front));
   } else if (mouseAccept) {
-    const char* start = menu_.GetModeRow().gig && view == SongSelectView::kGigStart ? N::kGigStartDisabled
-                                                                                      : N::kStartDisabled;
+    const char* start =
+        menu_.GetModeRow().gig && view == SongSelectView::kGigStart ? N::kGigStartDisabled : N::kStartDisabled;
     if (PointerOver(start)) {
       Apply(menu_.ClickStart(front));
     } else if (parts || view == SongSelectView::kDifficultyColumn) {

@@ -58,7 +58,7 @@ inline constexpr const char* kSongSelectGameScreen = "LyrvanGame";
 // What song select reaches of the game; the registry hands in the game's
 // (the microphone monitor, gig mode, the cover worker), a test its fakes.
 struct SongSelectWorld {
-  std::function<void(int singers)> startMonitoring;      // null: nothing is monitored
+  std::function<void(int singers)> startMonitoring;  // null: nothing is monitored
   std::function<void()> stopMonitoring;
   std::function<float(int microphone)> microphoneLevel;  // 0..1; null: 0
   // Builds the gig's screens, puts the listed songs in the play and returns

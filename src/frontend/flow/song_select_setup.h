@@ -159,11 +159,11 @@ std::vector<int> InfoBarStrings(bool gig, SongSelectView view, int singer, int g
 int PartLabelString(const std::string& partName);
 
 enum class StartResult {
-  kStarted,           // the set-up is written; change to the in-game screen
-  kGig,               // player count written; the gig chain starts
-  kNoSong,            // nothing in front: nothing happens
-  kPartMissing,       // the song lacks a chosen part: it cannot start
-  kNeedMicrophones,   // show the insert-microphone box
+  kStarted,          // the set-up is written; change to the in-game screen
+  kGig,              // player count written; the gig chain starts
+  kNoSong,           // nothing in front: nothing happens
+  kPartMissing,      // the song lacks a chosen part: it cannot start
+  kNeedMicrophones,  // show the insert-microphone box
 };
 // What starting the front song does in the mode the screen plays in (the
 // duet's choice between one and two microphones was made on entry, and the

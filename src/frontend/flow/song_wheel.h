@@ -27,16 +27,16 @@ struct TextureHandle;
 namespace Frontend {
 
 struct SongBarrelItem {
-  int index = 0;                       // position in the list when added
-  TextureHandle* texture = nullptr;    // borrowed, may be null
-  const Song* song = nullptr;          // borrowed
+  int index = 0;                     // position in the list when added
+  TextureHandle* texture = nullptr;  // borrowed, may be null
+  const Song* song = nullptr;        // borrowed
 };
 
 // One drawn slot: its angle, the item it shows (-1 none) and its layout.
 struct SongBarrelSlot {
   float angle = 0.0f;  // degrees, 0..180 at rest
   int item = -1;
-  float x = 0.0f, y = 0.0f, z = 0.0f;          // x is depth: larger is farther
+  float x = 0.0f, y = 0.0f, z = 0.0f;              // x is depth: larger is farther
   float tiltX = 0.0f, tiltY = 0.0f, tiltZ = 0.0f;  // degrees
   float scale = 1.0f;
 };
@@ -47,7 +47,7 @@ struct SongBarrelQuad {
   int slot = 0;
   TextureHandle* texture = nullptr;  // borrowed, may be null
   float y = 0.0f, z = 0.0f;
-  float tiltX = 0.0f;                // degrees
+  float tiltX = 0.0f;                 // degrees
   float width = 0.0f, height = 0.0f;  // wheel units, centred on the origin
 };
 
@@ -58,9 +58,9 @@ struct SongBarrelViewport {
 
 // What the player holds and presses this input frame.
 struct SongBarrelInput {
-  bool up = false;       // Up held: previous songs
-  bool down = false;     // Down held: next songs
-  float stickY = 0.0f;   // left stick, negative up
+  bool up = false;         // Up held: previous songs
+  bool down = false;       // Down held: next songs
+  float stickY = 0.0f;     // left stick, negative up
   bool arrowUp = false;    // the top arrow clicked or held
   bool arrowDown = false;  // the bottom arrow clicked or held
   int presses = 0;         // Down presses and wheel notches towards the player, less Up presses and notches away

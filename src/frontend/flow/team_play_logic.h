@@ -24,7 +24,7 @@ struct GameSetup;
 namespace Frontend {
 
 inline constexpr int kTeamCount = 2;
-inline constexpr int kMaxTeamSize = 4;   // singers per team
+inline constexpr int kMaxTeamSize = 4;    // singers per team
 inline constexpr int kMaxTeamRounds = 8;  // what the round list can show
 inline constexpr int kTeamNameCount = 10;
 // Localised string ids: team name t is base + t; member m of team name t is
@@ -180,9 +180,9 @@ class TeamGame {
  public:
   struct Step {
     bool finished = false;
-    const char* nextScreen = kTeamWinScreen;     // where the action screen goes
-    const char* songSelectScreen = nullptr;      // TeamName's next; null when finished
-    TeamPairing::Pair singers;                   // valid unless finished
+    const char* nextScreen = kTeamWinScreen;  // where the action screen goes
+    const char* songSelectScreen = nullptr;   // TeamName's next; null when finished
+    TeamPairing::Pair singers;                // valid unless finished
   };
 
   explicit TeamGame(TeamRand rand) : pairing_(std::move(rand)) {}

@@ -280,7 +280,8 @@ void TeamRoundScreen::RefreshItems() {
   // Only rows that hold a round show their plate.
   for (int row = 0; row < ScrollingGenericMenu::kRows; ++row) {
     const std::string name = std::string(kListMenu) + "_Scroll_Button_" + std::to_string(row + 1);
-    if (auto* plate = FindIn<glScene::Node>(scene, name)) plate->SetVisible(list_.GetFirstVisible() + row < rounds_.GetCount());
+    if (auto* plate = FindIn<glScene::Node>(scene, name))
+      plate->SetVisible(list_.GetFirstVisible() + row < rounds_.GetCount());
   }
   if (auto* empty = FindIn<glScene::Node>(scene, kEmptyNode)) empty->SetVisible(rounds_.IsEmpty());
   if (auto* info = FindIn<glScene::Text>(scene, kInfoBarNode)) info->SetText(InfoText());

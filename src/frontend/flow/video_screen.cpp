@@ -30,7 +30,6 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr const char* kEnglishCode = "en";
 enum InfoBarTexture { kSA01 = 0, kSA02 = 1, kSAUB = 2, kSAWB = 3 };
 
-
 // A texture file of the skin layout (a name without an extension is none).
 TextureHandle* LoadIfFile(const std::string& file) {
   return file.find('.') == std::string::npos ? nullptr : LoadTexture(file.c_str());

@@ -20,7 +20,7 @@ enum class LaneState : int { kGone = -1, kFadingIn = 0, kGrowing = 1, kOpen = 2,
 
 class PlayerLane {
  public:
-  static constexpr float kPhaseRate = 2.0f;  // each phase lasts 1 / rate seconds
+  static constexpr float kPhaseRate = 2.0f;         // each phase lasts 1 / rate seconds
   static constexpr float kDefaultFlashTime = 1.0f;  // seconds
 
   // bright may be null (no flash).
@@ -34,7 +34,7 @@ class PlayerLane {
 
   LaneState GetState() const { return state_; }
   float GetAlpha() const { return alpha_; }
-  float GetWidth() const { return width_; }           // current width
+  float GetWidth() const { return width_; }  // current width
   float GetTargetWidth() const { return targetWidth_; }
   float GetHeight() const { return height_; }
   float GetX() const { return x_; }  // centre

@@ -35,9 +35,7 @@ std::string InGameHud::StringByKey(const char* key) const {
   return world_.stringByKey ? world_.stringByKey(key) : std::string();
 }
 
-std::string InGameHud::StringById(int id) const {
-  return world_.stringById ? world_.stringById(id) : std::string();
-}
+std::string InGameHud::StringById(int id) const { return world_.stringById ? world_.stringById(id) : std::string(); }
 
 void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSession* session) {
   Release();
@@ -129,9 +127,8 @@ void InGameHud::Build(const SkinLayout& layout, const GameSetup& setup, HudSessi
     const int player = oneMicDuet_ ? 0 : lane;
     const CaretLayout& caret = layout.Player(lane).caret;
     PitchCaret& c = carets_[lane];
-    c.Build(&backPlates_[oneMicDuet_ ? 0 : lane],
-            {Texture(caret.caret), Texture(caret.sweep), Texture(caret.ball)}, caret.sweep_width,
-            caret.ball_texture_size);
+    c.Build(&backPlates_[oneMicDuet_ ? 0 : lane], {Texture(caret.caret), Texture(caret.sweep), Texture(caret.ball)},
+            caret.sweep_width, caret.ball_texture_size);
     const SongTrack& track = session->Track(player);
     c.SetNoteRange(static_cast<float>(track.lowest), static_cast<float>(track.highest));
     c.SetLenience(session->Lenience(player));
@@ -370,7 +367,8 @@ void InGameHud::DrawPlayerBars(int player, int pageIndex) {
   const PlayerLane& plate = backPlates_[lane];
   const auto& bars = players_[player].pages[pageIndex].noteBars;
   SetDrawColour(WhiteAlpha(LeadInAlpha()));
-  DrawNoteBars(bars.data(), bars.size(), NoteLaneOrigin(plate.GetX(), plate.GetY(), plate.GetWidth(), plate.GetHeight()),
+  DrawNoteBars(bars.data(), bars.size(),
+               NoteLaneOrigin(plate.GetX(), plate.GetY(), plate.GetWidth(), plate.GetHeight()),
                laneTextures_[lane].bars);
   SetDrawColour(0xFFFFFFFFu);
 }

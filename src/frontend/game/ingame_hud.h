@@ -52,7 +52,7 @@ inline constexpr const char* kSparkleTextures[3] = {
 inline constexpr const char* kRatingStringKeys[kRatingCount] = {
     "SCORE_InGameScore1", "SCORE_InGameScore2", "SCORE_InGameScore3", "SCORE_InGameScore4", "SCORE_InGameScore5",
 };
-inline constexpr int kDemonstrationStringId = 96;  // shown over an academy demonstration
+inline constexpr int kDemonstrationStringId = 96;                 // shown over an academy demonstration
 inline constexpr const char* kBonusLabelKey = "GAME_BonusLabel";  // the word on the bonus plate
 
 // Fixed places of the HUD, in layout units.

@@ -19,7 +19,7 @@ namespace Frontend {
 
 inline constexpr float kCurrentLineSize = 45.0f;  // text size
 inline constexpr float kNextLineSize = 38.0f;
-inline constexpr float kLineBoxHeight = 40.0f;    // layout units
+inline constexpr float kLineBoxHeight = 40.0f;  // layout units
 inline constexpr float kLaneZeroCurrentLineY = 795.0f;
 inline constexpr float kLaneZeroNextLineY = 840.0f;
 inline constexpr float kOtherLaneCurrentLineY = 70.0f;
@@ -35,9 +35,9 @@ inline constexpr uint32_t kLyricOutlineColour = 0x0C0A2200u;  // the palette's d
 
 // One page's line, measured at kCurrentLineSize.
 struct LyricLineLayout {
-  std::string text;                  // the parts, each after one blank
-  float width = 0.0f;                // of the whole text
-  std::vector<float> partStart;      // from the line's left edge
+  std::string text;              // the parts, each after one blank
+  float width = 0.0f;            // of the whole text
+  std::vector<float> partStart;  // from the line's left edge
   std::vector<float> partWidth;
   // True when the line shows nothing: empty or a single blank.
   bool IsBlank() const;

@@ -99,4 +99,3 @@ void SparkleBursts::Clear() {
 int SparkleTextureForRow(int row) { return std::clamp(row - 1, 0, 2); }
 
 }  // namespace Frontend
-

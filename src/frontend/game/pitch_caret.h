@@ -60,7 +60,7 @@ const char* CaretTrailScript(Difficulty difficulty);
 
 class PitchCaret {
  public:
-  static constexpr float kCaretWidth = 13.0f;       // layout units
+  static constexpr float kCaretWidth = 13.0f;  // layout units
   static constexpr uint32_t kColour = 0xFFFFFFDDu;
   static constexpr float kDefaultLowest = 45.0f;
   static constexpr float kDefaultHighest = 79.0f;
@@ -89,11 +89,11 @@ class PitchCaret {
   // The two per-frame updates.
   void UpdateVertical();
   void UpdateHorizontal(float dt);  // dt: the frame delta, for the trail
-  void DrawCaret() const;  // the sweep and the caret line
+  void DrawCaret() const;           // the sweep and the caret line
   void DrawBall() const;
   void DrawTrail() const;
 
-  float GetX() const;          // where the caret is in the page
+  float GetX() const;  // where the caret is in the page
   float GetY() const { return currentY_; }
   float GetTargetY() const { return targetY_; }
 

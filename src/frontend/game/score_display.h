@@ -53,7 +53,7 @@ class ScoreDisplay {
   static constexpr float kOpenRate = 1.6666666f;  // 0.6 s
   static constexpr float kCloseRate = 5.0f;       // 0.2 s
   static constexpr int kFlashFrames = 6;
-  static constexpr float kPlateInset = 100.0f;    // the closed plate's width short of the score plate's
+  static constexpr float kPlateInset = 100.0f;  // the closed plate's width short of the score plate's
   static constexpr float kTextInset = 50.0f;
 
   struct Textures {
@@ -95,7 +95,7 @@ enum class PopupState : int { kOpening = 0, kHolding = 1, kClosing = 2, kHidden 
 class ScoreRatingPopup {
  public:
   static constexpr int kEveryPages = 5;
-  static constexpr float kOpenRate = 4.0f;   // 0.25 s
+  static constexpr float kOpenRate = 4.0f;  // 0.25 s
   static constexpr float kCloseRate = 4.0f;
   static constexpr float kHoldTime = 3.0f;   // seconds
   static constexpr float kShowAbove = 0.1f;  // window average that opens it

@@ -19,9 +19,7 @@ class VideoSongClock : public SongClock {
   explicit VideoSongClock(Video* const* video, std::function<bool(Video&)> playable = {})
       : video_(video), playable_(playable ? std::move(playable) : HasMovie) {}
 
-  bool IsAvailable() const override {
-    return video_ != nullptr && *video_ != nullptr && playable_(**video_);
-  }
+  bool IsAvailable() const override { return video_ != nullptr && *video_ != nullptr && playable_(**video_); }
   double GetTime() override { return IsAvailable() ? (*video_)->GetTime() : -1.0; }
   double GetSoundTime() override { return IsAvailable() ? (*video_)->GetSoundTime() : -1.0; }
 

@@ -24,7 +24,8 @@ constexpr Screen::LeaveCallback kLessonAwards[5] = {UnlockAcademyLesson0, Unlock
 
 class Registration {
  public:
-  Registration(ScreenManager& manager, std::vector<std::unique_ptr<Screen>>& owned) : manager_(manager), owned_(owned) {}
+  Registration(ScreenManager& manager, std::vector<std::unique_ptr<Screen>>& owned)
+      : manager_(manager), owned_(owned) {}
 
   void Add(std::unique_ptr<Screen> screen) {
     if (manager_.AddScreen(screen.get()) < 0) {

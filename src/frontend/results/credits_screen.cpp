@@ -31,11 +31,11 @@ struct Role {
   int names;  // how many names the role lists
 };
 
-constexpr const char* kFirstNames[] = {"Mira",  "Tomas", "Anouk", "Lev",   "Ines",  "Oskar", "Vera",  "Jonas", "Lina",
-                                       "Pavel", "Edda",  "Milan", "Runa",  "Teo",   "Alma",  "Sorin", "Katja"};
-constexpr const char* kLastNames[] = {"Kovel",  "Arden",  "Sallis", "Brek",    "Marlow", "Denning", "Ostrova",
-                                      "Halden", "Virtan", "Quist",  "Lemaire", "Pardo",  "Ruskin",  "Tamsel",
-                                      "Ferro",  "Vodnik", "Castell", "Nyberg", "Ilves"};
+constexpr const char* kFirstNames[] = {"Mira",  "Tomas", "Anouk", "Lev",  "Ines", "Oskar", "Vera",  "Jonas", "Lina",
+                                       "Pavel", "Edda",  "Milan", "Runa", "Teo",  "Alma",  "Sorin", "Katja"};
+constexpr const char* kLastNames[] = {"Kovel",  "Arden",  "Sallis",  "Brek",    "Marlow", "Denning", "Ostrova",
+                                      "Halden", "Virtan", "Quist",   "Lemaire", "Pardo",  "Ruskin",  "Tamsel",
+                                      "Ferro",  "Vodnik", "Castell", "Nyberg",  "Ilves"};
 constexpr int kFirstCount = static_cast<int>(std::size(kFirstNames));
 constexpr int kLastCount = static_cast<int>(std::size(kLastNames));
 
@@ -54,41 +54,67 @@ class NameSource {
 };
 
 constexpr Role kDevelopment[] = {
-    {"CREDITS_JYN_TEAM_DEVELOPMENT", 0}, {"CREDITS_JYN_EXEC_PRODUCER", 1},    {"CREDITS_JYN_PRODUCER", 1},
-    {"CREDITS_JYN_ASSISTANT_PRODUCER", 1}, {"CREDITS_JYN_LEAD_PROGRAMMERS", 2}, {"CREDITS_JYN_LEAD_ARTIST", 1},
-    {"CREDITS_JYN_LEAD_DESIGNER", 1},     {"CREDITS_JYN_LEAD_TRANSCRIBER", 1}, {"CREDITS_JYN_LEAD_AUDIO_ENGINEER", 1},
-    {"CREDITS_JYN_LEAD_VIDEO_EDITOR", 1}, {"CREDITS_JYN_PLATFORM_LEADS", 2},   {"CREDITS_JYN_PROGRAMMERS", 4},
-    {"CREDITS_JYN_ARTISTS", 3},           {"CREDITS_JYN_TRANSCRIBERS", 3},     {"CREDITS_JYN_AUDIO_ENGINEER", 1},
-    {"CREDITS_JYN_VIDEO_EDITORS", 2},     {"CREDITS_JYN_QA", 3},
+    {"CREDITS_JYN_TEAM_DEVELOPMENT", 0},
+    {"CREDITS_JYN_EXEC_PRODUCER", 1},
+    {"CREDITS_JYN_PRODUCER", 1},
+    {"CREDITS_JYN_ASSISTANT_PRODUCER", 1},
+    {"CREDITS_JYN_LEAD_PROGRAMMERS", 2},
+    {"CREDITS_JYN_LEAD_ARTIST", 1},
+    {"CREDITS_JYN_LEAD_DESIGNER", 1},
+    {"CREDITS_JYN_LEAD_TRANSCRIBER", 1},
+    {"CREDITS_JYN_LEAD_AUDIO_ENGINEER", 1},
+    {"CREDITS_JYN_LEAD_VIDEO_EDITOR", 1},
+    {"CREDITS_JYN_PLATFORM_LEADS", 2},
+    {"CREDITS_JYN_PROGRAMMERS", 4},
+    {"CREDITS_JYN_ARTISTS", 3},
+    {"CREDITS_JYN_TRANSCRIBERS", 3},
+    {"CREDITS_JYN_AUDIO_ENGINEER", 1},
+    {"CREDITS_JYN_VIDEO_EDITORS", 2},
+    {"CREDITS_JYN_QA", 3},
 };
 constexpr Role kProduction[] = {
-    {"CREDITS_JYN_TEAM_PRODUCTION", 0},  {"CREDITS_JYN_STUDIO_HEAD", 1}, {"CREDITS_JYN_ART_DIRECTOR", 1},
-    {"CREDITS_JYN_AUDIO_DIRECTOR", 1},   {"CREDITS_JYN_TECHNICAL_DIRECTOR", 1}, {"CREDITS_JYN_OMD", 1},
-    {"CREDITS_JYN_RD_DIRECTOR", 1},      {"CREDITS_JYN_CREATIVE_DIRECTOR", 1}, {"CREDITS_JYN_QA_MANAGER", 1},
+    {"CREDITS_JYN_TEAM_PRODUCTION", 0}, {"CREDITS_JYN_STUDIO_HEAD", 1},        {"CREDITS_JYN_ART_DIRECTOR", 1},
+    {"CREDITS_JYN_AUDIO_DIRECTOR", 1},  {"CREDITS_JYN_TECHNICAL_DIRECTOR", 1}, {"CREDITS_JYN_OMD", 1},
+    {"CREDITS_JYN_RD_DIRECTOR", 1},     {"CREDITS_JYN_CREATIVE_DIRECTOR", 1},  {"CREDITS_JYN_QA_MANAGER", 1},
     {"CREDITS_JYN_IT_SUPPORT", 1},
 };
 constexpr Role kParentCompany[] = {
-    {"CREDITS_VUMO_LTD", 0},      {"CREDITS_VUMO_EXEC_MANAGMENT", 2}, {"CREDITS_VUMO_CORP_PROD_ASSIST", 1},
+    {"CREDITS_VUMO_LTD", 0},       {"CREDITS_VUMO_EXEC_MANAGMENT", 2}, {"CREDITS_VUMO_CORP_PROD_ASSIST", 1},
     {"CREDITS_VUMO_MARKETING", 1}, {"CREDITS_VUMO_SPECIAL_THANKS", 2},
 };
 constexpr Role kPublisher[] = {
-    {"CREDITS_BRISEL_INTERACTIVE", 0},      {"CREDITS_BRISEL_SP", 1},
-    {"CREDITS_BRISEL_SPGD", 1},             {"CREDITS_BRISEL_ART", 1},
-    {"CREDITS_BRISEL_GLOBAL_BRAND", 1},     {"CREDITS_BRISEL_PROGRAMMER", 1},
-    {"CREDITS_BRISEL_SOFTWARE_ENGIN", 1},   {"CREDITS_BRISEL_LEAD_PROGRAMMER", 1},
-    {"CREDITS_BRISEL_DIRECTOR_BRAND", 1},   {"CREDITS_BRISEL_DIR_PRO_OPE", 1},
-    {"CREDITS_BRISEL_LOC_MAN", 1},          {"CREDITS_BRISEL_LOC_PRO", 1},
-    {"CREDITS_BRISEL_INT_PRO", 1},          {"CREDITS_BRISEL_SENIOR_MANAGER_PR", 1},
-    {"CREDITS_BRISEL_ASSOC_MANAGER_PR", 1}, {"CREDITS_BRISEL_SR_MANAGER_CS", 1},
-    {"CREDITS_BRISEL_ASSOC_TRAFFIC_MANAGER", 1}, {"CREDITS_BRISEL_DIR_CRE_SERVICES", 1},
+    {"CREDITS_BRISEL_INTERACTIVE", 0},
+    {"CREDITS_BRISEL_SP", 1},
+    {"CREDITS_BRISEL_SPGD", 1},
+    {"CREDITS_BRISEL_ART", 1},
+    {"CREDITS_BRISEL_GLOBAL_BRAND", 1},
+    {"CREDITS_BRISEL_PROGRAMMER", 1},
+    {"CREDITS_BRISEL_SOFTWARE_ENGIN", 1},
+    {"CREDITS_BRISEL_LEAD_PROGRAMMER", 1},
+    {"CREDITS_BRISEL_DIRECTOR_BRAND", 1},
+    {"CREDITS_BRISEL_DIR_PRO_OPE", 1},
+    {"CREDITS_BRISEL_LOC_MAN", 1},
+    {"CREDITS_BRISEL_LOC_PRO", 1},
+    {"CREDITS_BRISEL_INT_PRO", 1},
+    {"CREDITS_BRISEL_SENIOR_MANAGER_PR", 1},
+    {"CREDITS_BRISEL_ASSOC_MANAGER_PR", 1},
+    {"CREDITS_BRISEL_SR_MANAGER_CS", 1},
+    {"CREDITS_BRISEL_ASSOC_TRAFFIC_MANAGER", 1},
+    {"CREDITS_BRISEL_DIR_CRE_SERVICES", 1},
 };
 constexpr Role kQualityAssurance[] = {
-    {"CREDITS_BRISEL_MAN_FIRSTPARTY_REL", 1}, {"CREDITS_BRISEL_FIRSTPARTY_REL_ASSOC", 1},
-    {"CREDITS_PC_QA_PL_US", 1},               {"CREDITS_BRISEL_QA_SEN_TESTERS", 2},
-    {"CREDITS_BRISEL_QA_TESTERS", 4},         {"CREDITS_BRISEL_QA_CERT_SUPER", 1},
-    {"CREDITS_BRISEL_QA_CERT_LEAD", 1},       {"CREDITS_PC_QA_SPL_EU", 1},
-    {"CREDITS_PC_QA_PL_EU", 1},               {"CREDITS_BRISEL_QA_SUPER", 1},
-    {"CREDITS_BRISEL_PROJECT_QA", 1},         {"CREDITS_BRISEL_DIR_QA", 1},
+    {"CREDITS_BRISEL_MAN_FIRSTPARTY_REL", 1},
+    {"CREDITS_BRISEL_FIRSTPARTY_REL_ASSOC", 1},
+    {"CREDITS_PC_QA_PL_US", 1},
+    {"CREDITS_BRISEL_QA_SEN_TESTERS", 2},
+    {"CREDITS_BRISEL_QA_TESTERS", 4},
+    {"CREDITS_BRISEL_QA_CERT_SUPER", 1},
+    {"CREDITS_BRISEL_QA_CERT_LEAD", 1},
+    {"CREDITS_PC_QA_SPL_EU", 1},
+    {"CREDITS_PC_QA_PL_EU", 1},
+    {"CREDITS_BRISEL_QA_SUPER", 1},
+    {"CREDITS_BRISEL_PROJECT_QA", 1},
+    {"CREDITS_BRISEL_DIR_QA", 1},
     {"CREDITS_PC_QA_MC", 2},
 };
 constexpr Role kVoices[] = {
@@ -102,8 +128,8 @@ constexpr const char* kVideoPartner = "Kadr Video";
 
 // What the game is built with, and under which licence each comes.
 constexpr const char* kLibraries[] = {
-    "SDL2: zlib", "libepoxy: MIT", "FFmpeg: LGPL 2.1+", "libpng: libpng", "Lua 5.1: MIT", "tinyxml2: zlib",
-    "FFTW 3: GPL 2+", "stb: MIT / public domain", "Inter: SIL OFL 1.1",
+    "SDL2: zlib",     "libepoxy: MIT",  "FFmpeg: LGPL 2.1+",        "libpng: libpng",     "Lua 5.1: MIT",
+    "tinyxml2: zlib", "FFTW 3: GPL 2+", "stb: MIT / public domain", "Inter: SIL OFL 1.1",
 };
 
 std::string Localised(const std::string& key) {
@@ -140,8 +166,7 @@ int CreditGroupHeadingText::AlphaAt(float y, float fade) {
   return static_cast<int>(level);
 }
 
-void CreditGroupHeadingText::DrawText(const std::string& text, float top, float size, Font* font,
-                                      float fade) const {
+void CreditGroupHeadingText::DrawText(const std::string& text, float top, float size, Font* font, float fade) const {
   const int alpha = AlphaAt(top, fade);
   if (alpha <= 0 || text.empty()) return;
   TextStyle style = font ? TextStyle(font, size) : TextStyle();
@@ -240,7 +265,8 @@ void CreditsScreen::LayoutGroups() {
     group->x = 0.0f;
     group->y = y;
     group->z = 0.0f;
-    const float advance = kGroupGap + CreditGroupHeadingText::kLineHeight * static_cast<float>(group->GetLines().size());
+    const float advance =
+        kGroupGap + CreditGroupHeadingText::kLineHeight * static_cast<float>(group->GetLines().size());
     y += advance;
     total_ += advance;
   }
@@ -283,8 +309,8 @@ float CreditsScreen::SpeedFor(const CreditsInput& input) {
     manual_ = true;
     idle_ = 0.0f;
     const float a = input.axis;
-    speed = a < -kStickDeadZone ? -(manualSpeed * (a + kStickDeadZone) * (a + kStickDeadZone) * kStickCurve)
-                                : -manualSpeed;
+    speed =
+        a < -kStickDeadZone ? -(manualSpeed * (a + kStickDeadZone) * (a + kStickDeadZone) * kStickCurve) : -manualSpeed;
   }
   speed_ = speed;
   return speed;

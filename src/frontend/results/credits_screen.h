@@ -71,7 +71,7 @@ class CreditGroupHeadingText final : public ICreditGroup {
 
 // One frame's scrolling input.
 struct CreditsInput {
-  bool up = false;    // pressed or held
+  bool up = false;  // pressed or held
   bool down = false;
   int wheel = 0;      // +1 towards the user, -1 away
   float axis = 0.0f;  // left stick y, -1..1 (pushed down is positive)
@@ -79,13 +79,13 @@ struct CreditsInput {
 
 class CreditsScreen final : public Screen {
  public:
-  static constexpr float kRollSpeed = 80.0f;        // layout units per second
+  static constexpr float kRollSpeed = 80.0f;  // layout units per second
   static constexpr float kManualFactor = 5.0f;
   static constexpr float kWheelSpeed = 2000.0f;
-  static constexpr float kIdleLimit = 5.0f;         // seconds
-  static constexpr float kStartY = 780.0f;          // the first group's top when the roll starts
-  static constexpr float kTailLength = 620.0f;      // added to the groups' length
-  static constexpr float kGroupGap = 125.0f;        // a group's advance without lines
+  static constexpr float kIdleLimit = 5.0f;     // seconds
+  static constexpr float kStartY = 780.0f;      // the first group's top when the roll starts
+  static constexpr float kTailLength = 620.0f;  // added to the groups' length
+  static constexpr float kGroupGap = 125.0f;    // a group's advance without lines
   static constexpr float kFadeOutSeconds = 0.4f;
 
   CreditsScreen(std::string name, ScreenWorld world);

@@ -50,7 +50,6 @@ struct GigBreakdownWorld {
 
 class GigModeScoreBreakdown final : public Screen {
  public:
-
   GigModeScoreBreakdown(std::string name, ScreenWorld world, GigBreakdownWorld gig);
 
   void SetNextScreen(const std::string& name) { nextScreen_ = name; }

@@ -30,7 +30,8 @@ GigTally::Frame GigTally::Update(float dt) {
     if (counter_[p] < total_[p]) {
       // Whole points, as the text shows them; held in double so a long frame
       // cannot push the count past what an int holds.
-      const double step = std::max(double(int(speed_[p] * std::min(dt, kMaxFrame))), double(kGigTallyMinPointsPerFrame));
+      const double step =
+          std::max(double(int(speed_[p] * std::min(dt, kMaxFrame))), double(kGigTallyMinPointsPerFrame));
       counter_[p] = int(std::min(double(counter_[p]) + step, double(std::numeric_limits<int>::max())));
       frame.counted[p] = true;
     } else {

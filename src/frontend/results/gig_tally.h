@@ -25,8 +25,8 @@ class GigScoreTracker;
 namespace Frontend {
 
 inline constexpr int kGigTallyPlayers = 2;
-inline constexpr float kGigTallyTime = 2.5f;              // seconds for a whole total
-inline constexpr float kGigTallySpeedPerPoint = 0.4f;     // points per second per point of total
+inline constexpr float kGigTallyTime = 2.5f;           // seconds for a whole total
+inline constexpr float kGigTallySpeedPerPoint = 0.4f;  // points per second per point of total
 inline constexpr int kGigTallyMinPointsPerFrame = 1;
 
 class GigTally {
@@ -47,7 +47,7 @@ class GigTally {
  private:
   int total_[kGigTallyPlayers] = {0, 0};
   int counter_[kGigTallyPlayers] = {0, 0};
-  float speed_[kGigTallyPlayers] = {0.0f, 0.0f};  // points per second
+  float speed_[kGigTallyPlayers] = {0.0f, 0.0f};    // points per second
   bool passed_[kGigTallyPlayers] = {false, false};  // the overshoot frame has been shown
 };
 

@@ -126,8 +126,7 @@ bool GraphicsFocus::Hold(int direction, float dt) {
   return true;
 }
 
-void GraphicsChoice::Take(const DisplaySettings& displays, const platform::RenderCaps& caps,
-                          LandscapeQuery landscape) {
+void GraphicsChoice::Take(const DisplaySettings& displays, const platform::RenderCaps& caps, LandscapeQuery landscape) {
   displays_ = &displays;
   caps_ = caps;
   landscape_ = std::move(landscape);
@@ -138,11 +137,21 @@ void GraphicsChoice::Step(GraphicsRow row, int direction) {
   if (!displays_ || direction == 0) return;
   direction = direction > 0 ? 1 : -1;
   switch (row) {
-    case GraphicsRow::Display: StepDisplay(direction); break;
-    case GraphicsRow::FullScreen: ToggleFullScreen(); break;
-    case GraphicsRow::RefreshRate: StepRefreshRate(direction); break;
-    case GraphicsRow::Resolution: StepResolution(direction); break;
-    case GraphicsRow::Quality: StepQuality(direction); break;
+    case GraphicsRow::Display:
+      StepDisplay(direction);
+      break;
+    case GraphicsRow::FullScreen:
+      ToggleFullScreen();
+      break;
+    case GraphicsRow::RefreshRate:
+      StepRefreshRate(direction);
+      break;
+    case GraphicsRow::Resolution:
+      StepResolution(direction);
+      break;
+    case GraphicsRow::Quality:
+      StepQuality(direction);
+      break;
   }
 }
 
@@ -172,8 +181,7 @@ void GraphicsChoice::ToggleFullScreen() {
   values_.fullscreen = true;
   if (displays_->HasMode(values_.adapter, values_.width, values_.height, values_.refreshRate)) return;
   values_.refreshRate = rates.front();
-  displays_->GetModeSize(&values_.width, &values_.height, values_.adapter, values_.refreshRate,
-                         Landscape() ? 1 : 0);
+  displays_->GetModeSize(&values_.width, &values_.height, values_.adapter, values_.refreshRate, Landscape() ? 1 : 0);
 }
 
 void GraphicsChoice::StepRefreshRate(int direction) {
@@ -185,8 +193,7 @@ void GraphicsChoice::StepRefreshRate(int direction) {
   if (displays_->ListRefreshRates(values_.adapter, &rates) < 2) return;
   const int at = Find(rates, values_.refreshRate, true);
   values_.refreshRate = rates[Wrap(at + direction, int(rates.size()))];
-  displays_->GetModeSize(&values_.width, &values_.height, values_.adapter, values_.refreshRate,
-                         Landscape() ? 1 : 0);
+  displays_->GetModeSize(&values_.width, &values_.height, values_.adapter, values_.refreshRate, Landscape() ? 1 : 0);
 }
 
 void GraphicsChoice::StepResolution(int direction) {

@@ -20,8 +20,8 @@ namespace Frontend {
 enum class GraphicsRow { Display, FullScreen, RefreshRate, Resolution, Quality };
 
 // Window sizes offered when not in full screen, in the order they step.
-constexpr std::pair<uint32_t, uint32_t> kGraphicsWindowSizes[] = {
-    {640, 480}, {854, 480}, {800, 600}, {1024, 576}, {1024, 768}, {1280, 720}};
+constexpr std::pair<uint32_t, uint32_t> kGraphicsWindowSizes[] = {{640, 480},  {854, 480},  {800, 600},
+                                                                  {1024, 576}, {1024, 768}, {1280, 720}};
 // An unanswered keep question reverts after this long.
 constexpr float kGraphicsKeepSeconds = 15.0f;
 
@@ -71,7 +71,10 @@ class GraphicsFocus {
   static constexpr int kApply = 5;
   static constexpr float kRepeatSeconds = 0.2f;
 
-  void Reset() { focus_ = 0; held_ = 0.0f; }
+  void Reset() {
+    focus_ = 0;
+    held_ = 0.0f;
+  }
   int Get() const { return focus_; }
   bool OnApply() const { return focus_ == kApply; }
   // Sets the focus (pointer); true when it changed.
@@ -121,12 +124,11 @@ class GraphicsApply {
     Failed,     // the apply failed; the previous settings were applied again
     Asking,     // applied; the keep question is open
     Kept,
-    Reverted,   // the previous settings were applied again
+    Reverted,  // the previous settings were applied again
   };
 
   // Borrows settings; apply runs each time settings are put on screen.
-  GraphicsApply(DisplaySettings* settings, ApplyFunction apply)
-      : settings_(settings), apply_(std::move(apply)) {}
+  GraphicsApply(DisplaySettings* settings, ApplyFunction apply) : settings_(settings), apply_(std::move(apply)) {}
 
   State GetState() const { return state_; }
   float SecondsLeft() const { return state_ == State::AskingToKeep ? kGraphicsKeepSeconds - asked_ : 0.0f; }

@@ -44,7 +44,9 @@ GraphicsSettingsScreen::GraphicsSettingsScreen(std::string name, ScreenWorld wor
   if (!graphics_.apply) graphics_.apply = [](DisplaySettings*) { return false; };
 }
 
-DisplaySettings* GraphicsSettingsScreen::Settings() const { return graphics_.settings ? graphics_.settings() : nullptr; }
+DisplaySettings* GraphicsSettingsScreen::Settings() const {
+  return graphics_.settings ? graphics_.settings() : nullptr;
+}
 
 platform::RenderCaps GraphicsSettingsScreen::Caps() const {
   return graphics_.caps ? graphics_.caps() : platform::RenderCaps{};

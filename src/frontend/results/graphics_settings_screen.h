@@ -45,7 +45,7 @@ class GraphicsSettingsScreen final : public Screen {
   static constexpr float kFadeSeconds = 0.4f;
   static constexpr float kMenuVideoSeconds = 0.4f;
   static constexpr float kInputPauseAfterApply = 1.0f;  // seconds
-  static constexpr int kApplyFailedLabel = 380;   // OK
+  static constexpr int kApplyFailedLabel = 380;         // OK
   static constexpr int kKeepNoLabel = 383;
   static constexpr int kKeepYesLabel = 382;
   static constexpr int kRows = 5;

@@ -548,8 +548,8 @@ void HighScores::OnEnterBegin() {
     title->SetPosition(kSongTextX, title->GetPosition().y, title->GetPosition().z);
   }
   if (!columnChange_) {
-    for (const char* name : {"scoreTable_VertBarL_S", "scoreTable_VertBarR_S", "scoreTable_VertBarL_N",
-                             "scoreTable_VertBarR_N"})
+    for (const char* name :
+         {"scoreTable_VertBarL_S", "scoreTable_VertBarR_S", "scoreTable_VertBarL_N", "scoreTable_VertBarR_N"})
       if (glScene::Node* bar = Find(name)) bar->SetVisible(false);
     SetNodeText(Find("highscores_InfoBarOverlay"),
                 TextByKey("FRONTEND_InfobarABtn") + " " + TextByKey("FRONTEND_InfobarAccept") + " " +

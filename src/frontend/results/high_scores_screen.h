@@ -55,10 +55,10 @@ inline constexpr const char* kOverlayTexture = "frontend/common/textures/sysbox/
 class ScoreNameEntry {
  public:
   static constexpr float kTextSize = 45.0f;
-  static constexpr int kTextFlags = 8;             // left, centred vertically
-  static constexpr float kRepeatStart = 0.3f;      // seconds between repeats at first
-  static constexpr float kRepeatFloor = 0.1f;      // the fastest
-  static constexpr float kRepeatSpeedUp = 0.1f;    // interval shrink per second held
+  static constexpr int kTextFlags = 8;           // left, centred vertically
+  static constexpr float kRepeatStart = 0.3f;    // seconds between repeats at first
+  static constexpr float kRepeatFloor = 0.1f;    // the fastest
+  static constexpr float kRepeatSpeedUp = 0.1f;  // interval shrink per second held
 
   enum Arrow : int { kUpSelected = 0, kDownSelected = 1, kUpNormal = 2, kDownNormal = 3, kArrowCount = 4 };
 

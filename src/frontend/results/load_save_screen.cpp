@@ -36,7 +36,8 @@ void LoadSaveDeleteScreen::FindSprites() {
   ScreenScene* screenScene = GetScreenScene();
   glScene::Scene* scene = screenScene ? screenScene->GetScene() : nullptr;
   for (int b = 0; b < 2; ++b)
-    for (int s = 0; s < 3; ++s) sprites_[b][s] = scene ? scene->FindComponentAs<glScene::Node>(kSpriteNames[b][s]) : nullptr;
+    for (int s = 0; s < 3; ++s)
+      sprites_[b][s] = scene ? scene->FindComponentAs<glScene::Node>(kSpriteNames[b][s]) : nullptr;
 }
 
 void LoadSaveDeleteScreen::OnEnterBegin() {

@@ -25,9 +25,9 @@ class Node;
 
 namespace Frontend {
 
-inline constexpr int kLoadQuestion = 703;       // labels: no, yes
-inline constexpr int kSaveOverQuestion = 918;   // a save exists; labels: yes, no
-inline constexpr int kSaveNewQuestion = 707;    // none yet
+inline constexpr int kLoadQuestion = 703;      // labels: no, yes
+inline constexpr int kSaveOverQuestion = 918;  // a save exists; labels: yes, no
+inline constexpr int kSaveNewQuestion = 707;   // none yet
 inline constexpr int kLabelYes = 382;
 inline constexpr int kLabelNo = 383;
 

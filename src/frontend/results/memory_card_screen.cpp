@@ -29,8 +29,7 @@ ScreenWorld BoxScreenWorld(ScreenWorld world) {
 }  // namespace
 
 MemoryCardScreen::MemoryCardScreen(std::string name, std::string target, ScreenWorld world)
-    : MessageBoxW(std::move(name), BoxScreenWorld(world), BoxWorldOf(world)),
-      target_(std::move(target)) {
+    : MessageBoxW(std::move(name), BoxScreenWorld(world), BoxWorldOf(world)), target_(std::move(target)) {
   SetFadeDurations(0.0f, 0.0f);
 }
 
@@ -83,7 +82,8 @@ void MemoryCardScreen::Enter(MemoryCardState state) {
       }
       break;
     }
-    case MemoryCardState::TellFailure: break;
+    case MemoryCardState::TellFailure:
+      break;
     case MemoryCardState::SavingOff:
       if (PlayerProfile* profile = GetProfile()) profile->SetSavingEnabled(false);
       Enter(MemoryCardState::Done);
@@ -110,8 +110,10 @@ void MemoryCardScreen::OnRequestDone(void* context, int result, int) {
   PlayerProfile* profile = screen->GetProfile();
   switch (screen->state_) {
     case MemoryCardState::CheckExists:
-      if (result == kSaveResultOk) screen->Enter(MemoryCardState::Load);
-      else if (result == kSaveResultNoSave) screen->Enter(MemoryCardState::Verify);
+      if (result == kSaveResultOk)
+        screen->Enter(MemoryCardState::Load);
+      else if (result == kSaveResultNoSave)
+        screen->Enter(MemoryCardState::Verify);
       break;
     case MemoryCardState::Verify:
       screen->Enter(MemoryCardState::NoOp);

@@ -82,7 +82,7 @@ class ChooseMicrophonesScreen final : public Screen {
 class MicrophoneVolumeScreen final : public Screen {
  public:
   static constexpr int kMaxStep = 10;
-  static constexpr float kStepVolume = 0.1f;   // monitor volume per step
+  static constexpr float kStepVolume = 0.1f;    // monitor volume per step
   static constexpr float kSecondRowY = 432.0f;  // layout units: a pointer this low or lower is on player 2's row
 
   MicrophoneVolumeScreen(std::string name, ScreenWorld world);
@@ -105,7 +105,7 @@ class MicrophoneVolumeScreen final : public Screen {
   void StepUp(int player);
   void Select(int player);
 
-  glScene::Node* plus_[2] = {};   // valid during one visit
+  glScene::Node* plus_[2] = {};  // valid during one visit
   glScene::Node* minus_[2] = {};
   glScene::Node* rows_[2] = {};
   glScene::Node* micOn_[2] = {};

@@ -34,10 +34,20 @@ char32_t DecodeOne(const unsigned char* text, size_t pos, size_t end, size_t* le
   char32_t cp = 0;
   char32_t minimum = 0;
   if (lead < 0x80) return lead;
-  if (lead >= 0xC2 && lead <= 0xDF) { need = 1; cp = lead & 0x1F; minimum = 0x80; }
-  else if (lead >= 0xE0 && lead <= 0xEF) { need = 2; cp = lead & 0x0F; minimum = 0x800; }
-  else if (lead >= 0xF0 && lead <= 0xF4) { need = 3; cp = lead & 0x07; minimum = 0x10000; }
-  else return kInvalid;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+    cp = lead & 0x1F;
+    minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    cp = lead & 0x0F;
+    minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    cp = lead & 0x07;
+    minimum = 0x10000;
+  } else
+    return kInvalid;
   if (pos + need >= end) return kInvalid;  // cut off by the end of the name
   for (size_t i = 1; i <= need; ++i) {
     if (!IsContinuation(text[pos + i])) return kInvalid;

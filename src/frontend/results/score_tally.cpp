@@ -136,8 +136,7 @@ int ScoreCategory(int total, GameMode mode) {
 int CategoryTextNumber(int category) { return 7 - category; }
 
 bool IsCrownShown(int crown, int category, float rankingTime) {
-  return crown >= 1 && crown <= kCrowns && category >= crown &&
-         rankingTime > kCrownDelay + float(crown) * kCrownStep;
+  return crown >= 1 && crown <= kCrowns && category >= crown && rankingTime > kCrownDelay + float(crown) * kCrownStep;
 }
 
 bool AreRankingTextsShown(float rankingTime) { return rankingTime > kCrownDelay + 7.0f * kCrownStep; }

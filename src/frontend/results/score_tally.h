@@ -14,19 +14,19 @@
 
 namespace Frontend {
 
-constexpr int kTallyStages = 4;          // 1x, 2x, 3x, 4x
+constexpr int kTallyStages = 4;  // 1x, 2x, 3x, 4x
 constexpr int kTallyPlayers = 2;
-constexpr float kTallyTime = 1.1f;       // seconds for a whole total to count
+constexpr float kTallyTime = 1.1f;                 // seconds for a whole total to count
 constexpr float kTallySpeedPerPoint = 0.9090909f;  // points per second per point of total
-constexpr float kFirstStagePause = 0.7f; // seconds, until the first multiplier stage ran
-constexpr float kStagePause = 0.3f;      // seconds
-constexpr float kRampTime = 0.3f;        // seconds for each half of the label ramp
+constexpr float kFirstStagePause = 0.7f;           // seconds, until the first multiplier stage ran
+constexpr float kStagePause = 0.3f;                // seconds
+constexpr float kRampTime = 0.3f;                  // seconds for each half of the label ramp
 constexpr float kMinPointsPerFrame = 1.0f;
 constexpr uint32_t kLabelDim = 0x33333388u;
 constexpr uint32_t kLabelLit = 0xFFFFFFFFu;
 constexpr uint32_t kLabelEnd = 0xFFFFFFFFu;
-constexpr float kCrownDelay = 1.0f;      // seconds before crown 1 can show
-constexpr float kCrownStep = 0.1f;       // seconds between crowns
+constexpr float kCrownDelay = 1.0f;  // seconds before crown 1 can show
+constexpr float kCrownStep = 0.1f;   // seconds between crowns
 constexpr int kCrowns = 6;
 constexpr int kCategoryThresholds[] = {250000, 500000, 750000, 1000000, 1250000};
 
@@ -42,7 +42,7 @@ class ScoreTally {
  public:
   // What one frame did, for the counting sounds.
   struct Frame {
-    int stage = 0;                             // the stage this frame ran
+    int stage = 0;  // the stage this frame ran
     bool counted[kTallyPlayers] = {false, false};
   };
 

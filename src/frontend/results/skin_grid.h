@@ -49,9 +49,7 @@ class SkinGrid {
   bool UpArrowLit() const { return first_ >= kSkinGridColumns; }
   bool DownArrowLit() const { return first_ < count_ - LastRowSize() - kSkinGridColumns; }
   uint32_t UpArrowColour() const { return UpArrowLit() ? kSkinArrowLitColour : kSkinArrowDimmedColour; }
-  uint32_t DownArrowColour() const {
-    return DownArrowLit() ? kSkinArrowLitColour : kSkinArrowDimmedColour;
-  }
+  uint32_t DownArrowColour() const { return DownArrowLit() ? kSkinArrowLitColour : kSkinArrowDimmedColour; }
 
   // The pointer over a button: selects its skin when the button is visible.
   // Sound only when the selection changes.

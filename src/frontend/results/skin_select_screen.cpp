@@ -33,9 +33,8 @@ std::unique_ptr<glScene::Texture> SkinTexture(const Skin& skin, const std::strin
   if (file.empty()) return texture;
   glScene::Texture* target = texture.get();
   std::vector<SkinFileRequest> requests;
-  requests.push_back({file, [target](const uint8_t* bytes, uint32_t count) {
-                        glScene::Texture::Complete(bytes, count, target);
-                      }});
+  requests.push_back(
+      {file, [target](const uint8_t* bytes, uint32_t count) { glScene::Texture::Complete(bytes, count, target); }});
   ServeSkinFileRequests(skin.root, std::move(requests));
   return texture;
 }

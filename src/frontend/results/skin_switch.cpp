@@ -26,7 +26,8 @@ SkinSwitch::Event SkinSwitch::Update(float dt) {
       if (time_ < kSkinFadeInSeconds) return Event::None;
       Enter(State::Browsing);
       return Event::Done;
-    case State::Browsing: break;
+    case State::Browsing:
+      break;
   }
   return Event::None;
 }
@@ -35,10 +36,13 @@ int SkinSwitch::BlackAlpha() const {
   // Both fades last 2 s: the level falls from 255 to 0 over the state.
   const int level = int(std::clamp((kSkinFadeOutSeconds - time_) * 255.0f * 0.5f, 0.0f, 255.0f));
   switch (state_) {
-    case State::FadingOut: return 255 - level;
-    case State::FadingIn: return level;
+    case State::FadingOut:
+      return 255 - level;
+    case State::FadingIn:
+      return level;
     case State::Switching:  // nothing at all is drawn
-    case State::Browsing: break;
+    case State::Browsing:
+      break;
   }
   return 0;
 }

@@ -36,7 +36,10 @@ class SkinSwitch {
   int BlackAlpha() const;
 
  private:
-  void Enter(State state) { state_ = state; time_ = 0.0f; }
+  void Enter(State state) {
+    state_ = state;
+    time_ = 0.0f;
+  }
 
   State state_ = State::Browsing;
   float time_ = 0.0f;

@@ -21,7 +21,10 @@ class TableScroll {
     bool sound = false;  // the row it left off at is strictly inside the table
   };
 
-  void Reset() { row_ = 0; ResetRepeat(); }
+  void Reset() {
+    row_ = 0;
+    ResetRepeat();
+  }
   int GetRow() const { return row_; }
   // Highlights a row (clamped to the table) without a step or its sound.
   void SetRow(int row, int rankCount);
@@ -31,7 +34,11 @@ class TableScroll {
 
  private:
   Step Move(int direction, int rankCount);
-  void ResetRepeat() { accumulated_ = 0.0f; steps_ = 0; interval_ = 1.0f; }
+  void ResetRepeat() {
+    accumulated_ = 0.0f;
+    steps_ = 0;
+    interval_ = 1.0f;
+  }
 
   int row_ = 0;
   float accumulated_ = 0.0f;

@@ -182,7 +182,6 @@ TeamNameBreakDown::TeamNameBreakDown(std::string name, ScreenWorld world, std::f
   continueMenu_.Select(0);
 }
 
-
 int TeamNameBreakDown::TeamSize(int team) const {
   const GameRecord* record = Record();
   return record && team >= 0 && team < kTeams ? ClampedSize(record->setup.teamSize[team]) : 1;

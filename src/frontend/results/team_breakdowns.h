@@ -44,7 +44,6 @@ struct TeamTallyLinks {
 // The common base: never a screen of its own.
 class ScoreBreakdown : public Screen {
  public:
-
   void SetNextScreen(std::string name) { nextScreen_ = std::move(name); }
   const std::string& GetNextScreen() const { return nextScreen_; }
   // The team game's play, handed before a round (the team names) or after it
@@ -130,14 +129,14 @@ class TeamNameBreakDown final : public ScoreBreakdown {
  public:
   enum PauseState : int { kNoOverlay = 0, kOverlayAppearing = 1, kOverlayShown = 2, kOverlayDisappearing = 3 };
 
-  static constexpr int kMinSteps = 12;             // the roll's step count is 12 to 15
+  static constexpr int kMinSteps = 12;  // the roll's step count is 12 to 15
   static constexpr int kStepSpread = 4;
   static constexpr float kStartInterval = 0.005f;  // seconds between the first steps
   static constexpr float kEndInterval = 0.05f;     // seconds before the last step
   static constexpr float kFlashSeconds = 0.5f;
   // Accept is taken once this long has passed with no roll and no overlay
   // since the last roll ended (a second, whatever the frame rate).
-  static constexpr float kAcceptDelay = 1.0f;      // seconds
+  static constexpr float kAcceptDelay = 1.0f;       // seconds
   static constexpr float kLeaveFadeSeconds = 1.0f;  // the fade-out towards the song select
   static constexpr int kQuitTextId = 374;
   static constexpr int kNoLabelId = 224;
@@ -203,8 +202,8 @@ class TeamNameBreakDown final : public ScoreBreakdown {
   float interval_ = kStartInterval;  // seconds
   float timer_ = 0.0f;               // seconds
   bool rolling_ = false;
-  float acceptWait_ = 0.0f;          // seconds
-  float frameSeconds_ = 0.0f;        // this frame's time, for the input wait
+  float acceptWait_ = 0.0f;    // seconds
+  float frameSeconds_ = 0.0f;  // this frame's time, for the input wait
   TeamNodes teams_[2];
 };
 

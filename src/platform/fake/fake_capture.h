@@ -65,9 +65,9 @@ class FakeDuplexStream : public DuplexStream {
 
 class FakeCaptureBackend : public CaptureBackend {
  public:
-  std::vector<std::string> devices;   // what EnumerateCaptureDevices lists
-  std::vector<std::string> refuse;    // names whose open fails
-  int opens = 0;                      // successful opens
+  std::vector<std::string> devices;  // what EnumerateCaptureDevices lists
+  std::vector<std::string> refuse;   // names whose open fails
+  int opens = 0;                     // successful opens
   std::vector<std::string> openedNames;
 
   // The open stream of a device, or null.

@@ -39,8 +39,10 @@ EventProjectId FakeEventBackend::LoadProject(const EventProjectDesc& project) {
 void FakeEventBackend::ReleaseProject(EventProjectId project) {
   log.push_back("ReleaseProject " + ProjectOf(project));
   loadedProjects.erase(project);
-  for (auto it = groups_.begin(); it != groups_.end();) it = it->second.project == project ? groups_.erase(it) : std::next(it);
-  for (auto it = events_.begin(); it != events_.end();) it = it->second.project == project ? events_.erase(it) : std::next(it);
+  for (auto it = groups_.begin(); it != groups_.end();)
+    it = it->second.project == project ? groups_.erase(it) : std::next(it);
+  for (auto it = events_.begin(); it != events_.end();)
+    it = it->second.project == project ? events_.erase(it) : std::next(it);
 }
 
 void FakeEventBackend::UnloadAll() {

@@ -62,7 +62,7 @@ class FakeEventBackend : public EventBackend {
   float masterVolume = 1.0f;
   std::map<EventProjectId, std::string> loadedProjects;
   std::vector<std::string> loadedProjectNames;  // every LoadProject, in order
-  EventFileReader reader;  // the last one given
+  EventFileReader reader;                       // the last one given
 
   // The event an instance plays ("" when unknown).
   std::string EventOf(EventInstanceId instance) const;

@@ -78,8 +78,7 @@ class FakeMovieSource final : public MovieSource {
   uint64_t DecoderSteps() const override { return s_->decoderSteps; }
   double ClockSeconds() const override {
     if (s_->soundClock >= 0.0) return s_->soundClock;
-    return s_->divisor == 0 || s_->rate == 0 ? 0.0
-                                             : (s_->current - 1) * double(s_->divisor) / s_->rate;
+    return s_->divisor == 0 || s_->rate == 0 ? 0.0 : (s_->current - 1) * double(s_->divisor) / s_->rate;
   }
   bool ClockFollowsSound() const override { return s_->soundClock >= 0.0; }
 

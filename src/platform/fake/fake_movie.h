@@ -21,7 +21,7 @@ struct FakeMovieState {
   uint32_t frameCount = 100;
   uint32_t rate = 25;
   uint32_t divisor = 1;
-  bool frameDue = true;     // Wait() returns !frameDue
+  bool frameDue = true;       // Wait() returns !frameDue
   bool decoderStuck = false;  // DoFrame() fails
   uint64_t decoderSteps = 0;  // what DecoderSteps() reports: a stuck decoder that
                               // still works on has the test raise it

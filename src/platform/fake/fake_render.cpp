@@ -213,14 +213,18 @@ double FakeRenderDevice::TrianglePixels(const Draw& draw, size_t first) {
   auto yAt = [](const Point& a, const Point& b, double y) {
     return Point{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
   };
-  count = ClipEdge(polygon[0], count, polygon[1], [&](const Point& p) { return p.x >= left; },
-                   [&](const Point& a, const Point& b) { return xAt(a, b, left); });
-  count = ClipEdge(polygon[1], count, polygon[0], [&](const Point& p) { return p.x <= right; },
-                   [&](const Point& a, const Point& b) { return xAt(a, b, right); });
-  count = ClipEdge(polygon[0], count, polygon[1], [&](const Point& p) { return p.y >= top; },
-                   [&](const Point& a, const Point& b) { return yAt(a, b, top); });
-  count = ClipEdge(polygon[1], count, polygon[0], [&](const Point& p) { return p.y <= bottom; },
-                   [&](const Point& a, const Point& b) { return yAt(a, b, bottom); });
+  count = ClipEdge(
+      polygon[0], count, polygon[1], [&](const Point& p) { return p.x >= left; },
+      [&](const Point& a, const Point& b) { return xAt(a, b, left); });
+  count = ClipEdge(
+      polygon[1], count, polygon[0], [&](const Point& p) { return p.x <= right; },
+      [&](const Point& a, const Point& b) { return xAt(a, b, right); });
+  count = ClipEdge(
+      polygon[0], count, polygon[1], [&](const Point& p) { return p.y >= top; },
+      [&](const Point& a, const Point& b) { return yAt(a, b, top); });
+  count = ClipEdge(
+      polygon[1], count, polygon[0], [&](const Point& p) { return p.y <= bottom; },
+      [&](const Point& a, const Point& b) { return yAt(a, b, bottom); });
   double twice = 0.0;
   for (int i = 0; i < count; ++i) {
     const Point& a = polygon[0][i];

@@ -45,12 +45,12 @@ class FakeRenderDevice final : public RenderDevice {
   bool failTextureCreation = false;
 
   // What arrived, in order.
-  std::vector<Draw> draws;         // one per DrawTriangles
-  std::vector<std::string> calls;  // state changes and frame calls, e.g. "SetBlendMode 2"
+  std::vector<Draw> draws;                      // one per DrawTriangles
+  std::vector<std::string> calls;               // state changes and frame calls, e.g. "SetBlendMode 2"
   std::map<RenderTextureId, Texture> textures;  // live textures
   SamplerState sampler;
   int presents = 0;
-  double clearedPixels = 0.0;  // written by Clear since the record was last cleared
+  double clearedPixels = 0.0;   // written by Clear since the record was last cleared
   uint32_t drawCallsTotal = 0;  // batches sent since construction
   // Each BeginScene forgets the draws and calls recorded before it, so a
   // long run keeps one frame's record, not every frame's.

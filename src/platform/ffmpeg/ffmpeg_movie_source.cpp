@@ -57,12 +57,12 @@ namespace {
 bool IsGameVideoCodec(AVCodecID id) { return id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_FFV1; }
 bool IsGameSoundCodec(AVCodecID id) { return id == AV_CODEC_ID_VORBIS || id == AV_CODEC_ID_PCM_S16LE; }
 
-constexpr size_t kPictureQueue = 6;            // decoded pictures kept ready
-constexpr size_t kSparePictures = kPictureQueue + 2;  // buffers kept for reuse
-constexpr size_t kMaxVideoPackets = 600;       // packets held while the sound catches up
+constexpr size_t kPictureQueue = 6;                               // decoded pictures kept ready
+constexpr size_t kSparePictures = kPictureQueue + 2;              // buffers kept for reuse
+constexpr size_t kMaxVideoPackets = 600;                          // packets held while the sound catches up
 constexpr uint32_t kAudioAheadFrames = kAudioOutputRate * 3 / 4;  // sound decoded ahead: 0.75 s
-constexpr uint32_t kAudioRingFrames = kAudioOutputRate * 2;    // the stream's ring: 2 s
-constexpr double kMaxInterpolation = 0.05;     // seconds the clock runs on between mixer pulls
+constexpr uint32_t kAudioRingFrames = kAudioOutputRate * 2;       // the stream's ring: 2 s
+constexpr double kMaxInterpolation = 0.05;                        // seconds the clock runs on between mixer pulls
 constexpr auto kOpenWait = std::chrono::seconds(3);
 
 double SteadySeconds() {
@@ -167,8 +167,8 @@ class FfmpegMovieSource final : public MovieSource {
   // Shared with the decoding thread, under mutex_.
   std::thread thread_;
   mutable std::mutex mutex_;
-  std::condition_variable wake_;    // the thread: there is room or work
-  std::condition_variable decoded_; // the caller: a picture arrived
+  std::condition_variable wake_;     // the thread: there is room or work
+  std::condition_variable decoded_;  // the caller: a picture arrived
   bool stop_ = false;
   // Oldest first. A vector with room made once: a deque would take a new
   // block every few pictures on the decoding thread.
@@ -197,15 +197,15 @@ class FfmpegMovieSource final : public MovieSource {
   AudioStreamId streamId_ = 0;
   std::atomic<bool> paused_{true};
   mutable std::mutex clockMutex_;
-  double clockBase_ = 0.0;          // seconds at the last reset
-  uint64_t starvedBase_ = 0;        // the stream's starved frames at the last reset
-  mutable uint64_t lastPlayed_ = 0; // interpolation between mixer pulls
+  double clockBase_ = 0.0;           // seconds at the last reset
+  uint64_t starvedBase_ = 0;         // the stream's starved frames at the last reset
+  mutable uint64_t lastPlayed_ = 0;  // interpolation between mixer pulls
   mutable double lastPlayedAt_ = 0.0;
   mutable double lastStep_ = 0.0;      // seconds the last pull brought
   mutable double lastReported_ = 0.0;  // the clock never reports less than this
   static constexpr uint64_t kNoValue = ~uint64_t{0};
   mutable uint64_t starvedAtEnd_ = kNoValue;
-  double timerBase_ = 0.0;          // the clock without a sound track
+  double timerBase_ = 0.0;  // the clock without a sound track
   double timerStartedAt_ = 0.0;
   std::atomic<bool> audioEnded_{false};
 
@@ -377,8 +377,10 @@ void FfmpegMovieSource::ReadVideoTiming() {
     frameCount_ = static_cast<uint32_t>(std::min<int64_t>(vs->nb_frames, kMaxMovieFrame));
   } else {
     double seconds = 0.0;
-    if (vs->duration != AV_NOPTS_VALUE && vs->duration > 0) seconds = vs->duration * av_q2d(vs->time_base);
-    else if (format_->duration > 0) seconds = format_->duration / static_cast<double>(AV_TIME_BASE);
+    if (vs->duration != AV_NOPTS_VALUE && vs->duration > 0)
+      seconds = vs->duration * av_q2d(vs->time_base);
+    else if (format_->duration > 0)
+      seconds = format_->duration / static_cast<double>(AV_TIME_BASE);
     frameCount_ = MovieFramesAt(seconds, Fps(), FrameRounding::kNearest);
   }
   if (frameCount_ == 0) frameCount_ = 1;
@@ -446,13 +448,10 @@ bool FfmpegMovieSource::WaitForFirstPicture() {
   // The first picture, and the sound decoded ahead, so playing starts without
   // the mixer running dry.
   std::unique_lock<std::mutex> lock(mutex_);
-  return decoded_.wait_for(lock, kOpenWait,
-                           [this] {
-                             bool sound = !stream_ || demuxEnded_ || readError_ ||
-                                          stream_->QueuedFrames() >= kAudioAheadFrames;
-                             return (!pictures_.empty() && sound) || videoDrained_;
-                           }) &&
-         !pictures_.empty();
+  return decoded_.wait_for(lock, kOpenWait, [this] {
+    bool sound = !stream_ || demuxEnded_ || readError_ || stream_->QueuedFrames() >= kAudioAheadFrames;
+    return (!pictures_.empty() && sound) || videoDrained_;
+  }) && !pictures_.empty();
 }
 
 void FfmpegMovieSource::Close() {

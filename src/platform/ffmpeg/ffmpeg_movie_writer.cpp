@@ -21,8 +21,8 @@ struct Encoder {
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
   AVFrame* frame = nullptr;
-  int64_t next = 0;              // pts of the next frame, in the codec's time base
-  std::vector<float> buffered;   // sound waiting for a whole encoder frame
+  int64_t next = 0;             // pts of the next frame, in the codec's time base
+  std::vector<float> buffered;  // sound waiting for a whole encoder frame
 };
 
 class FfmpegMovieWriter final : public MovieWriter {

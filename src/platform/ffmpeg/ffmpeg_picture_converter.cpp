@@ -90,8 +90,8 @@ bool PictureConverter::ToRgba(const MoviePicture& picture, std::vector<uint8_t>*
   if (sws_scale(sws, source, sourceStrides, 0, rows, target, targetStrides) != rows) return false;
   if (!inPlace) {
     for (int y = 0; y < height; ++y)
-      std::memcpy(rgba->data() + static_cast<size_t>(y) * width * 4, c.rgba.data() + static_cast<size_t>(y) * targetStride,
-                  static_cast<size_t>(width) * 4);
+      std::memcpy(rgba->data() + static_cast<size_t>(y) * width * 4,
+                  c.rgba.data() + static_cast<size_t>(y) * targetStride, static_cast<size_t>(width) * 4);
   }
   return true;
 }

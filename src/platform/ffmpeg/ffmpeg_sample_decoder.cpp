@@ -135,10 +135,17 @@ int64_t Seek(void* opaque, int64_t offset, int whence) {
   if (whence == AVSEEK_SIZE) return static_cast<int64_t>(r->size);
   int64_t base = 0;
   switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = static_cast<int64_t>(r->pos); break;
-    case SEEK_END: base = static_cast<int64_t>(r->size); break;
-    default: return -1;
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = static_cast<int64_t>(r->pos);
+      break;
+    case SEEK_END:
+      base = static_cast<int64_t>(r->size);
+      break;
+    default:
+      return -1;
   }
   const int64_t target = base + offset;
   if (target < 0 || target > static_cast<int64_t>(r->size)) return -1;
@@ -177,9 +184,12 @@ struct Decode {
 
 bool DecodeSample(const void* bytes, size_t size, size_t maxBytes, PcmSample& out, std::string& error) {
   switch (DecodePcmWav(bytes, size, maxBytes, out, error)) {
-    case PcmWavResult::kDecoded: return true;
-    case PcmWavResult::kRefused: return false;
-    case PcmWavResult::kNotPcm: break;
+    case PcmWavResult::kDecoded:
+      return true;
+    case PcmWavResult::kRefused:
+      return false;
+    case PcmWavResult::kNotPcm:
+      break;
   }
   return DecodeSampleProbed(bytes, size, maxBytes, out, error);
 }
@@ -261,8 +271,10 @@ bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSamp
   }
   const uint16_t channels = d.codec->ch_layout.nb_channels == 1 ? 1 : 2;
   AVChannelLayout layout;
-  if (channels == 1) layout = AV_CHANNEL_LAYOUT_MONO;
-  else layout = AV_CHANNEL_LAYOUT_STEREO;
+  if (channels == 1)
+    layout = AV_CHANNEL_LAYOUT_MONO;
+  else
+    layout = AV_CHANNEL_LAYOUT_STEREO;
   if (swr_alloc_set_opts2(&d.swr, &layout, AV_SAMPLE_FMT_S16, kAudioOutputRate, &d.codec->ch_layout,
                           d.codec->sample_fmt, d.codec->sample_rate, 0, nullptr) < 0 ||
       swr_init(d.swr) < 0 || av_channel_layout_copy(&d.swrLayout, &d.codec->ch_layout) < 0) {
@@ -301,8 +313,8 @@ bool DecodeSampleProbed(const void* bytes, size_t size, size_t maxBytes, PcmSamp
     }
     out.samples.resize(at + static_cast<size_t>(room) * channels);
     uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(out.samples.data() + at)};
-    const int got = swr_convert(d.swr, dst, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                                inCount);
+    const int got =
+        swr_convert(d.swr, dst, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inCount);
     out.samples.resize(at + static_cast<size_t>(std::max(got, 0)) * channels);
   };
   auto drain = [&]() {

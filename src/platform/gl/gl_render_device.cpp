@@ -28,7 +28,7 @@ bool IsSoftwareRenderer(const char* renderer) {
   return false;
 }
 
-constexpr GLenum kMaxAnisotropyExt = 0x84FF;      // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+constexpr GLenum kMaxAnisotropyExt = 0x84FF;         // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
 constexpr GLenum kTextureMaxAnisotropyExt = 0x84FE;  // GL_TEXTURE_MAX_ANISOTROPY_EXT
 
 // Clip depth arrives in the 0..w range; GL wants -w..w.
@@ -85,9 +85,9 @@ YuvConversion ConversionFor(const YuvTextures& planes) {
   const float cScale = planes.fullRange ? 1.0f : 255.0f / 224.0f;
   const float vr = cScale * 2.0f * (1.0f - kr);
   const float ub = cScale * 2.0f * (1.0f - kb);
-  YuvConversion c = {{yScale, yScale, yScale,              // Y column
-                      0.0f, -ub * kb / kg, ub,             // U column
-                      vr, -vr * kr / kg, 0.0f},            // V column
+  YuvConversion c = {{yScale, yScale, yScale,    // Y column
+                      0.0f, -ub * kb / kg, ub,   // U column
+                      vr, -vr * kr / kg, 0.0f},  // V column
                      {planes.fullRange ? 0.0f : 16.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f}};
   return c;
 }
@@ -112,8 +112,7 @@ GLuint Compile(GLenum type, const char* source) {
 // call (a viewport of negative size, say) must not be taken for a failure of
 // the call that checks next.
 void DiscardOldGlErrors() {
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 bool SameRectangle(const Viewport& a, const Viewport& b) {
@@ -122,13 +121,20 @@ bool SameRectangle(const Viewport& a, const Viewport& b) {
 
 GLenum GlFactor(int factor) {
   switch (factor) {
-    case kBlendZero: return GL_ZERO;
-    case kBlendOne: return GL_ONE;
-    case kBlendSrcAlpha: return GL_SRC_ALPHA;
-    case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case kBlendDestAlpha: return GL_DST_ALPHA;
-    case kBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    default: return GL_ONE;
+    case kBlendZero:
+      return GL_ZERO;
+    case kBlendOne:
+      return GL_ONE;
+    case kBlendSrcAlpha:
+      return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha:
+      return GL_DST_ALPHA;
+    case kBlendInvDestAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    default:
+      return GL_ONE;
   }
 }
 
@@ -381,8 +387,8 @@ void GlRenderDevice::BeginWarmUp() {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, warmUpColour_);
   BindTarget();
   // In drawing order: the logos' video first, the song's clipped draws last.
-  std::vector<WarmUpDraw> order = {{0, -1, false, false}, {1, -1, false, false}, {0, -1, false, true},
-                                   {1, -1, false, true}};
+  std::vector<WarmUpDraw> order = {
+      {0, -1, false, false}, {1, -1, false, false}, {0, -1, false, true}, {1, -1, false, true}};
   for (int mode : kBlendModes)
     for (int picture = 0; picture < kWarmUpPictures; ++picture) order.push_back({mode, picture, false, false});
   order.push_back({0, -1, true, false});  // the song's video, clipped
@@ -872,8 +878,10 @@ void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int wi
     }
     slot.mipped = false;
   }
-  if (yuv_) BindPlaneUnits();
-  else glBindTexture(GL_TEXTURE_2D, GlName(texture_));
+  if (yuv_)
+    BindPlaneUnits();
+  else
+    glBindTexture(GL_TEXTURE_2D, GlName(texture_));
 }
 
 void GlRenderDevice::DestroyTexture(RenderTextureId texture) {

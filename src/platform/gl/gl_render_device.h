@@ -65,7 +65,7 @@ class GlRenderDevice final : public RenderDevice {
   // Copies the back buffer onto the window (without showing it).
   void BlitToWindow();
   bool warmedUp_ = false;
-  std::vector<WarmUpDraw> warmUpDraws_;  // still to draw, the next one last
+  std::vector<WarmUpDraw> warmUpDraws_;     // still to draw, the next one last
   RenderTextureId warmUpPictures_[8] = {};  // RGBA pictures, then glyph pages
   // The video as this device gets it: three planes, or on a software
   // rasteriser one RGBA picture that streams (see RenderCaps).
@@ -138,7 +138,7 @@ class GlRenderDevice final : public RenderDevice {
   static constexpr int kStreamCopies = 5;
   static constexpr size_t kStreamBytes = size_t{8} << 20;
   struct TextureSlot {
-    GLuint name = 0;  // the copy drawn now (0 = free slot)
+    GLuint name = 0;                        // the copy drawn now (0 = free slot)
     GLuint spares[kStreamCopies - 1] = {};  // made at the first whole update
     int spareCount = 0;                     // how many of them
     int width = 0, height = 0;

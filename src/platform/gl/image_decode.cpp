@@ -250,8 +250,8 @@ bool DecodeImageRgbaReduced(const uint8_t* bytes, size_t size, int atLeastWidth,
   return true;
 }
 
-void ResizeRgba(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination,
-                int destinationWidth, int destinationHeight) {
+void ResizeRgba(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* destination, int destinationWidth,
+                int destinationHeight) {
   if (destinationWidth <= 0 || destinationHeight <= 0) return;
   std::vector<uint8_t> halves[2];
   int turn = 0;
@@ -266,21 +266,27 @@ void ResizeRgba(const uint8_t* source, int sourceWidth, int sourceHeight, uint8_
     std::memcpy(destination, source, static_cast<size_t>(destinationWidth) * destinationHeight * 4);
     return;
   }
-  if (!stbir_resize_uint8(source, sourceWidth, sourceHeight, 0, destination, destinationWidth,
-                          destinationHeight, 0, 4)) {
+  if (!stbir_resize_uint8(source, sourceWidth, sourceHeight, 0, destination, destinationWidth, destinationHeight, 0,
+                          4)) {
     std::memset(destination, 0, static_cast<size_t>(destinationWidth) * destinationHeight * 4);
   }
 }
 
 BlendFactors BlendFactorsForMode(int mode) {
   switch (mode) {
-    case 0: return {false, kBlendOne, kBlendZero};
+    case 0:
+      return {false, kBlendOne, kBlendZero};
     case 2:
-    case 3: return {true, kBlendOne, kBlendOne};
-    case 4: return {true, kBlendOne, kBlendZero};
-    case 5: return {true, kBlendDestAlpha, kBlendInvDestAlpha};
-    case 6: return {true, kBlendDestAlpha, kBlendZero};
-    default: return {true, kBlendSrcAlpha, kBlendInvSrcAlpha};
+    case 3:
+      return {true, kBlendOne, kBlendOne};
+    case 4:
+      return {true, kBlendOne, kBlendZero};
+    case 5:
+      return {true, kBlendDestAlpha, kBlendInvDestAlpha};
+    case 6:
+      return {true, kBlendDestAlpha, kBlendZero};
+    default:
+      return {true, kBlendSrcAlpha, kBlendInvSrcAlpha};
   }
 }
 

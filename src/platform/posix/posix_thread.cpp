@@ -110,9 +110,7 @@ size_t CurrentThreadStackBytes() {
   return bytes;
 }
 
-bool CurrentThreadName(char* out, size_t outBytes) {
-  return pthread_getname_np(pthread_self(), out, outBytes) == 0;
-}
+bool CurrentThreadName(char* out, size_t outBytes) { return pthread_getname_np(pthread_self(), out, outBytes) == 0; }
 
 // On Linux the first thread's id is the process id.
 bool IsMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == getpid(); }

@@ -13,22 +13,38 @@ namespace {
 
 SDL_Scancode ScancodeOf(InputKey key) {
   switch (key) {
-    case InputKey::Left: return SDL_SCANCODE_LEFT;
-    case InputKey::Right: return SDL_SCANCODE_RIGHT;
-    case InputKey::Up: return SDL_SCANCODE_UP;
-    case InputKey::Down: return SDL_SCANCODE_DOWN;
-    case InputKey::Keypad4: return SDL_SCANCODE_KP_4;
-    case InputKey::Keypad6: return SDL_SCANCODE_KP_6;
-    case InputKey::Keypad8: return SDL_SCANCODE_KP_8;
-    case InputKey::Keypad2: return SDL_SCANCODE_KP_2;
-    case InputKey::Return: return SDL_SCANCODE_RETURN;
-    case InputKey::KeypadEnter: return SDL_SCANCODE_KP_ENTER;
-    case InputKey::Escape: return SDL_SCANCODE_ESCAPE;
-    case InputKey::Digit1: return SDL_SCANCODE_1;
-    case InputKey::Digit2: return SDL_SCANCODE_2;
-    case InputKey::Q: return SDL_SCANCODE_Q;
-    case InputKey::Backspace: return SDL_SCANCODE_BACKSPACE;
-    case InputKey::Count: break;
+    case InputKey::Left:
+      return SDL_SCANCODE_LEFT;
+    case InputKey::Right:
+      return SDL_SCANCODE_RIGHT;
+    case InputKey::Up:
+      return SDL_SCANCODE_UP;
+    case InputKey::Down:
+      return SDL_SCANCODE_DOWN;
+    case InputKey::Keypad4:
+      return SDL_SCANCODE_KP_4;
+    case InputKey::Keypad6:
+      return SDL_SCANCODE_KP_6;
+    case InputKey::Keypad8:
+      return SDL_SCANCODE_KP_8;
+    case InputKey::Keypad2:
+      return SDL_SCANCODE_KP_2;
+    case InputKey::Return:
+      return SDL_SCANCODE_RETURN;
+    case InputKey::KeypadEnter:
+      return SDL_SCANCODE_KP_ENTER;
+    case InputKey::Escape:
+      return SDL_SCANCODE_ESCAPE;
+    case InputKey::Digit1:
+      return SDL_SCANCODE_1;
+    case InputKey::Digit2:
+      return SDL_SCANCODE_2;
+    case InputKey::Q:
+      return SDL_SCANCODE_Q;
+    case InputKey::Backspace:
+      return SDL_SCANCODE_BACKSPACE;
+    case InputKey::Count:
+      break;
   }
   return SDL_SCANCODE_UNKNOWN;
 }

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "platform/audio_output.h"
-#include "platform/shell.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/shell.h"
 
 namespace platform {
 namespace sdl {
@@ -32,12 +32,17 @@ namespace {
 
 ShellKey TranslateKey(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_BACKSPACE: return ShellKey::Backspace;
+    case SDL_SCANCODE_BACKSPACE:
+      return ShellKey::Backspace;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return ShellKey::Enter;
-    case SDL_SCANCODE_ESCAPE: return ShellKey::Escape;
-    case SDL_SCANCODE_F4: return ShellKey::F4;
-    default: return ShellKey::Other;
+    case SDL_SCANCODE_KP_ENTER:
+      return ShellKey::Enter;
+    case SDL_SCANCODE_ESCAPE:
+      return ShellKey::Escape;
+    case SDL_SCANCODE_F4:
+      return ShellKey::F4;
+    default:
+      return ShellKey::Other;
   }
 }
 
@@ -54,15 +59,29 @@ class SdlShellPlatform final : public ShellPlatform {
     if (!SDL_PollEvent(&e)) return false;
     *out = ShellEvent{};
     switch (e.type) {
-      case SDL_QUIT: out->type = ShellEventType::WindowClose; break;
+      case SDL_QUIT:
+        out->type = ShellEventType::WindowClose;
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: out->type = ShellEventType::WindowClose; break;
-          case SDL_WINDOWEVENT_MINIMIZED: out->type = ShellEventType::Minimized; break;
-          case SDL_WINDOWEVENT_RESTORED: out->type = ShellEventType::Restored; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: out->type = ShellEventType::FocusGained; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: out->type = ShellEventType::FocusLost; break;
-          default: out->type = ShellEventType::Other; break;
+          case SDL_WINDOWEVENT_CLOSE:
+            out->type = ShellEventType::WindowClose;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            out->type = ShellEventType::Minimized;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            out->type = ShellEventType::Restored;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out->type = ShellEventType::FocusGained;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            out->type = ShellEventType::FocusLost;
+            break;
+          default:
+            out->type = ShellEventType::Other;
+            break;
         }
         break;
       case SDL_KEYDOWN:
@@ -75,12 +94,14 @@ class SdlShellPlatform final : public ShellPlatform {
         break;
       case SDL_AUDIODEVICEADDED:
       case SDL_AUDIODEVICEREMOVED:
-        out->type = e.type == SDL_AUDIODEVICEADDED ? ShellEventType::AudioDeviceAdded
-                                                   : ShellEventType::AudioDeviceRemoved;
+        out->type =
+            e.type == SDL_AUDIODEVICEADDED ? ShellEventType::AudioDeviceAdded : ShellEventType::AudioDeviceRemoved;
         out->deviceId = e.adevice.which;
         out->isCapture = e.adevice.iscapture != 0;
         break;
-      default: out->type = ShellEventType::Other; break;
+      default:
+        out->type = ShellEventType::Other;
+        break;
     }
     return true;
   }
@@ -167,9 +188,12 @@ class SdlShellPlatform final : public ShellPlatform {
       case AudioDeviceOpenResult::Ok:
         sdl::g_audioDevice = AudioOutputDeviceId();
         return SoundDeviceResult::Ok;
-      case AudioDeviceOpenResult::NoDevice: return SoundDeviceResult::NoDevice;
-      case AudioDeviceOpenResult::Busy: return SoundDeviceResult::Busy;
-      case AudioDeviceOpenResult::Failed: break;
+      case AudioDeviceOpenResult::NoDevice:
+        return SoundDeviceResult::NoDevice;
+      case AudioDeviceOpenResult::Busy:
+        return SoundDeviceResult::Busy;
+      case AudioDeviceOpenResult::Failed:
+        break;
     }
     return SoundDeviceResult::Failed;
   }

@@ -39,17 +39,24 @@ TEST_F(Endpoint, StateChangesCountOnlyWhenTheDefaultOutputChanges) {
   const Sequence sequences[] = {
       {"unplugged then default change", {{kEndpointStateUnplugged, true, EndpointFlow::Render}}, 0, 0, 1},
       {"a second default change raises nothing",
-       {{kEndpointStateUnplugged, true, EndpointFlow::Render}, {0, true, EndpointFlow::Render}}, 0, 0, 1},
+       {{kEndpointStateUnplugged, true, EndpointFlow::Render}, {0, true, EndpointFlow::Render}},
+       0,
+       0,
+       1},
       {"capture flow raises nothing", {{kEndpointStateUnplugged, true, EndpointFlow::Capture}}, 0, 0, 0},
       {"no default change, no count", {{kEndpointStateNotPresent, false, EndpointFlow::Render}}, 0, 0, 0},
       {"not present", {{kEndpointStateNotPresent, true, EndpointFlow::Render}}, 1, 0, 0},
       {"a later state change clears not-present",
        {{kEndpointStateNotPresent, false, EndpointFlow::Render}, {kEndpointStateActive, true, EndpointFlow::Render}},
-       0, 1, 0},
+       0,
+       1,
+       0},
       {"other states set nothing", {{2, true, EndpointFlow::Render}}, 0, 0, 0},
       {"active and unplugged both pending",
        {{kEndpointStateActive, false, EndpointFlow::Render}, {kEndpointStateUnplugged, true, EndpointFlow::Render}},
-       0, 1, 1},
+       0,
+       1,
+       1},
   };
   for (const Sequence& s : sequences) {
     ResetEndpointNotifications();

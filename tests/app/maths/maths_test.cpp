@@ -17,16 +17,16 @@ TEST(EasingTest, ValuesAlongTheCurves) {
     float expected;
   };
   const Case cases[] = {
-      {"Hermit", HermitEase, 0.0f, 0.0f},     {"Hermit", HermitEase, 0.25f, 0.15625f},
-      {"Hermit", HermitEase, 0.5f, 0.5f},     {"Hermit", HermitEase, 1.0f, 1.0f},
-      {"Sin", SinEase, 0.0f, 0.0f},           {"Sin", SinEase, 0.5f, 0.5f},
-      {"Sin", SinEase, -0.5f, -0.5f},         {"Sin", SinEase, 1.0f, 1.0f},
-      {"Sin", SinEase, -1.0f, -1.0f},         {"Boing", BoingEase, 0.0f, 0.0f},
-      {"Boing", BoingEase, 0.3f, 0.55f},      {"Boing", BoingEase, 0.6f, 1.1f},
-      {"Boing", BoingEase, 0.7f, 1.025f},     {"Boing", BoingEase, 0.8f, 0.95f},
-      {"Boing", BoingEase, 0.85f, 0.9875f},   {"Boing", BoingEase, 0.9f, 1.025f},
-      {"Boing", BoingEase, 0.925f, 1.0125f},  {"Boing", BoingEase, 0.95f, 1.0f},
-      {"Boing", BoingEase, 1.0f, 1.0f},       {"Boing", BoingEase, 1.5f, 1.0f},
+      {"Hermit", HermitEase, 0.0f, 0.0f},    {"Hermit", HermitEase, 0.25f, 0.15625f},
+      {"Hermit", HermitEase, 0.5f, 0.5f},    {"Hermit", HermitEase, 1.0f, 1.0f},
+      {"Sin", SinEase, 0.0f, 0.0f},          {"Sin", SinEase, 0.5f, 0.5f},
+      {"Sin", SinEase, -0.5f, -0.5f},        {"Sin", SinEase, 1.0f, 1.0f},
+      {"Sin", SinEase, -1.0f, -1.0f},        {"Boing", BoingEase, 0.0f, 0.0f},
+      {"Boing", BoingEase, 0.3f, 0.55f},     {"Boing", BoingEase, 0.6f, 1.1f},
+      {"Boing", BoingEase, 0.7f, 1.025f},    {"Boing", BoingEase, 0.8f, 0.95f},
+      {"Boing", BoingEase, 0.85f, 0.9875f},  {"Boing", BoingEase, 0.9f, 1.025f},
+      {"Boing", BoingEase, 0.925f, 1.0125f}, {"Boing", BoingEase, 0.95f, 1.0f},
+      {"Boing", BoingEase, 1.0f, 1.0f},      {"Boing", BoingEase, 1.5f, 1.0f},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(c.ease(c.t), c.expected, 1e-5f) << c.curve << " at " << c.t;
@@ -88,8 +88,12 @@ TEST(RotationTest, PreMultipliesTheMatrix) {
 }
 
 TEST(RotationTest, InfiniteOrEnormousAnglesReturnPromptly) {
-  const float angles[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                          std::numeric_limits<float>::quiet_NaN(), 1.0e9f, 3.0e38f, 2.0e8f};
+  const float angles[] = {std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN(),
+                          1.0e9f,
+                          3.0e38f,
+                          2.0e8f};
   // A hang here is caught by the test's time limit, not by a timing assertion.
   for (float angle : angles) {
     float m[4][4];
@@ -157,7 +161,7 @@ TEST(MathsTest, BoxesCountTheirFacesInsideAndOrderTheirCorners) {
     Vector3 point;
     bool inside;
   };
-  const Case cases[] = {{{0, 0, 0}, true},   {{10, 20, 30}, true},  {{10, 5, 5}, true},
+  const Case cases[] = {{{0, 0, 0}, true},       {{10, 20, 30}, true},    {{10, 5, 5}, true},
                         {{10.01f, 5, 5}, false}, {{5, -0.01f, 5}, false}, {{5, 5, 30.5f}, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(BoxContainsPoint(&box, &c.point), c.inside) << c.point.x << "," << c.point.y << "," << c.point.z;

@@ -127,9 +127,12 @@ TEST_F(PadTest, StickModes) {
     uint32_t held;
   };
   const Case cases[] = {
-      {0, StickMode::FaceButtons, -8000, 0, PB::X},     {0, StickMode::FaceButtons, 8000, 0, PB::Back},
-      {0, StickMode::FaceButtons, 0, -8000, PB::Accept}, {0, StickMode::FaceButtons, 0, 8000, PB::Y},
-      {1, StickMode::Directions, -8000, 8000, PB::Left | PB::Up}, {0, StickMode::None, -8000, 8000, 0},
+      {0, StickMode::FaceButtons, -8000, 0, PB::X},
+      {0, StickMode::FaceButtons, 8000, 0, PB::Back},
+      {0, StickMode::FaceButtons, 0, -8000, PB::Accept},
+      {0, StickMode::FaceButtons, 0, 8000, PB::Y},
+      {1, StickMode::Directions, -8000, 8000, PB::Left | PB::Up},
+      {0, StickMode::None, -8000, 8000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stick " << c.stick << " mode " << c.mode << " " << c.x << "," << c.y);
@@ -159,7 +162,8 @@ TEST_F(PadTest, EdgesAcrossFramesAndNoAutoRepeat) {
       {.held = 0},
   };
   // Held for two seconds: still only the one press.
-  for (int i = 0; i < 120; ++i) frames.push_back({.keys = {InputKey::Left}, .held = PB::Left, .pressed = i == 0 ? PB::Left : 0u});
+  for (int i = 0; i < 120; ++i)
+    frames.push_back({.keys = {InputKey::Left}, .held = PB::Left, .pressed = i == 0 ? PB::Left : 0u});
   Run(frames);
 }
 
@@ -187,9 +191,7 @@ TEST_F(PadTest, EveryKeyPressComesOutOncePerUpdateInOrder) {
   };
   const Case cases[] = {
       {"two taps of Down in one frame: two presses over two updates",
-       {{{{K::Tap, InputKey::Down}, {K::Tap, InputKey::Down}}, PB::Down, PB::Down},
-        {{}, PB::Down, 0},
-        {{}, 0, 0}}},
+       {{{{K::Tap, InputKey::Down}, {K::Tap, InputKey::Down}}, PB::Down, PB::Down}, {{}, PB::Down, 0}, {{}, 0, 0}}},
       {"three presses of Down in one frame",
        {{{{K::Tap, InputKey::Down}, {K::Tap, InputKey::Down}, {K::Press, InputKey::Down}}, PB::Down, PB::Down},
         {{}, PB::Down, PB::Down},
@@ -442,9 +444,14 @@ TEST_F(PadTest, SuppressionClearsThePadThenAHeldButtonPressesOnce) {
 
 TEST_F(PadTest, UnpluggedControllerLeavesNothingStuck) {
   Run({
-      {.buttons = CB::A | CB::DpadDown, .leftX = 20000, .held = PB::Accept | PB::Down | PB::Right,
+      {.buttons = CB::A | CB::DpadDown,
+       .leftX = 20000,
+       .held = PB::Accept | PB::Down | PB::Right,
        .pressed = PB::Accept | PB::Down | PB::Right},
-      {.buttons = CB::A | CB::DpadDown, .leftX = 20000, .attached = false, .held = 0,
+      {.buttons = CB::A | CB::DpadDown,
+       .leftX = 20000,
+       .attached = false,
+       .held = 0,
        .released = PB::Accept | PB::Down | PB::Right},
       {.buttons = CB::A | CB::DpadDown, .attached = false, .held = 0},
       {.keys = {InputKey::Up}, .attached = false, .held = PB::Up, .pressed = PB::Up},
@@ -488,9 +495,8 @@ TEST_F(PadTest, CursorIsNormalisedToTheClientArea) {
   };
   const Step steps[] = {
       {400, 300, true, 0.5f, 0.5f, false},  // first seen: the pointer has not moved
-      {400, 300, true, 0.5f, 0.5f, false},
-      {0, -60, true, 0.0f, -0.1f, true},   {800, 600, true, 1.0f, 1.0f, true},
-      {100, 100, false, 1.0f, 1.0f, true},  // unfocused: no read, nothing changes
+      {400, 300, true, 0.5f, 0.5f, false}, {0, -60, true, 0.0f, -0.1f, true},
+      {800, 600, true, 1.0f, 1.0f, true},  {100, 100, false, 1.0f, 1.0f, true},  // unfocused: no read, nothing changes
   };
   for (const Step& step : steps) {
     devices.mouse.x = step.x;

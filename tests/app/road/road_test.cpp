@@ -630,9 +630,9 @@ class RoadGame {
 
 // The saved profile as the game reads it back.
 struct SavedProfile {
-  bool checksumGood = false;  // "file.sav" read back whole, matching "checksum"
-  int playCount = 0;          // of the sung song
-  std::string names;          // every name in the sung song's table, for messages
+  bool checksumGood = false;            // "file.sav" read back whole, matching "checksum"
+  int playCount = 0;                    // of the sung song
+  std::string names;                    // every name in the sung song's table, for messages
   std::vector<HighScoreEntry> entries;  // the sung song's table, every column
 
   // The best entry of that name: its score (-1 when none) and difficulty.

@@ -142,9 +142,9 @@ TEST(FrameTick, FullScreenFocusLossPausesReleasesAndResumesAfterTheFrame) {
   rig.shell.shownNormally = true;
   rig.Event(ShellEventType::FocusGained);
   rig.Tick(1);
-  EXPECT_EQ(rig.client.calls, std::vector<std::string>({"RecreateVideoTextures", "UpdateFrameTimer",
-                                                        "SuppressInput 1.0", "GameUpdate", "GameRender",
-                                                        "ResumeFrontend"}));
+  EXPECT_EQ(rig.client.calls,
+            std::vector<std::string>({"RecreateVideoTextures", "UpdateFrameTimer", "SuppressInput 1.0", "GameUpdate",
+                                      "GameRender", "ResumeFrontend"}));
   EXPECT_TRUE(rig.loop.IsFrontendRunning());
 }
 
@@ -152,8 +152,7 @@ TEST(FrameTick, InactiveWindowShownNormallyKeepsDrawingWithoutUpdating) {
   LoopRig rig;
   rig.Event(ShellEventType::FocusLost);
   rig.Tick(2);
-  EXPECT_EQ(rig.client.calls,
-            std::vector<std::string>({"GameRender", "PauseFrontend", "GameRender", "PauseFrontend"}));
+  EXPECT_EQ(rig.client.calls, std::vector<std::string>({"GameRender", "PauseFrontend", "GameRender", "PauseFrontend"}));
   EXPECT_TRUE(rig.loop.IsFrontendRunning());
   rig.client.calls.clear();
   rig.Event(ShellEventType::FocusGained);
@@ -199,8 +198,8 @@ TEST(FrameTick, LostDeviceWaitsThenResetsAndResumesOnce) {
   rig.client.calls.clear();
   rig.client.resetWorks = true;
   rig.Tick(1);
-  EXPECT_EQ(rig.client.calls, std::vector<std::string>({"ResetVideoDevice", "RecreateVideoTextures",
-                                                        "UpdateFrameTimer", "SuppressInput 1.0", "ResumeFrontend"}));
+  EXPECT_EQ(rig.client.calls, std::vector<std::string>({"ResetVideoDevice", "RecreateVideoTextures", "UpdateFrameTimer",
+                                                        "SuppressInput 1.0", "ResumeFrontend"}));
   rig.client.calls.clear();
   rig.client.device = DeviceState::Ok;
   rig.Tick(1);

@@ -89,18 +89,26 @@ TEST(StartUp, EachFailingStepShowsItsMessageQuitsAndUndoesOnlyWhatStarted) {
     std::vector<std::string> shutdown;
   };
   const Row rows[] = {
-      {"another instance", [](ProgramRun& r) { r.proc.Add(200, "lyrvan"); },
+      {"another instance",
+       [](ProgramRun& r) { r.proc.Add(200, "lyrvan"); },
        "Another instance of Brisel Lyrvan is already running.\n Please close this application in order to continue.",
        {}},
       {"window", [](ProgramRun& r) { r.shell.windowCreates = false; }, nullptr, {}},
-      {"no sound device", [](ProgramRun& r) { r.shell.soundResult = SoundDeviceResult::NoDevice; },
-       "No sound device found.\nThis game requires sound in order to run.", {"DestroyGameWindow"}},
-      {"sound device busy", [](ProgramRun& r) { r.shell.soundResult = SoundDeviceResult::Busy; },
+      {"no sound device",
+       [](ProgramRun& r) { r.shell.soundResult = SoundDeviceResult::NoDevice; },
+       "No sound device found.\nThis game requires sound in order to run.",
+       {"DestroyGameWindow"}},
+      {"sound device busy",
+       [](ProgramRun& r) { r.shell.soundResult = SoundDeviceResult::Busy; },
        "Sound device in use by another application.\nYou will need to close that application in order to run this game.",
        {"DestroyGameWindow"}},
-      {"other sound error", [](ProgramRun& r) { r.shell.soundResult = SoundDeviceResult::Failed; }, nullptr,
+      {"other sound error",
+       [](ProgramRun& r) { r.shell.soundResult = SoundDeviceResult::Failed; },
+       nullptr,
        {"DestroyGameWindow"}},
-      {"video", [](ProgramRun& r) { r.client.videoStarts = false; }, nullptr,
+      {"video",
+       [](ProgramRun& r) { r.client.videoStarts = false; },
+       nullptr,
        {"UnregisterEndpointNotifications", "CloseSoundDevice", "DestroyGameWindow"}},
   };
   for (const Row& row : rows) {
@@ -140,14 +148,19 @@ TEST(StartUp, SuccessfulRunStartsInOrderAndShutsDownInReverse) {
     run.shell.events.push_back(close);
   };
   EXPECT_EQ(run.Run(), 0);
-  std::vector<std::string> expectedStart = {"RegisterEndpointNotifications", "InitVideo", "SetInputWindow",
-                                            "GameInit", "LoadWhiteTexture", "GameUpdate", "GameRender"};
+  std::vector<std::string> expectedStart = {"RegisterEndpointNotifications",
+                                            "InitVideo",
+                                            "SetInputWindow",
+                                            "GameInit",
+                                            "LoadWhiteTexture",
+                                            "GameUpdate",
+                                            "GameRender"};
   ASSERT_GE(run.client.calls.size(), expectedStart.size());
   EXPECT_EQ(std::vector<std::string>(run.client.calls.begin(), run.client.calls.begin() + expectedStart.size()),
             expectedStart);
-  EXPECT_EQ(run.ShutdownCalls(), std::vector<std::string>({"GameShutdown", "ShutdownVideo",
-                                                           "UnregisterEndpointNotifications", "CloseSoundDevice",
-                                                           "DestroyGameWindow"}));
+  EXPECT_EQ(run.ShutdownCalls(),
+            std::vector<std::string>({"GameShutdown", "ShutdownVideo", "UnregisterEndpointNotifications",
+                                      "CloseSoundDevice", "DestroyGameWindow"}));
   // The window is shown only after the cursor is hidden and the video side is up.
   auto& calls = run.shell.calls;
   auto hide = std::find(calls.begin(), calls.end(), "HideCursor");
@@ -223,10 +236,11 @@ TEST(NoDisplay, OnlyADriverThatShowsSomethingOrWasAskedForOpensTheWindow) {
     bool invisible;
   };
   const Row rows[] = {
-      {"x11", nullptr, false},         {"wayland", nullptr, false},       {"KMSDRM", nullptr, false},
-      {"offscreen", nullptr, true},    {"dummy", nullptr, true},          {"offscreen", "", true},
-      {"offscreen", "x11", true},      {"offscreen", "offscreen", false}, {"dummy", "DUMMY", false},
-      {"offscreen", "x11,offscreen", false},
+      {"x11", nullptr, false},    {"wayland", nullptr, false},
+      {"KMSDRM", nullptr, false}, {"offscreen", nullptr, true},
+      {"dummy", nullptr, true},   {"offscreen", "", true},
+      {"offscreen", "x11", true}, {"offscreen", "offscreen", false},
+      {"dummy", "DUMMY", false},  {"offscreen", "x11,offscreen", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.driver) + " / " + (row.requested ? row.requested : "(unset)"));
@@ -245,7 +259,12 @@ TEST(SingleInstance, SameExecutableNameElsewhereIsAnotherInstance) {
       {"only self", [](FakeProc&) {}, false},
       {"case differs", [](FakeProc& p) { p.Add(7, "Lyrvan"); }, false},
       {"zombie", [](FakeProc& p) { p.Add(7, "lyrvan", 'Z'); }, false},
-      {"other programs", [](FakeProc& p) { p.Add(7, "bash"); p.Add(8, "lyrvan2"); }, false},
+      {"other programs",
+       [](FakeProc& p) {
+         p.Add(7, "bash");
+         p.Add(8, "lyrvan2");
+       },
+       false},
   };
   for (const Row& row : rows) {
     FakeProc proc;

@@ -39,7 +39,9 @@ class RecordingClient : public ShellClient {
   void ReleaseVideoTextures() override { calls.push_back("ReleaseVideoTextures"); }
   void RecreateVideoTextures() override { calls.push_back("RecreateVideoTextures"); }
   void UpdateFrameTimerIfNewFrame() override { calls.push_back("UpdateFrameTimer"); }
-  void SuppressInput(float seconds) override { calls.push_back("SuppressInput " + std::to_string(seconds).substr(0, 3)); }
+  void SuppressInput(float seconds) override {
+    calls.push_back("SuppressInput " + std::to_string(seconds).substr(0, 3));
+  }
   DeviceState TestDevice() override { return device; }
   bool ResetVideoDevice() override {
     calls.push_back("ResetVideoDevice");

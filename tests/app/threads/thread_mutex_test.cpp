@@ -181,11 +181,15 @@ TEST(ThreadTest, ClosingARunningThreadLetsItFinish) {
   } args{&release, &done};
   ThreadAttributes attributes = DefaultThread("detached");
   Thread thread;
-  ASSERT_EQ(ThreadCreate(&thread, &attributes, [](void* raw) {
-    Args* a = static_cast<Args*>(raw);
-    while (!*a->release) std::this_thread::yield();
-    *a->done = true;
-  }, &args), 0);
+  ASSERT_EQ(ThreadCreate(
+                &thread, &attributes,
+                [](void* raw) {
+                  Args* a = static_cast<Args*>(raw);
+                  while (!*a->release) std::this_thread::yield();
+                  *a->done = true;
+                },
+                &args),
+            0);
   EXPECT_EQ(MutexDestroy(&thread), 0);
   release = true;
   for (int i = 0; i < 2000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -117,7 +117,12 @@ TEST_F(CaptureTest, APollLateByMostOfASecondLosesNoSound) {
   EXPECT_EQ(ReadBlock(mic), samples);
 }
 TEST_F(CaptureTest, ALostDeviceInUseIsReportedOtherwiseClosed) {
-  struct Case { int mic; int monitors; bool pollResult; bool stillOpen; };
+  struct Case {
+    int mic;
+    int monitors;
+    bool pollResult;
+    bool stillOpen;
+  };
   const Case cases[] = {
       {0, 0, true, false}, {0, 1, false, true}, {0, 2, false, true},
       {1, 0, true, false}, {1, 1, true, false}, {1, 2, false, true},
@@ -165,14 +170,18 @@ TEST_F(CaptureTest, LostFlagMakesTheNextIsOpenReopenByName) {
 }
 
 TEST_F(CaptureTest, ResyncKeepsThePlayCursorHalfARingAhead) {
-  struct Case { uint32_t play; uint32_t capture; uint32_t want; };
+  struct Case {
+    uint32_t play;
+    uint32_t capture;
+    uint32_t want;
+  };
   const Case cases[] = {
-      {8192, 0, 8192},       // exactly half a ring ahead: left alone
-      {12000, 0, 12000},     // further ahead: left alone
-      {4000, 0, 8192},       // too close
-      {100, 100, 8292},      // caught up
-      {2000, 12000, 3808},   // 6384 ahead across the wrap: moved to capture + 8192, wrapped
-      {7000, 15000, 7000},   // 8384 ahead across the wrap: left alone
+      {8192, 0, 8192},      // exactly half a ring ahead: left alone
+      {12000, 0, 12000},    // further ahead: left alone
+      {4000, 0, 8192},      // too close
+      {100, 100, 8292},     // caught up
+      {2000, 12000, 3808},  // 6384 ahead across the wrap: moved to capture + 8192, wrapped
+      {7000, 15000, 7000},  // 8384 ahead across the wrap: left alone
   };
   for (const Case& c : cases) {
     FakeDuplexStream* s = OpenAt(0, 0);
@@ -187,11 +196,14 @@ TEST_F(CaptureTest, ResyncKeepsThePlayCursorHalfARingAhead) {
 }
 
 TEST_F(CaptureTest, PlaybackVolumeIsAnAttenuationWithinItsRange) {
-  struct Case { float volume; int32_t hundredthsOfDb; };
+  struct Case {
+    float volume;
+    int32_t hundredthsOfDb;
+  };
   const Case cases[] = {
-      {1.0f, 0},        {0.5f, -5000},   {0.34f, -6600}, {0.0f, -10000},
-      {1.5f, 0},        {-0.2f, -10000}, {1e12f, 0},     {-1e12f, -10000},
-      {std::numeric_limits<float>::quiet_NaN(), -10000},
+      {1.0f, 0},      {0.5f, -5000},    {0.34f, -6600},
+      {0.0f, -10000}, {1.5f, 0},        {-0.2f, -10000},
+      {1e12f, 0},     {-1e12f, -10000}, {std::numeric_limits<float>::quiet_NaN(), -10000},
   };
   FakeDuplexStream* s = OpenAt(0, 0);
   MicDevice& mic = Audio::GetMicDevice(0);
@@ -450,15 +462,19 @@ TEST(BlockQueue, KeepsTheNewestBlocksWholeAndInOrder) {
 }
 
 TEST(CapturePacing, SleepsOutTheRestOfSeventeenMillisecondsAcrossTheClocksWrap) {
-  struct Case { uint32_t t0; uint32_t now; uint32_t want; };
+  struct Case {
+    uint32_t t0;
+    uint32_t now;
+    uint32_t want;
+  };
   const Case cases[] = {
       {0, 0, 17000},
       {1000, 6000, 12000},
       {0, 16999, 1},
       {0, 17000, 0},
-      {0, 250000, 0},                       // an overrun does not sleep
+      {0, 250000, 0},                               // an overrun does not sleep
       {0xFFFFF000u, 0x00000F00u, 17000 - 0x1F00u},  // a short pass across the wrap
-      {0xFFFFFFFFu, 0x00004267u, 0},         // a long one across it
+      {0xFFFFFFFFu, 0x00004267u, 0},                // a long one across it
   };
   for (const Case& c : cases) EXPECT_EQ(Audio::CaptureSleepMicros(c.t0, c.now), c.want) << c.t0 << " " << c.now;
 }

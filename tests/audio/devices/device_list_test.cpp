@@ -27,20 +27,28 @@ Names NamesOf(const std::vector<CaptureDevice>& list) {
 }
 
 TEST(CaptureDeviceList, NamesAreMadeUniqueAndRanked) {
-  struct Case { const char* what; Names enumerated; Names want; };
+  struct Case {
+    const char* what;
+    Names enumerated;
+    Names want;
+  };
   const Case cases[] = {
       {"empty", {}, {}},
       {"one device is left alone", {"Line In"}, {"Line In"}},
       {"a repeated name gets a number", {"D", "D"}, {"D", "D (2)"}},
       {"numbers skip names taken already", {"D", "D (2)", "D"}, {"D", "D (2)", "D (3)"}},
-      {"microphones and headsets first", {"Line In", "Headset Microphone", "USB Headset"},
+      {"microphones and headsets first",
+       {"Line In", "Headset Microphone", "USB Headset"},
        {"Headset Microphone", "USB Headset", "Line In"}},
-      {"keyword order, then enumeration order", {"Logitech Cam", "Stereo Mix", "my headset", "Microphone (USB)"},
+      {"keyword order, then enumeration order",
+       {"Logitech Cam", "Stereo Mix", "my headset", "Microphone (USB)"},
        {"Microphone (USB)", "my headset", "Logitech Cam", "Stereo Mix"}},
-      {"a name with two keywords appears once", {"Line", "Microphone Headset", "HEADSET"},
+      {"a name with two keywords appears once",
+       {"Line", "Microphone Headset", "HEADSET"},
        {"Microphone Headset", "HEADSET", "Line"}},
       {"keywords are case-sensitive", {"Line", "MicroPhone", "LOGITECH mic"}, {"LOGITECH mic", "Line", "MicroPhone"}},
-      {"repeats rank as their own devices", {"Mic", "USB Microphone", "USB Microphone"},
+      {"repeats rank as their own devices",
+       {"Mic", "USB Microphone", "USB Microphone"},
        {"USB Microphone", "USB Microphone (2)", "Mic"}},
   };
   for (const Case& c : cases) {
@@ -84,8 +92,8 @@ TEST(MicrophoneChoiceFile, WrittenExactlyAndOddNamesRoundTrip) {
   EXPECT_EQ(Audio::FormatMicrophoneChoice({"USB Mic", ""}),
             "microphones =\r\n{\r\n\tmicrophone_1 = \"USB Mic\";\r\n\tmicrophone_2 = \"\";\r\n};");
   const std::string odd[] = {
-      "Quote \" inside", "Back\\slash", "Ends in backslash \\", "Line\nbreak", "Tab\tand\rCR",
-      "Bell \a and DEL \x7f", "Микрофон (USB)", "]] long bracket [[", "\"; os = nil; x = \"", "'single'",
+      "Quote \" inside",      "Back\\slash",    "Ends in backslash \\", "Line\nbreak",          "Tab\tand\rCR",
+      "Bell \a and DEL \x7f", "Микрофон (USB)", "]] long bracket [[",   "\"; os = nil; x = \"", "'single'",
   };
   for (const std::string& name : odd) {
     Audio::MicrophoneChoice parsed;
@@ -96,7 +104,10 @@ TEST(MicrophoneChoiceFile, WrittenExactlyAndOddNamesRoundTrip) {
 }
 
 TEST(MicrophoneChoiceFile, BrokenFilesAreRefused) {
-  struct Case { const char* what; std::string text; };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
   const Case cases[] = {
       {"empty", ""},
       {"not Lua", "microphones = {"},
@@ -212,7 +223,12 @@ TEST_F(MicrophoneChoiceTest, AnAbsentDeviceIsBoundByNameAndOpensOnceListed) {
 }
 
 TEST_F(MicrophoneChoiceTest, MissingOrBrokenFilesFallBackToTheFirstDevices) {
-  struct Case { const char* what; const char* text; Names devices; Names want; };
+  struct Case {
+    const char* what;
+    const char* text;
+    Names devices;
+    Names want;
+  };
   const Case cases[] = {
       {"no file", nullptr, {"Line In", "Headset Microphone", "USB Headset"}, {"Headset Microphone", "USB Headset"}},
       {"empty file", "", {"Line In", "Headset Microphone"}, {"Headset Microphone", "Line In"}},

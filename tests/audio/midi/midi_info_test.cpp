@@ -13,16 +13,17 @@ float Semitones(float semis) { return static_cast<float>(testing_support::HzOfMi
 
 TEST(MidiInfo, NamesAndFrequencies) {
   const MidiInfo& midi = GetMidiInfo();
-  struct Case { unsigned note; const char* name; float hz; float tolerance; };
+  struct Case {
+    unsigned note;
+    const char* name;
+    float hz;
+    float tolerance;
+  };
   const Case cases[] = {
       {21, "A0", 27.5f, 1e-5f},       // the f32 twelfth makes it 27.499998
       {24, "C0", 32.703197f, 1e-4f},  // octaves change at A, not C
-      {33, "A1", 55.0f, 1e-4f},
-      {57, "A3", 220.0f, 1e-4f},
-      {60, "C3", 261.62558f, 1e-3f},
-      {69, "A4", 440.0f, 0.0f},
-      {70, "A#4", 466.16376f, 1e-3f},
-      {126, "F#8", 11839.822f, 0.01f},
+      {33, "A1", 55.0f, 1e-4f},      {57, "A3", 220.0f, 1e-4f},      {60, "C3", 261.62558f, 1e-3f},
+      {69, "A4", 440.0f, 0.0f},      {70, "A#4", 466.16376f, 1e-3f}, {126, "F#8", 11839.822f, 0.01f},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(midi.GetNoteName(c.note), c.name) << c.note;
@@ -34,7 +35,10 @@ TEST(MidiInfo, NamesAndFrequencies) {
 
 TEST(MidiInfo, NotesOutsideTheTableGetTheFormulaNotAStrayRead) {
   const MidiInfo& midi = GetMidiInfo();
-  struct Case { unsigned note; float hz; };
+  struct Case {
+    unsigned note;
+    float hz;
+  };
   const Case cases[] = {{0, 8.175799f}, {20, 25.956543f}, {127, 12543.854f}, {255, 1.0f}};
   for (const Case& c : cases) {
     const float want = c.note == 255 ? Semitones(255.0f - 69.0f) : c.hz;
@@ -45,7 +49,11 @@ TEST(MidiInfo, NotesOutsideTheTableGetTheFormulaNotAStrayRead) {
 
 TEST(MidiInfo, FrequencyToNoteRoundsUpToTheNextTenth) {
   const MidiInfo& midi = GetMidiInfo();
-  struct Case { const char* name; float hz; float want; };
+  struct Case {
+    const char* name;
+    float hz;
+    float want;
+  };
   const Case cases[] = {
       {"A4 exactly", 440.0f, 69.0f},
       {"just above A4", 440.01f, 69.1f},

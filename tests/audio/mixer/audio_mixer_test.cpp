@@ -54,8 +54,10 @@ TEST(AudioMixer, GainIsClampedAndBrokenGainIsSilence) {
   AudioOutput out;
   ConstantSource a(0.5f);
   const auto id = out.AddStream(&a);
-  struct Case { float set; float stored; } cases[] = {
-      {-1.0f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.3f}, {9.0f, 4.0f}, {std::nanf(""), 0.0f}};
+  struct Case {
+    float set;
+    float stored;
+  } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.3f}, {9.0f, 4.0f}, {std::nanf(""), 0.0f}};
   for (const Case& c : cases) {
     out.SetStreamGain(id, c.set);
     EXPECT_FLOAT_EQ(out.GetStreamGain(id), c.stored) << c.set;

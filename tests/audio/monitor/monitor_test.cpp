@@ -33,10 +33,19 @@ class MonitorTest : public ::testing::Test {
 };
 
 TEST_F(MonitorTest, VolumesAreClampedAndReachTheDevice) {
-  struct Case { float set; float stored; int32_t hundredthsOfDb; };
+  struct Case {
+    float set;
+    float stored;
+    int32_t hundredthsOfDb;
+  };
   const Case cases[] = {
-      {1.5f, 1.0f, 0}, {1.0f, 1.0f, 0}, {0.5f, 0.5f, -5000}, {0.34f, 0.34f, -6600},
-      {0.0f, 0.0f, -10000}, {-0.2f, 0.0f, -10000}, {std::numeric_limits<float>::quiet_NaN(), 0.0f, -10000},
+      {1.5f, 1.0f, 0},
+      {1.0f, 1.0f, 0},
+      {0.5f, 0.5f, -5000},
+      {0.34f, 0.34f, -6600},
+      {0.0f, 0.0f, -10000},
+      {-0.2f, 0.0f, -10000},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f, -10000},
   };
   for (const Case& c : cases) {
     Audio::SetMicMonitorVolume(1, c.set);

@@ -50,8 +50,7 @@ class PitchChainTest : public ::testing::Test {
   void SetUp() override { Audio::SetMicFactory(&mics_); }
   void TearDown() override { Audio::SetMicFactory(nullptr); }
 
-  void Feed(PitchAnalyser& analyser, const std::vector<float>& block, float target = 440.0f,
-            float dt = kFrameDt) {
+  void Feed(PitchAnalyser& analyser, const std::vector<float>& block, float target = 440.0f, float dt = kFrameDt) {
     mics_.Mic(0).SetBlock(block.data(), static_cast<unsigned>(block.size()));
     analyser.UpdateWithDelta(target, dt);
   }
@@ -270,11 +269,14 @@ TEST(PitchUpSource, DecimatesShortAndEmptyBlocks) {
     const char* name;
     float step;
     unsigned capacity;
-    std::vector<unsigned> blocks;                // block lengths, each a ramp 0..n-1
-    std::vector<std::vector<float>> want;        // output per block
+    std::vector<unsigned> blocks;          // block lengths, each a ramp 0..n-1
+    std::vector<std::vector<float>> want;  // output per block
   };
   const Case cases[] = {
-      {"first block skips to the step, later ones start at 0", 16.0f, 256, {735, 735},
+      {"first block skips to the step, later ones start at 0",
+       16.0f,
+       256,
+       {735, 735},
        {Indices(16, 16, 45), Indices(0, 16, 46)}},
       {"short block after the first gives its sample 0", 16.0f, 256, {735, 10}, {Indices(16, 16, 45), {0.0f}}},
       {"empty block gives nothing", 16.0f, 256, {735, 0, 20}, {Indices(16, 16, 45), {}, {0.0f, 16.0f}}},
@@ -319,7 +321,8 @@ std::vector<std::vector<float>> DecimateSampleBySample(float step, unsigned capa
 }
 
 TEST(PitchUpSource, MatchesTheSampleBySampleLoop) {
-  const float steps[] = {16.0f, 44100.0f * 0.00036281178f, 15.999999f, 16.000002f, 2.5f, 7.3f, 1.0f, 3.0f, 0.3f, 33.3333f};
+  const float steps[] = {16.0f,   44100.0f * 0.00036281178f, 15.999999f, 16.000002f, 2.5f, 7.3f, 1.0f, 3.0f, 0.3f,
+                         33.3333f};
   std::vector<std::vector<float>> blocks;
   uint32_t seed = 2024;
   for (int b = 0; b < 400; ++b) {
@@ -405,14 +408,24 @@ TEST(AutoGainSource, RisesOnlyInSilenceAndFallsBackWhenSignalReturns) {
 TEST(Fourier, SquareRootTableEdgesAndSpectrum) {
   Fourier& f = GetFourier();
   f.Init();
-  struct Case { float x; float want; };
+  struct Case {
+    float x;
+    float want;
+  };
   const Case cases[] = {
-      {0.0f, 0.0f}, {0.99f, 0.0f}, {-4.0f, 0.0f}, {std::nanf(""), 0.0f},
-      {1.0f, 1.0f}, {4.0f, 2.0f}, {2.5f, std::sqrt(2.0f) + (std::sqrt(3.0f) - std::sqrt(2.0f)) * 0.5f},
+      {0.0f, 0.0f},
+      {0.99f, 0.0f},
+      {-4.0f, 0.0f},
+      {std::nanf(""), 0.0f},
+      {1.0f, 1.0f},
+      {4.0f, 2.0f},
+      {2.5f, std::sqrt(2.0f) + (std::sqrt(3.0f) - std::sqrt(2.0f)) * 0.5f},
       // Between the last two whole entries: interpolates toward 100 without
       // reading past the table.
       {9999.25f, std::sqrt(9999.0f) + (100.0f - std::sqrt(9999.0f)) * 0.25f},
-      {9999.75f, 100.0f}, {10000.0f, 100.0f}, {40000.0f, 200.0f},
+      {9999.75f, 100.0f},
+      {10000.0f, 100.0f},
+      {40000.0f, 200.0f},
   };
   for (const Case& c : cases) EXPECT_NEAR(f.FastSqrt(c.x), c.want, 1e-4f) << c.x;
 

@@ -24,8 +24,8 @@ struct WavSpec {
   uint32_t rate = 44100;
   uint16_t bits = 16;
   std::vector<int16_t> samples;
-  bool extraChunk = false;      // an odd-sized chunk before the data
-  uint32_t claimedData = 0;     // 0: the true size
+  bool extraChunk = false;   // an odd-sized chunk before the data
+  uint32_t claimedData = 0;  // 0: the true size
 };
 
 std::vector<uint8_t> MakeWav(const WavSpec& w) {
@@ -61,7 +61,9 @@ TEST(PitchToolInput, WavFilesAreReadOrRefusedWithAReason) {
   };
   const Case cases[] = {
       {"mono", {.samples = {1, -2, 3}}, true, {1, -2, 3}},
-      {"stereo is mixed to mono", {.channels = 2, .samples = {100, 300, -100, -301, 32767, 32767}}, true,
+      {"stereo is mixed to mono",
+       {.channels = 2, .samples = {100, 300, -100, -301, 32767, 32767}},
+       true,
        {200, -200, 32767}},
       {"a chunk before the data is skipped", {.samples = {7, 8}, .extraChunk = true}, true, {7, 8}},
       {"a data size past the end reads what is there", {.samples = {5, 6}, .claimedData = 4000}, true, {5, 6}},
@@ -85,7 +87,10 @@ TEST(PitchToolInput, WavFilesAreReadOrRefusedWithAReason) {
 
 TEST(PitchToolInput, DamagedFilesAreRefused) {
   const std::vector<uint8_t> full = MakeWav({.samples = {1, 2}});
-  struct Case { const char* what; std::vector<uint8_t> bytes; };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
   const Case cases[] = {
       {"empty", {}},
       {"not RIFF", std::vector<uint8_t>(64, 'x')},

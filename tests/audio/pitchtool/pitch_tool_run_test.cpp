@@ -47,8 +47,8 @@ std::string Wav(const std::vector<int16_t>& samples) {
   Put(&b, static_cast<uint32_t>(36 + data.size()), 4);
   b += "WAVEfmt ";
   Put(&b, 16, 4);
-  Put(&b, 1, 2);       // PCM
-  Put(&b, 1, 2);       // mono
+  Put(&b, 1, 2);  // PCM
+  Put(&b, 1, 2);  // mono
   Put(&b, 44100, 4);
   Put(&b, 88200, 4);
   Put(&b, 2, 2);
@@ -125,7 +125,11 @@ TEST(PitchTool, PrintsEveryFrameAndHoldsTheTargetAfterAnOnset) {
 }
 
 TEST(PitchTool, RefusesBadArgumentsAndMissingFiles) {
-  struct Case { const char* what; std::string args; int status; };
+  struct Case {
+    const char* what;
+    std::string args;
+    int status;
+  };
   const Case cases[] = {
       {"no file", "", 2},
       {"an unknown switch", "x.wav --loud", 2},

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-
 #include "content/content_database.h"
 #include "content/song_track.h"
 #include "data/input_source.h"

@@ -39,8 +39,8 @@ TEST_F(CatalogueTest, SongReferences) {
     const char* artist;
     float lenience;
   } cases[] = {
-      {"5", "Full", "songs/one/solo.xml", "songs/one/part1.xml", "songs/one/part2.xml", "videos/one.vid",
-       "First Voice", 1.5f},
+      {"5", "Full", "songs/one/solo.xml", "songs/one/part1.xml", "songs/one/part2.xml", "videos/one.vid", "First Voice",
+       1.5f},
       {"6", "Duet only", "-", "songs/one/part1.xml", "songs/one/part2.xml", "-", "-", 0.0f},
       {"7", "Capital solo", "songs/one/part2.xml", "-", "-", "-", "Second Voice", 0.0f},
       {"8", "Later part wins", "-", "songs/one/part1.xml", "-", "-", "-", 0.0f},
@@ -82,10 +82,9 @@ TEST_F(CatalogueTest, LookupsAndDuplicates) {
       {"skin with missing attributes", true, db.FindSkin("2")->root + "|" + db.FindSkin("2")->icon,
        "frontend/skins/two|"},
       {"settings: later overwrites, unknown names ignored", true,
-       db.GetGameName() + "|" + db.GetDefaultFrontendSkinId() + "|" + db.GetGameSkinId(),
-       "Second|2|game/skins/main"},
-      {"leaderboard: first mapping of a song kept", true, db.GetLeaderboard("5") + "|" + db.GetLeaderboard("7") +
-       "|" + db.GetLeaderboard("6"), "board-five|board-seven|"},
+       db.GetGameName() + "|" + db.GetDefaultFrontendSkinId() + "|" + db.GetGameSkinId(), "Second|2|game/skins/main"},
+      {"leaderboard: first mapping of a song kept", true,
+       db.GetLeaderboard("5") + "|" + db.GetLeaderboard("7") + "|" + db.GetLeaderboard("6"), "board-five|board-seven|"},
       {"unknown song", db.FindSong("nope") == nullptr, "", ""},
   };
   for (const Case& c : cases) {
@@ -133,15 +132,17 @@ TEST(ContentAttract, TableOrEverySongBelowTheAcademy) {
   } cases[] = {
       {"empty table", "<AttractModeSong_table/>", {"3", "4", "940", "999", "3"}},
       {"no table", "", {"3", "4", "940", "999", "3"}},
-      {"only unknown ids", "<AttractModeSong_table><Song id=\"77\"/></AttractModeSong_table>",
+      {"only unknown ids",
+       "<AttractModeSong_table><Song id=\"77\"/></AttractModeSong_table>",
        {"3", "4", "940", "999", "3"}},
       {"explicit", "<AttractModeSong_table><Song id=\"999\"/></AttractModeSong_table>", {"999"}},
       {"table order, not load order",
-       "<AttractModeSong_table><Song id=\"999\"/><Song id=\"4\"/></AttractModeSong_table>", {"999", "4"}},
+       "<AttractModeSong_table><Song id=\"999\"/><Song id=\"4\"/></AttractModeSong_table>",
+       {"999", "4"}},
       {"a duplicated id gives every song of it, once per mention",
-       "<AttractModeSong_table><Song id=\"3\"/><Song id=\"3\"/></AttractModeSong_table>", {"3", "3", "3", "3"}},
-      {"explicit academy song allowed", "<AttractModeSong_table><Song id=\"1000\"/></AttractModeSong_table>",
-       {"1000"}},
+       "<AttractModeSong_table><Song id=\"3\"/><Song id=\"3\"/></AttractModeSong_table>",
+       {"3", "3", "3", "3"}},
+      {"explicit academy song allowed", "<AttractModeSong_table><Song id=\"1000\"/></AttractModeSong_table>", {"1000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,9 +169,9 @@ TEST(ContentLanguage, SongsShownPerLanguage) {
     int language;
     bool hidden;
   } cases[] = {
-      {"899", 8, false}, {"900", 8, true}, {"939", 8, true},   {"940", 8, false}, {"944", 8, false},
-      {"945", 8, true},  {"999", 8, true}, {"1002", 8, true},  {"900", 0, false}, {"904", 0, false},
-      {"905", 0, true},  {"abc", 8, false}, {"1000", 20, true}, {"0", 0, false}, {"999", 19, false},
+      {"899", 8, false}, {"900", 8, true},  {"939", 8, true},   {"940", 8, false}, {"944", 8, false},
+      {"945", 8, true},  {"999", 8, true},  {"1002", 8, true},  {"900", 0, false}, {"904", 0, false},
+      {"905", 0, true},  {"abc", 8, false}, {"1000", 20, true}, {"0", 0, false},   {"999", 19, false},
   };
   for (const Case& c : cases) {
     Song song;

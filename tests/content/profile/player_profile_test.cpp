@@ -30,8 +30,9 @@ size_t Entry(int t, int r, int c) { return 384 + 7200 * size_t(t) + 72 * size_t(
 std::string SongTable(const std::vector<std::string>& ids) {
   std::string xml = "<r><SongData_table><SongData id=\"s\" filename=\"s.xml\"/></SongData_table><Song_table>";
   for (const auto& id : ids) xml += "<Song id=\"" + id + "\"><SongData id=\"s\" part=\"solo\"/></Song>";
-  xml += "</Song_table><Frontend_skins><Skin id=\"3\"/><Skin id=\"12\"/></Frontend_skins>"
-         "<Game_settings><Setting name=\"frontend_Skin\" value=\"12\"/></Game_settings></r>";
+  xml +=
+      "</Song_table><Frontend_skins><Skin id=\"3\"/><Skin id=\"12\"/></Frontend_skins>"
+      "<Game_settings><Setting name=\"frontend_Skin\" value=\"12\"/></Game_settings></r>";
   return xml;
 }
 
@@ -277,8 +278,11 @@ TEST(PlayerProfileNames, CutAndTerminated) {
   struct Case {
     std::string in;
     std::string out;
-  } cases[] = {{"", ""}, {"Kim", "Kim"}, {std::string(63, 'x'), std::string(63, 'x')},
-               {std::string(64, 'y'), std::string(63, 'y')}, {std::string(70, 'z'), std::string(63, 'z')}};
+  } cases[] = {{"", ""},
+               {"Kim", "Kim"},
+               {std::string(63, 'x'), std::string(63, 'x')},
+               {std::string(64, 'y'), std::string(63, 'y')},
+               {std::string(70, 'z'), std::string(63, 'z')}};
   for (const Case& c : cases) {
     PlayerProfile p;
     p.SetPlayerName1(c.in.c_str());

@@ -68,8 +68,8 @@ class FileStackTest : public testing::Test {
 TEST_F(FileStackTest, PackedEntriesReadBackByteForByteWholeAndOneByteAtATime) {
   std::vector<archive_tool::ArchiveEntry> entries;
   const size_t sizes[] = {0, 1, 65535, 65536, 65537, 200000, 17};
-  const char* names[] = {"empty.txt", "one.bin", "data/Below.bin", "data/exact.bin", "data/Above.bin",
-                         "music/big.raw", "./bare.lua"};
+  const char* names[] = {"empty.txt",      "one.bin",       "data/Below.bin", "data/exact.bin",
+                         "data/Above.bin", "music/big.raw", "./bare.lua"};
   for (size_t i = 0; i < std::size(sizes); ++i) {
     std::string bytes = Pattern(sizes[i], static_cast<unsigned>(i));
     entries.push_back({names[i], std::vector<uint8_t>(bytes.begin(), bytes.end())});
@@ -108,11 +108,10 @@ TEST_F(FileStackTest, PackedEntriesReadBackByteForByteWholeAndOneByteAtATime) {
 // packed file through its own sources with the same bytes.
 TEST_F(FileStackTest, ArchiveToolPacksAFolderTheGameReadsBack) {
   testing_support::TempDir source;
-  const std::vector<std::pair<std::string, std::string>> files = {
-      {"content.xml", "<content/>"},
-      {"scripts/Title.lua", "Title = {}"},
-      {"textures/menu/big.tex", Pattern(150000, 4)},
-      {"empty.bin", ""}};
+  const std::vector<std::pair<std::string, std::string>> files = {{"content.xml", "<content/>"},
+                                                                  {"scripts/Title.lua", "Title = {}"},
+                                                                  {"textures/menu/big.tex", Pattern(150000, 4)},
+                                                                  {"empty.bin", ""}};
   for (const auto& f : files) ASSERT_TRUE(source.Write(f.first, f.second));
   std::string tool = LYRVAN_ARCHIVE_TOOL;
   ASSERT_EQ(std::system((tool + " pack " + source.path() + " " + dir.path() + " > /dev/null").c_str()), 0);
@@ -197,8 +196,8 @@ TEST_F(FileStackTest, LooseFilesAreFoundIgnoringCaseWithoutAnArchive) {
 // comes from disk, and what failed is said on stdout.
 struct DamagedCase {
   const char* label;
-  std::string index;  // before scrambling; "<none>" for no index file
-  std::string data;   // before scrambling; "<none>" for no data file
+  std::string index;                                       // before scrambling; "<none>" for no index file
+  std::string data;                                        // before scrambling; "<none>" for no data file
   std::vector<std::pair<std::string, std::string>> reads;  // path -> expected bytes ("<loose>" from disk)
   const char* message;                                     // expected on stdout, "" for silence
 };
@@ -211,23 +210,37 @@ TEST_F(FileStackTest, DamagedArchivesServeTheirUsablePartAndReportTheRest) {
       {"EOFX is a name", "EOFX\r\n1\r\nEOF\r\nb\r\n1\r\n", header + "XY", {{"EOFX", "X"}, {"b", "<loose>"}}, ""},
       {"no EOF", "a\r\n2\r\nb\r\n3", header + "AABBB", {{"a", "AA"}, {"b", "BBB"}}, "ends without EOF"},
       {"name without size", "a\r\n2\r\nb", header + "AA", {{"a", "AA"}, {"b", "<loose>"}}, "has no size"},
-      {"negative size", "a\r\n2\r\nb\r\n-1\r\nc\r\n1\r\nEOF\r\n", header + "AAC",
-       {{"a", "AA"}, {"b", "<loose>"}, {"c", "<loose>"}}, "bad size \"-1\""},
+      {"negative size",
+       "a\r\n2\r\nb\r\n-1\r\nc\r\n1\r\nEOF\r\n",
+       header + "AAC",
+       {{"a", "AA"}, {"b", "<loose>"}, {"c", "<loose>"}},
+       "bad size \"-1\""},
       {"non-numeric size", "a\r\nten\r\nEOF\r\n", header + "AA", {{"a", "<loose>"}}, "bad size \"ten\""},
-      {"oversized size", "a\r\n2\r\nb\r\n4294967297\r\nEOF\r\n", header + "AAB", {{"a", "AA"}, {"b", "<loose>"}},
+      {"oversized size",
+       "a\r\n2\r\nb\r\n4294967297\r\nEOF\r\n",
+       header + "AAB",
+       {{"a", "AA"}, {"b", "<loose>"}},
        "bad size"},
-      {"truncated data", "a\r\n2\r\nb\r\n300\r\nEOF\r\n", header + "AAB", {{"a", "AA"}, {"b", "<loose>"}},
-       "truncated"},
+      {"truncated data", "a\r\n2\r\nb\r\n300\r\nEOF\r\n", header + "AAB", {{"a", "AA"}, {"b", "<loose>"}}, "truncated"},
       {"data shorter than its header", "a\r\n0\r\nEOF\r\n", "HD", {{"a", "<loose>"}}, "truncated"},
       {"missing data file", "a\r\n2\r\nEOF\r\n", "<none>", {{"a", "<loose>"}}, "data file Archive is missing"},
       {"missing index", "<none>", header + "AA", {{"a", "<loose>"}}, ""},
       {"empty index", "", header, {{"a", "<loose>"}}, "ends without EOF"},
       // Damaged names and sizes are shown with their control bytes escaped.
-      {"control bytes in a size", "a\x1b[31m\r\n2\r\nb\r\n1\x07\r\nEOF\r\n", header + "AAB", {{"b", "<loose>"}},
+      {"control bytes in a size",
+       "a\x1b[31m\r\n2\r\nb\r\n1\x07\r\nEOF\r\n",
+       header + "AAB",
+       {{"b", "<loose>"}},
        "bad size \"1\\x07\" for entry b;"},
-      {"control bytes in a name without size", "a\r\n2\r\nz\x1b]0;title\x07", header + "AA", {{"a", "AA"}},
+      {"control bytes in a name without size",
+       "a\r\n2\r\nz\x1b]0;title\x07",
+       header + "AA",
+       {{"a", "AA"}},
        "entry z\\x1B]0;title\\x07 has no size"},
-      {"control bytes in a truncated entry", "a\x01\r\n300\r\nEOF\r\n", header + "A", {{"b", "<loose>"}},
+      {"control bytes in a truncated entry",
+       "a\x01\r\n300\r\nEOF\r\n",
+       header + "A",
+       {{"b", "<loose>"}},
        "entry a\\x01 and later"},
   };
   for (const DamagedCase& c : cases) {
@@ -274,10 +287,12 @@ TEST_F(FileStackTest, AFolderWithoutGameDataSaysSoOnce) {
       {"unrelated files only", [](testing_support::TempDir& d) { d.Write("notes.txt", "x"); }, false},
       {"loose catalogue", [](testing_support::TempDir& d) { d.Write("content.xml", "<r/>"); }, true},
       {"loose catalogue in other case", [](testing_support::TempDir& d) { d.Write("Content.XML", "<r/>"); }, true},
-      {"archive", [](testing_support::TempDir& d) {
+      {"archive",
+       [](testing_support::TempDir& d) {
          std::string error;
          archive_tool::WriteArchive({{"Config.lua", {'x'}}}, d.path(), "Archive", error);
-       }, true},
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -493,7 +508,8 @@ class LargeDataSource : public MemoryInputSource {
   uint32_t Tell() override { return large_ ? static_cast<uint32_t>(pos_) : MemoryInputSource::Tell(); }
   void Skip(int32_t n) override {
     if (!large_) return MemoryInputSource::Skip(n);
-    pos_ = static_cast<uint64_t>(std::clamp<int64_t>(static_cast<int64_t>(pos_) + n, 0, static_cast<int64_t>(largeSize)));
+    pos_ =
+        static_cast<uint64_t>(std::clamp<int64_t>(static_cast<int64_t>(pos_) + n, 0, static_cast<int64_t>(largeSize)));
   }
 
  private:

@@ -27,8 +27,15 @@ TEST(DecodeUtf8, DecodesEachSequenceLengthAndNeverPassesTheEnd) {
       {"three bytes", "\xE2\x82\xAC", 0x20AC, 3},
       {"four bytes", "\xF0\x9F\x8E\xA4", 0x1F3A4, 4},
       {"cyrillic", "\xD0\x90", 1040, 2},
-      {"continuation byte as lead", std::string("\x80" "ABC", 4), 0, 4},
-      {"invalid lead 0xFF", "\xFF" "AB", 0, 3},  // stops before the NUL
+      {"continuation byte as lead",
+       std::string("\x80"
+                   "ABC",
+                   4),
+       0, 4},
+      {"invalid lead 0xFF",
+       "\xFF"
+       "AB",
+       0, 3},  // stops before the NUL
       {"stray byte before the end", "\x80", 0, 1},
       {"two-byte lead cut short", "\xC3", 0, 1},
       {"four-byte lead cut short", "\xF0\x9F", 0, 2},
@@ -118,7 +125,9 @@ struct BadDescriptorCase {
 
 TEST(FontDescriptor, DamagedDescriptorsGiveZerosAndOnlyTheGlyphsPresent) {
   const BadDescriptorCase cases[] = {
-      {"count larger than the lines", "size=16\npages=1 lineHeight=20\nchars count=400\nchar id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1", 16, 20, 1, 1},
+      {"count larger than the lines",
+       "size=16\npages=1 lineHeight=20\nchars count=400\nchar id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1",
+       16, 20, 1, 1},
       {"negative count", "size=16\npages=1 lineHeight=20\nchars count=-5\nchar id=65 x=0\n", 16, 20, 1, 0},
       {"missing keys", "info face=x\ncommon base=3\nchars count=1\nchar id=66 x=1\n", 0, 0, 0, 1},
       {"size key on line 2 only", "info\nsize=9 pages=2\nchars count=0\n", 0, 0, 2, 0},
@@ -129,11 +138,15 @@ TEST(FontDescriptor, DamagedDescriptorsGiveZerosAndOnlyTheGlyphsPresent) {
       // metric can overflow the arithmetic that lays glyphs out.
       {"huge size and line height", "size=1e30\npages=99999999999 lineHeight=-4\nchars count=0\n", 0, 0, 0, 0},
       {"not-a-number size", "size=nan\npages=1 lineHeight=inf\nchars count=0\n", 0, 0, 1, 0},
-      {"glyph 4.8 billion texels wide", "size=8\npages=1 lineHeight=9\nchars count=1\nchar id=55x=1y=3width=4799999999\n", 8, 9, 1, 0},
-      {"offset beyond an int", "s\np\nchars count=2\nchar id=48 x=0 y=0 width=1 height=1 xoffset=99999999999 yoffset=0 xadvance=1\nchar id=49 x=0 y=0 width=8 height=8 xoffset=-2 yoffset=-3 xadvance=9\n", 0, 0, 0, 1},
+      {"glyph 4.8 billion texels wide",
+       "size=8\npages=1 lineHeight=9\nchars count=1\nchar id=55x=1y=3width=4799999999\n", 8, 9, 1, 0},
+      {"offset beyond an int",
+       "s\np\nchars count=2\nchar id=48 x=0 y=0 width=1 height=1 xoffset=99999999999 yoffset=0 xadvance=1\nchar id=49 x=0 y=0 width=8 height=8 xoffset=-2 yoffset=-3 xadvance=9\n",
+       0, 0, 0, 1},
       {"negative width", "s\np\nchars count=1\nchar id=48 x=0 y=0 width=-1\n", 0, 0, 0, 0},
       {"code point beyond Unicode", "s\np\nchars count=2\nchar id=1114112 x=0\nchar id=1114111 x=0\n", 0, 0, 0, 1},
-      {"not-a-number advance", "s\np\nchars count=1\nchar id=48 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=nan\n", 0, 0, 0, 0},
+      {"not-a-number advance",
+       "s\np\nchars count=1\nchar id=48 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=nan\n", 0, 0, 0, 0},
   };
   for (const BadDescriptorCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,7 +39,7 @@ struct ScriptCase {
   const char* name;  // GetFieldString("name"), null for none
   bool flag;
   bool hasInner;
-  float innerFirst;  // Config.inner[1].x
+  float innerFirst;     // Config.inner[1].x
   const char* printed;  // everything the load and the reads print
 };
 
@@ -56,8 +56,8 @@ TEST_F(ScriptTest, SettingsPatternOverScriptsGoodAndBad) {
       {"missing keys", "Config = {}", true, true, false, 0, nullptr, false, false, 0, ""},
       {"wrong types", "Config = { volume = 'loud', name = true, flag = 0, inner = 7 }", true, true, true, 0, nullptr,
        true, false, 0, ""},
-      {"numeric text and number name", "Config = { volume = '0.25', name = 12, flag = false }", true, true, true,
-       0.25f, "12", false, false, 0, ""},
+      {"numeric text and number name", "Config = { volume = '0.25', name = 12, flag = false }", true, true, true, 0.25f,
+       "12", false, false, 0, ""},
       {"nested table", "Config = { volume = 1.5, name = 'me', flag = true, inner = { { x = 4 }, 5 } }", true, true,
        true, 1.5f, "me", true, true, 4, ""},
       {"endless loop is stopped", "Config = { volume = 2 }\nwhile true do end", true, true, true, 2, nullptr, false,
@@ -164,18 +164,41 @@ TEST_F(ScriptTest, SettingsScriptsSeeOnlyTheDataFunctions) {
     const char* expression;
     bool present;
   } cases[] = {
-      {"pairs", true},           {"tonumber", true},          {"setmetatable", true},
-      {"string.format", true},   {"string.rep", true},        {"('x').upper", true},
-      {"math.floor", true},      {"math.huge", true},         {"debug", false},
-      {"io", false},             {"os", false},               {"package", false},
-      {"require", false},        {"coroutine", false},        {"table", false},
-      {"load", false},           {"loadstring", false},       {"dofile", false},
-      {"loadfile", false},       {"newproxy", false},         {"collectgarbage", false},
-      {"gcinfo", false},         {"setfenv", false},          {"getfenv", false},
-      {"pcall", false},          {"xpcall", false},           {"print", false},
-      {"string.find", false},    {"string.match", false},     {"string.gmatch", false},
-      {"string.gsub", false},    {"string.dump", false},      {"('x').find", false},
-      {"math.random", false},    {"math.randomseed", false},
+      {"pairs", true},
+      {"tonumber", true},
+      {"setmetatable", true},
+      {"string.format", true},
+      {"string.rep", true},
+      {"('x').upper", true},
+      {"math.floor", true},
+      {"math.huge", true},
+      {"debug", false},
+      {"io", false},
+      {"os", false},
+      {"package", false},
+      {"require", false},
+      {"coroutine", false},
+      {"table", false},
+      {"load", false},
+      {"loadstring", false},
+      {"dofile", false},
+      {"loadfile", false},
+      {"newproxy", false},
+      {"collectgarbage", false},
+      {"gcinfo", false},
+      {"setfenv", false},
+      {"getfenv", false},
+      {"pcall", false},
+      {"xpcall", false},
+      {"print", false},
+      {"string.find", false},
+      {"string.match", false},
+      {"string.gmatch", false},
+      {"string.gsub", false},
+      {"string.dump", false},
+      {"('x').find", false},
+      {"math.random", false},
+      {"math.randomseed", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression);
@@ -277,8 +300,7 @@ TEST_F(ScriptTest, AnElementOfTooManyAttributesIsRefusedBeforeTheParse) {
 // Element text is read as the game's files were always read: blanks
 // collapsed, entities and UTF-8 kept; attribute values exactly as written.
 TEST_F(ScriptTest, XmlTextCollapsesBlanksAndAttributesKeepThem) {
-  ASSERT_TRUE(dir.Write("t.xml",
-                        "<t><n a=\"  x  y \">  la \n\t la  </n><n>&amp;&#x41F;\xD0\xB0</n><n>   </n></t>"));
+  ASSERT_TRUE(dir.Write("t.xml", "<t><n a=\"  x  y \">  la \n\t la  </n><n>&amp;&#x41F;\xD0\xB0</n><n>   </n></t>"));
   XmlDocument doc;
   ASSERT_TRUE(LoadXmlDocument("t.xml", doc));
   const XmlElement* n = doc.RootElement()->FirstChildElement("n");

@@ -71,8 +71,8 @@ TEST_F(HostileSettings, KeptFindingsAreRefusedWithAMessage) {
        "Lua error: Config.lua:1: attempt to call global 'newproxy' (a nil value)\n"},
       {"hook removed", ReadKept("config_script/lua_unhook.lua"), "Config.lua", "Config",
        "Lua error: Config.lua:1: attempt to index global 'debug' (a nil value)\n"},
-      {"registry metatable", ReadKept("microphone_choice_script/lua_registry_mt.lua"), "microphones.lua",
-       "microphones", "Lua error: microphones.lua:1: attempt to index global 'debug' (a nil value)\n"},
+      {"registry metatable", ReadKept("microphone_choice_script/lua_registry_mt.lua"), "microphones.lua", "microphones",
+       "Lua error: microphones.lua:1: attempt to index global 'debug' (a nil value)\n"},
   };
   for (const HostileCase& c : cases) Check(c);
 }
@@ -87,17 +87,18 @@ TEST_F(HostileSettings, VariantsMeetTheLimitsBehindTheMissingFunctions) {
        "Lua error: Config.lua: script needs more than 16 MiB\n"},
       {"table that grows for ever", "local t = {} local i = 1 while true do t[i] = i i = i + 1 end", "Config.lua",
        "Config", "Lua error: Config.lua: script needs more than 16 MiB\n"},
-      {"empty string repeated 2^62 times", "Config = { draw_FPS = #string.rep('', 2^62) == 0 }", "Config.lua",
-       "Config", ""},
+      {"empty string repeated 2^62 times", "Config = { draw_FPS = #string.rep('', 2^62) == 0 }", "Config.lua", "Config",
+       ""},
       {"bytecode through loadstring", "loadstring('\\27LuaQ')()", "Config.lua", "Config",
        "Lua error: Config.lua:1: attempt to call global 'loadstring' (a nil value)\n"},
       {"stop caught by pcall", "pcall(function() while true do end end) Config = {}", "Config.lua", "Config",
        "Lua error: Config.lua:1: attempt to call global 'pcall' (a nil value)\n"},
-      {"globals metatable that raises", "setmetatable(_G, { __index = function() error('boom') end })\n"
+      {"globals metatable that raises",
+       "setmetatable(_G, { __index = function() error('boom') end })\n"
        "microphones = setmetatable({}, { __index = function() while true do end end })",
        "microphones.lua", "microphones", ""},
-      {"error text that floods and drives the terminal", "error('\\27[2J' .. string.rep('x', 100000))",
-       "Config.lua", "Config", nullptr},
+      {"error text that floods and drives the terminal", "error('\\27[2J' .. string.rep('x', 100000))", "Config.lua",
+       "Config", nullptr},
       {"deeply nested tables", std::string("Config = ") + std::string(100000, '{'), "Config.lua", "Config",
        "Lua error: Config.lua:1: chunk has too many syntax levels\n"},
   };

@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t kSmallCap = size_t{1} << 20;  // bytes
 constexpr uint32_t kNoInstructionLimit = std::numeric_limits<uint32_t>::max();
-constexpr uint32_t kShortRun = 50;  // milliseconds
+constexpr uint32_t kShortRun = 50;    // milliseconds
 constexpr uint32_t kLongRun = 60000;  // milliseconds: only the instruction budget stops
 
 bool RunText(LuaState& state, const std::string& text) { return state.RunChunk(text.data(), text.size(), "t.lua"); }
@@ -135,8 +135,9 @@ int FillMemory(lua_State* state, void*) {
 
 TEST(LuaStateTest, AHostileScriptMakesCallsFailNotPanic) {
   LuaState state(kLuaBase | kLuaString, LuaLimits{kSmallCap, 1000000, kLongRun});
-  ASSERT_TRUE(RunText(state, "setmetatable(_G, { __index = function() error('boom') end, "
-                         "__newindex = function() error('boom') end })"));
+  ASSERT_TRUE(RunText(state,
+                      "setmetatable(_G, { __index = function() error('boom') end, "
+                      "__newindex = function() error('boom') end })"));
   // Raw access does not see the metatable.
   EXPECT_TRUE(state.SetGlobalPointer("__factory", &state));
   EXPECT_TRUE(state.Register("churn", Churn));
@@ -203,9 +204,9 @@ TEST(LuaStateTest, OnlyTheLibrariesAskedForAreOpen) {
     const char* name;
     bool present;
   } cases[] = {
-      {0, "pairs", false},           {0, "string", false},          {kLuaBase, "pairs", true},
-      {kLuaBase, "string", false},   {kLuaBase, "newproxy", false}, {kLuaBase, "coroutine", false},
-      {kLuaString, "string", true},  {kLuaString, "pairs", false},  {kLuaMath, "math", true},
+      {0, "pairs", false},          {0, "string", false},          {kLuaBase, "pairs", true},
+      {kLuaBase, "string", false},  {kLuaBase, "newproxy", false}, {kLuaBase, "coroutine", false},
+      {kLuaString, "string", true}, {kLuaString, "pairs", false},  {kLuaMath, "math", true},
       {kLuaMath, "string", false},
   };
   for (const auto& c : cases) {

@@ -485,7 +485,7 @@ TEST_F(SaveFileTest, AWriteThatFailsPartWayReportsFiveAndKeepsOldSave) {
   struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   struct rlimit small = old;
-  small.rlim_cur = 4096;  // bytes; far below a save block
+  small.rlim_cur = 4096;                               // bytes; far below a save block
   void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   owner.Fill(8);

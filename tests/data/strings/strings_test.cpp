@@ -47,9 +47,14 @@ TEST_F(StringsTest, LookupsByIdAndKeyFromBuiltFiles) {
   struct {
     uint32_t id;
     const char* text;
-  } byId[] = {{0, "первая"},   {1, "одна"},     {2, ""},
+  } byId[] = {{0, "первая"},
+              {1, "одна"},
+              {2, ""},
               {5, "две \nстроки"},  // the escape: a blank, then a new line, same length
-              {8, ""},         {1329, "последняя"}, {1330, kUndefinedString}, {0xFFFFFFFFu, kUndefinedString}};
+              {8, ""},
+              {1329, "последняя"},
+              {1330, kUndefinedString},
+              {0xFFFFFFFFu, kUndefinedString}};
   for (const auto& c : byId) EXPECT_STREQ(GetString(c.id), c.text) << c.id;
 
   struct {
@@ -173,9 +178,9 @@ TEST(StringSourceTest, ShippedSourceCoversTheIdsTheGameUses) {
     russian[row.id] = row.texts[1];
     if (!row.key.empty()) byKey[row.key] = row.texts[1];
   }
-  const uint32_t used[] = {36,  37,  59,  68,  87,  88,  91,  92,  95,  96,  126, 127, 128, 130, 131, 135, 224,
-                           229, 230, 245, 246, 278, 279, 280, 281, 347, 372, 373, 374, 375, 380, 381, 382, 383,
-                           384, 428, 441, 448, 464, 473, 474, 513, 703, 707, 918};
+  const uint32_t used[] = {36,  37,  59,  68,  87,  88,  91,  92,  95,  96,  126, 127, 128, 130, 131,
+                           135, 224, 229, 230, 245, 246, 278, 279, 280, 281, 347, 372, 373, 374, 375,
+                           380, 381, 382, 383, 384, 428, 441, 448, 464, 473, 474, 513, 703, 707, 918};
   for (uint32_t id : used) EXPECT_FALSE(russian[id].empty()) << id;
   for (const char* key : {"MEMCARD_No_Card_Startup", "FRONTEND_InsertMic_1or2", "SONGSELECT_TitleSingleMicDuet",
                           "WIN32_Hardware_Accept", "SCORE_ScoreCategory7", "CREDITS_MUSIC"}) {

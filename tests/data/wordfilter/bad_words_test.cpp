@@ -26,10 +26,25 @@ TEST(BadWordsTest, NamesAgainstASmallList) {
     const char* name;
     bool bad;
   } cases[] = {
-      {"abc", true},        {"ABC", true},        {"x abc", true},     {"x.abc", true},     {"abc!", true},
-      {"#abc#", true},      {"a,b,abc", true},    {"foo", true},       {"BAR", true},       {"x~bar", true},
-      {"abcx", false},      {"xabc", false},      {"", false},         {"..--!!", false},   {"ab c", false},
-      {"abc_", false},      {"last", false},      {"fo o", false},     {"\xD0\xBA\xD0\xBE\xD1\x82", true},
+      {"abc", true},
+      {"ABC", true},
+      {"x abc", true},
+      {"x.abc", true},
+      {"abc!", true},
+      {"#abc#", true},
+      {"a,b,abc", true},
+      {"foo", true},
+      {"BAR", true},
+      {"x~bar", true},
+      {"abcx", false},
+      {"xabc", false},
+      {"", false},
+      {"..--!!", false},
+      {"ab c", false},
+      {"abc_", false},
+      {"last", false},
+      {"fo o", false},
+      {"\xD0\xBA\xD0\xBE\xD1\x82", true},
       // Only A to Z are lower-cased: an upper-case Cyrillic word stays different.
       {"\xD0\x9A\xD0\x9E\xD0\xA2", false},
   };
@@ -81,8 +96,8 @@ TEST(BadWordsTest, SequenceLengths) {
   const struct {
     uint32_t codePoint;
     uint32_t length;
-  } cases[] = {{0, 1}, {0x7F, 1}, {0x80, 2}, {0x7FF, 2}, {0x800, 3}, {0xFFFF, 3}, {0x10000, 4}, {0x10FFFF, 4},
-               {0x110000, 0}};
+  } cases[] = {{0, 1},      {0x7F, 1},    {0x80, 2},     {0x7FF, 2},   {0x800, 3},
+               {0xFFFF, 3}, {0x10000, 4}, {0x10FFFF, 4}, {0x110000, 0}};
   for (const auto& c : cases) EXPECT_EQ(Utf8SequenceLength(c.codePoint), c.length) << c.codePoint;
 }
 

@@ -111,9 +111,8 @@ TEST(AcademyRegistration, WithTheSettingsEveryChainScreenIsRegisteredAfterTheTab
 // Regression: without its settings the academy's menu led to screens that
 // were never made.
 TEST(AcademyRegistration, WithoutTheSettingsOnlyTheMenuIsMadeAndItOffersNothing) {
-  FrontendRig rig(LYRVAN_STAGE_DIR,
-                  {[](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& world,
-                      std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
+  FrontendRig rig(LYRVAN_STAGE_DIR, {[](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& world,
+                                        std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
                     Frontend::AcademySources sources;
                     sources.successScore = [](uint32_t*) { return false; };
                     return Frontend::RegisterAcademyScreens(manager, world, owned, sources);
@@ -147,9 +146,8 @@ TEST(AcademyRegistration, ASongTheCatalogueLacksLeavesOutItsChainOnly) {
   ContentDatabase content;
   ASSERT_TRUE(content.LoadFromText(xml));
   ASSERT_EQ(content.FindSong("1003"), nullptr);
-  FrontendRig rig(LYRVAN_STAGE_DIR,
-                  {[&content](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& world,
-                              std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
+  FrontendRig rig(LYRVAN_STAGE_DIR, {[&content](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& world,
+                                                std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
                     Frontend::AcademySources sources;
                     sources.successScore = Academy::ReadSuccessScore;
                     Frontend::ScreenWorld lessons = world;
@@ -227,7 +225,7 @@ TEST_P(AcademyMicrophone, TheMenuAsksForMicrophoneOne) {
   ASSERT_NE(rig.ShowingBox(), nullptr);
   EXPECT_EQ(rig.ShowingBox()->GetText(), rig.Manager().StringByKey(Frontend::kInsertMicrophoneKey));
   EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{rig.Manager().StringById(Frontend::kRetryLabelId),
-                                                         rig.Manager().StringById(Frontend::kQuitLabelId)}));
+                                                       rig.Manager().StringById(Frontend::kQuitLabelId)}));
   if (c.plugInFirst) rig.SetMicrophoneConnected(0, true);
   ASSERT_TRUE(rig.AnswerBox(c.answer));
   rig.Frames(30);
@@ -237,13 +235,14 @@ TEST_P(AcademyMicrophone, TheMenuAsksForMicrophoneOne) {
   if (c.answer == 0) EXPECT_EQ(rig.ShowingBox() != nullptr, !c.plugInFirst);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, AcademyMicrophone,
-    testing::Values(MicrophoneCase{"RetryPluggedIn", 0, true, "SinglePlayer", "AcademyMenu"},
-                    MicrophoneCase{"RetryStillOut", 0, false, "SinglePlayer", "AcademyMenu"},
-                    MicrophoneCase{"LeaveToTheReturnScreen", 1, false, "QuickPlay", "QuickPlay"},
-                    MicrophoneCase{"LeaveWithoutAReturnScreen", 1, false, "", "SinglePlayer"}),
-    [](const testing::TestParamInfo<MicrophoneCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, AcademyMicrophone,
+                         testing::Values(MicrophoneCase{"RetryPluggedIn", 0, true, "SinglePlayer", "AcademyMenu"},
+                                         MicrophoneCase{"RetryStillOut", 0, false, "SinglePlayer", "AcademyMenu"},
+                                         MicrophoneCase{"LeaveToTheReturnScreen", 1, false, "QuickPlay", "QuickPlay"},
+                                         MicrophoneCase{"LeaveWithoutAReturnScreen", 1, false, "", "SinglePlayer"}),
+                         [](const testing::TestParamInfo<MicrophoneCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // --- Chains --------------------------------------------------------------------------
 
@@ -288,8 +287,7 @@ class AcademyChain : public testing::Test {
     }
     std::vector<std::string> shown;
     for (size_t i = from_; i < rig.Trace().size(); ++i)
-      if (!dynamic_cast<Frontend::PerformActionScreen*>(Find(rig, rig.Trace()[i])))
-        shown.push_back(rig.Trace()[i]);
+      if (!dynamic_cast<Frontend::PerformActionScreen*>(Find(rig, rig.Trace()[i]))) shown.push_back(rig.Trace()[i]);
     return shown;
   }
   bool Visited(const std::string& name) const { return rig.Visited(name, from_); }
@@ -311,9 +309,9 @@ TEST_F(AcademyChain, APassOnTheFirstAttemptSkipsTheSecondAndFailingBothOfPartTwo
   Script("PitchPart2ProperAttempt1", false);
   Script("PitchPart2ProperAttempt2", false);
   const std::vector<std::string> expected = {
-      "PitchIntro", "PitchPart1CheatIngame", "PitchYouGo1", "PitchPart1ProperAttempt1Ingame", "PitchWin",
-      "PitchPart2CheatIngame", "PitchYouGo2", "PitchPart2ProperAttempt1Ingame", "PitchLose2",
-      "PitchPart2ProperAttempt2Ingame", "PitchFail2", "AcademyMenu"};
+      "PitchIntro", "PitchPart1CheatIngame",          "PitchYouGo1", "PitchPart1ProperAttempt1Ingame",
+      "PitchWin",   "PitchPart2CheatIngame",          "PitchYouGo2", "PitchPart2ProperAttempt1Ingame",
+      "PitchLose2", "PitchPart2ProperAttempt2Ingame", "PitchFail2",  "AcademyMenu"};
   EXPECT_EQ(Walk(1), expected);
   EXPECT_TRUE(Visited("PitchUnlockNext"));
   EXPECT_EQ(Bytes(), (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0, 0}));
@@ -333,9 +331,9 @@ TEST_F(AcademyChain, AFailedFirstAttemptGivesASecondAndTheLastLessonGivesTheCour
   Script("HarmonyPart1ProperAttempt2", false);
   Script("HarmonyPart2ProperAttempt1", true);
   const std::vector<std::string> expected = {
-      "HarmonyIntro", "HarmonyPart1CheatIngame", "HarmonyYouGo1", "HarmonyPart1ProperAttempt1Ingame",
-      "HarmonyLose", "HarmonyPart1ProperAttempt2Ingame", "HarmonyFail", "HarmonyPart2CheatIngame",
-      "HarmonyYouGo2", "HarmonyPart2ProperAttempt1Ingame", "HarmonyWin2", "AcademyMenu"};
+      "HarmonyIntro",  "HarmonyPart1CheatIngame",          "HarmonyYouGo1", "HarmonyPart1ProperAttempt1Ingame",
+      "HarmonyLose",   "HarmonyPart1ProperAttempt2Ingame", "HarmonyFail",   "HarmonyPart2CheatIngame",
+      "HarmonyYouGo2", "HarmonyPart2ProperAttempt1Ingame", "HarmonyWin2",   "AcademyMenu"};
   EXPECT_EQ(Walk(4), expected);
   EXPECT_TRUE(Visited("HarmonyUnlockNext"));
   EXPECT_EQ(Bytes(), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 0}));
@@ -352,8 +350,8 @@ TEST_F(AcademyChain, TheWarmUpsAlwaysRunBothGradedAttemptsAndUnlockPitch) {
   std::vector<std::string> expected;
   for (int n = 1; n <= 4; ++n) {
     const std::string p = "WarmUpEx" + std::to_string(n);
-    for (const char* step : {"Intro", "Part1CheatIngame", "YouGo", "Part1Proper1Ingame", n == 2 ? "Lose" : "Win",
-                             "Part1Proper2Ingame"})
+    for (const char* step :
+         {"Intro", "Part1CheatIngame", "YouGo", "Part1Proper1Ingame", n == 2 ? "Lose" : "Win", "Part1Proper2Ingame"})
       expected.push_back(p + step);
   }
   expected.push_back("WarmUpOutro");

@@ -132,8 +132,11 @@ TEST(SetupGameAction, StartsAPlayOfTheStepsGameWithNothingOfTheOneBefore) {
     bool autoplay;
     int title, part;
   };
-  const Case cases[] = {{"1002", true, 92, 88}, {"1003", false, 92, 89}, {"1009", false, 95, 89},
-                        {"1011", true, 87, 88}, {"1014", false, 87, 91}};
+  const Case cases[] = {{"1002", true, 92, 88},
+                        {"1003", false, 92, 89},
+                        {"1009", false, 95, 89},
+                        {"1011", true, 87, 88},
+                        {"1014", false, 87, 91}};
   for (const Case& c : cases) {
     Academy::GameStep step;
     step.prefix = "X";
@@ -189,17 +192,17 @@ TEST(SetupGameAction, StartsAPlayOfTheStepsGameWithNothingOfTheOneBefore) {
 
 TEST(SetupGameAction, AStepWhoseSongTheCatalogueLacksMakesNoSetUp) {
   ContentDatabase content;
-  ASSERT_TRUE(content.LoadFromText(
-      "<Content><SongData_table><SongData id=\"1003\" filename=\"a.xml\"/></SongData_table>"
-      "<AV_table><AV id=\"v\" video_filename=\"v.vid\"/></AV_table>"
-      "<Song_table><Song id=\"1002\" av_id=\"v\"/><Song id=\"1003\" av_id=\"none\"/>"
-      "<Song id=\"1004\" av_id=\"v\"/></Song_table></Content>"));
+  ASSERT_TRUE(
+      content.LoadFromText("<Content><SongData_table><SongData id=\"1003\" filename=\"a.xml\"/></SongData_table>"
+                           "<AV_table><AV id=\"v\" video_filename=\"v.vid\"/></AV_table>"
+                           "<Song_table><Song id=\"1002\" av_id=\"v\"/><Song id=\"1003\" av_id=\"none\"/>"
+                           "<Song id=\"1004\" av_id=\"v\"/></Song_table></Content>"));
   struct Case {
     const char* song;
     const char* missing;
   };
-  for (const Case& c : {Case{"1002", "SongData"}, Case{"1003", "video"}, Case{"1005", "song 1005"},
-                        Case{"1004", "SongData"}}) {
+  for (const Case& c :
+       {Case{"1002", "SongData"}, Case{"1003", "video"}, Case{"1005", "song 1005"}, Case{"1004", "SongData"}}) {
     Academy::GameStep step;
     step.songId = c.song;
     GameSetup setup;

@@ -58,7 +58,7 @@ TEST_F(BackgroundTilesTest, AnEmptySlotLeavesAHoleAndADisabledBackgroundDrawsNot
   MenuBackground background({nullptr, nullptr});
   for (int i = 0; i < MenuBackground::kTileCount; ++i) background.SetTile(i, i == 5 ? nullptr : tile);
   EXPECT_TRUE(DrawOnce(background, 0.1f).empty());  // not enabled
-  background.SetEnabled(true);                       // enabled while paused: the tiles
+  background.SetEnabled(true);                      // enabled while paused: the tiles
   EXPECT_EQ(DrawOnce(background, 0.1f).size(), size_t(MenuBackground::kTileCount - 1) * 6);
 }
 

@@ -108,7 +108,12 @@ TEST_F(MenuBackgroundTest, FlagsStartAndStopTheVideoOnlyOnChanges) {
       {"restart", [](MenuBackground& b) { b.Restart(); }, {"pause", "release", "open b.vid", "play"}},
       {"disable", [](MenuBackground& b) { b.SetEnabled(false); }, {"pause", "release"}},
       {"pause while disabled", [](MenuBackground& b) { b.PauseVideo(1.0f); }, {}},
-      {"zero-length pause", [](MenuBackground& b) { b.SetEnabled(true); b.PauseVideo(0.0f); b.Draw(0.1f); },
+      {"zero-length pause",
+       [](MenuBackground& b) {
+         b.SetEnabled(true);
+         b.PauseVideo(0.0f);
+         b.Draw(0.1f);
+       },
        {"open b.vid", "play", "pause", "release"}},
   };
   background.SetVideo("a.vid");

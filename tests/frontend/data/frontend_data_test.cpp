@@ -6,13 +6,13 @@
 #include "content/content_database.h"
 #include "data/input_source.h"
 #include "data/strings.h"
-#include "frontend/screen.h"
-#include "scene/component.h"
-#include "scene/scene.h"
 #include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
 #include "frontend/registry/screen_table.h"
+#include "frontend/screen.h"
 #include "platform/fake/fake_movie.h"
+#include "scene/component.h"
+#include "scene/scene.h"
 #include "support/frontend_rig.h"
 
 namespace {
@@ -22,8 +22,14 @@ using testing_support::FrontendRig;
 
 // What the game prints when its data is short of something.
 const char* const kDataFaults[] = {
-    "failed to find", "Cannot find texture", "is not a texture", "Duplicate component name", "Duplicate screen name",
-    "cannot change", "Skin ", "error",
+    "failed to find",
+    "Cannot find texture",
+    "is not a texture",
+    "Duplicate component name",
+    "Duplicate screen name",
+    "cannot change",
+    "Skin ",
+    "error",
 };
 
 // The string keys of the current screen's texts that the string table lacks.
@@ -87,8 +93,7 @@ TEST(FrontendData, EveryRegisteredScreenEntersOnTheShippedDataWithoutAMissingPie
       ASSERT_TRUE(rig.EnterWithSong(name) || rig.CurrentScreen() == name);
       // Screens that move on by themselves (logos without video, the attract
       // screen) are current for a frame only.
-      EXPECT_TRUE(rig.RunUntilScreen(name, 60) || rig.Visited(name, from))
-          << "stuck on " << rig.CurrentScreen();
+      EXPECT_TRUE(rig.RunUntilScreen(name, 60) || rig.Visited(name, from)) << "stuck on " << rig.CurrentScreen();
       EXPECT_EQ(UnknownKeys(rig), std::vector<std::string>{}) << "texts whose keys the string table lacks";
       if (rig.ShowingBox()) rig.AnswerBox(1);  // the save check asks
       rig.Frames(2);
@@ -131,7 +136,7 @@ TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
   ASSERT_TRUE(rig.RunUntilScreen("MemoryCard"));  // the logos have no video here and move on
   rig.Frame();
-  ASSERT_NE(rig.ShowingBox(), nullptr);            // no save yet: make one?
+  ASSERT_NE(rig.ShowingBox(), nullptr);  // no save yet: make one?
   ASSERT_TRUE(rig.AnswerBox(0));
   ASSERT_TRUE(rig.RunUntilScreen("TitleScreen"));
   rig.Press(InputKey::Return);
@@ -144,7 +149,7 @@ TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
   rig.Press(InputKey::Return);  // the front song's menu rolls out
   rig.Frames(15);
   for (int i = 0; i < 3; ++i) rig.Press(InputKey::Return);  // its part, its difficulty, the start button
-  rig.Press(InputKey::Return);  // LyrvanGame
+  rig.Press(InputKey::Return);                              // LyrvanGame
   ASSERT_TRUE(rig.RunUntilScreen("LyrvanGame"));
   rig.Press(InputKey::Escape);  // Start pauses the song
   rig.Frames(30);
@@ -153,7 +158,7 @@ TEST(FrontendData, APlayerWalksFromTheLogosToASongAndBackToTheMenus) {
   rig.Press(InputKey::Return);  // quit, and yes
   ASSERT_TRUE(rig.AnswerBox(1));
   ASSERT_TRUE(rig.RunUntilScreen("SongSelectSolo"));
-  const std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo", "MemoryCard",  "TitleScreen", "MainMenu",
+  const std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo",     "MemoryCard", "TitleScreen",   "MainMenu",
                                              "QuickPlay",   "SongSelectSolo", "LyrvanGame", "SongSelectSolo"};
   EXPECT_EQ(rig.Trace(), expected);
   // Every choice of a menu or stand-in was heard (the main menu, quick play,

@@ -35,9 +35,7 @@ namespace {
 using platform::InputKey;
 using testing_support::FrontendRig;
 
-Frontend::Screen* Find(FrontendRig& rig, const char* name) {
-  return rig.Manager().GetScreenManager().FindScreen(name);
-}
+Frontend::Screen* Find(FrontendRig& rig, const char* name) { return rig.Manager().GetScreenManager().FindScreen(name); }
 
 void GoTo(FrontendRig& rig, const char* name) {
   if (rig.CurrentScreen() != name) rig.Manager().GetScreenManager().GoToScreen(name);
@@ -168,9 +166,9 @@ TEST(MenuScreens, BackFromEachMenuLeadsWhereItShould) {
     const char* menu;
     const char* back;
   } cases[] = {
-      {"TitleScreen", "MainMenu", "TitleScreen"}, {"MainMenu", "QuickPlay", "MainMenu"},
-      {"MainMenu", "SinglePlayer", "MainMenu"},   {"MainMenu", "Multiplayer", "MainMenu"},
-      {"MainMenu", "Personalise", "MainMenu"},    {"MainMenu", "Options", "MainMenu"},
+      {"TitleScreen", "MainMenu", "TitleScreen"},      {"MainMenu", "QuickPlay", "MainMenu"},
+      {"MainMenu", "SinglePlayer", "MainMenu"},        {"MainMenu", "Multiplayer", "MainMenu"},
+      {"MainMenu", "Personalise", "MainMenu"},         {"MainMenu", "Options", "MainMenu"},
       {"SongSelectSolo", "Options", "SongSelectSolo"},  // Options goes back to wherever it came from
   };
   FrontendRig rig(LYRVAN_STAGE_DIR);
@@ -307,11 +305,11 @@ TEST(TitleScreen, TheInfoBarFollowsTheStartUpControllerProbe) {
     GoTo(rig, "TitleScreen");
     auto* info = dynamic_cast<glScene::Text*>(rig.FindNode(Frontend::kTitleInfoBarNode));
     ASSERT_NE(info, nullptr);
-    const std::string expected =
-        absent ? GetString(GetStringId("FRONTEND_InfobarABtn")) + std::string(" ") +
-                     GetString(GetStringId("FRONTEND_Continue")) + " " + GetString(GetStringId("FRONTEND_ExitGame"))
-               : GetString(GetStringId("FRONTEND_TitleScreen")) + std::string(" ") +
-                     GetString(GetStringId("FRONTEND_ExitGame"));
+    const std::string expected = absent ? GetString(GetStringId("FRONTEND_InfobarABtn")) + std::string(" ") +
+                                              GetString(GetStringId("FRONTEND_Continue")) + " " +
+                                              GetString(GetStringId("FRONTEND_ExitGame"))
+                                        : GetString(GetStringId("FRONTEND_TitleScreen")) + std::string(" ") +
+                                              GetString(GetStringId("FRONTEND_ExitGame"));
     EXPECT_EQ(info->GetText(), expected);
   }
   for (bool absent : {false, true}) {
@@ -443,8 +441,7 @@ class VideoScreenTest : public ::testing::Test {
     rig.Frames(2);  // the clip opens after a moment
   }
   std::string LanguageFile() const {
-    return Frontend::BuildVideoPath("songs/Academy/AC_MAIN/INTRO_1", true, true, GetLanguageCode(), GetLanguage())
-        .path;
+    return Frontend::BuildVideoPath("songs/Academy/AC_MAIN/INTRO_1", true, true, GetLanguageCode(), GetLanguage()).path;
   }
 
   FrontendRig rig{LYRVAN_STAGE_DIR};
@@ -502,9 +499,8 @@ TEST_F(VideoScreenTest, ThePauseMenuResumesOrQuitsAfterItsQuestion) {
     if (c.answer >= 0) {
       ASSERT_NE(rig.ShowingBox(), nullptr);
       EXPECT_EQ(rig.ShowingBox()->GetText(), rig.Manager().StringById(Frontend::kVideoQuitQuestion));
-      EXPECT_EQ(rig.BoxLabels(),
-                (std::vector<std::string>{rig.Manager().StringById(Frontend::kVideoQuitNo),
-                                          rig.Manager().StringById(Frontend::kVideoQuitYes)}));
+      EXPECT_EQ(rig.BoxLabels(), (std::vector<std::string>{rig.Manager().StringById(Frontend::kVideoQuitNo),
+                                                           rig.Manager().StringById(Frontend::kVideoQuitYes)}));
       ASSERT_TRUE(rig.AnswerBox(c.answer));
     }
     if (c.answer == 1) {

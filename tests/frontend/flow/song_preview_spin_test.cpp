@@ -32,8 +32,8 @@ using Clock = std::chrono::steady_clock;
 using Frontend::PreviewVideo;
 using Frontend::SongPreview;
 
-constexpr float kFrame = 1.0f / 60.0f;      // seconds
-constexpr double kSpinSeconds = 10.0;       // of real time
+constexpr float kFrame = 1.0f / 60.0f;  // seconds
+constexpr double kSpinSeconds = 10.0;   // of real time
 
 // The real source, counting what it has open and where it runs.
 class CountingSource final : public Frontend::PreviewVideoSource {
@@ -44,8 +44,7 @@ class CountingSource final : public Frontend::PreviewVideoSource {
     if (video) {
       const int now = ++open;
       int seen = maxOpen.load();
-      while (now > seen && !maxOpen.compare_exchange_weak(seen, now)) {
-      }
+      while (now > seen && !maxOpen.compare_exchange_weak(seen, now)) {}
       ++opened;
     }
     return video;

@@ -209,7 +209,7 @@ TEST(SongPreviewCancel, CancelInEveryStateLeavesNothingOpen) {
     const Song* a = &rig.content.songs[0];
     rig.Rest(a, 0.6f);
     rig.runner.Release(kLoad);
-    rig.Rest(a, kFrame);  // showing
+    rig.Rest(a, kFrame);                  // showing
     if (state >= 1) rig.Move(a, kFrame);  // closing
     if (state >= 2) rig.runner.Release(kClose);
     rig.preview.Cancel();

@@ -52,6 +52,8 @@ TEST(SongSelectMenuWalk, PressesLeadToTheViewChoicesAndAction) {
     int singer;
     int part0, part1, difficulty0, difficulty1;
     MenuAction action;
+    // A case a row: what it is, its presses, then where the menu ends.
+    // clang-format off
   } cases[] = {
       {"solo: part 1, easy, start", S::kSolo, 1,
        {P::kAccept, P::kAccept, P::kDown, P::kAccept, P::kUp, P::kAccept, P::kAccept},
@@ -74,6 +76,7 @@ TEST(SongSelectMenuWalk, PressesLeadToTheViewChoicesAndAction) {
       {"left from song focus is the part column", S::kTeamVersus, 2, {P::kAccept, P::kLeft}, V::kPartColumn, 0, 0, 0, 1, 1,
        MenuAction::kNone},
   };
+  // clang-format on
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
     SongSelectMenu menu(t.mode);

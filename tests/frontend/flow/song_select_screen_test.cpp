@@ -146,12 +146,14 @@ struct SetUpCase {
   int playerCount;
   int gameMode;
   int challenge;
-  int part[2];        // -1: no track written
+  int part[2];  // -1: no track written
   int difficulty[2];
 };
 
 TEST(SongSelectSetUp, EachModeWritesItsGameSetUpAndStartsTheSong) {
   using K = InputKey;
+  // A case a row: what it is, its keys, then what the set-up holds.
+  // clang-format off
   const SetUpCase cases[] = {
       {"solo: part 1, easy", "SongSelectSolo", true, false,
        {K::Return, K::Down, K::Return, K::Up, K::Return}, 1, 0, 0, {1, -1}, {0, 1}},
@@ -168,6 +170,7 @@ TEST(SongSelectSetUp, EachModeWritesItsGameSetUpAndStartsTheSong) {
       {"team versus: the solo part each", "TeamSongSelectVersus", true, true,
        {K::Return, K::Return, K::Up, K::Return}, 2, 5, 0, {0, 0}, {1, 0}},
   };
+  // clang-format on
   for (const SetUpCase& c : cases) {
     SCOPED_TRACE(c.what);
     FrontendRig fresh(LYRVAN_STAGE_DIR);
@@ -460,9 +463,8 @@ TEST_F(SongSelect, AWheelSlotShowsThePlaceholderUntilItsCoverArrives) {
   const platform::RenderTextureId white = GetWhiteTexture() ? GetWhiteTexture()->texture : 0;
   auto isPlaceholder = [white](const platform::fake::FakeRenderDevice::Draw& draw) {
     const uint32_t colour = Frontend::SongSelectScreenView::kCoverPlaceholderColour;
-    return draw.texture == white && !draw.vertices.empty() &&
-           draw.vertices[0].r == (colour >> 24) && draw.vertices[0].g == ((colour >> 16) & 0xFF) &&
-           draw.vertices[0].b == ((colour >> 8) & 0xFF);
+    return draw.texture == white && !draw.vertices.empty() && draw.vertices[0].r == (colour >> 24) &&
+           draw.vertices[0].g == ((colour >> 16) & 0xFF) && draw.vertices[0].b == ((colour >> 8) & 0xFF);
   };
   rig.Device().ClearRecord();
   rig.Frame();
@@ -1029,7 +1031,13 @@ TEST(SongSelectDuet, TheDuetIsDecidedOnEntryAndTheColumnsAndTheGameAgree) {
   } cases[] = {
       {"two microphones: a duet of two singers", true, false, "Дуэт", true, 2, 2, {1, 2}},
       {"one microphone: the duet on one microphone", false, false, "Дуэт на одном микрофоне", false, 1, 4, {0, 0}},
-      {"one at entry, the second plugged in while choosing", false, true, "Дуэт на одном микрофоне", false, 1, 4,
+      {"one at entry, the second plugged in while choosing",
+       false,
+       true,
+       "Дуэт на одном микрофоне",
+       false,
+       1,
+       4,
        {0, 0}},
   };
   for (const auto& c : cases) {
@@ -1131,10 +1139,8 @@ TEST(SongSelectMicrophones, TheBoxSaysWhichMicrophoneIsMissing) {
     bool mic1, mic2;
     std::string text;
   } cases[] = {
-      {"SongSelectSolo", false, false, any},
-      {"SongSelectVersus", false, false, any},
-      {"SongSelectVersus", true, false, second},
-      {"GigModeMulti", true, false, second},
+      {"SongSelectSolo", false, false, any},       {"SongSelectVersus", false, false, any},
+      {"SongSelectVersus", true, false, second},   {"GigModeMulti", true, false, second},
       {"TeamSongSelectDuet", true, false, second},
   };
   for (const auto& c : cases) {

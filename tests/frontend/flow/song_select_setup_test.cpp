@@ -63,31 +63,38 @@ TEST(SongSelectSetUp, ModePartsDifficultiesAndMicrophonesGiveTheGameSetUp) {
     int written0, written1;
   } cases[] = {
       {"solo, part 2 hard", S::kSolo, 1, kFull, 2, 0, 2, 1, StartResult::kStarted, 1, 0, false, "full_2.xml", "", 2, 0},
-      {"solo, bad difficulty is easy", S::kSolo, 2, kFull, 0, 0, 7, 1, StartResult::kStarted, 1, 0, false, "full_0.xml", "", 0, 0},
+      {"solo, bad difficulty is easy", S::kSolo, 2, kFull, 0, 0, 7, 1, StartResult::kStarted, 1, 0, false, "full_0.xml",
+       "", 0, 0},
       {"challenge", S::kChallenge, 1, kFull, 0, 0, 1, 1, StartResult::kStarted, 1, 0, true, "full_0.xml", "", 1, 0},
       {"duet", S::kDuet, 2, kFull, 1, 2, 0, 2, StartResult::kStarted, 2, 2, false, "full_1.xml", "full_2.xml", 0, 2},
-      {"duet on one microphone", S::kSingleMicDuet, 1, kFull, 0, 0, 2, 2, StartResult::kStarted, 1, 4, false, "full_0.xml",
-       "full_0.xml", 2, 2},
+      {"duet on one microphone", S::kSingleMicDuet, 1, kFull, 0, 0, 2, 2, StartResult::kStarted, 1, 4, false,
+       "full_0.xml", "full_0.xml", 2, 2},
       // The mode stays the one the singers chose in: a second microphone
       // plugged in meanwhile does not make the duet on one microphone a duet
       // of two singers on the solo track, and the duet of two that lost one
       // asks for it.
-      {"duet on one microphone, a second now plugged in", S::kSingleMicDuet, 2, kFull, 0, 0, 1, 1, StartResult::kStarted, 1, 4, false,
-       "full_0.xml", "full_0.xml", 1, 1},
-      {"duet of two, one microphone left", S::kDuet, 1, kFull, 1, 2, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "",
+      {"duet on one microphone, a second now plugged in", S::kSingleMicDuet, 2, kFull, 0, 0, 1, 1,
+       StartResult::kStarted, 1, 4, false, "full_0.xml", "full_0.xml", 1, 1},
+      {"duet of two, one microphone left", S::kDuet, 1, kFull, 1, 2, 1, 1, StartResult::kNeedMicrophones, 0, 0, false,
+       "", "", 0, 0},
+      {"versus", S::kVersus, 2, kFull, 0, 0, 0, 1, StartResult::kStarted, 2, 1, false, "full_0.xml", "full_0.xml", 0,
+       1},
+      {"team duet", S::kTeamDuet, 2, kFull, 2, 1, 1, 1, StartResult::kStarted, 2, 6, false, "full_2.xml", "full_1.xml",
+       1, 1},
+      {"team versus", S::kTeamVersus, 2, kFull, 0, 0, 2, 0, StartResult::kStarted, 2, 5, false, "full_0.xml",
+       "full_0.xml", 2, 0},
+      {"versus, one microphone", S::kVersus, 1, kFull, 0, 0, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "",
        0, 0},
-      {"versus", S::kVersus, 2, kFull, 0, 0, 0, 1, StartResult::kStarted, 2, 1, false, "full_0.xml", "full_0.xml", 0, 1},
-      {"team duet", S::kTeamDuet, 2, kFull, 2, 1, 1, 1, StartResult::kStarted, 2, 6, false, "full_2.xml", "full_1.xml", 1, 1},
-      {"team versus", S::kTeamVersus, 2, kFull, 0, 0, 2, 0, StartResult::kStarted, 2, 5, false, "full_0.xml", "full_0.xml", 2, 0},
-      {"versus, one microphone", S::kVersus, 1, kFull, 0, 0, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "", 0, 0},
-      {"team duet, one microphone", S::kTeamDuet, 1, kFull, 1, 2, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "", 0, 0},
+      {"team duet, one microphone", S::kTeamDuet, 1, kFull, 1, 2, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "",
+       "", 0, 0},
       {"solo, no microphone", S::kSolo, 0, kFull, 0, 0, 1, 1, StartResult::kNeedMicrophones, 0, 0, false, "", "", 0, 0},
       {"no song in front", S::kSolo, 1, kNone, 0, 0, 1, 1, StartResult::kNoSong, 0, 0, false, "", "", 0, 0},
-      {"duet of a solo-only song", S::kDuet, 2, kSoloOnly, 1, 2, 1, 1, StartResult::kPartMissing, 0, 0, false, "", "", 0, 0},
-      {"solo part 1 of a solo-only song", S::kSolo, 1, kSoloOnly, 1, 0, 1, 1, StartResult::kPartMissing, 0, 0, false, "", "",
+      {"duet of a solo-only song", S::kDuet, 2, kSoloOnly, 1, 2, 1, 1, StartResult::kPartMissing, 0, 0, false, "", "",
        0, 0},
-      {"versus of a solo-only song", S::kVersus, 2, kSoloOnly, 0, 0, 1, 1, StartResult::kStarted, 2, 1, false, "solo_only.xml",
-       "solo_only.xml", 1, 1},
+      {"solo part 1 of a solo-only song", S::kSolo, 1, kSoloOnly, 1, 0, 1, 1, StartResult::kPartMissing, 0, 0, false,
+       "", "", 0, 0},
+      {"versus of a solo-only song", S::kVersus, 2, kSoloOnly, 0, 0, 1, 1, StartResult::kStarted, 2, 1, false,
+       "solo_only.xml", "solo_only.xml", 1, 1},
       {"gig single", S::kGigSingle, 1, kFull, 0, 0, 1, 1, StartResult::kGig, 1, 0, false, "", "", 0, 0},
       {"gig multi", S::kGigMulti, 2, kFull, 1, 2, 1, 1, StartResult::kGig, 2, 0, false, "", "", 0, 0},
   };
@@ -127,7 +134,8 @@ TEST(SongSelectSetUp, ASongWithoutVideoStartsWithNoVideoFile) {
   Catalogue c;
   GameSetup setup;
   setup.videoFile = "stale.vid";
-  ASSERT_EQ(SetUpGameFor(S::kSolo, Mics(1), &c.noVideo, DefaultChoices(PartLayout::kFree), &setup), StartResult::kStarted);
+  ASSERT_EQ(SetUpGameFor(S::kSolo, Mics(1), &c.noVideo, DefaultChoices(PartLayout::kFree), &setup),
+            StartResult::kStarted);
   EXPECT_EQ(setup.videoFile, "");
   EXPECT_EQ(setup.songId, "19");
 }
@@ -165,14 +173,10 @@ TEST(SongSelectModes, MicrophoneRequirement) {
     MicrophoneState mics;
     bool ok;
   } cases[] = {
-      {S::kSolo, {1, true, false}, true},
-      {S::kSolo, {1, false, true}, false},  // only the second microphone
-      {S::kSolo, {0, false, false}, false},
-      {S::kSingleMicDuet, {1, true, false}, true},
-      {S::kVersus, {1, true, false}, false},
-      {S::kVersus, {2, true, true}, true},
-      {S::kGigMulti, {2, true, false}, false},
-      {S::kTeamVersus, {2, true, true}, true},
+      {S::kSolo, {1, true, false}, true},      {S::kSolo, {1, false, true}, false},  // only the second microphone
+      {S::kSolo, {0, false, false}, false},    {S::kSingleMicDuet, {1, true, false}, true},
+      {S::kVersus, {1, true, false}, false},   {S::kVersus, {2, true, true}, true},
+      {S::kGigMulti, {2, true, false}, false}, {S::kTeamVersus, {2, true, true}, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MicrophonesSatisfy(c.mode, c.mics), c.ok) << static_cast<int>(c.mode) << " with " << c.mics.connected;
@@ -195,7 +199,8 @@ TEST(SongSelectModes, MicrophonePromptAnswers) {
       {S::kTeamDuet, kMicrophoneLeaveAnswer, {0, false, false}, O::kLeave},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AnswerMicrophonePrompt(c.mode, c.answer, c.refreshed), c.outcome) << static_cast<int>(c.mode) << " " << c.answer;
+    EXPECT_EQ(AnswerMicrophonePrompt(c.mode, c.answer, c.refreshed), c.outcome)
+        << static_cast<int>(c.mode) << " " << c.answer;
   }
 }
 
@@ -286,7 +291,8 @@ TEST(SongSelectMenu, AdvanceAndStepBackWalkTheColumnsPerMode) {
         {V::kStartButton, 1}}},
       {S::kVersus, {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kDifficultyColumn, 1}, {V::kStartButton, 1}}},
       {S::kSingleMicDuet, {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kStartButton, 0}}},
-      {S::kTeamVersus, {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kDifficultyColumn, 1}, {V::kStartButton, 1}}},
+      {S::kTeamVersus,
+       {{V::kSongFocus, 0}, {V::kDifficultyColumn, 0}, {V::kDifficultyColumn, 1}, {V::kStartButton, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
@@ -313,10 +319,9 @@ TEST(SongSelectMenu, ChoiceMarkersShareARowOnlyBetweenTwoSingers) {
     bool show0, show1, both;
     float y0, y1;
   } cases[] = {
-      {S::kSolo, {2, 0}, true, false, false, 75.0f, -75.0f},   // a lone singer: its own marker only
-      {S::kSolo, {1, 1}, true, false, false, 0.0f, 0.0f},
-      {S::kDuet, {0, 1}, true, true, false, -75.0f, 0.0f},
-      {S::kVersus, {2, 2}, false, false, true, 75.0f, 75.0f},   // the same difficulty: the shared marker
+      {S::kSolo, {2, 0}, true, false, false, 75.0f, -75.0f},  // a lone singer: its own marker only
+      {S::kSolo, {1, 1}, true, false, false, 0.0f, 0.0f},          {S::kDuet, {0, 1}, true, true, false, -75.0f, 0.0f},
+      {S::kVersus, {2, 2}, false, false, true, 75.0f, 75.0f},  // the same difficulty: the shared marker
       {S::kSingleMicDuet, {1, 1}, true, false, false, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
@@ -357,8 +362,7 @@ TEST(SongSelectMenu, InfoBarStringsPerView) {
       {true, V::kSongFocus, 0, 1, {1311, 348}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(InfoBarStrings(c.gig, c.view, c.singer, c.gigSongs), c.ids)
-        << c.gig << " " << static_cast<int>(c.view);
+    EXPECT_EQ(InfoBarStrings(c.gig, c.view, c.singer, c.gigSongs), c.ids) << c.gig << " " << static_cast<int>(c.view);
   }
 }
 

@@ -66,11 +66,8 @@ TEST(SongWheelFill, SlotsShowTheListAroundTheFirstSongInFront) {
     std::array<int, 6> items;  // slots at 0, 30 .. 150 degrees
     int front;
   } cases[] = {
-      {0, {-1, -1, -1, -1, -1, -1}, -1},
-      {1, {0, 0, 0, 0, 0, 0}, 0},
-      {2, {1, 0, 1, 0, 1, 0}, 0},
-      {3, {0, 1, 2, 0, 1, 2}, 0},
-      {7, {4, 5, 6, 0, 1, 2}, 0},
+      {0, {-1, -1, -1, -1, -1, -1}, -1}, {1, {0, 0, 0, 0, 0, 0}, 0}, {2, {1, 0, 1, 0, 1, 0}, 0},
+      {3, {0, 1, 2, 0, 1, 2}, 0},        {7, {4, 5, 6, 0, 1, 2}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
@@ -88,19 +85,11 @@ TEST(SongWheelTurning, WholeSlotTurnsBringTheNextOrPreviousSongToTheFront) {
     std::vector<int> turns;  // whole slots, positive forward
     int front;
   } cases[] = {
-      {7, {1}, 1},
-      {7, {6}, 6},
-      {7, {7}, 0},          // past the last song to the first
-      {7, {-1}, 6},         // back from the first to the last
-      {7, {3, -5}, 5},
-      {7, {10}, 3},
-      {3, {-4}, 2},
-      {2, {1}, 1},          // two songs swap every slot
-      {2, {2}, 0},
-      {2, {-1}, 1},
-      {1, {1}, 0},          // one song never leaves the front
-      {1, {-4}, 0},
-      {0, {3}, -1},         // nothing to show, nothing breaks
+      {7, {1}, 1},     {7, {6}, 6},  {7, {7}, 0},                // past the last song to the first
+      {7, {-1}, 6},                                              // back from the first to the last
+      {7, {3, -5}, 5}, {7, {10}, 3}, {3, {-4}, 2}, {2, {1}, 1},  // two songs swap every slot
+      {2, {2}, 0},     {2, {-1}, 1}, {1, {1}, 0},                // one song never leaves the front
+      {1, {-4}, 0},    {0, {3}, -1},                             // nothing to show, nothing breaks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " songs, " << c.turns.size() << " turns");
@@ -126,9 +115,8 @@ TEST(SongWheelTurning, RandomTurnsKeepTheSlotsInListOrder) {
         wheel.barrel.TurnBack(frame(random), speed(random));
       }
       std::array<int, 6> byAngle = {0, 1, 2, 3, 4, 5};
-      std::sort(byAngle.begin(), byAngle.end(), [&](int a, int b) {
-        return wheel.barrel.GetSlot(a).angle < wheel.barrel.GetSlot(b).angle;
-      });
+      std::sort(byAngle.begin(), byAngle.end(),
+                [&](int a, int b) { return wheel.barrel.GetSlot(a).angle < wheel.barrel.GetSlot(b).angle; });
       for (int k = 0; k < 6; ++k) {
         const auto& slot = wheel.barrel.GetSlot(byAngle[k]);
         ASSERT_GE(slot.angle, 0.0f);
@@ -185,11 +173,7 @@ TEST(SongWheelLayout, FrontSlotIsDoubleSizeAndShrinksToNormalNearby) {
     float scale;
     float tilt;
   } cases[] = {
-      {90.0f, 2.0f, 0.0f},
-      {0.0f, 1.0f, 90.0f},
-      {180.0f, 1.0f, -90.0f},
-      {30.0f, 1.0f, 67.5f},
-      {150.0f, 1.0f, -66.6667f},
+      {90.0f, 2.0f, 0.0f}, {0.0f, 1.0f, 90.0f}, {180.0f, 1.0f, -90.0f}, {30.0f, 1.0f, 67.5f}, {150.0f, 1.0f, -66.6667f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);

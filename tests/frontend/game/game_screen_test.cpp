@@ -143,8 +143,8 @@ TEST_F(GameScreen, UpAndDownWrapAroundTheThreeItems) {
     InputKey key;
     int item;
   };
-  const Row rows[] = {{InputKey::Up, 2}, {InputKey::Up, 1}, {InputKey::Down, 2}, {InputKey::Down, 0},
-                      {InputKey::Down, 1}};
+  const Row rows[] = {
+      {InputKey::Up, 2}, {InputKey::Up, 1}, {InputKey::Down, 2}, {InputKey::Down, 0}, {InputKey::Down, 1}};
   for (const Row& row : rows) {
     rig.Press(row.key);
     EXPECT_EQ(Game()->GetSelectedItem(), row.item);
@@ -253,9 +253,9 @@ TEST_F(GameScreen, DeviceResourcesAreTheHudsTextures) {
 // Pause, choose an item, answer its box: where the game goes and what is kept.
 struct LeaveRow {
   const char* name;
-  int downs;            // from resume
-  int answer;           // 1 confirms
-  const char* screen;   // current afterwards
+  int downs;           // from resume
+  int answer;          // 1 confirms
+  const char* screen;  // current afterwards
 };
 
 // The microphone prompt over a song: a lost microphone pauses the song and

@@ -98,12 +98,8 @@ TEST(GigSongList, AddAndRemoveCases) {
        {{kAdd, &c.full, 0, true, {"101"}},
         {kAdd, &c.full, 0, true, {"101", "101"}},
         {kRemoveLast, nullptr, 0, true, {"101"}}}},
-      {"one singer needs the solo part",
-       1,
-       {{kAdd, &c.noSolo, 0, false, {}}, {kAdd, &c.noPart2, 0, true, {"104"}}}},
-      {"two singers need parts 1 and 2",
-       2,
-       {{kAdd, &c.noPart2, 0, false, {}}, {kAdd, &c.noSolo, 0, true, {"103"}}}},
+      {"one singer needs the solo part", 1, {{kAdd, &c.noSolo, 0, false, {}}, {kAdd, &c.noPart2, 0, true, {"104"}}}},
+      {"two singers need parts 1 and 2", 2, {{kAdd, &c.noPart2, 0, false, {}}, {kAdd, &c.noSolo, 0, true, {"103"}}}},
       {"a song without a video is refused",
        1,
        {{kAdd, &c.noAv, 0, false, {}}, {kAdd, &c.emptyVideo, 0, false, {}}, {kAdd, nullptr, 0, false, {}}}},
@@ -158,11 +154,11 @@ TEST(GigChain, TrackerLinks) {
     int index, count;
     const char* next;
   };
-  for (const Case& k : {Case{0, 1, "GigModeScoreBreakdown"}, Case{0, 3, "GigModeSetupGame1"},
-                        Case{1, 3, "GigModeSetupGame2"}, Case{2, 3, "GigModeScoreBreakdown"},
-                        Case{3, 5, "GigModeSetupGame4"}, Case{4, 5, "GigModeScoreBreakdown"},
-                        // a shorter second gig: the old later links are never followed
-                        Case{3, 2, "GigModeScoreBreakdown"}, Case{-1, 3, "GigModeScoreBreakdown"}}) {
+  for (const Case& k :
+       {Case{0, 1, "GigModeScoreBreakdown"}, Case{0, 3, "GigModeSetupGame1"}, Case{1, 3, "GigModeSetupGame2"},
+        Case{2, 3, "GigModeScoreBreakdown"}, Case{3, 5, "GigModeSetupGame4"}, Case{4, 5, "GigModeScoreBreakdown"},
+        // a shorter second gig: the old later links are never followed
+        Case{3, 2, "GigModeScoreBreakdown"}, Case{-1, 3, "GigModeScoreBreakdown"}}) {
     EXPECT_EQ(GigTrackerNext(k.index, k.count), k.next) << k.index << " of " << k.count;
   }
   EXPECT_EQ(GigScreenName(kGigPlayScreen, 4), "GigModePlayGame4");

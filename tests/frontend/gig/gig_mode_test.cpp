@@ -140,11 +140,11 @@ class Gig : public testing::Test {
 
   // What the gig showed after each song.
   struct SongSeen {
-    float sung[2] = {0, 0};     // the song screen's results
-    int listed[2] = {0, 0};     // the gig lists' lengths after the tracker
+    float sung[2] = {0, 0};         // the song screen's results
+    int listed[2] = {0, 0};         // the gig lists' lengths after the tracker
     float listedTotal[2] = {0, 0};  // the list's newest entry
-    float current[2] = {0, 0};  // the current results after the tracker
-    float mean[2] = {0, 0};     // the tracker's mean
+    float current[2] = {0, 0};      // the current results after the tracker
+    float mean[2] = {0, 0};         // the tracker's mean
   };
 
   // Runs the chain from the current screen to the breakdown.
@@ -285,7 +285,8 @@ TEST_P(GigTrace, ThreeSongsThroughTheChainToTheBreakdown) {
   EXPECT_EQ((awards >> 0) & 1u, two ? 1u : 0u);
   EXPECT_EQ((awards >> 1) & 1u, two ? 0u : 1u);
   for (int r = 1; r <= 3; ++r) {
-    const SongRecord* record = PlayerProfile::Get().GetTableRecord(PlayerProfile::GetSongTableIndex(content.GetSong(r - 1)->id));
+    const SongRecord* record =
+        PlayerProfile::Get().GetTableRecord(PlayerProfile::GetSongTableIndex(content.GetSong(r - 1)->id));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->playCount, 1);
   }
@@ -309,7 +310,8 @@ TEST_F(Gig, ASecondShorterGigReusesTheScreens) {
   ASSERT_EQ(rig.CurrentScreen(), Frontend::kGigBreakdownScreen);
   const int screens = rig.Manager().GetScreenManager().GetScreenCount();
   std::vector<Frontend::Screen*> made;
-  for (int i = 0; i < 5; ++i) made.push_back(rig.Manager().GetScreenManager().FindScreen(Name(Frontend::kGigPlayScreen, i)));
+  for (int i = 0; i < 5; ++i)
+    made.push_back(rig.Manager().GetScreenManager().FindScreen(Name(Frontend::kGigPlayScreen, i)));
   rig.Press(InputKey::Return);
   ASSERT_TRUE(rig.RunUntilScreen("MainMenu", 200));
 
@@ -331,7 +333,8 @@ TEST_F(Gig, ASecondShorterGigReusesTheScreens) {
 
 TEST_F(Gig, TheChainIsMadeOnceAndAnEmptyListStartsNothing) {
   const int before = rig.Manager().GetScreenManager().GetScreenCount();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(rig.Manager().GetScreenManager().FindScreen(Name(Frontend::kGigSetupScreen, i)), nullptr);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(rig.Manager().GetScreenManager().FindScreen(Name(Frontend::kGigSetupScreen, i)), nullptr);
   Frontend::SongPlay play;
   EXPECT_EQ(Frontend::GigMode::StartGig(rig.Manager(), Frontend::GigSongList{}, play), "");
   EXPECT_EQ(rig.Manager().GetScreenManager().GetScreenCount(), before);

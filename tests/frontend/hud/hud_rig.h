@@ -77,7 +77,9 @@ class ScriptedSession final : public Frontend::HudSession {
     return page >= 0 && page + 1 < static_cast<int>(pages.size()) &&
            pages[page + 1].GetStartTime() - pages[page].GetEndTime() < 3.0f;
   }
-  void PageHitSegments(std::vector<HitSegment>& out, int p) override { out.insert(out.end(), hits[p].begin(), hits[p].end()); }
+  void PageHitSegments(std::vector<HitSegment>& out, int p) override {
+    out.insert(out.end(), hits[p].begin(), hits[p].end());
+  }
   int MultiplierLevel(int p) override { return level[p]; }
   int ScorerLevel(int p) override { return level[p]; }
   bool IsPageEvaluated(int p) override { return evaluated[p]; }
@@ -103,8 +105,18 @@ inline Frontend::SkinLayout TestLayout() {
     auto& pl = layout.player[p];
     const float laneY = p == 1 ? 320.0f : 640.0f;
     pl.backPlate = {"back_body", "back_end", "", 853.5f, laneY, 1400.0f, 200.0f, 0.0f, 60.0f, 200.0f};
-    pl.lyricBar = {"lyric_body", "lyric_end", "lyric_bright" + s, 853.5f, p == 1 ? 112.0f : 838.0f, 1300.0f, 96.0f,
-                   0.0f, 60.0f, 96.0f, 0.5f, 0xFFB34700u + static_cast<uint32_t>(p) * 0x100u};
+    pl.lyricBar = {"lyric_body",
+                   "lyric_end",
+                   "lyric_bright" + s,
+                   853.5f,
+                   p == 1 ? 112.0f : 838.0f,
+                   1300.0f,
+                   96.0f,
+                   0.0f,
+                   60.0f,
+                   96.0f,
+                   0.5f,
+                   0xFFB34700u + static_cast<uint32_t>(p) * 0x100u};
     pl.bars = {"bars_body" + s, "bars_ends" + s};
     pl.hitBars.noMultiplier = {"hit_body" + s + "_1", "hit_ends" + s + "_1"};
     for (int row = 0; row < 3; ++row)

@@ -144,7 +144,9 @@ TEST(PitchCaretAlone, AcrossThePageAndWithoutDuration) {
   struct Case {
     float start, duration, time, x;
   } cases[] = {
-      {10.0f, 4.0f, 10.0f, 223.5f}, {10.0f, 4.0f, 14.0f, 223.5f + 1260.0f}, {10.0f, 4.0f, 11.0f, 223.5f + 315.0f},
+      {10.0f, 4.0f, 10.0f, 223.5f},
+      {10.0f, 4.0f, 14.0f, 223.5f + 1260.0f},
+      {10.0f, 4.0f, 11.0f, 223.5f + 315.0f},
       {10.0f, 0.0f, 12.0f, 223.5f},  // a page without duration keeps the caret at its start
   };
   for (const auto& c : cases) {
@@ -271,8 +273,10 @@ TEST_F(SongHud, LyricFillReachesTheSungPartOfTheSyllable) {
     // The filled copy is cut at the fill, the plain copy starts there.
     std::vector<int> rights, lefts;
     for (const auto& d : device->draws)
-      if (d.scissorEnabled && d.scissor.right < 1920) rights.push_back(d.scissor.right);
-      else if (d.scissorEnabled && d.scissor.left > 0) lefts.push_back(d.scissor.left);
+      if (d.scissorEnabled && d.scissor.right < 1920)
+        rights.push_back(d.scissor.right);
+      else if (d.scissorEnabled && d.scissor.left > 0)
+        lefts.push_back(d.scissor.left);
     const float expected = c.fillX / kLayoutWidth * 1920.0f;
     if (c.fillX < kLayoutWidth) {
       ASSERT_FALSE(rights.empty());
@@ -291,8 +295,8 @@ TEST(LyricFillScissor, StaysOnTheScreenOnWideAnd43BackBuffers) {
     bool wide;
     float scissor;
   } cases[] = {
-      {853.5f, true, 0.5f},   {0.0f, true, 0.0f},    {1707.0f, true, 1.0f},
-      {853.5f, false, 0.5f},  {100.0f, false, 0.0f}, {1707.0f, false, 1.0f},  // 4:3: clamped, never past the edge
+      {853.5f, true, 0.5f},   {0.0f, true, 0.0f},          {1707.0f, true, 1.0f},
+      {853.5f, false, 0.5f},  {100.0f, false, 0.0f},       {1707.0f, false, 1.0f},  // 4:3: clamped, never past the edge
       {1493.5f, false, 1.0f}, {std::nanf(""), true, 0.0f},
   };
   for (const auto& c : cases) {
@@ -359,10 +363,10 @@ TEST(PlayerLanePhases, FadeGrowShrinkFadeInHalfSecondsWithFlash) {
     float alpha, width;
     LaneState state;
   } opening[] = {
-      {0.2f, 0, LaneState::kFadingIn}, {0.4f, 0, LaneState::kFadingIn},  {0.6f, 0, LaneState::kFadingIn},
-      {0.8f, 0, LaneState::kFadingIn}, {1.0f, 0, LaneState::kGrowing},  {1.0f, 200, LaneState::kGrowing},
+      {0.2f, 0, LaneState::kFadingIn},  {0.4f, 0, LaneState::kFadingIn},  {0.6f, 0, LaneState::kFadingIn},
+      {0.8f, 0, LaneState::kFadingIn},  {1.0f, 0, LaneState::kGrowing},   {1.0f, 200, LaneState::kGrowing},
       {1.0f, 400, LaneState::kGrowing}, {1.0f, 600, LaneState::kGrowing}, {1.0f, 800, LaneState::kGrowing},
-      {1.0f, 1000, LaneState::kOpen},  {1.0f, 1000, LaneState::kOpen},
+      {1.0f, 1000, LaneState::kOpen},   {1.0f, 1000, LaneState::kOpen},
   };
   for (const Step& s : opening) {
     lane.Update(0.1f);
@@ -559,8 +563,8 @@ TEST(ScoreRatingPopupAlone, OpensOnEveryFifthPageOnceHoldsAndCloses) {
     float average;
     PopupState state;
   } steps[] = {
-      {0, 80.0f, PopupState::kHidden}, {3, 80.0f, PopupState::kHidden}, {5, 0.05f, PopupState::kHidden},
-      {5, 80.0f, PopupState::kHidden},  // the same page again does nothing
+      {0, 80.0f, PopupState::kHidden},   {3, 80.0f, PopupState::kHidden},
+      {5, 0.05f, PopupState::kHidden},   {5, 80.0f, PopupState::kHidden},  // the same page again does nothing
       {10, 80.0f, PopupState::kOpening}, {10, 80.0f, PopupState::kOpening},
   };
   for (const Step& s : steps) {
@@ -790,12 +794,10 @@ TEST(BarsAlone, ProgressSplitsTheTextureHalvesAndLeadInCountsToThePage) {
     bool hasPrevious;
     float progress;
   } leads[] = {
-      {8.5f, 10.0f, 8.0f, true, 0.25f},   // the previous page ends late: 2 s of lead from 8 s
-      {8.5f, 10.0f, 5.0f, true, 0.5f},    // a full 3 s lead from 7 s
-      {6.0f, 10.0f, 5.0f, true, 0.0f},
-      {10.0f, 10.0f, 10.0f, true, 1.0f},  // no lead at all: full from the page start
-      {9.9f, 10.0f, 10.0f, true, 0.0f},
-      {9.0f, 10.0f, 12.0f, true, 0.0f},   // overlapping pages
+      {8.5f, 10.0f, 8.0f, true, 0.25f},  // the previous page ends late: 2 s of lead from 8 s
+      {8.5f, 10.0f, 5.0f, true, 0.5f},   // a full 3 s lead from 7 s
+      {6.0f, 10.0f, 5.0f, true, 0.0f},  {10.0f, 10.0f, 10.0f, true, 1.0f},  // no lead at all: full from the page start
+      {9.9f, 10.0f, 10.0f, true, 0.0f}, {9.0f, 10.0f, 12.0f, true, 0.0f},   // overlapping pages
       {8.5f, 10.0f, 0.0f, false, 0.5f},
   };
   for (const auto& l : leads) {

@@ -113,8 +113,8 @@ TEST(SkinLayoutReader, TextFillColourIsTruncatedThenShiftedWithAnEmptyAlphaByte)
     uint32_t word;
   } cases[] = {
       {0xFFB347, 0xFFB34700u},
-      {74565.7, 0x01234500u},          // 0x12345.7: the fraction goes before the shift
-      {4278255530.0, 0x00FFAA00u},     // 0xFF00FFAA: only the low 24 bits fit
+      {74565.7, 0x01234500u},       // 0x12345.7: the fraction goes before the shift
+      {4278255530.0, 0x00FFAA00u},  // 0xFF00FFAA: only the low 24 bits fit
       {1e30, TextFillColourFromScript(1e30)},
       {-1.0, 0xFFFFFF00u},
       {0.0, 0u},
@@ -130,7 +130,8 @@ TEST(SkinLayoutReader, TextFillColourIsTruncatedThenShiftedWithAnEmptyAlphaByte)
 }
 
 TEST(SkinLayoutReader, BrokenScriptsSayWhyAndLeaveTheLayoutAlone) {
-  for (const char* script : {"Skin = {", "\x1bLua", "while true do end", "Skin = { Player1 = { Score = { plate_x = {} } } }"}) {
+  for (const char* script :
+       {"Skin = {", "\x1bLua", "while true do end", "Skin = { Player1 = { Score = { plate_x = {} } } }"}) {
     SCOPED_TRACE(script);
     SkinLayout layout;
     testing::internal::CaptureStdout();
@@ -166,7 +167,8 @@ TEST(SkinLayoutReader, ShippedSkinNamesOnlyTexturesTheBuildMade) {
     for (const auto& row : p.bonusScore.texture)
       for (const auto& t : row) expectFile(t);
     expectFile(p.bonusScore.flashTexture);
-    for (int i = 0; i < Frontend::kRatingCount; ++i) expectFile(p.feedback.body_tex[i]), expectFile(p.feedback.end_tex[i]);
+    for (int i = 0; i < Frontend::kRatingCount; ++i)
+      expectFile(p.feedback.body_tex[i]), expectFile(p.feedback.end_tex[i]);
     expectFile(p.backPlate.texture_body);
     expectFile(p.backPlate.texture_end);
     expectFile(p.bars.texture_body);

@@ -113,17 +113,34 @@ class FrontendManagerTest : public ::testing::Test {
     world.pauseVideos = [this] { log.push_back("videos paused"); };
     world.resumeVideos = [this] { log.push_back("videos resumed"); };
     world.monitoringMuted = [this] { return muted; };
-    world.muteMonitoring = [this] { muted = true; log.push_back("muted"); };
-    world.unmuteMonitoring = [this] { muted = false; log.push_back("unmuted"); };
+    world.muteMonitoring = [this] {
+      muted = true;
+      log.push_back("muted");
+    };
+    world.unmuteMonitoring = [this] {
+      muted = false;
+      log.push_back("unmuted");
+    };
     world.content = &content;
     world.frameDelta = [] { return kDt; };
     world.localise = false;
     world.stringById = [](int id) { return "string " + std::to_string(id); };
     world.savingEnabled = [this] { return savingEnabled; };
-    world.saveProfile = [this] { log.push_back("save profile"); return !profileFails; };
-    world.saveDisplaySettings = [this] { log.push_back("save display"); return true; };
-    world.saveMicrophoneChoice = [this] { log.push_back("save microphones"); return true; };
-    world.suppressInput = [this](float seconds) { log.push_back("input held " + std::to_string(seconds).substr(0, 3)); };
+    world.saveProfile = [this] {
+      log.push_back("save profile");
+      return !profileFails;
+    };
+    world.saveDisplaySettings = [this] {
+      log.push_back("save display");
+      return true;
+    };
+    world.saveMicrophoneChoice = [this] {
+      log.push_back("save microphones");
+      return true;
+    };
+    world.suppressInput = [this](float seconds) {
+      log.push_back("input held " + std::to_string(seconds).substr(0, 3));
+    };
     manager = std::make_unique<FrontendManager>(world);
     manager->Init([this](Frontend::ScreenManager& screens, const Frontend::ScreenWorld& w,
                          std::vector<std::unique_ptr<Screen>>& owned) {
@@ -170,8 +187,8 @@ TEST_F(FrontendManagerTest, ABoxPausesEverythingOnceAndTheFirstFrameAfterItResum
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(), Log{}) << "no screen runs while the box is up";
   EXPECT_TRUE(manager->IsPausedByBox());
   manager->GetMessageBox()->Close();
-  EXPECT_EQ(Frame(), (Log{"videos resumed", "sounds resumed", "unmuted", "First resume", "Second resume",
-                          "First update"}));
+  EXPECT_EQ(Frame(),
+            (Log{"videos resumed", "sounds resumed", "unmuted", "First resume", "Second resume", "First update"}));
   EXPECT_FALSE(manager->IsPausedByBox());
 }
 
@@ -346,7 +363,10 @@ TEST_F(FrontendManagerTest, TheSavePromptSavesEverythingOnYesAndHoldsInputEither
       {"yes", true, {InputKey::Return}, false, {"save profile", "save display", "save microphones", "input held 0.4"}},
       {"no", true, {InputKey::Down, InputKey::Return}, false, {"input held 0.4"}},
       // A failed profile save is said, and the rest is still saved.
-      {"yes, profile fails", true, {InputKey::Return}, true,
+      {"yes, profile fails",
+       true,
+       {InputKey::Return},
+       true,
        {"save profile", "save display", "save microphones", "input held 0.4"}},
       {"saving disabled", false, {}, false, {}},
   };
@@ -388,9 +408,11 @@ TEST_F(FrontendManagerTest, TheSavePromptSavesEverythingOnYesAndHoldsInputEither
 
 TEST_F(FrontendManagerTest, AScreenMadeLaterIsRegisteredOnceAndKept) {
   SeamFaultsKeepGoing keepGoing;  // a Debug build stops on the second one
-  EXPECT_TRUE(manager->AdoptScreen(std::make_unique<LoggingScreen>("GigModePlayGame0", manager->GetScreenWorld(), &log)));
+  EXPECT_TRUE(
+      manager->AdoptScreen(std::make_unique<LoggingScreen>("GigModePlayGame0", manager->GetScreenWorld(), &log)));
   EXPECT_NE(manager->GetScreenManager().FindScreen("GigModePlayGame0"), nullptr);
-  EXPECT_FALSE(manager->AdoptScreen(std::make_unique<LoggingScreen>("GigModePlayGame0", manager->GetScreenWorld(), &log)));
+  EXPECT_FALSE(
+      manager->AdoptScreen(std::make_unique<LoggingScreen>("GigModePlayGame0", manager->GetScreenWorld(), &log)));
   EXPECT_FALSE(manager->AdoptScreen(nullptr));
   log.clear();
   manager->GetScreenManager().PauseAll();

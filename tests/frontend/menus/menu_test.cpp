@@ -27,15 +27,15 @@ TEST(MenuMovement, StepsSkipDisabledItemsAndWrapAtBothEnds) {
     int step;
     int to;
   } cases[] = {
-      {5, {2}, 1, +1, 3},           // over the disabled item
-      {5, {2}, 0, -1, 4},           // wraps below the first
-      {5, {2}, 4, +1, 0},           // wraps above the last
-      {5, {2}, 3, -1, 1},           // over it upwards
-      {5, {0, 4}, 3, +1, 1},        // wraps and skips at both ends
+      {5, {2}, 1, +1, 3},              // over the disabled item
+      {5, {2}, 0, -1, 4},              // wraps below the first
+      {5, {2}, 4, +1, 0},              // wraps above the last
+      {5, {2}, 3, -1, 1},              // over it upwards
+      {5, {0, 4}, 3, +1, 1},           // wraps and skips at both ends
       {5, {0, 1, 2, 3, 4}, 2, +1, 2},  // every item disabled: one turn, then stays
-      {5, {0, 1, 3, 4}, 2, -1, 2},  // the only enabled item: stays
+      {5, {0, 1, 3, 4}, 2, -1, 2},     // the only enabled item: stays
       {1, {}, 0, +1, 0},
-      {0, {}, 0, +1, 0},            // no items at all
+      {0, {}, 0, +1, 0},  // no items at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " items from " << c.from << " step " << c.step);
@@ -91,8 +91,8 @@ TEST(MenuMovement, PressesAndWheelNotchesMoveAtOnce) {
   } cases[] = {
       {{.previousPressed = true, .previousHeld = true}, -1},
       {{.nextPressed = true, .nextHeld = true}, +1},
-      {{.wheel = 1}, -1},   // one notch up: the previous item
-      {{.wheel = 3}, -1},   // several notches still move one item
+      {{.wheel = 1}, -1},  // one notch up: the previous item
+      {{.wheel = 3}, -1},  // several notches still move one item
       {{.wheel = -1}, +1},
       {{}, 0},
       // Both pressed: the previous key wins.

@@ -30,8 +30,8 @@ class MessageBoxTest : public ::testing::Test {
     devices.mouse.x = 10;  // far from any button
     devices.mouse.y = 10;
     InitInputAndPad(devices);
-    cursor = std::make_unique<Cursor>(std::make_unique<TextureRenderer>(nullptr), std::make_unique<TextureRenderer>(nullptr),
-                                      32.0f, 32.0f);
+    cursor = std::make_unique<Cursor>(std::make_unique<TextureRenderer>(nullptr),
+                                      std::make_unique<TextureRenderer>(nullptr), 32.0f, 32.0f);
     Frontend::ScreenWorld world;
     world.screens = &manager;
     Frontend::MessageBoxWorld boxWorld;
@@ -69,8 +69,8 @@ class MessageBoxTest : public ::testing::Test {
 TEST_F(MessageBoxTest, AnswersAreThePositionOfTheChosenLabelInTheOrderGiven) {
   struct Case {
     const char* what;
-    int labels;                       // 1, 2 or 3 labels
-    std::vector<InputKey> presses;    // one press per frame
+    int labels;                     // 1, 2 or 3 labels
+    std::vector<InputKey> presses;  // one press per frame
     int answer;
   } cases[] = {
       {"two, accept the first (top)", 2, {InputKey::Return}, 0},

@@ -94,9 +94,8 @@ TEST(CreditGroup, TextFadesInAtTheBottomOfTheBandAndOutAtItsTop) {
     float y;
     float fade;
     int alpha;
-  } cases[] = {{130.0f, 1.0f, 0}, {140.0f, 1.0f, 0},  {190.0f, 1.0f, 127}, {240.0f, 1.0f, 255},
-               {450.0f, 0.5f, 127}, {660.0f, 1.0f, 255}, {710.0f, 1.0f, 127}, {760.0f, 1.0f, 0},
-               {770.0f, 1.0f, 0}};
+  } cases[] = {{130.0f, 1.0f, 0},   {140.0f, 1.0f, 0},   {190.0f, 1.0f, 127}, {240.0f, 1.0f, 255}, {450.0f, 0.5f, 127},
+               {660.0f, 1.0f, 255}, {710.0f, 1.0f, 127}, {760.0f, 1.0f, 0},   {770.0f, 1.0f, 0}};
   for (const auto& c : cases) EXPECT_EQ(CreditGroupHeadingText::AlphaAt(c.y, c.fade), c.alpha) << c.y;
 }
 
@@ -118,10 +117,11 @@ TEST_F(CreditsTest, TheRollNamesTheGameAndWhatItIsBuiltWith) {
     if (group->GetHeading() == "CREDITS_LIBRARIES") {
       libraries = true;
       const auto& lines = group->GetLines();
-      for (const char* library : {"SDL2", "libepoxy", "FFmpeg", "libpng", "Lua 5.1", "tinyxml2", "FFTW", "stb", "Inter"})
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const std::string& line) { return line.find(library) == 0; }))
-            << library;
+      for (const char* library :
+           {"SDL2", "libepoxy", "FFmpeg", "libpng", "Lua 5.1", "tinyxml2", "FFTW", "stb", "Inter"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+          return line.find(library) == 0;
+        })) << library;
     }
   }
   EXPECT_TRUE(licence);

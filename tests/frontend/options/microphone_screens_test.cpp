@@ -39,15 +39,8 @@ TEST(MicrophoneChoiceSteps, NeverShareADeviceAndPassThroughNone) {
   } cases[] = {
       {-1, -1, 0, -1, -1},  // no device at all
       {-1, 0, 1, -1, -1},   // the only device is the other player's
-      {-1, -1, 1, 0, 0},
-      {0, -1, 1, -1, -1},
-      {-1, -1, 3, 0, 2},
-      {-1, 0, 3, 1, 2},
-      {-1, 2, 3, 0, 1},
-      {0, 1, 3, 2, -1},
-      {2, 1, 3, -1, 0},
-      {1, 0, 2, -1, -1},
-      {2, -1, 3, -1, 1},
+      {-1, -1, 1, 0, 0},   {0, -1, 1, -1, -1}, {-1, -1, 3, 0, 2}, {-1, 0, 3, 1, 2},  {-1, 2, 3, 0, 1},
+      {0, 1, 3, 2, -1},    {2, 1, 3, -1, 0},   {1, 0, 2, -1, -1}, {2, -1, 3, -1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.current << " other " << c.other << " of " << c.count);
@@ -97,8 +90,8 @@ class MicrophoneScreensTest : public ::testing::Test {
 
   Audio::MicrophoneChoice SavedChoice() const {
     Audio::MicrophoneChoice choice;
-    EXPECT_TRUE(Audio::ParseMicrophoneChoice(home.Read("Brisel Interactive Studios/Brisel Lyrvan/microphones.lua"),
-                                             &choice));
+    EXPECT_TRUE(
+        Audio::ParseMicrophoneChoice(home.Read("Brisel Interactive Studios/Brisel Lyrvan/microphones.lua"), &choice));
     return choice;
   }
 

@@ -189,8 +189,8 @@ TEST_F(SkinSelectTest, SwitchingLoadsTheNewSkinAtOnceAndSavesItInTheProfile) {
 }
 
 TEST_F(SkinSelectTest, ASkinWithoutItsFolderCannotBeChosen) {
-  SkinSelectScreen* screen = EnterWith({MakeSkin("1", "frontend/skins/default", "Default"),
-                                        MakeSkin("9", "frontend/skins/missing", "Missing")});
+  SkinSelectScreen* screen = EnterWith(
+      {MakeSkin("1", "frontend/skins/default", "Default"), MakeSkin("9", "frontend/skins/missing", "Missing")});
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->GetIcon(1), nullptr) << "no icon to show";
   EXPECT_EQ(VisibleButtons(), 2);

@@ -63,8 +63,8 @@ using testing_support::SungNote;
 
 constexpr int kRate = testing_support::kToneRate;
 constexpr double kMissSemitones = 3.0;
-constexpr double kEarly = 0.08;  // seconds each note is sung before its start and after its end
-constexpr double kSingerLag = 0.025;  // seconds the voice trails the music
+constexpr double kEarly = 0.08;           // seconds each note is sung before its start and after its end
+constexpr double kSingerLag = 0.025;      // seconds the voice trails the music
 constexpr float kThresholdMargin = 5.0f;  // page percentage points
 // The movie's clock runs on between the mixer's pulls by up to a pull: a
 // starved stream shows only beyond that.

@@ -9,10 +9,10 @@
 #include "app/pad.h"
 #include "app/seam_fault.h"
 #include "content/player_profile.h"
+#include "data/save_file.h"
 #include "frontend/registry/screen_registry.h"
 #include "frontend/registry/screen_table.h"
 #include "frontend/screen_manager.h"
-#include "data/save_file.h"
 #include "platform/fake/fake_input.h"
 #include "support/temp_dir.h"
 
@@ -223,13 +223,13 @@ TEST_F(RegistryTest, APlayerWalksFromTheLogosToTheSongSelectAndBack) {
   Press(InputKey::Escape);  // back to SinglePlayer
   Press(InputKey::Escape);  // its Back leads to the main menu, which keeps SinglePlayer chosen
   Press(InputKey::Up);
-  Press(InputKey::Up);      // from the first item wraps to Options
+  Press(InputKey::Up);  // from the first item wraps to Options
   Press(InputKey::Return);
   Press(InputKey::Escape);  // Options goes back
   Press(InputKey::Return);  // the main menu kept Options chosen
-  const std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo",     "MemoryCard",   "TitleScreen",
-                                             "MainMenu",    "SinglePlayer",   "SongSelectSolo", "SinglePlayer",
-                                             "MainMenu",    "Options",        "MainMenu",     "Options"};
+  const std::vector<std::string> expected = {"QuelvinLogo", "BriselLogo",   "MemoryCard",     "TitleScreen",
+                                             "MainMenu",    "SinglePlayer", "SongSelectSolo", "SinglePlayer",
+                                             "MainMenu",    "Options",      "MainMenu",       "Options"};
   EXPECT_EQ(trace, expected);
 }
 

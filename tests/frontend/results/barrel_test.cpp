@@ -50,8 +50,8 @@ TEST_F(Barrel, PositionsLeadToTheSongsOwnTablesWithAcademySongsAnywhere) {
     int table;
     const char* line;
   };
-  const Row rows[] = {{0, 0, "All"}, {1, 1, "Ada - First"}, {2, 2, "Ada - Second"}, {3, 3, "Third"}, {4, 0, "All"},
-                      {-1, 0, "All"}};
+  const Row rows[] = {{0, 0, "All"},   {1, 1, "Ada - First"}, {2, 2, "Ada - Second"},
+                      {3, 3, "Third"}, {4, 0, "All"},         {-1, 0, "All"}};
   for (const Row& r : rows) {
     const int table = BarrelTable(r.position, songs, tables);
     EXPECT_EQ(table, r.table) << "position " << r.position;

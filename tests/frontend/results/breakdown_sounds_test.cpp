@@ -29,12 +29,14 @@ TEST(BreakdownSounds, CountingPlaysOneSoundAFrame) {
   };
   using namespace SoundEvent;
   const Case cases[] = {
-      {"basic, both counting", {FrameOf(0, true, true), FrameOf(0, false, true), FrameOf(0, false, false)},
+      {"basic, both counting",
+       {FrameOf(0, true, true), FrameOf(0, false, true), FrameOf(0, false, false)},
        {{BasicScore}, {BasicScore}, {}}},
       {"bonus once per player, player 1 first",
        {FrameOf(1, true, true), FrameOf(1, true, true), FrameOf(1, false, true), FrameOf(1, false, true)},
        {{Bonus2, Cal2}, {Cal2}, {Bonus2, Cal2}, {Cal2}}},
-      {"each stage its own bonus", {FrameOf(2, true, false), FrameOf(3, true, false), FrameOf(3, true, false)},
+      {"each stage its own bonus",
+       {FrameOf(2, true, false), FrameOf(3, true, false), FrameOf(3, true, false)},
        {{Bonus3, Cal3}, {Bonus4, Cal4}, {Cal4}}},
       {"nothing counted, nothing played", {FrameOf(2, false, false), FrameOf(4, true, true)}, {{}, {}}},
   };
@@ -58,7 +60,8 @@ TEST(BreakdownSounds, CrownsThenTheCategorySoundOncePerVisit) {
   const int categories[kTallyPlayers] = {3, 2};
   BreakdownSounds sounds;
   std::vector<Events> got;
-  for (float t : {1.05f, 1.15f, 1.25f, 1.35f, 1.45f, 1.75f, 2.0f}) got.push_back(sounds.OnRankingFrame(t, categories, true));
+  for (float t : {1.05f, 1.15f, 1.25f, 1.35f, 1.45f, 1.75f, 2.0f})
+    got.push_back(sounds.OnRankingFrame(t, categories, true));
   const std::vector<Events> expected = {{}, {Star, Star}, {Star, Star}, {Star}, {}, {Star3, Star2}, {}};
   EXPECT_EQ(got, expected);
   // Solo: the hidden second player plays nothing.

@@ -40,8 +40,8 @@ TEST(GigTally, SmallLargeAndZeroTotalsFinish) {
     const char* name;
     int total1, total2;
     float dt;
-    int maxDoneFrame;     // the count has ended by this frame
-    int maxCounting[2];   // at most this many counting frames per player
+    int maxDoneFrame;    // the count has ended by this frame
+    int maxCounting[2];  // at most this many counting frames per player
   };
   const std::vector<Case> cases = {
       // 100 x 0.4 / 60 < 1 point: at least one point a frame instead.
@@ -140,14 +140,11 @@ TEST(GigRowReveal, RowsComeInHalfASecondApart) {
   struct Case {
     const char* name;
     int rows;
-    std::vector<float> frames;              // frame times
-    std::vector<std::vector<int>> arrivals; // rows in after each frame
+    std::vector<float> frames;               // frame times
+    std::vector<std::vector<int>> arrivals;  // rows in after each frame
   };
   const std::vector<Case> cases = {
-      {"three rows at 0.5, 1.0 and 1.5 s",
-       3,
-       {0.4f, 0.1f, 0.45f, 0.05f, 0.5f, 0.5f},
-       {{}, {1}, {}, {2}, {3}, {}}},
+      {"three rows at 0.5, 1.0 and 1.5 s", 3, {0.4f, 0.1f, 0.45f, 0.05f, 0.5f, 0.5f}, {{}, {1}, {}, {2}, {3}, {}}},
       {"one long frame brings all three", 3, {1.6f, 1.0f}, {{1, 2, 3}, {}}},
       {"five rows, a long frame catches up", 5, {1.1f, 2.0f}, {{1, 2}, {3, 4, 5}}},
       {"no rows", 0, {3.0f}, {{}}},

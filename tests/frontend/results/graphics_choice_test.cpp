@@ -27,9 +27,12 @@ DisplaySettings Displays() {
   s.adapters.resize(3);
   s.adapters[0].ordinal = 0;
   s.adapters[0].description = "Main";
-  s.adapters[0].modes = {Mode(60, 800, 600), Mode(60, 1280, 720, DisplayFormat::X8R8G8B8),
-                         Mode(60, 1280, 720, DisplayFormat::R5G6B5), Mode(60, 1080, 1920),
-                         Mode(75, 1024, 768), Mode(120, 1920, 1080)};
+  s.adapters[0].modes = {Mode(60, 800, 600),
+                         Mode(60, 1280, 720, DisplayFormat::X8R8G8B8),
+                         Mode(60, 1280, 720, DisplayFormat::R5G6B5),
+                         Mode(60, 1080, 1920),
+                         Mode(75, 1024, 768),
+                         Mode(120, 1920, 1080)};
   s.adapters[1].ordinal = 1;
   s.adapters[1].description = "Side";
   s.adapters[1].modes = {Mode(60, 1024, 768)};
@@ -62,8 +65,8 @@ GraphicsValues Values(uint32_t adapter, bool fullscreen, uint32_t rate, uint32_t
 }
 
 std::ostream& operator<<(std::ostream& os, const GraphicsValues& v) {
-  return os << "{display " << v.adapter << (v.fullscreen ? " full " : " window ") << v.refreshRate << " Hz "
-            << v.width << "x" << v.height << " q" << v.qualityLevel << "}";
+  return os << "{display " << v.adapter << (v.fullscreen ? " full " : " window ") << v.refreshRate << " Hz " << v.width
+            << "x" << v.height << " q" << v.qualityLevel << "}";
 }
 
 // Each row stepped once from a starting choice.
@@ -160,11 +163,8 @@ TEST(GraphicsChoice, QualitySkipsLevelsTheDeviceCannotDo) {
     int leftFromZero;
   };
   const Case cases[] = {
-      {false, 16.0f, {0}, 0},
-      {true, 1.0f, {0}, 0},
-      {true, 2.0f, {1, 0}, 1},
-      {true, 8.0f, {1, 0}, 1},
-      {true, 16.0f, {1, 2, 0}, 2},
+      {false, 16.0f, {0}, 0},  {true, 1.0f, {0}, 0},        {true, 2.0f, {1, 0}, 1},
+      {true, 8.0f, {1, 0}, 1}, {true, 16.0f, {1, 2, 0}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.anisotropy << " " << c.maxAnisotropy);
@@ -205,10 +205,14 @@ TEST(GraphicsChoice, RowTexts) {
       {"long display name", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", GraphicsRow::Display, Values(0, true, 60, 800, 600), -1,
        "ABCDEFGHIJKLMNOPQRST (1)"},
       // Bytes 19 and 20 are one character: the cut goes before it.
-      {"name cut at a character", "Bildschirm     Gr\xc3\xb6\xc3\x9f" "e", GraphicsRow::Display,
-       Values(0, true, 60, 800, 600), -1, "Bildschirm     Gr\xc3\xb6 (1)"},
-      {"cut after a whole character", "Bildschirm    Gr\xc3\xb6\xc3\x9f" "e", GraphicsRow::Display,
-       Values(0, true, 60, 800, 600), -1, "Bildschirm    Gr\xc3\xb6\xc3\x9f (1)"},
+      {"name cut at a character",
+       "Bildschirm     Gr\xc3\xb6\xc3\x9f"
+       "e",
+       GraphicsRow::Display, Values(0, true, 60, 800, 600), -1, "Bildschirm     Gr\xc3\xb6 (1)"},
+      {"cut after a whole character",
+       "Bildschirm    Gr\xc3\xb6\xc3\x9f"
+       "e",
+       GraphicsRow::Display, Values(0, true, 60, 800, 600), -1, "Bildschirm    Gr\xc3\xb6\xc3\x9f (1)"},
       {"full screen", "Main", GraphicsRow::FullScreen, Values(0, true, 60, 800, 600), 229, ""},
       {"window", "Main", GraphicsRow::FullScreen, Values(0, false, 0, 800, 600), 224, ""},
       {"rate", "Main", GraphicsRow::RefreshRate, Values(0, true, 75, 800, 600), -1, "75 Hz"},
@@ -237,9 +241,9 @@ TEST(GraphicsChoice, RowTextsInTheGamesLanguage) {
     GraphicsRow row;
     const char* text;
   } cases[] = {
-      {"screen", GraphicsRow::Display, "Экран (1)"},  // the X server's name for a screen it cannot name
-      {"SCREEN", GraphicsRow::Display, "Экран (1)"},  // in any case
-      {"", GraphicsRow::Display, "Экран (1)"},        // no name at all
+      {"screen", GraphicsRow::Display, "Экран (1)"},           // the X server's name for a screen it cannot name
+      {"SCREEN", GraphicsRow::Display, "Экран (1)"},           // in any case
+      {"", GraphicsRow::Display, "Экран (1)"},                 // no name at all
       {"DELL U2415", GraphicsRow::Display, "DELL U2415 (1)"},  // a monitor's own name stays
       {"screens", GraphicsRow::Display, "screens (1)"},        // and so does any other word
       {"screen", GraphicsRow::RefreshRate, "60 Гц"},
@@ -287,11 +291,11 @@ TEST(GraphicsApply, ApplyThenKeepRevertOrTimeOut) {
   enum Then { kNothing, kKeep, kDecline, kWait14, kWait15 };
   struct Case {
     const char* what;
-    bool changed;              // the choice differs from the settings
+    bool changed;               // the choice differs from the settings
     std::vector<bool> applies;  // results of successive applies
     Then then;
     std::vector<GraphicsApply::Outcome> outcomes;  // of Apply, then of the follow-up
-    bool endsWithChoice;       // else with the previous settings
+    bool endsWithChoice;                           // else with the previous settings
     int applyCalls;
     bool restored;
   };
@@ -318,9 +322,14 @@ TEST(GraphicsApply, ApplyThenKeepRevertOrTimeOut) {
     const GraphicsValues choice = c.changed ? Values(0, true, 75, 1024, 768, 2) : before;
     std::vector<O> outcomes = {apply.Apply(choice)};
     switch (c.then) {
-      case kNothing: break;
-      case kKeep: outcomes.push_back(apply.Answer(true)); break;
-      case kDecline: outcomes.push_back(apply.Answer(false)); break;
+      case kNothing:
+        break;
+      case kKeep:
+        outcomes.push_back(apply.Answer(true));
+        break;
+      case kDecline:
+        outcomes.push_back(apply.Answer(false));
+        break;
       case kWait14: {
         O last = O::Asking;
         for (int i = 0; i < 14; ++i) last = apply.Update(1.0f);
@@ -340,8 +349,7 @@ TEST(GraphicsApply, ApplyThenKeepRevertOrTimeOut) {
     if (!applied.empty()) EXPECT_EQ(applied.front(), choice);
     if (applied.size() > 1) EXPECT_EQ(applied.back(), before);
     EXPECT_EQ(apply.PreviousRestored(), c.restored);
-    EXPECT_EQ(apply.GetState(), c.then == kWait14 ? GraphicsApply::State::AskingToKeep
-                                                  : GraphicsApply::State::Editing);
+    EXPECT_EQ(apply.GetState(), c.then == kWait14 ? GraphicsApply::State::AskingToKeep : GraphicsApply::State::Editing);
   }
 }
 

@@ -49,13 +49,11 @@ TEST_F(Ranking, RankOfATotalInEveryDifficulty) {
     int rank;
   };
   const Case cases[] = {
-      {200000.0f, 1},  // first
-      {125000.0f, 1},  // equal to the best: the newer ranks above
-      {124999.9f, 2},
-      {60000.0f, 14},  // middle
-      {5000.0f, 25},   // equal to the last
-      {5000.9f, 25},
-      {4999.0f, 0},    // just outside
+      {200000.0f, 1},                  // first
+      {125000.0f, 1},                  // equal to the best: the newer ranks above
+      {124999.9f, 2}, {60000.0f, 14},  // middle
+      {5000.0f, 25},                   // equal to the last
+      {5000.9f, 25},  {4999.0f, 0},    // just outside
       {0.0f, 0},
   };
   ASSERT_EQ(ScoreAt(1, kColumnEasy), kTop);
@@ -80,7 +78,7 @@ TEST_F(Ranking, InsertionShiftsTheRestDownInItsColumnsOnly) {
   EXPECT_EQ(NameAt(15, kColumnMedium), oldAt14);  // the equal older score below
   EXPECT_EQ(ScoreAt(15, kColumnMedium), 60000);
   EXPECT_EQ(ScoreAt(25, kColumnMedium), 2 * kStep);  // the old last dropped out
-  EXPECT_EQ(ScoreAt(13, kColumnMedium), 65000);       // above untouched
+  EXPECT_EQ(ScoreAt(13, kColumnMedium), 65000);      // above untouched
   // The any-difficulty column takes it too; the other difficulties do not.
   EXPECT_EQ(NameAt(14, kColumnAny), "Mira");
   EXPECT_EQ(ScoreAt(25, kColumnEasy), kStep);
@@ -97,11 +95,8 @@ TEST_F(Ranking, NamesAreAskedPlayerOneFirstAndOnlyForRankingResults) {
     int first, second;
   };
   const Case cases[] = {
-      {100.0f, 100.0f, true, -1, -1},
-      {90000.0f, 100.0f, true, 0, -1},
-      {100.0f, 90000.0f, true, 1, -1},
-      {90000.0f, 80000.0f, true, 0, 1},
-      {90000.0f, 80000.0f, false, 0, -1},
+      {100.0f, 100.0f, true, -1, -1},   {90000.0f, 100.0f, true, 0, -1},    {100.0f, 90000.0f, true, 1, -1},
+      {90000.0f, 80000.0f, true, 0, 1}, {90000.0f, 80000.0f, false, 0, -1},
   };
   for (const Case& c : cases) {
     profile_.Reset();
@@ -143,10 +138,9 @@ TEST(NameCharacters, TableLandmarks) {
     int index;
     char32_t cp;
   };
-  const Case cases[] = {{0, U' '},       {1, U'A'},       {26, U'Z'},      {27, U'a'},     {56, U'~'},
-                        {57, U'!'},      {69, U'-'},      {85, U'0'},      {94, U'9'},     {95, 0x00A0},
-                        {526, 0x024F},   {527, 0x02B0},   {702, 0x045F},   {863, 0x1E00},  {1231, 0x20A0},
-                        {1358, 0x214F},  {1614, 0x22FF}};
+  const Case cases[] = {{0, U' '},     {1, U'A'},     {26, U'Z'},     {27, U'a'},     {56, U'~'},    {57, U'!'},
+                        {69, U'-'},    {85, U'0'},    {94, U'9'},     {95, 0x00A0},   {526, 0x024F}, {527, 0x02B0},
+                        {702, 0x045F}, {863, 0x1E00}, {1231, 0x20A0}, {1358, 0x214F}, {1614, 0x22FF}};
   for (const Case& c : cases) {
     EXPECT_EQ(NameCharacter(c.index), c.cp) << c.index;
     EXPECT_EQ(NameCharacterIndex(c.cp), c.index) << c.index;
@@ -164,15 +158,17 @@ TEST(NameCharacters, DecodeAndEncode) {
   };
   const Case cases[] = {
       {"Ana", "Ana"},
-      {"Ab\xE2\x82\xAC", "Ab-"},           // euro sign
+      {"Ab\xE2\x82\xAC", "Ab-"},                           // euro sign
       {"\xC3\xA9t\xE2\x84\xA2", "\xC3\xA9t\xE2\x84\xA2"},  // two- and three-byte characters
-      {"Bo  ", "Bo"},                      // trailing spaces dropped
-      {"\xF0\x9F\x98\x80", "-"},           // outside the table
-      {"A\xFF" "B", "A-B"},                // a byte that starts nothing
-      {"A\xE2\x84", "A--"},                // cut off by the end of the name
-      {"A\xC3(", "A-("},                   // a lead without its continuation
-      {"\xC0\xAF", "--"},                  // overlong
-      {"\xED\xA0\x80", "---"},             // a surrogate
+      {"Bo  ", "Bo"},                                      // trailing spaces dropped
+      {"\xF0\x9F\x98\x80", "-"},                           // outside the table
+      {"A\xFF"
+       "B",
+       "A-B"},                                     // a byte that starts nothing
+      {"A\xE2\x84", "A--"},                        // cut off by the end of the name
+      {"A\xC3(", "A-("},                           // a lead without its continuation
+      {"\xC0\xAF", "--"},                          // overlong
+      {"\xED\xA0\x80", "---"},                     // a surrogate
       {"ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNO"},  // 15 characters at most
   };
   for (const Case& c : cases) EXPECT_EQ(EncodeName(DecodeName(c.in)), c.out) << c.in;

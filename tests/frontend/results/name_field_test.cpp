@@ -44,19 +44,19 @@ TEST(NameField, EditingOperations) {
   };
   const Case cases[] = {
       {"AB", {{'u', ""}}, "AC"},
-      {"A", {{'d', ""}}, "\xD1\x9F"},                 // "A" first wraps to U+045F
-      {"AB", {{'d', ""}, {'d', ""}}, "A "},           // later positions reach the space
-      {"AB", {{'l', ""}, {'l', ""}, {'l', ""}}, "A"}, // Left never empties
+      {"A", {{'d', ""}}, "\xD1\x9F"},                  // "A" first wraps to U+045F
+      {"AB", {{'d', ""}, {'d', ""}}, "A "},            // later positions reach the space
+      {"AB", {{'l', ""}, {'l', ""}, {'l', ""}}, "A"},  // Left never empties
       {"AB", {{'r', ""}}, "ABB"},
       {"ABCDEFGHIJKLMNO", {{'r', ""}}, "ABCDEFGHIJKLMNO"},
-      {"A", {{'x', ""}, {'u', ""}}, "B"},            // emptied: Up starts at "A", then steps
+      {"A", {{'x', ""}, {'u', ""}}, "B"},  // emptied: Up starts at "A", then steps
       {"A", {{'x', ""}, {'r', ""}}, "A"},
       {"A", {{'x', ""}, {'d', ""}}, "\xD1\x9F"},
-      {"A", {{'m', ""}}, "A"},                        // a mouse Back keeps the first character
+      {"A", {{'m', ""}}, "A"},  // a mouse Back keeps the first character
       {"AB", {{'m', ""}}, "A"},
-      {"A", {{'x', ""}, {'t', " "}}, ""},             // a space into an empty field is ignored
+      {"A", {{'x', ""}, {'t', " "}}, ""},  // a space into an empty field is ignored
       {"A", {{'t', " "}, {'t', "b"}}, "A b"},
-      {"Og", {{'t', "r"}, {'t', "e"}}, "Ogr"},        // the letter that makes a bad name is dropped
+      {"Og", {{'t', "r"}, {'t', "e"}}, "Ogr"},  // the letter that makes a bad name is dropped
       {"A", {{'t', "\xE2\x82\xAC"}}, "A-"},
   };
   for (const Case& c : cases) {
@@ -64,13 +64,27 @@ TEST(NameField, EditingOperations) {
     field.SetText(c.start);
     for (const Op& op : c.ops) {
       switch (op.what) {
-        case 'u': field.StepUp(); break;
-        case 'd': field.StepDown(); break;
-        case 'l': field.DropLast(); break;
-        case 'r': field.AddCopy(0.0f); break;
-        case 'x': field.DeleteLast(); break;
-        case 'm': field.DeleteLast(true); break;
-        case 't': field.AppendTyped(op.typed, 0.0f); break;
+        case 'u':
+          field.StepUp();
+          break;
+        case 'd':
+          field.StepDown();
+          break;
+        case 'l':
+          field.DropLast();
+          break;
+        case 'r':
+          field.AddCopy(0.0f);
+          break;
+        case 'x':
+          field.DeleteLast();
+          break;
+        case 'm':
+          field.DeleteLast(true);
+          break;
+        case 't':
+          field.AppendTyped(op.typed, 0.0f);
+          break;
       }
     }
     EXPECT_EQ(field.GetText(), c.expected) << c.start;

@@ -349,8 +349,8 @@ TEST_F(ScoreScreens, AFailedSaveAfterTheNamesIsToldAndTheTableStays) {
   Results(GameMode::kSolo, 2000000.0f, 0.0f);
   ASSERT_TRUE(ThroughTheBreakdown());
   platform::SetDurableWriteError(rig.SaveFolder() + "/file.sav.tmp", ENOSPC);  // a full disk
-  rig.Press(InputKey::Down);    // Done
-  rig.Press(InputKey::Return);  // the name as it stands
+  rig.Press(InputKey::Down);                                                   // Done
+  rig.Press(InputKey::Return);                                                 // the name as it stands
   rig.Frames(2);
   ASSERT_NE(rig.ShowingBox(), nullptr);
   ASSERT_TRUE(rig.AnswerBox(0));  // save
@@ -411,8 +411,8 @@ TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
   const std::string name = PlayerProfile::Get().PlayerName1();
   ASSERT_GE(name.size(), 2u * 8) << "the box took at least eight wide letters";
   // Three more seven-digit rows under it.
-  HighScoreEntry entry = Frontend::MakeResultEntry(PlayerProfile::Get().GetCurrentTable(), 0.0f, Difficulty::kMedium,
-                                                   name.c_str());
+  HighScoreEntry entry =
+      Frontend::MakeResultEntry(PlayerProfile::Get().GetCurrentTable(), 0.0f, Difficulty::kMedium, name.c_str());
   for (int score : {8888888, 7777777, 1000000}) {
     entry.score = score;
     PlayerProfile::Get().InsertHighScore(entry);
@@ -524,8 +524,7 @@ TEST_F(ScoreScreens, HighScoresIsEnteredAsItsVisitSaysAndOnlyOnce) {
     const char* hint;
   } cases[] = {
       {"after a song", Visit::Kind::kNameEntry, kColumnHard, false, true, "SongCompletedScreen", "[Enter] Выбор"},
-      {"from the barrel", Visit::Kind::kBrowsing, kColumnAny, true, false, "BarrelSelect",
-       "[Enter] Выбор [Esc] Назад"},
+      {"from the barrel", Visit::Kind::kBrowsing, kColumnAny, true, false, "BarrelSelect", "[Enter] Выбор [Esc] Назад"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

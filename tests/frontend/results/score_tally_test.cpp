@@ -164,12 +164,9 @@ TEST(BlendColor, BlendsEachChannelAndClamps) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {kLabelDim, kLabelLit, 0.0f, 0.3f, kLabelDim},
-      {kLabelDim, kLabelLit, 0.25f, 1.0f, 0x666666A5u},
-      {kLabelDim, kLabelLit, 1.0f, 1.0f, kLabelLit},
-      {0xFF0000FFu, 0x00FF00FFu, 0.5f, 1.0f, 0x807F00FFu},
-      {0x000000FFu, 0xFFFFFFFFu, 2.0f, 1.0f, 0xFFFFFFFFu},
-      {0xFFFFFFFFu, 0x00000000u, 2.0f, 1.0f, 0x00000000u},
+      {kLabelDim, kLabelLit, 0.0f, 0.3f, kLabelDim},       {kLabelDim, kLabelLit, 0.25f, 1.0f, 0x666666A5u},
+      {kLabelDim, kLabelLit, 1.0f, 1.0f, kLabelLit},       {0xFF0000FFu, 0x00FF00FFu, 0.5f, 1.0f, 0x807F00FFu},
+      {0x000000FFu, 0xFFFFFFFFu, 2.0f, 1.0f, 0xFFFFFFFFu}, {0xFFFFFFFFu, 0x00000000u, 2.0f, 1.0f, 0x00000000u},
   };
   for (const Case& c : cases) EXPECT_EQ(BlendColor(c.from, c.to, c.t, c.d), c.expected) << c.t;
 }

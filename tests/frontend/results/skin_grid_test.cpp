@@ -86,14 +86,30 @@ enum Key { kLeft, kRight, kUp, kDown, kWheelTowards, kWheelAway, kUpAndRight, kD
 SkinGridKeys Keys(Key key) {
   SkinGridKeys keys;
   switch (key) {
-    case kLeft: keys.left = true; break;
-    case kRight: keys.right = true; break;
-    case kUp: keys.up = true; break;
-    case kDown: keys.down = true; break;
-    case kWheelTowards: keys.wheel = +1; break;
-    case kWheelAway: keys.wheel = -1; break;
-    case kUpAndRight: keys.up = keys.right = true; break;
-    case kDownAndRight: keys.down = keys.right = true; break;
+    case kLeft:
+      keys.left = true;
+      break;
+    case kRight:
+      keys.right = true;
+      break;
+    case kUp:
+      keys.up = true;
+      break;
+    case kDown:
+      keys.down = true;
+      break;
+    case kWheelTowards:
+      keys.wheel = +1;
+      break;
+    case kWheelAway:
+      keys.wheel = -1;
+      break;
+    case kUpAndRight:
+      keys.up = keys.right = true;
+      break;
+    case kDownAndRight:
+      keys.down = keys.right = true;
+      break;
   }
   return keys;
 }
@@ -186,10 +202,8 @@ TEST(SkinGrid, PointingSelectsOnlyVisibleButtons) {
     bool sound;
   };
   const Case cases[] = {
-      {6, 0, 5, 5, true},    {6, 0, 0, 0, false},  {6, 0, 6, 0, false},
-      {6, 3, 9, 3, false},   {6, 3, -1, 3, false}, {6, 3, 10, 3, false},
-      {16, 15, 0, 10, true}, {16, 15, 5, 15, false}, {16, 15, 6, 15, false},
-      {1, 0, 1, 0, false},
+      {6, 0, 5, 5, true},   {6, 0, 0, 0, false},   {6, 0, 6, 0, false},    {6, 3, 9, 3, false},    {6, 3, -1, 3, false},
+      {6, 3, 10, 3, false}, {16, 15, 0, 10, true}, {16, 15, 5, 15, false}, {16, 15, 6, 15, false}, {1, 0, 1, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " skins from " << c.from << " slot " << c.slot);

@@ -25,8 +25,8 @@ TEST(TableScroll, HoldingRepeatsFasterAfterTheFourthAndEighthStep) {
     if (scroll.Hold(+1, kFrame, kRanks).moved) stepFrames.push_back(frame);
   // 0.25 s = 16 frames four times, then 0.125 s = 8 frames four times, then
   // 0.0625 s = 4 frames.
-  const std::vector<int> expected = {16, 32, 48, 64, 72, 80, 88, 96, 100, 104, 108, 112, 116,
-                                     120, 124, 128, 132, 136, 140, 144, 148};
+  const std::vector<int> expected = {16,  32,  48,  64,  72,  80,  88,  96,  100, 104, 108,
+                                     112, 116, 120, 124, 128, 132, 136, 140, 144, 148};
   EXPECT_EQ(stepFrames, expected);
   EXPECT_EQ(scroll.GetRow(), 1 + int(expected.size()));
 }
@@ -47,7 +47,7 @@ TEST(TableScroll, StepsClampAndSoundOnlyStrictlyInside) {
     bool sound;
   };
   const Case cases[] = {
-      {0, -1, 0, false},  {0, +1, 1, true},   {1, -1, 0, false},
+      {0, -1, 0, false},  {0, +1, 1, true},    {1, -1, 0, false},
       {22, +1, 23, true}, {23, +1, 24, false}, {24, +1, 24, false},
   };
   for (const Case& c : cases) {
@@ -77,16 +77,12 @@ TEST(NameStepper, UpAndDownSkipTheBlocksAndWrap) {
     int up, down;
   };
   const Case cases[] = {
-      {1, true, 2, 702},      // "A" down in the first position wraps, never to a space
-      {1, false, 2, 0},       // elsewhere it reaches the space
-      {0, false, 1, 702},
-      {702, true, 1, 701},    // up past the last pickable
-      {702, false, 0, 701},
-      {318, false, 441, 317}, // into 319-440
-      {441, false, 442, 318},
-      {446, false, 471, 445}, // into 447-470
-      {471, false, 472, 446},
-      {474, false, 607, 473}, // into 475-606
+      {1, true, 2, 702},                               // "A" down in the first position wraps, never to a space
+      {1, false, 2, 0},                                // elsewhere it reaches the space
+      {0, false, 1, 702},     {702, true, 1, 701},     // up past the last pickable
+      {702, false, 0, 701},   {318, false, 441, 317},  // into 319-440
+      {441, false, 442, 318}, {446, false, 471, 445},  // into 447-470
+      {471, false, 472, 446}, {474, false, 607, 473},  // into 475-606
       {607, false, 608, 474},
   };
   for (const Case& c : cases) {

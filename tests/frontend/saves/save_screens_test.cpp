@@ -269,8 +269,12 @@ void Break(FrontendRig& rig, Breakage breakage, const std::string& plainFile) {
     case Breakage::FullDisk:
       platform::SetDurableWriteError(rig.SaveFolder() + "/file.sav.tmp", ENOSPC);
       break;
-    case Breakage::FolderTakenByAFile: InitSaveSystemInFolder(plainFile + "/"); break;
-    case Breakage::SettingsUnwritable: rig.EnableSavePrompt([] { return false; }, [] { return true; }); break;
+    case Breakage::FolderTakenByAFile:
+      InitSaveSystemInFolder(plainFile + "/");
+      break;
+    case Breakage::SettingsUnwritable:
+      rig.EnableSavePrompt([] { return false; }, [] { return true; });
+      break;
   }
 }
 

@@ -203,16 +203,18 @@ TEST_F(ScreenManagerTest, EnterAndExitWaitForEveryEnterScriptAndForTheBackExitWh
     bool enter;
     int framesToFinish;
   } cases[] = {
-      {"OnEnter", 0.5f, true, 4},        {"OnEnter_Normal", 0.5f, true, 4}, {"OnEnter_Gig", 0.375f, true, 3},
-      {"OnExit", 0.5f, false, 4},        {"OnExit_Back", 0.375f, false, 3},
+      {"OnEnter", 0.5f, true, 4}, {"OnEnter_Normal", 0.5f, true, 4}, {"OnEnter_Gig", 0.375f, true, 3},
+      {"OnExit", 0.5f, false, 4}, {"OnExit_Back", 0.375f, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     manager.Clear();
     screens.clear();
-    Screen* first = Add("First", c.enter ? std::map<std::string, float>{} : std::map<std::string, float>{{c.command, c.seconds}});
-    Screen* second = Add("Second", c.enter ? std::map<std::string, float>{{c.command, c.seconds}} : std::map<std::string, float>{},
-                         true, false, {c.command});
+    Screen* first =
+        Add("First", c.enter ? std::map<std::string, float>{} : std::map<std::string, float>{{c.command, c.seconds}});
+    Screen* second =
+        Add("Second", c.enter ? std::map<std::string, float>{{c.command, c.seconds}} : std::map<std::string, float>{},
+            true, false, {c.command});
     manager.GoToScreen("First");
     Frame();
     ASSERT_EQ(first->GetState(), ScreenState::Active);
@@ -479,9 +481,9 @@ TEST(ScreenFade, StepsTowardsItsEndAndReportsWhetherItIsStillUnderWay) {
     float fade;
     int alpha;
   } cases[] = {
-      {0.0f, 0.25f, 1.0f, +1, true, 0.25f, 191},  {0.75f, 0.5f, 1.0f, +1, false, 1.0f, 0},
-      {1.0f, 0.25f, 0.5f, -1, true, 0.5f, 127},   {0.25f, 0.5f, 1.0f, -1, false, 0.0f, 255},
-      {0.5f, 0.1f, 0.0f, +1, false, 1.0f, 0},      {0.5f, 0.1f, 0.0f, -1, false, 0.0f, 255},
+      {0.0f, 0.25f, 1.0f, +1, true, 0.25f, 191}, {0.75f, 0.5f, 1.0f, +1, false, 1.0f, 0},
+      {1.0f, 0.25f, 0.5f, -1, true, 0.5f, 127},  {0.25f, 0.5f, 1.0f, -1, false, 0.0f, 255},
+      {0.5f, 0.1f, 0.0f, +1, false, 1.0f, 0},    {0.5f, 0.1f, 0.0f, -1, false, 0.0f, 255},
   };
   ScreenManager manager;
   Frontend::ScreenWorld world;

@@ -39,10 +39,12 @@ class ScreenSceneTest : public ::testing::Test {
 };
 
 TEST_F(ScreenSceneTest, BuildsFromTheSharedScriptThenItsOwnAndStartsTheEnterScripts) {
-  sharedSkin = SkinWith({{"scripts/shared.lua", "CreateNodeGroup{name='Shared_Group'}\n"
-                                                "StartScript{name='background'} Sleep{name='bg', duration=5} EndScript()\n"}});
-  frontendSkin = SkinWith({{"scripts/menu.lua", "CreateNodeGroup{name='Menu_Group'}\n"
-                                                "StartScript{name='OnEnter'} Sleep{name='in', duration=0.5} EndScript()\n"}});
+  sharedSkin = SkinWith({{"scripts/shared.lua",
+                          "CreateNodeGroup{name='Shared_Group'}\n"
+                          "StartScript{name='background'} Sleep{name='bg', duration=5} EndScript()\n"}});
+  frontendSkin = SkinWith({{"scripts/menu.lua",
+                            "CreateNodeGroup{name='Menu_Group'}\n"
+                            "StartScript{name='OnEnter'} Sleep{name='in', duration=0.5} EndScript()\n"}});
   Frontend::SkinScreenScene scene("scripts/menu.lua", Sources());
   EXPECT_FALSE(scene.IsLoaded());
   EXPECT_FALSE(scene.HasScript("OnEnter"));
@@ -99,8 +101,9 @@ TEST_F(ScreenSceneTest, AFailingScriptIsReportedAndKeepsWhatItMadeBeforeTheFault
 }
 
 TEST_F(ScreenSceneTest, ExitScriptLongerThanTheFadeDecidesWhenTheScreenLeaves) {
-  sharedSkin = SkinWith({{"scripts/shared.lua", ""},
-                         {"scripts/a.lua", "StartScript{name='OnExit'} Sleep{name='out', duration=0.5} EndScript()\n"}});
+  sharedSkin =
+      SkinWith({{"scripts/shared.lua", ""},
+                {"scripts/a.lua", "StartScript{name='OnExit'} Sleep{name='out', duration=0.5} EndScript()\n"}});
   Frontend::ScreenManager manager;
   Frontend::ScreenWorld world;
   world.screens = &manager;

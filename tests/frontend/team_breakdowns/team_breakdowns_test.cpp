@@ -68,8 +68,8 @@ class TeamBreakdowns : public testing::Test {
   }
   int CountSounds(size_t from, int event) {
     const std::vector<int>& sounds = rig.Sounds();
-    return static_cast<int>(std::count(sounds.begin() + static_cast<long>(std::min(from, sounds.size())),
-                                       sounds.end(), event));
+    return static_cast<int>(
+        std::count(sounds.begin() + static_cast<long>(std::min(from, sounds.size())), sounds.end(), event));
   }
 
   FrontendRig rig{LYRVAN_STAGE_DIR};
@@ -128,7 +128,8 @@ TEST_F(TeamBreakdowns, TeamNameRollsEachTeamOntoItsSingerAndDimsTheOthers) {
   ASSERT_EQ(screen->GetRollingTeam(), 1);
   for (int m : {1, 2}) {
     EXPECT_EQ(rig.FindNode(Plate(1, m))->GetColor(), TeamNameBreakDown::kDimmed);
-    EXPECT_EQ(rig.FindNode("scorebreakdown_Name_1_" + std::to_string(m) + "_txt")->GetColor(), TeamNameBreakDown::kDimmed);
+    EXPECT_EQ(rig.FindNode("scorebreakdown_Name_1_" + std::to_string(m) + "_txt")->GetColor(),
+              TeamNameBreakDown::kDimmed);
   }
   EXPECT_EQ(rig.FindNode("scorebreakdown_Team_1_hlSel")->GetColor(), 0u);
   const size_t team2Sounds = rig.Sounds().size();
@@ -281,7 +282,8 @@ TEST_F(TeamBreakdowns, TeamWinNamesTheWinnerOrTheDraw) {
       EXPECT_EQ(Text("Congrats"), rig.Manager().StringById(59));
       EXPECT_EQ(Text("team"), "");
     } else {
-      EXPECT_EQ(Text("team"), Frontend::FormatTeamWinnerText(rig.Manager().StringById(68), TeamSetup().teamNames[c.winner]));
+      EXPECT_EQ(Text("team"),
+                Frontend::FormatTeamWinnerText(rig.Manager().StringById(68), TeamSetup().teamNames[c.winner]));
       EXPECT_NE(Text("team").find(TeamSetup().teamNames[c.winner]), std::string::npos);
       EXPECT_NE(Text("Congrats"), rig.Manager().StringById(59));
     }

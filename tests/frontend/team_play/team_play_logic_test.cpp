@@ -36,7 +36,8 @@ void CheckPairingRun(TeamPairing& pairing, int size0, int size1, int rounds) {
       ASSERT_GE(singer, 0);
       ASSERT_LT(singer, sizes[team]);
       if (static_cast<int>(sungThisCycle[team].size()) == sizes[team]) sungThisCycle[team].clear();
-      ASSERT_FALSE(sungThisCycle[team].count(singer)) << "team " << team << " member " << singer << " sang twice in a cycle";
+      ASSERT_FALSE(sungThisCycle[team].count(singer))
+          << "team " << team << " member " << singer << " sang twice in a cycle";
       sungThisCycle[team].insert(singer);
       ASSERT_TRUE(pairing.HasSung(team, singer));
     }
@@ -45,8 +46,8 @@ void CheckPairingRun(TeamPairing& pairing, int size0, int size1, int rounds) {
     if (static_cast<int>(metSinceAll[a].size()) == sizes[1]) metSinceAll[a].clear();
     if (metSinceAll[a].count(b)) {
       for (int other : eligible1)
-        ASSERT_TRUE(metSinceAll[a].count(other)) << "pair " << a << "," << b << " met again while " << a << "," << other
-                                                 << " had not met";
+        ASSERT_TRUE(metSinceAll[a].count(other))
+            << "pair " << a << "," << b << " met again while " << a << "," << other << " had not met";
     }
     metSinceAll[a].insert(b);
     ASSERT_TRUE(pairing.HasMet(a, b));
@@ -119,9 +120,8 @@ TEST(TeamRand, ScaledIndexNeverLeavesItsTable) {
     int r, count, want;
   };
   const Case cases[] = {
-      {0, 4, 0},       {kGameRandMax, 4, 3}, {kGameRandMax, 1, 0}, {kGameRandMax, 2, 1},
-      {16384, 4, 1},   {INT_MAX, 4, 3},                {INT_MAX, 2, 1},                {-1, 4, 0},
-      {INT_MIN, 3, 0}, {1000, 0, 0},
+      {0, 4, 0},       {kGameRandMax, 4, 3}, {kGameRandMax, 1, 0}, {kGameRandMax, 2, 1}, {16384, 4, 1},
+      {INT_MAX, 4, 3}, {INT_MAX, 2, 1},      {-1, 4, 0},           {INT_MIN, 3, 0},      {1000, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Frontend::ScaleRandIndex(c.r, c.count), c.want) << "r " << c.r << " count " << c.count;

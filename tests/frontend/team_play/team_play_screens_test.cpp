@@ -150,7 +150,8 @@ TEST_F(TeamScreens, TeamRoundHoldsEightRoundsAndTheMenuFollowsTheList) {
   }
   ASSERT_EQ(screen->GetRounds().GetTypes(), wanted);
   for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(screen->GetList().GetEntries()[static_cast<size_t>(i)], S(wanted[static_cast<size_t>(i)] == TeamRoundType::Duet ? 36 : 37));
+    EXPECT_EQ(screen->GetList().GetEntries()[static_cast<size_t>(i)],
+              S(wanted[static_cast<size_t>(i)] == TeamRoundType::Duet ? 36 : 37));
   // Full: the add items are off and the highlight has moved on to the start.
   for (int item : {0, 1, 2}) EXPECT_FALSE(menu.GetItem(item)->IsEnabled()) << item;
   EXPECT_EQ(menu.GetSelectedIndex(), TeamRoundScreen::kStart);

@@ -12,8 +12,8 @@ namespace {
 
 TEST(Utf8Cut, EndsOnAWholeCharacter) {
   const std::string cyrillic = "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F";  // five two-byte letters
-  const std::string note = "\xE2\x99\xAA";                                // three bytes
-  const std::string emoji = "\xF0\x9F\x8E\xA4";                           // four bytes
+  const std::string note = "\xE2\x99\xAA";                                  // three bytes
+  const std::string emoji = "\xF0\x9F\x8E\xA4";                             // four bytes
   struct Case {
     std::string text;
     size_t max;
@@ -26,7 +26,7 @@ TEST(Utf8Cut, EndsOnAWholeCharacter) {
       {"a" + note, 3, "a"},
       {"ab" + emoji, 5, "ab"},
       {"ab" + emoji, 6, "ab" + emoji},
-      {"\xD0", 5, "\xD0"},          // a stray lead byte counts as one character
+      {"\xD0", 5, "\xD0"},           // a stray lead byte counts as one character
       {"\x80\x80z", 2, "\x80\x80"},  // so do stray continuation bytes
       {"", 10, ""},
       {"abc", 0, ""},

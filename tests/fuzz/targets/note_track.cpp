@@ -20,7 +20,7 @@ class DefaultSettings : public ScoreSettingsReader {
   bool Read(const std::string&, ScoreSettings&) override { return true; }
 };
 
-constexpr double kFuzzFps = 10.0;          // frames per second of music
+constexpr double kFuzzFps = 10.0;         // frames per second of music
 constexpr double kFuzzMaxSeconds = 30.0;  // music scored per input
 
 }  // namespace

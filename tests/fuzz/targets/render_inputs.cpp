@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1280;     // pixels
-constexpr int kScreenHeight = 720;     // pixels
+constexpr int kScreenWidth = 1280;        // pixels
+constexpr int kScreenHeight = 720;        // pixels
 constexpr uint32_t kTextureLimit = 2048;  // texels a side, as a common device allows
 
 // The 2D layer on a fake device for one input.

@@ -25,20 +25,21 @@ std::string Join(const std::string* items, int count) {
 const SetupField kSetupFields[] = {
     {"playerCount", [](GameSetup& s) { s.playerCount = 2; },
      [](const GameSetup& s) { return std::to_string(s.playerCount); }, true},
-    {"trackFile", [](GameSetup& s) { s.trackFile[0] = "a.xml"; s.trackFile[1] = "b.xml"; },
+    {"trackFile",
+     [](GameSetup& s) {
+       s.trackFile[0] = "a.xml";
+       s.trackFile[1] = "b.xml";
+     },
      [](const GameSetup& s) { return Join(s.trackFile, 2); }, true},
-    {"videoFile", [](GameSetup& s) { s.videoFile = "v.vid"; },
-     [](const GameSetup& s) { return s.videoFile; }, true},
-    {"songId", [](GameSetup& s) { s.songId = "17"; },
-     [](const GameSetup& s) { return s.songId; }, true},
-    {"challenge", [](GameSetup& s) { s.challenge = 1; },
-     [](const GameSetup& s) { return std::to_string(s.challenge); }, true},
-    {"autoplay", [](GameSetup& s) { s.autoplay = 1; },
-     [](const GameSetup& s) { return std::to_string(s.autoplay); }, true},
-    {"attract", [](GameSetup& s) { s.attract = 1; },
-     [](const GameSetup& s) { return std::to_string(s.attract); }, true},
-    {"gig", [](GameSetup& s) { s.gig = 1; },
-     [](const GameSetup& s) { return std::to_string(s.gig); }, false},
+    {"videoFile", [](GameSetup& s) { s.videoFile = "v.vid"; }, [](const GameSetup& s) { return s.videoFile; }, true},
+    {"songId", [](GameSetup& s) { s.songId = "17"; }, [](const GameSetup& s) { return s.songId; }, true},
+    {"challenge", [](GameSetup& s) { s.challenge = 1; }, [](const GameSetup& s) { return std::to_string(s.challenge); },
+     true},
+    {"autoplay", [](GameSetup& s) { s.autoplay = 1; }, [](const GameSetup& s) { return std::to_string(s.autoplay); },
+     true},
+    {"attract", [](GameSetup& s) { s.attract = 1; }, [](const GameSetup& s) { return std::to_string(s.attract); },
+     true},
+    {"gig", [](GameSetup& s) { s.gig = 1; }, [](const GameSetup& s) { return std::to_string(s.gig); }, false},
     {"teamNames", [](GameSetup& s) { s.teamNames[1] = "Reds"; },
      [](const GameSetup& s) { return Join(s.teamNames, 2); }, false},
     {"currentSingerNames", [](GameSetup& s) { s.currentSingerNames[0] = "Ann"; },
@@ -55,8 +56,15 @@ const SetupField kSetupFields[] = {
      [](const GameSetup& s) { return std::to_string(s.academyPartStringId); }, true},
     {"gameMode", [](GameSetup& s) { s.gameMode = GameMode::kDuetOneMicrophone; },
      [](const GameSetup& s) { return std::to_string(static_cast<int>(s.gameMode)); }, true},
-    {"difficulty", [](GameSetup& s) { s.difficulty[0] = Difficulty::kHard; s.difficulty[1] = Difficulty::kMedium; },
-     [](const GameSetup& s) { return std::to_string(static_cast<int>(s.difficulty[0])) + std::to_string(static_cast<int>(s.difficulty[1])); }, true},
+    {"difficulty",
+     [](GameSetup& s) {
+       s.difficulty[0] = Difficulty::kHard;
+       s.difficulty[1] = Difficulty::kMedium;
+     },
+     [](const GameSetup& s) {
+       return std::to_string(static_cast<int>(s.difficulty[0])) + std::to_string(static_cast<int>(s.difficulty[1]));
+     },
+     true},
 };
 
 TEST(GameSetupTest, CopyAndAssignmentCarryEveryFieldAndAssignKeepingOnlyItsOwn) {

@@ -101,8 +101,7 @@ TEST(ScoreAccumulatorTest, CountingPagesClimbsTheLadder) {
   };
   const Case cases[] = {
       {0, 1, 2, 0}, {0, 3, 4, 0}, {0, 5, 4, 2},  // level 4 only counts
-      {1, 1, 2, 0}, {1, 2, 3, 0}, {2, 1, 1, 1},
-      {2, 2, 2, 0}, {2, 5, 3, 1}, {2, 6, 4, 0},
+      {1, 1, 2, 0}, {1, 2, 3, 0}, {2, 1, 1, 1}, {2, 2, 2, 0}, {2, 5, 3, 1}, {2, 6, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "needed " << c.needed << " counts " << c.counts);
@@ -128,7 +127,7 @@ TEST(ScoreAccumulatorTest, WindowHoldsTheCurrentGroupOfFivePages) {
 struct Hit {
   float t;
   bool hit;
-  int note;  // index into the notes, -1 for none
+  int note;          // index into the notes, -1 for none
   float to = -1.0f;  // below t: a moment
 };
 
@@ -312,19 +311,13 @@ TEST(PlayerScorerTest, PointsPerSecondShareTheTotalOverTheSungTime) {
     float pointsPerSecond;
   };
   const Case cases[] = {
-      {"markers do not count",
-       1000000, false,
-       MakeTrack({MakePage({MakeNote(60, 1, 2), MakeNote(36, 2.5f, 2.5f)}),
-                  MakePage({MakeNote(62, 3, 6)})}),
+      {"markers do not count", 1000000, false,
+       MakeTrack({MakePage({MakeNote(60, 1, 2), MakeNote(36, 2.5f, 2.5f)}), MakePage({MakeNote(62, 3, 6)})}),
        250000.0f},
-      {"notes below the marker can never be hit and do not count",
-       1000000, false,
-       MakeTrack({MakePage({MakeNote(30, 0, 2), MakeNote(60, 2, 6)})}),
-       250000.0f},
-      {"halving shifts an odd total", 1000001, true, MakeTrack({MakePage({MakeNote(60, 0, 2)})}),
-       250000.0f},
-      {"no sung time earns nothing", 1000000, false,
-       MakeTrack({MakePage({MakeNote(36, 1, 1)}), MakePage({})}), 0.0f},
+      {"notes below the marker can never be hit and do not count", 1000000, false,
+       MakeTrack({MakePage({MakeNote(30, 0, 2), MakeNote(60, 2, 6)})}), 250000.0f},
+      {"halving shifts an odd total", 1000001, true, MakeTrack({MakePage({MakeNote(60, 0, 2)})}), 250000.0f},
+      {"no sung time earns nothing", 1000000, false, MakeTrack({MakePage({MakeNote(36, 1, 1)}), MakePage({})}), 0.0f},
       {"no pages earns nothing", 1000000, false, MakeTrack({}), 0.0f},
   };
   for (const Case& c : cases) {

@@ -242,9 +242,9 @@ TEST_F(SessionTest, PageEndsHalfThePauseAfterItsLastNoteUpToASecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    tracks["p1.xml"] = MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f)}),
-                                  MakePage({MakeNote(62, c.nextStart, c.nextStart + 1.0f)}),
-                                  MakePage({MakeNote(64, 8.0f, 9.0f)})});
+    tracks["p1.xml"] =
+        MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f)}), MakePage({MakeNote(62, c.nextStart, c.nextStart + 1.0f)}),
+                   MakePage({MakeNote(64, 8.0f, 9.0f)})});
     Init(1);
     double endedAt = -1.0;
     for (int i = 0; i <= 600 && endedAt < 0.0; ++i) {
@@ -258,8 +258,8 @@ TEST_F(SessionTest, PageEndsHalfThePauseAfterItsLastNoteUpToASecond) {
 
 TEST_F(SessionTest, TheLastNoteOfTheSongIsScored) {
   // The last page ends with a sung note, not a marker.
-  tracks["p1.xml"] = MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f)}),
-                                MakePage({MakeNote(62, 3.0f, 4.0f), MakeNote(64, 4.0f, 5.0f)})});
+  tracks["p1.xml"] =
+      MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f)}), MakePage({MakeNote(62, 3.0f, 4.0f), MakeNote(64, 4.0f, 5.0f)})});
   Init(1);
   SingTheNotes();
   int lastNoteFrames = 0;
@@ -436,8 +436,12 @@ TEST_F(SessionTest, MissingTracksAndEmptyPagesDoNotStopTheSong) {
       {"the only track is missing", 1, {}, true, false, 0},
       {"one of two tracks is missing", 2, {MakePage({MakeNote(60, 1.0f, 2.0f)})}, false, true, 200},
       {"a track of empty pages", 2, {MakePage({}), MakePage({})}, false, false, 2},
-      {"an empty page inside", 2,
-       {MakePage({MakeNote(60, 1.0f, 2.0f)}), MakePage({}), MakePage({MakeNote(62, 4.0f, 5.0f)})}, false, true, 400},
+      {"an empty page inside",
+       2,
+       {MakePage({MakeNote(60, 1.0f, 2.0f)}), MakePage({}), MakePage({MakeNote(62, 4.0f, 5.0f)})},
+       false,
+       true,
+       400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -546,10 +550,8 @@ TEST_F(SessionTest, ANoteEndingBeforeItStartsCannotInflateTheScore) {
 }
 
 TEST_F(SessionTest, OneMicrophoneDuetTracksWhoSingsNext) {
-  tracks["p1.xml"] = MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f)}, 1),
-                                MakePage({MakeNote(60, 3.0f, 4.0f)}, 1),
-                                MakePage({MakeNote(60, 5.0f, 6.0f)}, 2),
-                                MakePage({MakeNote(60, 7.0f, 8.0f)}, 3)});
+  tracks["p1.xml"] = MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f)}, 1), MakePage({MakeNote(60, 3.0f, 4.0f)}, 1),
+                                MakePage({MakeNote(60, 5.0f, 6.0f)}, 2), MakePage({MakeNote(60, 7.0f, 8.0f)}, 3)});
   setup.gameMode = GameMode::kDuetOneMicrophone;
   Init(1, ScoringMode::kAlternatingPages);
   float start = 0, next = 0;
@@ -583,8 +585,7 @@ TEST_F(SessionTest, OneMicrophoneDuetTracksWhoSingsNext) {
 
 TEST_F(SessionTest, ReadOutsForTheInGameScreen) {
   tracks["p1.xml"] = MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f), MakeNote(62, 2.0f, 3.0f)}),
-                                MakePage({MakeNote(64, 4.0f, 5.0f)}),
-                                MakePage({MakeNote(65, 9.0f, 10.0f)})});
+                                MakePage({MakeNote(64, 4.0f, 5.0f)}), MakePage({MakeNote(65, 9.0f, 10.0f)})});
   Init(1);
   EXPECT_EQ(session.GetPlayer(1), nullptr);
   EXPECT_EQ(session.GetPlayer(-1), nullptr);
@@ -599,8 +600,8 @@ TEST_F(SessionTest, ReadOutsForTheInGameScreen) {
   Step(2.5);
   EXPECT_EQ(session.GetPlayerActiveNoteMidi(0), 62);
   EXPECT_FLOAT_EQ(session.GetNotePosition(0), 1.5f);
-  EXPECT_TRUE(session.IsPageDue(0, 1));   // 2.5 >= 4 - 3
-  EXPECT_FALSE(session.IsPageDue(0, 2));  // 2.5 < 9 - 3
+  EXPECT_TRUE(session.IsPageDue(0, 1));         // 2.5 >= 4 - 3
+  EXPECT_FALSE(session.IsPageDue(0, 2));        // 2.5 < 9 - 3
   EXPECT_TRUE(session.IsNextPageClose(0, 0));   // 4 - 3 < 3
   EXPECT_FALSE(session.IsNextPageClose(0, 1));  // 9 - 5 >= 3
   EXPECT_FALSE(session.IsNextPageClose(0, 2));  // no next page

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "support/temp_dir.h"
 #include "data/input_source.h"
 #include "game/lua_score_settings.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,14 +37,13 @@ TEST(ScoreSettingsFileTest, ReadsOnlyTheKeysAFileHolds) {
        "settings = { MultiplierSettings = { multiplier_level_4 = 95 } }", true, 0.25f, 777, 0.5f, 0, 95, 0, 0},
       {"a negative total is clamped to 0", "settings = { score_total = -5 }", true, 0.25f, 0, 0.5f, 11, 0, 0, 9},
       {"a huge total is clamped", "settings = { score_total = 1e12 }", true, 0.25f, 4294967295u, 0.5f, 11, 0, 0, 9},
-      {"a key that is not a number reads as 0", "settings = { lenience = 'wide' }", true, 0.0f, 777, 0.5f, 11, 0, 0,
-       9},
+      {"a key that is not a number reads as 0", "settings = { lenience = 'wide' }", true, 0.0f, 777, 0.5f, 11, 0, 0, 9},
       {"a settings value that is not a table", "settings = 5", false, 0.25f, 777, 0.5f, 11, 0, 0, 9},
       {"no settings table", "other = { lenience = 3 }", false, 0.25f, 777, 0.5f, 11, 0, 0, 9},
       {"a syntax error", "settings = { lenience = ", false, 0.25f, 777, 0.5f, 11, 0, 0, 9},
       {"a runtime error", "error('broken')", false, 0.25f, 777, 0.5f, 11, 0, 0, 9},
-      {"no file access from a settings file", "settings = { lenience = io and 9 or 2 }", true, 2.0f, 777, 0.5f,
-       11, 0, 0, 9},
+      {"no file access from a settings file", "settings = { lenience = io and 9 or 2 }", true, 2.0f, 777, 0.5f, 11, 0,
+       0, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

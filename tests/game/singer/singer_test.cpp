@@ -29,8 +29,8 @@ std::string DemoTrackXml() {
   for (int p = 0; p < 8; ++p) {
     xml << "<Page id=\"" << p << "\" spoken=\"0\" microphone=\"both\"><Notes>\n";
     for (int n = 0; n < 4; ++n) {
-      xml << "<Note midi_note=\"" << melody[p][n] << "\" special=\"0\" start=\"" << t << "\" end=\""
-          << t + lengths[n] << "\">la</Note>\n";
+      xml << "<Note midi_note=\"" << melody[p][n] << "\" special=\"0\" start=\"" << t << "\" end=\"" << t + lengths[n]
+          << "\">la</Note>\n";
       t += lengths[n];
     }
     if (p == 7) xml << "<Note midi_note=\"36\" special=\"0\" start=\"" << t + 0.3 << "\" end=\"0\"/>\n";
@@ -146,7 +146,7 @@ class SingerTest : public testing::Test {
 
   SongTrack track_;
   std::map<std::string, std::string> files_;
-  double videoFps_ = 0.0;  // a smooth song clock
+  double videoFps_ = 0.0;           // a smooth song clock
   std::vector<double> frameTimes_;  // empty: steady frames
 };
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/score_sources.h"
 #include "content/song_track.h"
+#include "game/score_sources.h"
 #include "support/tones.h"
 
 namespace scoring_test {

@@ -8,8 +8,8 @@ namespace house {
 
 bool IsUnder(const std::string& path, const std::string& folder) {
   if (folder.empty()) return false;
-  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                            path[folder.size()] == '/');
+  return path == folder ||
+         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 HouseRules::HouseRules(std::vector<Library> libraries, std::vector<Direction> directions)

@@ -30,12 +30,16 @@ TEST(GameSteps, EachListRunsItsStepsInThisOrder) {
     std::vector<std::string> expected;
   };
   const Row rows[] = {
-      {"start-up",
-       Names(game.StartUpSteps()),
-       {"CreateFirstHeap", "AllocateFrameScratchBuffers", "InitRenderResources", "CreateDefaultFont", "InitFileSystem",
-        "LoadSaveIcon", "SoundManager::Init", "InitVideoSystem", "CreateMicFactory", "InitFourierAndMidi",
-        "ProbeController", "InitStrings", "LoadButtonFont", "InitSaveSystem", "InitInputAndPad", "InitTimer",
-        "LoadConfigFile", "CreateFrontend", "CreateFpsCounter", "InitBadWords"}},
+      {"start-up", Names(game.StartUpSteps()), {"CreateFirstHeap",     "AllocateFrameScratchBuffers",
+                                                "InitRenderResources", "CreateDefaultFont",
+                                                "InitFileSystem",      "LoadSaveIcon",
+                                                "SoundManager::Init",  "InitVideoSystem",
+                                                "CreateMicFactory",    "InitFourierAndMidi",
+                                                "ProbeController",     "InitStrings",
+                                                "LoadButtonFont",      "InitSaveSystem",
+                                                "InitInputAndPad",     "InitTimer",
+                                                "LoadConfigFile",      "CreateFrontend",
+                                                "CreateFpsCounter",    "InitBadWords"}},
       {"shut-down",
        Names(game.ShutDownSteps()),
        {"DestroyFpsCounter", "DestroyFrontend", "ShutdownInput", "ShutdownSaveSystem", "ShutdownStrings",

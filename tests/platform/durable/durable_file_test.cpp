@@ -38,7 +38,9 @@ TEST_F(DurableFile, ReplacesTheOldFileWholeAndLeavesNoTemporary) {
   const struct {
     const char* name;
     std::string text;
-  } cases[] = {{"new file", "first = 1"}, {"over an old one", "second = 2"}, {"empty", ""},
+  } cases[] = {{"new file", "first = 1"},
+               {"over an old one", "second = 2"},
+               {"empty", ""},
                {"large", std::string(1 << 20, 'x')}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

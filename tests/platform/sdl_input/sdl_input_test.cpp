@@ -29,8 +29,7 @@ class SdlInput : public ::testing::Test {
   // Drains the queue as a frame does before it reads the devices.
   static void Pump() {
     platform::ShellEvent event;
-    while (platform::SdlShell().PollEvent(&event)) {
-    }
+    while (platform::SdlShell().PollEvent(&event)) {}
   }
 
   static bool WaitForFocus() {

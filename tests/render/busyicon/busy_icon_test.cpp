@@ -25,15 +25,12 @@ void CountTimerStep() { ++g_timerSteps; }
 void RecordSleep(uint32_t ms) { g_slept += ms; }
 uint32_t FakeNow() { return g_nowUs; }
 
-void OpenAFile() {
-  jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex"));
-}
+void OpenAFile() { jynDisk::CloseInputSource(jynDisk::OpenInputSource("frontend/common/textures/LDSVicon/LDSV1.tex")); }
 
 class BusyIcon : public ::testing::Test {
  protected:
   void SetUp() override {
-    layer_ = std::make_unique<testing_support::FakeRender2D>(
-        testing_support::Render2DSetup{1280, 720, 4096, true});
+    layer_ = std::make_unique<testing_support::FakeRender2D>(testing_support::Render2DSetup{1280, 720, 4096, true});
     device_ = &layer_->device();
     // The icon's textures are the game's own data, read relative to the game folder.
     jynDisk::InitFileSystemAt(LYRVAN_SOURCE_DIR "/assets");
@@ -175,11 +172,11 @@ TEST_F(BusyIcon, FileOpensPresentAtMostOneFramePerDisplayPeriod) {
     int presents;
   };
   const Case cases[] = {
-      {100, 0, 1},        // a burst: one frame
-      {100, 1000, 6},     // 100 ms of opens every millisecond: frames at 0, 17, 34, 51, 68, 85 ms
-      {50, 4000, 10},     // every 4 ms over 200 ms: one frame each 20 ms (five opens)
-      {10, 16667, 10},    // one open a period: each draws
-      {10, 50000, 10},    // slower than the display: each draws
+      {100, 0, 1},      // a burst: one frame
+      {100, 1000, 6},   // 100 ms of opens every millisecond: frames at 0, 17, 34, 51, 68, 85 ms
+      {50, 4000, 10},   // every 4 ms over 200 ms: one frame each 20 ms (five opens)
+      {10, 16667, 10},  // one open a period: each draws
+      {10, 50000, 10},  // slower than the display: each draws
   };
   icon().Load();
   icon().Show();

@@ -19,8 +19,8 @@
 
 namespace {
 
-using platform::fake::FakeRenderDevice;
 using platform::RenderVertex;
+using platform::fake::FakeRenderDevice;
 
 class EntityTest : public ::testing::Test {
  protected:
@@ -34,8 +34,7 @@ class EntityTest : public ::testing::Test {
     ReleaseTexture(texture_);
     ReleaseTexture(other_);
     layer_.reset();  // the old layer lets go of its device before the new one attaches
-    layer_ = std::make_unique<testing_support::FakeRender2D>(
-        testing_support::Render2DSetup{width, height, 4096, true});
+    layer_ = std::make_unique<testing_support::FakeRender2D>(testing_support::Render2DSetup{width, height, 4096, true});
     device_ = &layer_->device();
     const auto png = render_testing::SolidPng(4, 4, 0xFFFFFFFFu);
     texture_ = CreateTextureFromMemory(png.data(), png.size());
@@ -140,8 +139,8 @@ struct MappingCase {
 
 TEST_F(CursorTest, PointerMapsOntoTheVisibleLayout) {
   const MappingCase cases[] = {
-      {1280, 720, 0.0f, 0.0f},    {1280, 720, 1.0f, 1707.0f}, {1280, 720, 0.5f, 853.5f},
-      {1024, 768, 0.0f, 213.5f},  {1024, 768, 1.0f, 1493.5f}, {1024, 768, 0.5f, 853.5f},
+      {1280, 720, 0.0f, 0.0f},   {1280, 720, 1.0f, 1707.0f}, {1280, 720, 0.5f, 853.5f},
+      {1024, 768, 0.0f, 213.5f}, {1024, 768, 1.0f, 1493.5f}, {1024, 768, 0.5f, 853.5f},
   };
   for (const MappingCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.pointerX));

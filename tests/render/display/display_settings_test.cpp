@@ -27,8 +27,8 @@ std::vector<std::vector<uint32_t>> ModeTable(const DisplayAdapter& adapter) {
 FakeDisplayBackend::Display DesktopDisplay() {
   FakeDisplayBackend::Display d;
   d.modes[DisplayFormat::X8R8G8B8] = {
-      {75, 1280, 1024}, {60, 1920, 1080}, {60, 800, 480},   // too few lines
-      {50, 1280, 1024},                                      // too slow
+      {75, 1280, 1024}, {60, 1920, 1080}, {60, 800, 480},  // too few lines
+      {50, 1280, 1024},                                    // too slow
       {60, 1280, 1024}, {75, 1024, 768},  {60, 800, 600},
       {59, 1680, 1050}, {0, 1366, 768},   {60, 1280, 1024},  // listed twice by the system
       {60, 1080, 1920},
@@ -45,9 +45,9 @@ TEST(DisplayModes, UsableModesInRefreshThenPixelOrder) {
   ASSERT_TRUE(EnumerateDisplayAdapters(&s, backend));
   ASSERT_EQ(s.adapters.size(), 1u);
   const std::vector<std::vector<uint32_t>> want = {
-      {59, 1680, 1050},                                                          // 59.94 Hz reads as 59
-      {60, 800, 600},  {60, 1366, 768}, {60, 1280, 1024}, {60, 1080, 1920}, {60, 1920, 1080},  // 0 Hz counts as 60
-      {75, 1024, 768}, {75, 1280, 1024},
+      {59, 1680, 1050},                                                                          // 59.94 Hz reads as 59
+      {60, 800, 600},   {60, 1366, 768},  {60, 1280, 1024}, {60, 1080, 1920}, {60, 1920, 1080},  // 0 Hz counts as 60
+      {75, 1024, 768},  {75, 1280, 1024},
   };
   EXPECT_EQ(ModeTable(s.adapters[0]), want);
 

@@ -66,8 +66,9 @@ TEST_F(VideoDevice, WithoutASettingsFileStartsFullScreenInTheDesktopMode) {
 }
 
 TEST_F(VideoDevice, TheSettingsFileChoosesTheWindow) {
-  WriteSettingsFile("adapter_num = 1; fullscreen = false; vsync = false; width = 1024; height = 768;"
-                    " refresh_rate = 60; quality = 2;");
+  WriteSettingsFile(
+      "adapter_num = 1; fullscreen = false; vsync = false; width = 1024; height = 768;"
+      " refresh_rate = 60; quality = 2;");
   ASSERT_TRUE(InitVideo());
   const platform::WindowSetup& setup = backend_.created.back();
   EXPECT_EQ(setup.display, 1);
@@ -85,8 +86,9 @@ bool RefuseBigFullScreen(const platform::WindowSetup& s) { return s.fullscreen &
 bool RefuseEverything(const platform::WindowSetup&) { return true; }
 
 TEST_F(VideoDevice, RefusedSettingsTryTheDefaultsOnceThenGiveUpWithTheMessage) {
-  WriteSettingsFile("adapter_num = 0; fullscreen = false; vsync = true; width = 1024; height = 768;"
-                    " refresh_rate = 60; quality = 0;");
+  WriteSettingsFile(
+      "adapter_num = 0; fullscreen = false; vsync = true; width = 1024; height = 768;"
+      " refresh_rate = 60; quality = 0;");
   backend_.createFailures = 1;
   ASSERT_TRUE(InitVideo());
   ASSERT_EQ(backend_.created.size(), 2u);
@@ -146,8 +148,9 @@ TEST(FatalTexts, LocalisedByLanguage) {
 }
 
 TEST_F(VideoDevice, ARefusedChangeFallsBackToThePreviousSettingsThenTheDefaults) {
-  WriteSettingsFile("adapter_num = 0; fullscreen = false; vsync = true; width = 1280; height = 720;"
-                    " refresh_rate = 60; quality = 0;");
+  WriteSettingsFile(
+      "adapter_num = 0; fullscreen = false; vsync = true; width = 1280; height = 720;"
+      " refresh_rate = 60; quality = 0;");
   ASSERT_TRUE(InitVideo());
   DisplaySettings* s = GetDisplaySettings();
 
@@ -224,8 +227,9 @@ TEST_F(VideoDevice, AMinimisedFullScreenWindowLosesTheDeviceUntilReset) {
 }
 
 TEST_F(VideoDevice, AWindowIsNeverLostAndTestsCanForceALoss) {
-  WriteSettingsFile("adapter_num = 0; fullscreen = false; vsync = true; width = 1280; height = 720;"
-                    " refresh_rate = 60; quality = 0;");
+  WriteSettingsFile(
+      "adapter_num = 0; fullscreen = false; vsync = true; width = 1280; height = 720;"
+      " refresh_rate = 60; quality = 0;");
   ASSERT_TRUE(InitVideo());
   backend_.minimised = true;
   EXPECT_EQ(TestCooperativeLevel(), DeviceStatus::Ok);
@@ -271,8 +275,8 @@ TEST(DeviceTables, TextureFilterByQualityAndCaps) {
     bool wantAniso;
     float want;
   } cases[] = {
-      {2, true, 16, false, 1}, {4, true, 1, true, 1},  {4, true, 8, true, 2},  {7, true, 8, true, 8},
-      {7, true, 16, true, 16}, {7, true, 3, true, 2},  {7, false, 1, false, 1}, {4, false, 1, false, 1},
+      {2, true, 16, false, 1}, {4, true, 1, true, 1}, {4, true, 8, true, 2},   {7, true, 8, true, 8},
+      {7, true, 16, true, 16}, {7, true, 3, true, 2}, {7, false, 1, false, 1}, {4, false, 1, false, 1},
   };
   for (const auto& c : cases) {
     platform::RenderCaps caps;

@@ -29,14 +29,12 @@ using render_testing::SolidPng;
 class Draw2D : public ::testing::Test {
  protected:
   void SetUp() override { Attach(1280, 720); }
-  void TearDown() override {
-    layer_.reset();
-  }
+  void TearDown() override { layer_.reset(); }
 
   void Attach(int width, int height) {
     layer_.reset();  // the old layer lets go of its device before the new one attaches
-    layer_ = std::make_unique<testing_support::FakeRender2D>(
-        testing_support::Render2DSetup{width, height, 4096, false});
+    layer_ =
+        std::make_unique<testing_support::FakeRender2D>(testing_support::Render2DSetup{width, height, 4096, false});
     device_ = &layer_->device();
     SetBlendMode(0);
     SetDrawColour(0xFFFFFFFFu);
@@ -110,18 +108,16 @@ TEST_F(Draw2D, ScissorIsTheTruncatedFractionOfTheBackBuffer) {
     float left, right, top, bottom;
     platform::ScissorRect want;
   } cases[] = {
-      {0.25f, 0.5f, 0.5f, 0.75f, {256, 384, 512, 576}},
-      {-0.5f, 1.5f, -1.0f, 2.0f, {0, 0, 1024, 768}},
-      {nan, 0.5f, 0.0f, nan, {0, 0, 512, 0}},
-      {-inf, inf, 1e30f, -1e30f, {0, 768, 1024, 0}},
+      {0.25f, 0.5f, 0.5f, 0.75f, {256, 384, 512, 576}}, {-0.5f, 1.5f, -1.0f, 2.0f, {0, 0, 1024, 768}},
+      {nan, 0.5f, 0.0f, nan, {0, 0, 512, 0}},           {-inf, inf, 1e30f, -1e30f, {0, 768, 1024, 0}},
       {0.5f, 3e9f, 0.0f, 1.0f, {512, 0, 1024, 768}},
   };
   for (const Case& c : cases) {
     SetScissorNormalised(c.left, c.right, c.top, c.bottom);
     platform::ScissorRect got;
     ASSERT_TRUE(device_->GetScissor(&got));
-    EXPECT_EQ(got, c.want) << c.left << " " << c.right << " " << c.top << " " << c.bottom << " gave " << got.left
-                           << " " << got.top << " " << got.right << " " << got.bottom;
+    EXPECT_EQ(got, c.want) << c.left << " " << c.right << " " << c.top << " " << c.bottom << " gave " << got.left << " "
+                           << got.top << " " << got.right << " " << got.bottom;
   }
 }
 
@@ -176,8 +172,8 @@ TEST_F(Draw2D, ModulationMultipliesEveryChannelPairExactly) {
       SetDrawColour(colourA);
       ASSERT_EQ(ModulateDrawColour(colourB), colourA);
       const uint32_t got = GetDrawColour();
-      const uint32_t expected = (a * b / 255) << 24 | (a * (255 - b) / 255) << 16 | (a * b / 255) << 8 |
-                                (a * (b ^ 0x5A) / 255);
+      const uint32_t expected =
+          (a * b / 255) << 24 | (a * (255 - b) / 255) << 16 | (a * b / 255) << 8 | (a * (b ^ 0x5A) / 255);
       if (got != expected) FAIL() << "a=" << a << " b=" << b << " got " << std::hex << got << " want " << expected;
     }
   }
@@ -391,9 +387,8 @@ TEST_F(Draw2D, OnlyPngImagesBecomeTextures) {
   } refused[] = {
       {"BMP", stbi_write_bmp_to_func},
       {"TGA", stbi_write_tga_to_func},
-      {"JPEG", [](stbi_write_func* f, void* c, int w, int h, int n, const void* d) {
-         return stbi_write_jpg_to_func(f, c, w, h, n, d, 90);
-       }},
+      {"JPEG", [](stbi_write_func* f, void* c, int w, int h, int n,
+                  const void* d) { return stbi_write_jpg_to_func(f, c, w, h, n, d, 90); }},
   };
   for (const auto& format : refused) {
     SCOPED_TRACE(format.name);

@@ -265,12 +265,12 @@ TEST_F(GlDraw, BlendModesMixAsTheTableSays) {
     uint32_t colour;
     Rgb want;
   } cases[] = {
-      {0, 0xFF000080u, {255, 0, 0}},                   // opaque: alpha ignored
-      {1, 0xFF000080u, {0x40 / 2 + 128, 32, 32}},      // alpha
-      {2, 0x20406000u, {0x60, 0x80, 0xA0}},            // additive, alpha ignored
-      {3, 0x20406000u, {0x60, 0x80, 0xA0}},            // the same as 2
-      {4, 0x10203000u, {0x10, 0x20, 0x30}},            // replace with blending on
-      {5, 0x10203000u, {0x10, 0x20, 0x30}},            // destination alpha reads as opaque
+      {0, 0xFF000080u, {255, 0, 0}},               // opaque: alpha ignored
+      {1, 0xFF000080u, {0x40 / 2 + 128, 32, 32}},  // alpha
+      {2, 0x20406000u, {0x60, 0x80, 0xA0}},        // additive, alpha ignored
+      {3, 0x20406000u, {0x60, 0x80, 0xA0}},        // the same as 2
+      {4, 0x10203000u, {0x10, 0x20, 0x30}},        // replace with blending on
+      {5, 0x10203000u, {0x10, 0x20, 0x30}},        // destination alpha reads as opaque
       {6, 0x10203000u, {0x10, 0x20, 0x30}},
   };
   for (int i = 0; i < 7; ++i) {

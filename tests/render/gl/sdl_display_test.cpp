@@ -70,8 +70,9 @@ TEST_F(SdlDisplay, TheModeListIsNeverEmptyOnARealDisplay) {
 }
 
 TEST_F(SdlDisplay, StartsWindowedAtTheFilesSizeAndSwitchesToFullScreen) {
-  WriteSettings("adapter_num = 0; fullscreen = false; vsync = true; width = 800; height = 600;"
-                " refresh_rate = 60; quality = 2;");
+  WriteSettings(
+      "adapter_num = 0; fullscreen = false; vsync = true; width = 800; height = 600;"
+      " refresh_rate = 60; quality = 2;");
   ASSERT_TRUE(InitVideo());
   EXPECT_EQ(GetScreenWidth(), 800u);
   EXPECT_EQ(GetScreenHeight(), 600u);

@@ -19,8 +19,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nlea
 
 namespace {
 
-using platform::fake::FakeRenderDevice;
 using platform::RenderVertex;
+using platform::fake::FakeRenderDevice;
 
 uint32_t g_now = 0;
 uint32_t FakeNow() { return g_now; }
@@ -28,8 +28,7 @@ uint32_t FakeNow() { return g_now; }
 class Overlays : public ::testing::Test {
  protected:
   void SetUp() override {
-    layer_ = std::make_unique<testing_support::FakeRender2D>(
-        testing_support::Render2DSetup{1280, 720, 4096, true});
+    layer_ = std::make_unique<testing_support::FakeRender2D>(testing_support::Render2DSetup{1280, 720, 4096, true});
     device_ = &layer_->device();
     SetBlendMode(kBlendAlpha);
     SetDrawColour(0x12345678u);

@@ -32,14 +32,11 @@ class Particles : public ::testing::Test {
  protected:
   void SetUp() override {
     GameSeed(12345);
-    layer_ = std::make_unique<testing_support::FakeRender2D>(
-        testing_support::Render2DSetup{1280, 720, 4096, true});
+    layer_ = std::make_unique<testing_support::FakeRender2D>(testing_support::Render2DSetup{1280, 720, 4096, true});
     device_ = &layer_->device();
     device_->ClearRecord();
   }
-  void TearDown() override {
-    layer_.reset();
-  }
+  void TearDown() override { layer_.reset(); }
 
   // A system of `particles` with one emitter at `rate` per second and
   // particles that outlive the test.
@@ -262,11 +259,11 @@ TEST_F(Particles, EmittersStartAndStop) {
 }
 
 std::string Script(const std::string& head, const std::string& emitter, const std::string& texture = "p.tex") {
-  std::string s = head + "\nparticle_type = { min_age = 100, max_age = 100, min_start_size = 4, max_start_size = 8,"
-                         " min_end_size = 1, max_end_size = 2";
+  std::string s = head +
+                  "\nparticle_type = { min_age = 100, max_age = 100, min_start_size = 4, max_start_size = 8,"
+                  " min_end_size = 1, max_end_size = 2";
   if (!texture.empty()) s += ", texture_name = \"" + texture + "\"";
-  return s + " }\nparticle_emitters = { { pos = { x = 300, y = 200 }, vel = { x = -40, y = 0 }, " + emitter +
-         " } }\n";
+  return s + " }\nparticle_emitters = { { pos = { x = 300, y = 200 }, vel = { x = -40, y = 0 }, " + emitter + " } }\n";
 }
 
 // Every script below loads, runs a second at 60 Hz and draws, without hanging

@@ -31,8 +31,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nlea
 
 namespace {
 
-using platform::fake::FakeRenderDevice;
 using platform::RenderVertex;
+using platform::fake::FakeRenderDevice;
 
 // Page 64 x 32. "A" 10 wide (advance 11), "-" 6 (8), "1" 4 (8), "0" 12 (14),
 // blank 0 (7), line feed nothing.
@@ -118,14 +118,11 @@ struct MeasureCase {
 
 TEST_F(TextTest, MeasureTextSumsAdvancesAndEndsWithTheLastWidth) {
   const MeasureCase cases[] = {
-      {"", 32.0f, -1.0f},
-      {"A", 32.0f, 10.0f},
-      {"11", 32.0f, 8.0f + 4.0f},
-      {"A1A", 32.0f, 11.0f + 8.0f + 10.0f},
+      {"", 32.0f, -1.0f},          {"A", 32.0f, 10.0f},
+      {"11", 32.0f, 8.0f + 4.0f},  {"A1A", 32.0f, 11.0f + 8.0f + 10.0f},
       {"?A", 32.0f, 8.0f + 10.0f},  // a missing glyph takes the advance of "-"
       {"A?", 32.0f, 11.0f + 0.0f},  // and no width
-      {"11", 64.0f, 24.0f},
-      {"A", 16.0f, 5.0f},
+      {"11", 64.0f, 24.0f},        {"A", 16.0f, 5.0f},
   };
   for (const MeasureCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -164,13 +161,17 @@ TEST_F(TextTest, DigitsShareTheLargestAdvanceAndAreCentred) {
 }
 
 TEST_F(TextTest, DescriptorWithoutSizeOrDashDoesNotBreakMetricsOrDrawing) {
-  const char descriptor[] = "info\ncommon lineHeight=10\nchars count=1\nchar id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5\n";
+  const char descriptor[] =
+      "info\ncommon lineHeight=10\nchars count=1\nchar id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5\n";
   Font* odd = LoadFontFromMemory(descriptor, page_.data(), page_.size());
   const TextStyle style(odd, 2.0f);
   EXPECT_FLOAT_EQ(MeasureText(style, "AA"), 10.0f + 8.0f) << "size 0 counts as unscaled";
   EXPECT_FLOAT_EQ(MeasureText(style, "?A"), 0.0f + 8.0f) << "no dash: a missing glyph takes no room";
   device_->ClearRecord();
-  DrawTextString(0, 0, 0, 500, 100, "A?\xC3" "A", style, 0);
+  DrawTextString(0, 0, 0, 500, 100,
+                 "A?\xC3"
+                 "A",
+                 style, 0);
   EXPECT_EQ(Quads().size(), 1u) << "only the one known glyph is drawn";
   ReleaseFontChain(&odd);
   EXPECT_EQ(odd, nullptr);
@@ -227,9 +228,8 @@ struct ButtonNameCase {
 
 TEST(ButtonFontName, DependsOnTheControllerAndTheLanguage) {
   const ButtonNameCase cases[] = {
-      {false, 0, "fonts/buttons"},          {false, 1, "fonts/buttons"},
-      {true, 1, "fonts/buttons_win32_French"}, {true, 0, "fonts/buttons_win32"},
-      {true, 8, "fonts/buttons_win32"},
+      {false, 0, "fonts/buttons"},      {false, 1, "fonts/buttons"},      {true, 1, "fonts/buttons_win32_French"},
+      {true, 0, "fonts/buttons_win32"}, {true, 8, "fonts/buttons_win32"},
   };
   for (const ButtonNameCase& c : cases) {
     EXPECT_EQ(ButtonFontNameFor(c.controllerAbsent, c.language), c.name);
@@ -365,7 +365,10 @@ TEST_F(TextTest, ButtonGlyphsAreDrawnWhiteKeepingTheAlpha) {
   TextStyle style(font_, 32.0f);
   style.colour = 0x20406080u;
   device_->ClearRecord();
-  DrawTextString(0, 0, 0, 500, 100, "A\xD0\x96" "A", style, 0);
+  DrawTextString(0, 0, 0, 500, 100,
+                 "A\xD0\x96"
+                 "A",
+                 style, 0);
   const auto quads = Quads();
   ASSERT_EQ(quads.size(), 3u);
   EXPECT_EQ(Colour(quads[0][0]), 0x20406080u);

@@ -201,7 +201,6 @@ TEST_F(MovieFile, ANonIntegerRateKeepsItsFraction) {
   EXPECT_EQ(FrameNumberOfPixel(movie->Picture().rgba.data()), 20u);
 }
 
-
 TEST_F(MovieFile, PicturesComeInTheirFormatAndReuseAFewBuffers) {
   struct Case {
     platform::MovieVideoCodec codec;
@@ -238,7 +237,8 @@ TEST_F(MovieFile, PicturesComeInTheirFormatAndReuseAFewBuffers) {
         ASSERT_EQ(picture.planes[1].size(), 33u * 25u);
         ASSERT_EQ(picture.planes[2].size(), 33u * 25u);
       }
-      const uint8_t* buffer = c.format == platform::PictureFormat::Rgba ? picture.rgba.data() : picture.planes[0].data();
+      const uint8_t* buffer =
+          c.format == platform::PictureFormat::Rgba ? picture.rgba.data() : picture.planes[0].data();
       if (std::find(buffers.begin(), buffers.end(), buffer) == buffers.end()) buffers.push_back(buffer);
       ++taken;
       movie->NextFrame();

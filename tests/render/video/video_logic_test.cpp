@@ -72,7 +72,7 @@ TEST_F(VideoLogic, FadesInOverEightServicesAndCarriesAVolumeSetDuringTheFade) {
   video->SetVolume(0.5f);  // stored only: the fade carries it
   EXPECT_EQ(movie->volumes.size(), 3u);
   for (int i = 0; i < 8; ++i) video->Service();
-  const std::vector<uint32_t> expected = {4096, 8192, 12288,  // full volume, steps 1-3
+  const std::vector<uint32_t> expected = {4096, 8192,  12288,                // full volume, steps 1-3
                                           8192, 10240, 12288, 14336, 16384,  // half, steps 4-8
                                           16384};                            // step 9 ends the fade
   EXPECT_EQ(movie->volumes, expected);
@@ -122,14 +122,16 @@ TEST_F(VideoLogic, PausesNestAndResumeOnlyWhatWasPlaying) {
     bool playingPlays;
   };
   const Step steps[] = {
-      {true, 1, false}, {true, 2, false}, {false, 1, false}, {false, 0, true},
-      {false, 0, true},  // an unpaired resume changes nothing
-      {true, 1, false},  // and the next pause still suspends
+      {true, 1, false}, {true, 2, false}, {false, 1, false},
+      {false, 0, true}, {false, 0, true},  // an unpaired resume changes nothing
+      {true, 1, false},                    // and the next pause still suspends
       {false, 0, true},
   };
   for (const Step& step : steps) {
-    if (step.pause) system->PushPause();
-    else system->PopPause();
+    if (step.pause)
+      system->PushPause();
+    else
+      system->PopPause();
     EXPECT_EQ(system->PauseCount(), step.count);
     EXPECT_EQ(playing->IsPlaying(), step.playingPlays);
     EXPECT_FALSE(paused->IsPlaying());

@@ -27,8 +27,8 @@ class RealVideo : public ::testing::Test {
     ASSERT_TRUE(WriteNumberedMovie(dir.File("clip.vid"), clip));
     SetRenderDevice(&device);
     InitRenderer2D();
-    system = std::make_unique<VideoSystemFixedFunc>(
-        [this] { return platform::CreateFfmpegMovieSource(&output); }, &device, dir.path());
+    system = std::make_unique<VideoSystemFixedFunc>([this] { return platform::CreateFfmpegMovieSource(&output); },
+                                                    &device, dir.path());
     system->Init();
   }
   void TearDown() override {
@@ -90,7 +90,6 @@ TEST_F(RealVideo, PausesAtTheEndWithoutLoop) {
   EXPECT_TRUE(video->IsFinished());
   EXPECT_NEAR(Frame(video), 0.0f, 1e-4);  // silent once paused
 }
-
 
 TEST_F(RealVideo, AReadErrorThatStaysEndsTheMovieInsteadOfReopeningForever) {
   // The file's bytes stop a third of the way in, and reading on fails (a

@@ -25,8 +25,8 @@
 namespace {
 
 using namespace glScene;
-using platform::fake::FakeRenderDevice;
 using platform::RenderVertex;
+using platform::fake::FakeRenderDevice;
 using SceneFont = glScene::Font;
 
 // --- Curves ----------------------------------------------------------------------
@@ -50,9 +50,7 @@ TEST(TimeCurves, EvaluateTheMathsHelpersInsideAndPassTOutside) {
 
 TEST(TimeCurves, BoingPassesItsKeyValues) {
   const BoingCurve boing;
-  const struct {
-    float t, value;
-  } keys[] = {{0.6f, 1.1f}, {0.8f, 0.95f}, {0.9f, 1.025f}, {0.95f, 1.0f}, {0.97f, 1.0f}};
+  const struct { float t, value; } keys[] = {{0.6f, 1.1f}, {0.8f, 0.95f}, {0.9f, 1.025f}, {0.95f, 1.0f}, {0.97f, 1.0f}};
   for (const auto& k : keys) EXPECT_NEAR(boing.Evaluate(k.t), k.value, 1e-6f) << k.t;
   EXPECT_EQ(boing.Evaluate(0.95f), 1.0f);
   EXPECT_LT(boing.Evaluate(0.599f), 1.1f);
@@ -83,8 +81,8 @@ TEST(NodeColour, ChannelsAreClampedToZeroAndOne) {
   const struct {
     int channel;
     float value, stored;
-  } cases[] = {{3, 1.7f, 1.0f}, {3, -0.2f, 0.0f}, {3, 1.0f, 1.0f}, {3, 0.0f, 0.0f}, {0, 0.5f, 0.5f},
-               {1, nan, 0.0f},  {2, inf, 1.0f},   {2, -inf, 0.0f}};
+  } cases[] = {{3, 1.7f, 1.0f}, {3, -0.2f, 0.0f}, {3, 1.0f, 1.0f}, {3, 0.0f, 0.0f},
+               {0, 0.5f, 0.5f}, {1, nan, 0.0f},   {2, inf, 1.0f},  {2, -inf, 0.0f}};
   for (const auto& c : cases) {
     Node node;
     node.SetColorChannel(c.channel, c.value);

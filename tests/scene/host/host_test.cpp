@@ -55,12 +55,12 @@ TEST(SceneHost, ANewSceneHoldsTheRootAndTheThreeCurves) {
 TEST(SceneHost, ScriptsNestWhereTheyStartAndEndScriptLeavesEveryScript) {
   Scene scene;
   EXPECT_EQ(RunScene(scene,
-                "StartScript{ name = 'A' }\n"
-                "Move{ name = 'M1' }\n"
-                "StartScript{ name = 'B' }\n"
-                "Sleep{ name = 'S' }\n"
-                "EndScript()\n"
-                "Move{ name = 'M2' }\n"),
+                     "StartScript{ name = 'A' }\n"
+                     "Move{ name = 'M1' }\n"
+                     "StartScript{ name = 'B' }\n"
+                     "Sleep{ name = 'S' }\n"
+                     "EndScript()\n"
+                     "Move{ name = 'M2' }\n"),
             "");
   auto* a = dynamic_cast<Script*>(scene.FindScript("A"));
   auto* b = dynamic_cast<Script*>(scene.FindScript("B"));
@@ -76,9 +76,9 @@ TEST(SceneHost, ScriptsNestWhereTheyStartAndEndScriptLeavesEveryScript) {
 TEST(SceneHost, TheLastOfSeveralNamesakesWinsAndEachExtraMatchIsReported) {
   Scene scene;
   RunScene(scene,
-      "CreateSprite{ name = 'twin', pos = { x = 1 } }\n"
-      "CreateSprite{ name = 'twin', pos = { x = 2 } }\n"
-      "CreateNodeGroup{ name = 'triple' } CreateNodeGroup{ name = 'triple' } CreateSprite{ name = 'triple' }\n");
+           "CreateSprite{ name = 'twin', pos = { x = 1 } }\n"
+           "CreateSprite{ name = 'twin', pos = { x = 2 } }\n"
+           "CreateNodeGroup{ name = 'triple' } CreateNodeGroup{ name = 'triple' } CreateSprite{ name = 'triple' }\n");
   CaptureStdout();
   auto* twin = scene.FindComponentAs<Sprite>("twin");
   EXPECT_EQ(GetCapturedStdout(), "Duplicate component name : twin\n");
@@ -102,7 +102,9 @@ struct KeyCase {
 TEST(SceneHost, KeysDecodeAsDescribedAndWrongTypesKeepTheDefaults) {
   const KeyCase cases[] = {
       {"CreateText{ name='x', text = { 'a', 'b', 3, 'c' } }",
-       [](Component* c) { return dynamic_cast<Text*>(c)->GetLines() == std::vector<std::string>{"a", "b"}; }},
+       [](Component* c) {
+         return dynamic_cast<Text*>(c)->GetLines() == std::vector<std::string>{"a", "b"};
+       }},
       {"CreateText{ name='x', text = 'KEY' }",
        [](Component* c) { return dynamic_cast<Text*>(c)->GetLines() == std::vector<std::string>{"KEY"}; }},
       {"CreateText{ name='x', text = 5 }", [](Component* c) { return dynamic_cast<Text*>(c)->GetLines().empty(); }},
@@ -112,10 +114,8 @@ TEST(SceneHost, KeysDecodeAsDescribedAndWrongTypesKeepTheDefaults) {
        [](Component* c) { return dynamic_cast<Node*>(c)->GetColor() == 0xFFFFFFFFu; }},
       {"CreateSprite{ name='x', color = -1 }",
        [](Component* c) { return dynamic_cast<Node*>(c)->GetColor() == 0xFFFFFFFFu; }},
-      {"CreateSprite{ name='x', color = 0/0 }",
-       [](Component* c) { return dynamic_cast<Node*>(c)->GetColor() == 0u; }},
-      {"CreateSprite{ name='x', color = -1/0 }",
-       [](Component* c) { return dynamic_cast<Node*>(c)->GetColor() == 0u; }},
+      {"CreateSprite{ name='x', color = 0/0 }", [](Component* c) { return dynamic_cast<Node*>(c)->GetColor() == 0u; }},
+      {"CreateSprite{ name='x', color = -1/0 }", [](Component* c) { return dynamic_cast<Node*>(c)->GetColor() == 0u; }},
       {"CreateSprite{ name='x', color = -1e300 }",
        [](Component* c) { return dynamic_cast<Node*>(c)->GetColor() == 0u; }},
       {"CreateSprite{ name='x', color = 0x80FF00FF }",
@@ -154,8 +154,8 @@ TEST(SceneHost, KeysDecodeAsDescribedAndWrongTypesKeepTheDefaults) {
       {"CreateSprite{ name='x', pos = 5, rot = '90', visible = 0, size = { x = 'wide', y = 3 } }",
        [](Component* c) {
          auto* s = dynamic_cast<Sprite*>(c);
-         return s->GetPosition().x == 0.0f && s->GetRotation() == 0.0f && s->IsVisible() &&
-                s->GetSize().x == 0.0f && s->GetSize().y == 3.0f;
+         return s->GetPosition().x == 0.0f && s->GetRotation() == 0.0f && s->IsVisible() && s->GetSize().x == 0.0f &&
+                s->GetSize().y == 3.0f;
        }},
       {"CreateNodeGroup{ name='x', visible = false }",
        [](Component* c) { return !dynamic_cast<Node*>(c)->IsVisible(); }},
@@ -178,20 +178,21 @@ TEST(SceneHost, KeysDecodeAsDescribedAndWrongTypesKeepTheDefaults) {
 
 TEST(SceneHost, CommandsReadTheirKeysAndFindTheirNodesAndCurves) {
   Scene scene;
-  ASSERT_EQ(RunScene(scene,
-                "CreateNodeGroup{ name = 'n' }\n"
-                "Move{ name = 'move', node = 'n', duration = 2, translation = { x = 10 }, timeCurve = 'boing_curve' }\n"
-                "Rotate{ name = 'rotate', node = 'n', rotation = 90 }\n"
-                "Scale{ name = 'scale', node = 'n', duration = 1, scale = { y = 2 }, timeCurve = 'nothing' }\n"
-                "Fade{ name = 'fade', node = 'n', alpha = 0.5 }\n"
-                "FadeIn{ name = 'in', node = 'n', alpha = 0.5 }\n"
-                "FadeOut{ name = 'out', node = 'n', alpha = 0.5 }\n"
-                "Sleep{ name = 'sleep', duration = 0.25 }\n"
-                "Wait{ name = 'wait', command = 'sleep' }\n"
-                "Hide{ name = 'hide', node = 'n' } Show{ name = 'show', node = 'missing' }\n"
-                "SetNode{ name = 'set', node = 'n', pos = { x = 3 }, rot = 7 }\n"
-                "Move{ name = 'curve is no curve', node = 'n', timeCurve = 'n' }\n"),
-            "");
+  ASSERT_EQ(
+      RunScene(scene,
+               "CreateNodeGroup{ name = 'n' }\n"
+               "Move{ name = 'move', node = 'n', duration = 2, translation = { x = 10 }, timeCurve = 'boing_curve' }\n"
+               "Rotate{ name = 'rotate', node = 'n', rotation = 90 }\n"
+               "Scale{ name = 'scale', node = 'n', duration = 1, scale = { y = 2 }, timeCurve = 'nothing' }\n"
+               "Fade{ name = 'fade', node = 'n', alpha = 0.5 }\n"
+               "FadeIn{ name = 'in', node = 'n', alpha = 0.5 }\n"
+               "FadeOut{ name = 'out', node = 'n', alpha = 0.5 }\n"
+               "Sleep{ name = 'sleep', duration = 0.25 }\n"
+               "Wait{ name = 'wait', command = 'sleep' }\n"
+               "Hide{ name = 'hide', node = 'n' } Show{ name = 'show', node = 'missing' }\n"
+               "SetNode{ name = 'set', node = 'n', pos = { x = 3 }, rot = 7 }\n"
+               "Move{ name = 'curve is no curve', node = 'n', timeCurve = 'n' }\n"),
+      "");
   auto* n = scene.FindComponentAs<Node>("n");
   auto* move = dynamic_cast<Translation*>(scene.FindScript("move"));
   ASSERT_TRUE(move);
@@ -241,7 +242,7 @@ TEST(SceneHost, ConnectChildWorksInTheOwnSceneOnlyAndNeverMakesALoop) {
                               "ConnectChild{ parent = 'root', child = 'a' }\n"
                               "ConnectChild{ parent = 'a', child = 'b' }\n"
                               "ConnectChild{ parent = 'b', child = 's' }\n"
-                              "ConnectChild{ parent = 's', child = 'a' }\n"          // not a group
+                              "ConnectChild{ parent = 's', child = 'a' }\n"           // not a group
                               "ConnectChild{ parent = 'a', child = 'skin group' }\n"  // another scene's
                               "ConnectChild{ parent = 'a', child = 'tex' }\n"
                               "ConnectChild{ parent = 'b', child = 'a' }\n"        // a loop
@@ -267,8 +268,8 @@ TEST(SceneHost, ConnectChildWorksInTheOwnSceneOnlyAndNeverMakesALoop) {
 TEST(SceneHost, NamesAreFoundInTheOwnSceneFirstThenInTheAppendedOnes) {
   Scene shared;
   RunScene(shared,
-      "CreateTexture{ name = 'tex', filename = 'shared.tex' } CreateFont{ name = 'font' }\n"
-      "CreateNodeGroup{ name = 'node' } StartScript{ name = 'shared script' } EndScript()");
+           "CreateTexture{ name = 'tex', filename = 'shared.tex' } CreateFont{ name = 'font' }\n"
+           "CreateNodeGroup{ name = 'node' } StartScript{ name = 'shared script' } EndScript()");
   Scene skin;
   RunScene(skin, "CreateTexture{ name = 'tex', filename = 'skin.tex' } CreateTexture{ name = 'not a node' }");
   Scene scene;
@@ -297,7 +298,8 @@ TEST(SceneHost, NamesAreFoundInTheOwnSceneFirstThenInTheAppendedOnes) {
   EXPECT_EQ(scene.FindComponentAs<Sprite>("wrong")->GetTexture(), nullptr);
 
   // A name the own scene holds is found there first.
-  factory.RunString("CreateTexture{ name = 'tex', filename = 'own.tex' } CreateSprite{ name = 'own', texture = 'tex' }");
+  factory.RunString(
+      "CreateTexture{ name = 'tex', filename = 'own.tex' } CreateSprite{ name = 'own', texture = 'tex' }");
   EXPECT_EQ(scene.FindComponentAs<Sprite>("own")->GetTexture()->GetFileName(), "own.tex");
 }
 
@@ -521,8 +523,8 @@ TEST(SceneHost, DestructionStopsThenDeletesCommandsThenUnloadsThenDeletesCompone
     scene.StartScript("c2");
     scene.Update(0.1f);
   }
-  EXPECT_EQ(log, (std::vector<std::string>{"stop c2", "delete c1", "delete c2", "unload r1", "unload r2",
-                                           "delete r1", "delete r2"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"stop c2", "delete c1", "delete c2", "unload r1", "unload r2", "delete r1",
+                                           "delete r2"}));
 }
 
 // --- Localisation -----------------------------------------------------------------------
@@ -532,20 +534,21 @@ TEST(SceneHost, TextNodesShowTheCurrentLanguagesStrings) {
   jynDisk::InitFileSystemAt(dir.path());
   string_tool::StringSource source;
   std::string error;
-  ASSERT_TRUE(string_tool::ParseSource("id\tkey\tEnglish\tRussian\n"
-                                       "0\tHELLO\thello\tпривет\n"
-                                       "1\tWORLD\tworld\tмир\n",
-                                       source, error))
+  ASSERT_TRUE(
+      string_tool::ParseSource("id\tkey\tEnglish\tRussian\n"
+                               "0\tHELLO\thello\tпривет\n"
+                               "1\tWORLD\tworld\tмир\n",
+                               source, error))
       << error;
   ASSERT_TRUE(string_tool::WriteStringFiles(source, dir.path(), error)) << error;
   InitStrings();
 
   Scene scene;
   RunScene(scene,
-      "CreateText{ name = 'one', text = 'HELLO' }\n"
-      "CreateText{ name = 'two', text = { 'HELLO', 'UNKNOWN', 'WORLD' } }\n"
-      "CreateText{ name = 'plain', text = 'Not a key' }\n"
-      "CreateText{ name = 'none' }\n");
+           "CreateText{ name = 'one', text = 'HELLO' }\n"
+           "CreateText{ name = 'two', text = { 'HELLO', 'UNKNOWN', 'WORLD' } }\n"
+           "CreateText{ name = 'plain', text = 'Not a key' }\n"
+           "CreateText{ name = 'none' }\n");
   scene.FindComponentAs<Text>("none")->SetText("WORLD");
   LocaliseTextNodes(scene);
   EXPECT_EQ(scene.FindComponentAs<Text>("one")->GetText(), "привет");

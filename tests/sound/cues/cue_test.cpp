@@ -46,12 +46,25 @@ class CueRig : public ::testing::Test {
     index = static_cast<int16_t>(event.Bind(&cue));
     ASSERT_GE(index, 0);
     switch (state) {
-      case JynSound::kCued: break;
-      case JynSound::kPlaying: cue.Play(index); break;
-      case JynSound::kPaused: cue.Play(index); cue.Pause(index); break;
-      case JynSound::kStopped: cue.Play(index); cue.Stop(index, 1); break;
-      case JynSound::kUnCued: cue.Play(index); cue.UnCue(index); break;
-      default: FAIL();
+      case JynSound::kCued:
+        break;
+      case JynSound::kPlaying:
+        cue.Play(index);
+        break;
+      case JynSound::kPaused:
+        cue.Play(index);
+        cue.Pause(index);
+        break;
+      case JynSound::kStopped:
+        cue.Play(index);
+        cue.Stop(index, 1);
+        break;
+      case JynSound::kUnCued:
+        cue.Play(index);
+        cue.UnCue(index);
+        break;
+      default:
+        FAIL();
     }
     ASSERT_EQ(cue.GetStateId(), state);
     // Whatever the instance reports from here on is up to the row.
@@ -140,14 +153,30 @@ TEST_F(CueRig, EveryStateAndOperationMakesTheTableCallAndTransition) {
     JynSoundCue& cue = *owned;
     for (auto& entry : rig.fake->instanceState) entry.second = row.reported;
     switch (row.op) {
-      case Op::Play: cue.Play(index); break;
-      case Op::Pause: cue.Pause(index); break;
-      case Op::Resume: cue.Resume(index); break;
-      case Op::StopGentle: cue.Stop(index, 0); break;
-      case Op::StopNow: cue.Stop(index, 1); break;
-      case Op::Update: cue.UpdateState(index); break;
-      case Op::Volume: cue.SetVolume(index, 0.5f); break;
-      case Op::UnCue: cue.UnCue(index); break;
+      case Op::Play:
+        cue.Play(index);
+        break;
+      case Op::Pause:
+        cue.Pause(index);
+        break;
+      case Op::Resume:
+        cue.Resume(index);
+        break;
+      case Op::StopGentle:
+        cue.Stop(index, 0);
+        break;
+      case Op::StopNow:
+        cue.Stop(index, 1);
+        break;
+      case Op::Update:
+        cue.UpdateState(index);
+        break;
+      case Op::Volume:
+        cue.SetVolume(index, 0.5f);
+        break;
+      case Op::UnCue:
+        cue.UnCue(index);
+        break;
     }
     EXPECT_EQ(Calls(rig.fake->log), row.calls);
     EXPECT_EQ(cue.GetStateId(), row.to);
@@ -276,7 +305,10 @@ TEST_F(CueTableRig, ADestroyedCueStopsAndLeavesTheTable) {
 TEST(SoundSystem, MasterVolumeIsDecibels) {
   FakeSoundRig rig;
   ASSERT_TRUE(rig.Init());
-  struct Case { int db; float linear; } cases[] = {{0, 1.0f}, {-20, 0.1f}, {-40, 0.01f}, {-6, 0.50119f}, {6, 1.99526f}};
+  struct Case {
+    int db;
+    float linear;
+  } cases[] = {{0, 1.0f}, {-20, 0.1f}, {-40, 0.01f}, {-6, 0.50119f}, {6, 1.99526f}};
   for (const Case& c : cases) {
     JynSound::GetJynSoundSystem().SetMasterVolume(c.db);
     EXPECT_NEAR(rig.fake->masterVolume, c.linear, 1e-5f) << c.db;
@@ -321,7 +353,11 @@ TEST(SoundSystem, WithoutABackendEverythingIsSilentAndHarmless) {
 // --- resources ----------------------------------------------------------------------
 
 TEST(SoundResource, NamesGiveTheFileAndTheCategory) {
-  struct Case { const char* name; const char* file; const char* category; } cases[] = {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* category;
+  } cases[] = {
       {"folder/sub/fe", "folder/sub/fe.fev", "fe"},
       {"a\\b", "a\\b.fev", "b"},
       {"x", "x.fev", "x"},
@@ -411,8 +447,11 @@ TEST(SoundResource, EventsBindByNameInTheFirstGroupOrASubGroup) {
   rig.fake->missingEvents.insert("FE_NOPE");
   SoundEventResource r("fe");
   ASSERT_TRUE(r.Load());
-  struct Case { const char* event; const char* sub; bool bound; } cases[] = {
-      {"FE_BACK", nullptr, true}, {"FE_SUB", "sub", true}, {"FE_NOPE", nullptr, false}};
+  struct Case {
+    const char* event;
+    const char* sub;
+    bool bound;
+  } cases[] = {{"FE_BACK", nullptr, true}, {"FE_SUB", "sub", true}, {"FE_NOPE", nullptr, false}};
   for (const Case& c : cases) {
     JynSoundEvent event;
     event.Set(&r, c.event, c.sub);

@@ -45,7 +45,10 @@ TEST_F(ManagerRig, AHandleForAMissingEventIsSilentAndLeavesTheCueTableAlone) {
 TEST_F(ManagerRig, PauseAndResumeAreNotCounted) {
   SoundEventHandle* handle = manager.CreateEventHandle(&resource, "FE_BACK");
   handle->Play();
-  struct Step { void (SoundManager::*op)(); JynSound::PlaybackStateId after; } steps[] = {
+  struct Step {
+    void (SoundManager::*op)();
+    JynSound::PlaybackStateId after;
+  } steps[] = {
       {&SoundManager::PauseSounds, JynSound::kPaused},
       {&SoundManager::PauseSounds, JynSound::kPaused},
       {&SoundManager::ResumeSounds, JynSound::kPlaying},  // one resume undoes both pauses

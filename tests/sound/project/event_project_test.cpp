@@ -30,8 +30,8 @@ TEST(EventProjectFile, EventFieldsTakeDefaultsAndAreBroughtIntoRange) {
     float fadeout;
   } cases[] = {
       {"{ name = 'E', file = 'a.wav' }", 1.0f, false, 1, 0.0f},
-      {"{ name = 'E', file = 'a.wav', volume = 0.25, loop = true, max_playbacks = 3, fadeout = 0.5 }", 0.25f,
-       true, 3, 0.5f},
+      {"{ name = 'E', file = 'a.wav', volume = 0.25, loop = true, max_playbacks = 3, fadeout = 0.5 }", 0.25f, true, 3,
+       0.5f},
       {"{ name = 'E', volume = 7, max_playbacks = 1000, fadeout = 1e9 }", 1.0f, false, 32, 60.0f},
       {"{ name = 'E', volume = -1, max_playbacks = -5, fadeout = -2 }", 0.0f, false, 1, 0.0f},
       {"{ name = 'E', volume = 0/0, max_playbacks = 0/0, fadeout = 0/0 }", 0.0f, false, 1, 0.0f},

@@ -41,7 +41,7 @@ EventDesc Event(const char* name, const char* file, bool loop = false) {
 class BackendRig : public ::testing::Test {
  protected:
   void SetUp() override {
-    files["one.wav"] = Wav(Constant(441, 8000), 44100, 1);          // 10 ms
+    files["one.wav"] = Wav(Constant(441, 8000), 44100, 1);  // 10 ms
     files["loop.wav"] = Wav(Constant(2000, 4000), 44100, 1);
     files["stereo22k.wav"] = Wav(Constant(2 * 2205, 1000), 22050, 2);  // 100 ms
     files["junk.wav"] = std::vector<char>(500, 'x');
@@ -150,9 +150,9 @@ TEST_F(BackendRig, UnreadableUndecodableOrOversizedSamplesLeaveTheirEventSilentA
   backend->Release();
   pool = 4000;  // room for the tables and the 10 ms sample, not the loop
   ASSERT_TRUE(backend->Init(32, pool));
-  const EventProjectId project = Load("p", {Event("MISSING", "nope.wav"), Event("JUNK", "junk.wav"),
-                                            Event("JUNK2", "junk.wav"), Event("BIG", "loop.wav"),
-                                            Event("NOFILE", ""), Event("OK", "one.wav")});
+  const EventProjectId project =
+      Load("p", {Event("MISSING", "nope.wav"), Event("JUNK", "junk.wav"), Event("JUNK2", "junk.wav"),
+                 Event("BIG", "loop.wav"), Event("NOFILE", ""), Event("OK", "one.wav")});
   const EventGroupId group = backend->GetGroupByIndex(project, 0);
   ::testing::internal::CaptureStdout();
   EXPECT_FALSE(backend->LoadEventData(group));

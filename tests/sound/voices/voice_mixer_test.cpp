@@ -116,8 +116,11 @@ TEST(VoiceMixer, AnOwnerOverItsLimitRestartsItsOwnOldestVoice) {
 }
 
 TEST(VoiceMixer, AGentleStopFadesOverTheVoiceFadeLength) {
-  struct Case { uint32_t fadeFrames; bool immediate; uint32_t sounding; } cases[] = {
-      {100, false, 100}, {100, true, 0}, {0, false, 0}, {300, false, 256}};
+  struct Case {
+    uint32_t fadeFrames;
+    bool immediate;
+    uint32_t sounding;
+  } cases[] = {{100, false, 100}, {100, true, 0}, {0, false, 0}, {300, false, 256}};
   for (const Case& c : cases) {
     VoiceMixer mixer(4);
     VoiceStart start = Start(Level(64, 10000), true);

@@ -144,8 +144,9 @@ bool MakeGameSetup(const ContentDatabase& content, const GameStep& step, GameSet
   const SongData* track = content.FindSongData(step.songId);
   if (!song || !song->av || !track) {
     if (missing)
-      *missing = !song ? "song " + step.songId
-                       : !song->av ? "the video of song " + step.songId : "the note track (SongData) " + step.songId;
+      *missing = !song       ? "song " + step.songId
+                 : !song->av ? "the video of song " + step.songId
+                             : "the note track (SongData) " + step.songId;
     return false;
   }
   GameSetup made;

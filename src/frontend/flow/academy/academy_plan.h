@@ -51,8 +51,8 @@ struct VideoStep {
   std::string name;
   std::string folder;  // the clip's folder: "/en.vid" follows
   std::string next;
-  int captionId = 0;     // the title string drawn over the clip
-  int captionValue = 0;  // the part or exercise string of the step
+  int captionId = 0;       // the title string drawn over the clip
+  int captionValue = 0;    // the part or exercise string of the step
   int lessonOnLeave = -1;  // -1, or the lesson (0 the warm-ups) the profile records when left
 };
 
@@ -75,7 +75,7 @@ struct UnlockStep {
 };
 
 struct Chain {
-  std::string title;       // for messages ("Pitch", "Warm-ups")
+  std::string title;  // for messages ("Pitch", "Warm-ups")
   std::string firstScreen;
   std::vector<std::string> songIds;  // every song the chain sings
   std::vector<VideoStep> videos;

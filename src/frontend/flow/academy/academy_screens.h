@@ -58,7 +58,7 @@ class AcademyIntroScreen final : public Screen {
 
 // The menu's microphone side; every entry has a default (null: the game's).
 struct AcademyMenuWorld {
-  std::function<void()> refreshMicrophones;      // the frontend's microphone refresh
+  std::function<void()> refreshMicrophones;          // the frontend's microphone refresh
   std::function<void(int singers)> startMonitoring;  // the microphone monitor
   std::function<void()> muteMonitoring;
   // Whether lesson 1..4 is still locked (the academy's progress); null: none is.

@@ -46,7 +46,7 @@ TEST(DemoSongMelody, RefusesDamagedTracks) {
   const char* damaged[] = {
       "",
       "<Track><Pages><Page><Notes><Note midi_note=\"60\" start=\"1\" end=\"2\">",  // cut short
-      "<Track><Pages/></Track>",                                                  // no notes
+      "<Track><Pages/></Track>",                                                   // no notes
       "<Track><Pages><Page><Notes><Note midi_note=\"36\" start=\"1\" end=\"1\"/></Notes></Page></Pages></Track>",
       "not xml at all",
   };
@@ -133,8 +133,9 @@ TEST(DemoSongMelody, ReadsTheTempoFromTheRootOrKeepsTheDefault) {
   };
   for (const Case& c : cases) {
     Melody melody;
-    const std::string text = std::string(c.root) +
-                             R"(<Pages><P><Notes><N midi_note="60" start="1" end="2">a</N></Notes></P></Pages></Track>)";
+    const std::string text =
+        std::string(c.root) +
+        R"(<Pages><P><Notes><N midi_note="60" start="1" end="2">a</N></Notes></P></Pages></Track>)";
     ASSERT_TRUE(demosongs::ParseMelody(text, &melody)) << c.root;
     EXPECT_DOUBLE_EQ(melody.beatSeconds, c.beatSeconds) << c.root;
     EXPECT_EQ(melody.beatsPerBar, c.beatsPerBar) << c.root;
