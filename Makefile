@@ -3,7 +3,7 @@
 #   make test   the same set-up, then every test headless (sanitizer build) but the live ones
 # Also: make test-live (the real-time suites, on a machine not otherwise busy),
 #   make build, make bench, make tsan (threaded suites under ThreadSanitizer), make clean,
-#   make format-check (the C++ lines changed since the merge base with main, against .clang-format),
+#   make format-check (every C++ file changed since the merge base with main, whole, against .clang-format),
 #   make fuzz [FUZZ_SECONDS=60] [FUZZ_JOBS=1] [FUZZ_TARGETS="texture video"]   (see tests/fuzz/README.md)
 
 JOBS        ?= $(shell nproc)
@@ -75,9 +75,10 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets lyrvan_stage lyrvan-archive lyrvan_demosongs
 	bash tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
-# The lines a change touches (since the merge base with main, or FORMAT_BASE)
-# laid out as .clang-format says; untouched lines are left as written.
-format-check: deps
+# Every C++ file a change touches (since the merge base with main, or
+# FORMAT_BASE) laid out whole as .clang-format says. It installs nothing: the
+# formatter comes with the build's tools (tools/install-deps.sh).
+format-check:
 	@bash tools/format-check.sh
 
 clean:

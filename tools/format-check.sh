@@ -1,20 +1,18 @@
 #!/usr/bin/env bash
-# `make format-check`: the C++ lines a change touches, laid out as .clang-format
-# says. The change is everything between the merge base with main (or
-# FORMAT_BASE, a commit) and the working tree, committed or not; lines nobody
-# touched are left as written, even where clang-format would lay out the whole
-# statement around a touched line anew (a file git does not track yet is not
-# seen until it is added). Prints clang-format's layout of each statement that
-# holds a touched line it would change, and fails if there is one.
+# `make format-check`: every C++ file a change touches, laid out whole as
+# .clang-format says. The change is everything between the merge base with main
+# (or FORMAT_BASE, a commit) and the working tree, committed or not, together
+# with C++ files git does not track yet. The tree is kept laid out as a whole,
+# so a touched file is judged whole: an include put out of order or padding
+# left behind fails as surely as a touched line. Installs nothing.
 set -euo pipefail
 
 cd "$(git rev-parse --show-toplevel)"
 
 # The version .clang-format was made with; another lays some lines out otherwise.
 FORMATTER=clang-format-14
-GIT_FORMATTER=git-clang-format-14
-if ! command -v "$FORMATTER" >/dev/null || ! command -v "$GIT_FORMATTER" >/dev/null; then
-  echo "format-check: $FORMATTER is not installed (tools/install-deps.sh installs it)."
+if ! command -v "$FORMATTER" >/dev/null; then
+  echo "format-check: $FORMATTER is not installed (tools/install-deps.sh installs it with the rest of the build's tools)."
   exit 2
 fi
 
@@ -37,80 +35,28 @@ if ! base=$(git merge-base HEAD "$base_ref"); then
 fi
 
 paths=(src tests tools bench)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-# What the change touched, and what clang-format would make of the statements
-# around it; both number the working tree's lines.
-git diff -U0 --no-color --no-ext-diff "$base" -- "${paths[@]}" >"$scratch/touched.diff"
-"$GIT_FORMATTER" --binary "$(command -v "$FORMATTER")" --style file --extensions h,cpp --diff "$base" -- \
-  "${paths[@]}" >"$scratch/format.diff"
+mapfile -t files < <(
+  {
+    git diff --name-only --diff-filter=d --no-ext-diff "$base" -- "${paths[@]}"
+    git ls-files --others --exclude-standard -- "${paths[@]}"
+  } | grep -E '\.(h|cpp)$' | sort -u
+)
+short=$(git rev-parse --short "$base")
+if [ "${#files[@]}" -eq 0 ]; then
+  echo "format-check: no C++ file touched since $short."
+  exit 0
+fi
 
-python3 - "$scratch/touched.diff" "$scratch/format.diff" "$(git rev-parse --short "$base")" <<'PY'
-import re
-import sys
-
-HUNK = re.compile(r"^@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@")
-
-
-def files_and_hunks(path):
-    """{file: [hunk]} of a unified diff; a hunk is its header and its lines."""
-    files = {}
-    current = None
-    hunk = None
-    old_left = new_left = 0  # lines of the hunk still to come
-    with open(path, encoding="utf-8", errors="replace") as diff:
-        for line in diff:
-            line = line.rstrip("\n")
-            if hunk is not None and (old_left > 0 or new_left > 0 or line.startswith("\\")):
-                hunk.append(line)
-                if line[:1] in (" ", "-"):
-                    old_left -= 1
-                if line[:1] in (" ", "+"):
-                    new_left -= 1
-                continue
-            hunk = None
-            if line.startswith("+++ "):
-                current = line[6:] if line.startswith("+++ b/") else None
-                if current:
-                    files.setdefault(current, [])
-            elif current and line.startswith("@@"):
-                m = HUNK.match(line)
-                old_left, new_left = int(m.group(2) or 1), int(m.group(4) or 1)
-                hunk = [line]
-                files[current].append(hunk)
-    return files
-
-
-touched = {}
-for name, hunks in files_and_hunks(sys.argv[1]).items():
-    lines = touched.setdefault(name, set())
-    for hunk in hunks:
-        m = HUNK.match(hunk[0])
-        start, count = int(m.group(3)), int(m.group(4) or 1)
-        lines.update(range(start, start + count))
-
-faults = []
-for name, hunks in files_and_hunks(sys.argv[2]).items():
-    for hunk in hunks:
-        m = HUNK.match(hunk[0])
-        line_no = int(m.group(1))
-        changed = []
-        for line in hunk[1:]:
-            if line.startswith("-"):
-                changed.append(line_no)
-            if line[:1] in (" ", "-"):
-                line_no += 1
-        if not changed:  # only lines put in: judged by the line before them
-            changed = [int(m.group(1))]
-        hit = sorted(set(changed) & touched.get(name, set()))
-        if hit:
-            faults.append((name, hit, hunk))
-
-if faults:
-    for name, hit, hunk in faults:
-        print(f"{name}:{hit[0]}: laid out otherwise than .clang-format says; clang-format would write:")
-        print("\n".join(hunk))
-    print(f"format-check: {len(faults)} place(s) touched since {sys.argv[3]} differ from .clang-format.")
-    sys.exit(1)
-print(f"format-check: the lines touched since {sys.argv[3]} keep .clang-format.")
-PY
+faults=0
+for file in "${files[@]}"; do
+  if ! "$FORMATTER" --style=file "$file" | diff -u --label "$file" --label "$file (as .clang-format lays it out)" \
+    "$file" -; then
+    faults=$((faults + 1))
+  fi
+done
+if [ "$faults" -ne 0 ]; then
+  echo "format-check: $faults of ${#files[@]} file(s) touched since $short differ from .clang-format;"
+  echo "  lay them out with: $FORMATTER -i --style=file <file>"
+  exit 1
+fi
+echo "format-check: the ${#files[@]} C++ file(s) touched since $short keep .clang-format."
