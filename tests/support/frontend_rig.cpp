@@ -375,21 +375,17 @@ bool FrontendRig::RunUntilScreen(const std::string& name, int maxFrames) {
 
 GameRecord& FrontendRig::Record() const { return play_->game; }
 
-bool FrontendRig::EnterWithSong(const std::string& name) {
+bool FrontendRig::EnterWith(const std::string& name, Door door) {
   Frontend::ScreenManager& screens = manager_->GetScreenManager();
   Frontend::Screen* screen = screens.FindScreen(name);
   if (!screen || !screens.GoToScreen(name)) return false;
-  screen->TakeSong(play_);
+  (screen->*door)(play_);
   return true;
 }
 
-bool FrontendRig::EnterWithResults(const std::string& name) {
-  Frontend::ScreenManager& screens = manager_->GetScreenManager();
-  Frontend::Screen* screen = screens.FindScreen(name);
-  if (!screen || !screens.GoToScreen(name)) return false;
-  screen->TakeResults(play_);
-  return true;
-}
+bool FrontendRig::EnterWithSong(const std::string& name) { return EnterWith(name, &Frontend::Screen::TakeSong); }
+
+bool FrontendRig::EnterWithResults(const std::string& name) { return EnterWith(name, &Frontend::Screen::TakeResults); }
 
 Frontend::SongPlay* FrontendRig::PlayOfSongScreen(const std::string& name) const {
   const auto* game = dynamic_cast<const Frontend::LyrvanGameScreen*>(manager_->GetScreenManager().FindScreen(name));

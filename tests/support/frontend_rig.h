@@ -191,6 +191,8 @@ class FrontendRig {
   platform::fake::FakeInputDevices& Input() const { return *input_; }
 
  private:
+  using Door = void (Frontend::Screen::*)(std::shared_ptr<Frontend::SongPlay>);
+  bool EnterWith(const std::string& name, Door door);
   FrontendRig(const std::string& gameFolder, std::vector<Frontend::LateRegistrar> late, const Backends& backends);
 
   std::unique_ptr<TempDir> saveFolder_;

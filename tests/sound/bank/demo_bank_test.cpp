@@ -7,6 +7,7 @@
 
 #include "archive_writer.h"
 #include "data/input_source.h"
+#include "frontend/sound_events.h"
 #include "platform/audio_output.h"
 #include "sound/sound_cue.h"
 #include "sound/sound_manager.h"
@@ -15,47 +16,6 @@
 #include "support/temp_dir.h"
 
 namespace {
-
-// The frontend's sound events, in index order.
-const char* const kFrontendEvents[] = {
-    "FE_Navigate",
-    "FE_MENU_SELECT",
-    "FE_LOW_MENU",
-    "FE_MENU_TRANSITION_ON",
-    "FE_MENU_TRANSITION_OFF",
-    "FE_MENU_TRAN_CLICK",
-    "FE_SCORETABLE_EXPANDING",
-    "FE_SCORETABLE_SHRINKING",
-    "FE_NO_SELECT",
-    "FE_BACK",
-    "FE_CAR_SLOW",
-    "FE_CAR_FAST",
-    "FE_CAR_DRAWER_EXPANDING",
-    "FE_CAR_DRAWER_SHRINKING",
-    "FE_LOGO",
-    "FE_DRAW_NAVIGATE",
-    "FE_DRAW_SELECT",
-    "FE_LYRVAN_START",
-    "FE_GIG_ADD",
-    "FE_GIG_REMOVE",
-    "FE_BASIC_SCORE",
-    "FE_BONUS_2",
-    "FE_2CAL",
-    "FE_BONUS_3",
-    "FE_3CAL",
-    "FE_BONUS_4",
-    "FE_4CAL",
-    "FE_STAR",
-    "FE_STAR1",
-    "FE_STAR2",
-    "FE_STAR3",
-    "FE_STAR4",
-    "FE_STAR5",
-    "FE_STAR6",
-    "FE_PRO_INTRO",
-    "FE_PRO_OUTRO",
-    "GIG_SCORE",
-};
 
 constexpr float kMaxPeak = 0.7079f;  // -3 dBFS
 
@@ -87,7 +47,7 @@ TEST_F(DemoBank, EveryFrontendEventIsThereSoundsSoftlyAndTheBankFitsThePool) {
   EXPECT_GT(used, 0u);
   EXPECT_LE(JynSound::GetJynSoundSystem().GetMemoryMax(), kSoundPoolBytes);
 
-  for (const char* name : kFrontendEvents) {
+  for (const char* name : Frontend::kSoundEventNames) {
     SCOPED_TRACE(name);
     SoundEventHandle* handle = manager.CreateEventHandle(&bank, name);
     ASSERT_NE(handle->GetCueIndex(), kNoCue);
@@ -124,7 +84,7 @@ TEST_F(DemoBank, TheBankPlaysFromTheArchiveAlone) {
   ::testing::internal::CaptureStdout();
   ASSERT_TRUE(manager.LoadEventResource(&bank));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-  for (const char* name : kFrontendEvents) {
+  for (const char* name : Frontend::kSoundEventNames) {
     SoundEventHandle* handle = manager.CreateEventHandle(&bank, name);
     EXPECT_NE(handle->GetCueIndex(), kNoCue) << name;
     manager.DestroyEventHandle(handle);
