@@ -1,3 +1,11 @@
+// The pad over fake input devices: buttons from keys, controller and mouse; key
+// presses queued between updates, held back for the next taker and dropped
+// where input is not taken; exclusive, blocked and suppressed presses; the
+// controller coming and going; the pointer; the input layer's own life.
+//
+// Sections, in order: Buttons from the devices; Queued key presses; Exclusive,
+// blocked, consumed and suppressed presses; The controller; The pointer; The
+// input layer.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -68,6 +76,8 @@ class PadTest : public ::testing::Test {
   platform::fake::FakeInputDevices devices;
   Pad* pad = nullptr;
 };
+
+// --- Buttons from the devices ------------------------------------------------
 
 TEST_F(PadTest, DeviceStatesMapToButtons) {
   struct Case {
@@ -166,6 +176,8 @@ TEST_F(PadTest, EdgesAcrossFramesAndNoAutoRepeat) {
     frames.push_back({.keys = {InputKey::Left}, .held = PB::Left, .pressed = i == 0 ? PB::Left : 0u});
   Run(frames);
 }
+
+// --- Queued key presses ------------------------------------------------------
 
 // Key events between two updates, as a frame that ran long saw them.
 struct KeyEvent {
@@ -391,6 +403,8 @@ TEST_F(PadTest, AKeyPressConsumedIsNotHeldBackForAnotherTaker) {
   EXPECT_EQ(pad->GetPressed(), 0u);
 }
 
+// --- Exclusive, blocked, consumed and suppressed presses ---------------------
+
 TEST_F(PadTest, ExclusivePressesCancelEachOther) {
   Apply({.keys = {InputKey::Return, InputKey::Down}});
   EXPECT_FALSE(pad->IsPressed(PB::Accept, true));
@@ -442,6 +456,8 @@ TEST_F(PadTest, SuppressionClearsThePadThenAHeldButtonPressesOnce) {
   EXPECT_FALSE(pad->IsHeld(PB::Accept));
 }
 
+// --- The controller ----------------------------------------------------------
+
 TEST_F(PadTest, UnpluggedControllerLeavesNothingStuck) {
   Run({
       {.buttons = CB::A | CB::DpadDown,
@@ -484,6 +500,8 @@ TEST_F(PadTest, StickAxesAreScaledAndNegated) {
   pad->Clear();
   EXPECT_EQ(pad->GetStickAxis(0, 0), 0.0f);
 }
+
+// --- The pointer -------------------------------------------------------------
 
 TEST_F(PadTest, CursorIsNormalisedToTheClientArea) {
   EXPECT_EQ(pad->GetCursorX(), kCursorUnset);
@@ -552,6 +570,8 @@ TEST_F(PadTest, MouseFlagsAndWheel) {
   EXPECT_TRUE(pad->IsBackFromMouse());
   EXPECT_EQ(GetMouseWheelDelta(), 0);
 }
+
+// --- The input layer ---------------------------------------------------------
 
 TEST(InputLayerTest, ThumbYTurnsUpPositiveWithoutOverflow) {
   struct Case {

@@ -18,6 +18,11 @@
 // load, and the singer finds the song's start in the game's own sound.
 //
 // Needs Xvfb (its own display; else the display it runs under) and xdotool.
+//
+// Sections, in order (after the constants): The singer and the sound card;
+// Autoplay's total and the screen trace; A display and two microphones of the
+// road's own; The running game, its results and its save; The sung solo road;
+// The quick player's road.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -79,6 +84,8 @@ constexpr double kSingerLag = 0.025;   // seconds
 constexpr double kSingerEarly = 0.08;  // seconds each note rings into the gaps around it
 
 double Now() { return Seconds(Clock::now().time_since_epoch()).count(); }
+
+// --- The singer and the sound card -------------------------------------------
 
 // The singer's recording of the song's solo track, shifted by some semitones
 // (16-bit mono at 44100 Hz, from song time 0).
@@ -337,6 +344,8 @@ class SoundCard {
   int64_t quietRun_ = 0;
 };
 
+// --- Autoplay's total and the screen trace -----------------------------------
+
 // lyrvan-score's total for the song's track sung by autoplay, at the given
 // difficulty; -1 when it gave none.
 double AutoplayTotal(const std::string& track, int difficulty) {
@@ -363,6 +372,8 @@ std::vector<std::string> ReadTrace(const std::string& path) {
   }
   return screens;
 }
+
+// --- A display and two microphones of the road's own -------------------------
 
 // An X server of the road's own: on the display every other test shares,
 // their windows come and go and take the keyboard from the game between two
@@ -486,6 +497,8 @@ class TwoMicrophones {
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
+
+// --- The running game, its results and its save ------------------------------
 
 // The running game: its window, keys sent to it, its current screen.
 class RoadGame {
@@ -732,6 +745,8 @@ void SingTheFrontSong(RoadGame& game, SoundCard& card, std::vector<int16_t> voic
       << game.CurrentScreen();
 }
 
+// --- The sung solo road ------------------------------------------------------
+
 TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
   PrivateDisplay display;  // else the shared one
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
@@ -811,6 +826,8 @@ TEST(Road, FromStartUpThroughASungSoloSongBackToTheSongSelect) {
   const int tritoneAtMost = tritoneScore >= 0 ? tritoneScore : saved.LowestScore(difficulty);
   EXPECT_LT(tritoneAtMost, kTritoneShare * autoplay) << saved.names;
 }
+
+// --- The quick player's road -------------------------------------------------
 
 // A quick player's key: pressed 0.15 s after the screen it is meant for
 // appeared (or after the key before it, on one screen), and the screens it

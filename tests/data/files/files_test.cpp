@@ -1,3 +1,11 @@
+// The file layer: the packed archive, the tool that writes it and loose files
+// found ignoring case; damaged archives; the sources' reads and skips, also
+// past 2 GB; the names, sizes and links a data file may have; names in
+// messages; per-user files.
+//
+// Sections, in order: Packed and loose files; Damaged archives and a folder
+// without data; Reads, skips and opens; Names and sizes a data file may have;
+// Names in messages; Per-user files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -65,6 +73,8 @@ class FileStackTest : public testing::Test {
   testing_support::TempDir dir;
 };
 
+// --- Packed and loose files --------------------------------------------------
+
 TEST_F(FileStackTest, PackedEntriesReadBackByteForByteWholeAndOneByteAtATime) {
   std::vector<archive_tool::ArchiveEntry> entries;
   const size_t sizes[] = {0, 1, 65535, 65536, 65537, 200000, 17};
@@ -131,6 +141,34 @@ TEST_F(FileStackTest, ArchiveToolPacksAFolderTheGameReadsBack) {
   }
 }
 
+// Entry lists the index cannot describe, or whose entries the game could not
+// all read back, are refused and nothing is written.
+TEST(ArchiveToolTest, RefusesEntriesTheGameCouldNotReadBack) {
+  std::vector<archive_tool::ArchiveEntry> tooMany;
+  for (int i = 0; i < 8193; ++i) tooMany.push_back({"f" + std::to_string(i), {}});
+  const struct {
+    const char* label;
+    std::vector<archive_tool::ArchiveEntry> entries;
+    const char* message;
+  } cases[] = {
+      {"too many files", tooMany, "too many files"},
+      {"CR in a name", {{"a\rb", {}}}, "cannot be stored"},
+      {"LF in a name", {{"a\nb", {}}}, "cannot be stored"},
+      {"NUL in a name", {{"a\0b"s, {}}}, "cannot be stored"},
+      {"empty name", {{"", {}}}, "cannot be stored"},
+      {"name that ends the index", {{"EOF", {}}}, "cannot be stored"},
+      {"names differing only in case", {{"Textures/Menu.tex", {1}}, {"textures/menu.TEX", {2}}}, "only in case"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing_support::TempDir dir;
+    std::string error;
+    EXPECT_FALSE(archive_tool::WriteArchive(c.entries, dir.path(), "Archive", error));
+    EXPECT_THAT(error, HasSubstr(c.message));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Archive.log")));
+  }
+}
+
 TEST_F(FileStackTest, ArchiveLookupIgnoresCaseAndRetriesBareNamesWithDotSlash) {
   Pack({{"Scripts/Title.LUA", {'a'}}, {"./content.xml", {'b'}}, {"./sub/x.txt", {'c'}}});
   jynDisk::InitFileSystemAt(dir.path());
@@ -191,6 +229,8 @@ TEST_F(FileStackTest, LooseFilesAreFoundIgnoringCaseWithoutAnArchive) {
   EXPECT_TRUE(jynDisk::FileExists("STRINGS"));  // folders count
   EXPECT_FALSE(jynDisk::FileExists("strings/missing.bin"));
 }
+
+// --- Damaged archives and a folder without data ------------------------------
 
 // A damaged archive never crashes or hangs: the usable part serves, the rest
 // comes from disk, and what failed is said on stdout.
@@ -364,6 +404,8 @@ TEST_F(FileStackTest, OnlyTheFirst8192IndexEntriesAreRead) {
   EXPECT_EQ(text, "loose");
 }
 
+// --- Reads, skips and opens --------------------------------------------------
+
 // The same skips over an in-memory file and over a loose file on disk.
 void CheckSkips(jynDisk::InputSource& inner, const std::string& bytes) {
   jynDisk::AlignedBufferInputSource buffer(&inner);
@@ -449,34 +491,6 @@ TEST(ArchiveSourceTest, AReadNeverRunsIntoTheNextEntry) {
   EXPECT_EQ(archive.Size(), 0u);
   EXPECT_EQ(archive.Read(buffer, sizeof(buffer)), 0u);
   archive.Close();
-}
-
-// Entry lists the index cannot describe, or whose entries the game could not
-// all read back, are refused and nothing is written.
-TEST(ArchiveToolTest, RefusesEntriesTheGameCouldNotReadBack) {
-  std::vector<archive_tool::ArchiveEntry> tooMany;
-  for (int i = 0; i < 8193; ++i) tooMany.push_back({"f" + std::to_string(i), {}});
-  const struct {
-    const char* label;
-    std::vector<archive_tool::ArchiveEntry> entries;
-    const char* message;
-  } cases[] = {
-      {"too many files", tooMany, "too many files"},
-      {"CR in a name", {{"a\rb", {}}}, "cannot be stored"},
-      {"LF in a name", {{"a\nb", {}}}, "cannot be stored"},
-      {"NUL in a name", {{"a\0b"s, {}}}, "cannot be stored"},
-      {"empty name", {{"", {}}}, "cannot be stored"},
-      {"name that ends the index", {{"EOF", {}}}, "cannot be stored"},
-      {"names differing only in case", {{"Textures/Menu.tex", {1}}, {"textures/menu.TEX", {2}}}, "only in case"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    testing_support::TempDir dir;
-    std::string error;
-    EXPECT_FALSE(archive_tool::WriteArchive(c.entries, dir.path(), "Archive", error));
-    EXPECT_THAT(error, HasSubstr(c.message));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("Archive.log")));
-  }
 }
 
 // A data file of several GB without the storage: the byte at position p is

@@ -1,6 +1,12 @@
 // The in-game HUD over the recording device: plates, note and hit bars, the
-// pitch caret, the lyric fill, the score displays and rating pop-ups, and the
-// guards around building and releasing.
+// pitch caret, the lyric fill, the score displays and rating pop-ups, the
+// guards around building and releasing, and what the academy and the
+// one-microphone duet show.
+//
+// Sections, in order: Note bars, the caret and its trail; Lyrics and their
+// fill; Plates, lanes and the letterbox; Building and releasing; Bar shapes,
+// hit bars and sparkles; The rating pop-up; The score displays; The progress
+// bar and the lead-in; Game modes: the academy and the one-microphone duet.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "hud_rig.h"
 
@@ -41,6 +47,8 @@ class SongHud : public HudRig {
     track.highest = 72;
   }
 };
+
+// --- Note bars, the caret and its trail --------------------------------------
 
 TEST_F(SongHud, NoteBarsAndCaretSitWhereTheirPitchesSay) {
   Build();
@@ -246,6 +254,8 @@ TEST(ParticleCaretTrailShipped, TrailScriptsLoadAndDrawOnlyOverTheLane) {
   SetRenderDevice(nullptr);
 }
 
+// --- Lyrics and their fill ---------------------------------------------------
+
 TEST_F(SongHud, LyricFillReachesTheSungPartOfTheSyllable) {
   Build();
   OpenPlates();
@@ -315,6 +325,8 @@ TEST_F(SongHud, PageWithoutNotesDrawsNeitherBarsNorLyrics) {
   EXPECT_EQ(Drawn("bars_body1") + Drawn("bars_ends1"), 0u);
   for (const auto& d : device->draws) EXPECT_FALSE(d.scissorEnabled && d.scissor.right < 1920) << "no lyric fill";
 }
+
+// --- Plates, lanes and the letterbox -----------------------------------------
 
 TEST_F(SongHud, ChallengeHidesPlatesBarsCaretLyricsAndScores) {
   setup.challenge = 1;
@@ -427,6 +439,8 @@ TEST_F(SongHud, LastFlashedPageStartsAfreshOnEveryEntry) {
   EXPECT_GT(hud->GetLyricBar(0).GetFlashRemaining(), 0.0f);
 }
 
+// --- Building and releasing --------------------------------------------------
+
 TEST_F(SongHud, NothingIsDrawnOrReleasedBeforeTheHudIsBuilt) {
   // A frame runs inside every file open: here inside every texture load.
   int framesInsideLoads = 0;
@@ -465,6 +479,8 @@ TEST_F(SongHud, NothingIsDrawnOrReleasedBeforeTheHudIsBuilt) {
   hud->DrawPlates();
   EXPECT_TRUE(device->draws.empty());
 }
+
+// --- Bar shapes, hit bars and sparkles ---------------------------------------
 
 TEST(NoteBarShapes, NarrowBarsAreTwoEndsAndWideOnesABodyBetween) {
   platform::fake::FakeRenderDevice device(1920, 1080);
@@ -546,6 +562,8 @@ TEST(SparkleBurstsAlone, StayInsideTheirSpeedsAndIgnoreFlatBars) {
   }
 }
 
+// --- The rating pop-up -------------------------------------------------------
+
 TEST(ScoreRatingPopupAlone, RatingsByTheFivePageAverage) {
   struct Case {
     float average;
@@ -617,34 +635,7 @@ TEST_F(SongHud, PopupEveryFifthPageOverTheHudWithItsText) {
   ExpectRect(body[0], 1200.0f - 28.0f - shown, 470.0f, shown, 56.0f);
 }
 
-TEST_F(SongHud, OneMicrophoneDuetLanesAllFollowPlayerOne) {
-  session.track[0].pages[1].microphone = 2;
-  Build(GameMode::kDuetOneMicrophone);
-  EXPECT_EQ(hud->LaneCount(), 3);
-  session.pageIndex[0] = 5;
-  session.windowAverage[0] = 60.0f;
-  hud->UpdateScores(0.1f);
-  for (int lane = 0; lane < 3; ++lane) {
-    EXPECT_EQ(hud->GetPopup(lane).GetState(), PopupState::kOpening) << lane;
-    EXPECT_EQ(hud->GetPopup(lane).GetRating(), 2) << lane;
-  }
-  // On a page of player 2's microphone only that lane's plates and caret show.
-  OpenPlates();
-  session.pageIndex[0] = 1;
-  session.time = 11.0f;
-  EXPECT_EQ(hud->ActiveLane(), 1);
-  hud->UpdateCarets(1.0f / 60);
-  device->ClearRecord();
-  hud->DrawPlates();
-  EXPECT_EQ(Drawn("lyric_bright2") + Drawn("lyric_end"), 2u) << "one lyric bar";
-  Frame();
-  EXPECT_EQ(Drawn("caret2"), 1u);
-  EXPECT_EQ(Drawn("caret1") + Drawn("caret3"), 0u);
-  EXPECT_EQ(Drawn("bars_ends2"), 6u) << "the bars in the singer's colour";
-  EXPECT_EQ(Drawn("duet_icon2"), 1u);
-  EXPECT_EQ(Drawn("score2"), 1u);
-  EXPECT_EQ(Drawn("score1") + Drawn("score3"), 0u);
-}
+// --- The score displays ------------------------------------------------------
 
 TEST(ScoreDisplayAlone, BonusPlateOpensAtTwoTimesAndClosesWithAFlash) {
   ScorePlateLayout score{"", 1420, 468, 240, 60, 1420, 468, 240, 60};
@@ -761,6 +752,8 @@ TEST(HudPulseAlone, SwingsBetweenZeroAndTwoPointFour) {
   EXPECT_FLOAT_EQ(pulse.Value(), values.back());
 }
 
+// --- The progress bar and the lead-in ----------------------------------------
+
 TEST(BarsAlone, ProgressSplitsTheTextureHalvesAndLeadInCountsToThePage) {
   platform::fake::FakeRenderDevice device(1920, 1080);
   SetRenderDevice(&device);
@@ -813,6 +806,8 @@ namespace {
 using namespace Frontend;
 using hud_testing::HudRig;
 using hud_testing::MakePage;
+
+// --- Game modes: the academy and the one-microphone duet ---------------------
 
 class ModeHud : public HudRig {
  protected:
@@ -886,6 +881,35 @@ TEST_F(ModeHud, DemonstrationCaptionIsLightOverADarkShadow) {
     EXPECT_NEAR(shadow[i].x, light[i].x, 0.05f);
     EXPECT_GT(shadow[i].y, light[i].y + 1.0f);
   }
+}
+
+TEST_F(SongHud, OneMicrophoneDuetLanesAllFollowPlayerOne) {
+  session.track[0].pages[1].microphone = 2;
+  Build(GameMode::kDuetOneMicrophone);
+  EXPECT_EQ(hud->LaneCount(), 3);
+  session.pageIndex[0] = 5;
+  session.windowAverage[0] = 60.0f;
+  hud->UpdateScores(0.1f);
+  for (int lane = 0; lane < 3; ++lane) {
+    EXPECT_EQ(hud->GetPopup(lane).GetState(), PopupState::kOpening) << lane;
+    EXPECT_EQ(hud->GetPopup(lane).GetRating(), 2) << lane;
+  }
+  // On a page of player 2's microphone only that lane's plates and caret show.
+  OpenPlates();
+  session.pageIndex[0] = 1;
+  session.time = 11.0f;
+  EXPECT_EQ(hud->ActiveLane(), 1);
+  hud->UpdateCarets(1.0f / 60);
+  device->ClearRecord();
+  hud->DrawPlates();
+  EXPECT_EQ(Drawn("lyric_bright2") + Drawn("lyric_end"), 2u) << "one lyric bar";
+  Frame();
+  EXPECT_EQ(Drawn("caret2"), 1u);
+  EXPECT_EQ(Drawn("caret1") + Drawn("caret3"), 0u);
+  EXPECT_EQ(Drawn("bars_ends2"), 6u) << "the bars in the singer's colour";
+  EXPECT_EQ(Drawn("duet_icon2"), 1u);
+  EXPECT_EQ(Drawn("score2"), 1u);
+  EXPECT_EQ(Drawn("score1") + Drawn("score3"), 0u);
 }
 
 TEST_F(ModeHud, OneMicrophoneDuetShowsWhoSingsNowNextAndTheRunsProgress) {

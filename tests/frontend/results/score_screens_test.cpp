@@ -2,6 +2,10 @@
 // game record prepared by the test: the breakdown's tally, ranking, round
 // scores and next screen; the high-score screen's name box, word filter and
 // save prompt; the song-completed menu; the barrel wheel and browsing.
+//
+// Sections, in order: The breakdown; Names and the save prompt; The table's
+// rows; The song-completed menu; The barrel, and how the table is entered and
+// scrolled.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -114,6 +118,8 @@ class ScoreScreens : public testing::Test {
 
   FrontendRig rig{LYRVAN_STAGE_DIR};
 };
+
+// --- The breakdown -----------------------------------------------------------
 
 TEST_F(ScoreScreens, ASmallTotalTalliesToItsEndAndAcceptGoesOn) {
   // Seven points: less than a point a frame at the tally's speed.
@@ -257,6 +263,8 @@ TEST_F(ScoreScreens, ADuetShowsOneCombinedTotal) {
   EXPECT_EQ(breakdown->GetCategory(0), 3);
 }
 
+// --- Names and the save prompt -----------------------------------------------
+
 TEST_F(ScoreScreens, ASavedNameTheWordFilterRefusesShowsAsADashAndTypingCannotMakeOne) {
   PlayerProfile::Get().SetPlayerName1("idiot");
   Results(GameMode::kSolo, 2000000.0f, 0.0f);
@@ -367,6 +375,8 @@ TEST_F(ScoreScreens, AFailedSaveAfterTheNamesIsToldAndTheTableStays) {
   EXPECT_TRUE(rig.RunUntilScreen("SongCompletedScreen"));
 }
 
+// --- The table's rows --------------------------------------------------------
+
 // The span a text node draws its text over, in layout units: its line
 // measured in its own font and size, placed by its alignment in its box.
 struct Span {
@@ -452,6 +462,8 @@ TEST_F(ScoreScreens, EveryScoreFitsItsRowOfTheTable) {
         << headings[i - 1].first << " | " << headings[i].first;
 }
 
+// --- The song-completed menu -------------------------------------------------
+
 TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {
   Results(GameMode::kVersus, 100.0f, 100.0f);
   ASSERT_TRUE(rig.EnterWithResults("SongCompletedScreen"));
@@ -474,6 +486,8 @@ TEST_F(ScoreScreens, SongCompletedFoldsItsButtonsAndLeadsWhereTheModeSays) {
   EXPECT_TRUE(rig.RunUntilScreen("SongSelectVersus"));
   EXPECT_TRUE(rig.Visited("SongSelectVersus", from));
 }
+
+// --- The barrel, and how the table is entered and scrolled -------------------
 
 TEST_F(ScoreScreens, TheBarrelWrapsOpensATableForBrowsingAndBackReturns) {
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("BarrelSelect"));

@@ -1,3 +1,11 @@
+// The one scoring session over scripted pitches and a fake video clock: the
+// multiplier's climb and drop, where a page and the song end, the song clock,
+// each player's settings and track, the time a hit earns, the one-microphone
+// duet and what the song screen reads.
+//
+// Sections, in order: The multiplier; Where a page and the song end; The song
+// clock; Settings, players and their tracks; The time a hit earns; The
+// one-microphone duet and the song screen's read-outs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +146,8 @@ class SessionTest : public testing::Test {
   std::function<float(int, float)> singer;
 };
 
+// --- The multiplier ----------------------------------------------------------
+
 TEST_F(SessionTest, GoodPagesClimbTheLadderAndTheLastPageBanks) {
   UseMultiplier(50, 70, 90, 1);
   tracks["p1.xml"] = EvenPages(6);
@@ -229,6 +239,8 @@ TEST_F(SessionTest, AcademyLessonsStayAtOneTimes) {
   EXPECT_EQ(session.GetTotalScore(0), static_cast<int>(Parts(0, 0)));
 }
 
+// --- Where a page and the song end -------------------------------------------
+
 TEST_F(SessionTest, PageEndsHalfThePauseAfterItsLastNoteUpToASecond) {
   struct Case {
     const char* name;
@@ -273,6 +285,8 @@ TEST_F(SessionTest, TheLastNoteOfTheSongIsScored) {
   EXPECT_GT(session.GetTotalScore(0), 950000);
   EXPECT_LE(session.GetTotalScore(0), 1000000);
 }
+
+// --- The song clock ----------------------------------------------------------
 
 TEST_F(SessionTest, SongClockFollowsTheVideo) {
   tracks["p1.xml"] = EvenPages(3);
@@ -332,6 +346,8 @@ TEST_F(SessionTest, TheVideoEndValueRunsThroughTheRestOfTheNotes) {
   EXPECT_LE(frames, 6);  // about one frame per remaining note
   EXPECT_EQ(session.GetTotalScore(0), before);
 }
+
+// --- Settings, players and their tracks --------------------------------------
 
 TEST_F(SessionTest, SettingsComeFromTheGeneralThenTheDifficultyFile) {
   settings.files["game/settings/general.lua"] = [](ScoreSettings& s) {
@@ -459,6 +475,8 @@ TEST_F(SessionTest, MissingTracksAndEmptyPagesDoNotStopTheSong) {
   }
 }
 
+// --- The time a hit earns ----------------------------------------------------
+
 TEST_F(SessionTest, AutoplaySingsEveryActiveNote) {
   tracks["p1.xml"] = EvenPages(4);
   setup.autoplay = 1;
@@ -548,6 +566,8 @@ TEST_F(SessionTest, ANoteEndingBeforeItStartsCannotInflateTheScore) {
   EXPECT_GT(session.GetTotalScore(0), 975000);
   EXPECT_LE(session.GetTotalScore(0), 1000000);
 }
+
+// --- The one-microphone duet and the song screen's read-outs -----------------
 
 TEST_F(SessionTest, OneMicrophoneDuetTracksWhoSingsNext) {
   tracks["p1.xml"] = MakeTrack({MakePage({MakeNote(60, 1.0f, 2.0f)}, 1), MakePage({MakeNote(60, 3.0f, 4.0f)}, 1),

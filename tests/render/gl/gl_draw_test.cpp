@@ -1,5 +1,10 @@
-// The 2D layer on the real GL device, read back pixel by pixel: orientation,
-// blending, scissor and viewport conventions, and batching.
+// The 2D layer on the real GL device, read back pixel by pixel: the warm-up
+// that may never show, orientation, blending, scissor and viewport
+// conventions, textures, clearing and batching, video planes and glyph pages.
+//
+// Sections, in order: The warm-up; Orientation, blending, scissor and viewport;
+// Textures, mip chains and refused calls; Clearing and batching; Video planes
+// and textures replaced whole; Glyph pages; Video at its own size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +71,8 @@ class GlDraw : public ::testing::Test {
   std::unique_ptr<platform::RenderDevice> device_;
   std::unique_ptr<testing_support::Render2DLayer> layer_;  // declared after: detaches before the device goes
 };
+
+// --- The warm-up -------------------------------------------------------------
 
 // The device draws its whole set of states once when it is made (so no frame
 // later waits for the driver to make its code): none of it may show, and the
@@ -220,6 +227,8 @@ TEST_F(GlDraw, APictureAfterTheFirstVideoDrawsAsItWouldOnceTheWarmUpIsDone) {
   }
 }
 
+// --- Orientation, blending, scissor and viewport -----------------------------
+
 TEST_F(GlDraw, SolidRectangleLandsTopLeft) {
   Open(1280, 720);
   SetDrawColour(0xFF0000FFu);
@@ -318,6 +327,8 @@ TEST_F(GlDraw, FourByThreeBackBufferShowsTheMiddleOfTheLayout) {
   ExpectPixel(1020, 384, {0, 0, 0});
 }
 
+// --- Textures, mip chains and refused calls ----------------------------------
+
 TEST_F(GlDraw, UpdatedAndMipmappedTexturesDrawTheirPixels) {
   Open(256, 256);
   auto red = render_testing::SolidPng(64, 64, 0xFF0000FF);
@@ -379,6 +390,8 @@ TEST_F(GlDraw, ARejectedCallBeforeDoesNotFailTheNextTextureOrReadBack) {
   EXPECT_TRUE(device_->ReadPixels(0, 0, 1, 1, &rgba));
   ReleaseTexture(t);
 }
+
+// --- Clearing and batching ---------------------------------------------------
 
 // A clear waits for the frame's first draw and is dropped when that draw is a
 // quad over the whole viewport, unblended and unclipped (a video under a
@@ -491,6 +504,8 @@ TEST_F(GlDraw, QuadsAreBatchedUntilTheStateChanges) {
 }  // namespace
 
 namespace {
+
+// --- Video planes and textures replaced whole --------------------------------
 
 // Pictures kept in planes (video): each quadrant of a 2 x 2 luma plane under
 // one chroma sample, converted with the picture's own matrix and range.
@@ -630,6 +645,8 @@ TEST_F(GlDraw, PlanesReplacedWhileBoundDrawTheNewestPicture) {
   for (platform::RenderTextureId t : {planes.y, planes.u, planes.v, other}) device_->DestroyTexture(t);
 }
 
+// --- Glyph pages -------------------------------------------------------------
+
 // Glyph pages are kept as their alpha alone: such a page must draw exactly the
 // pixels of the same white page kept as RGBA, in every blend the game uses,
 // coloured, magnified, minified through its mip chain, and after the page was
@@ -701,6 +718,8 @@ TEST_F(GlDraw, AnAlphaPageDrawsTheSamePixelsAsTheWhitePageKeptAsRgba) {
   device_->DestroyTexture(page);
   device_->DestroyTexture(picture);
 }
+
+// --- Video at its own size ---------------------------------------------------
 
 // A plane sampled with linear filtering at texel coordinate (s, t) (texel
 // centres on whole numbers), edges clamped.

@@ -1,6 +1,11 @@
 // The video system's own logic over fake movies: play position, fade and
 // volume, nesting of pauses, the movie's end, reopening, the wait for a missing
-// file, the hang watchdog and lost audio devices.
+// file, the hang watchdog, lost audio devices, and where the picture lands and
+// the textures that hold it.
+//
+// Sections, in order: Position, fade and volume; Pauses, moving on and the end;
+// Read errors and reopening; Missing, damaged and refused movies; The hang
+// watchdog; Lost sound devices; Where the picture lands, and its textures.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +20,8 @@
 namespace {
 
 using VideoLogic = FakeVideoTest;
+
+// --- Position, fade and volume -----------------------------------------------
 
 struct TimeCase {
   uint32_t rate, divisor, count, frame;
@@ -107,6 +114,8 @@ TEST_F(VideoLogic, MuteSticks) {
   for (int i = 0; i < 9; ++i) video->Service();
   EXPECT_EQ(movie->volume, 0u);
 }
+
+// --- Pauses, moving on and the end -------------------------------------------
 
 TEST_F(VideoLogic, PausesNestAndResumeOnlyWhatWasPlaying) {
   VideoFixedFunc* playing = Open();
@@ -202,6 +211,8 @@ TEST_F(VideoLogic, OnlyAPlayingMovieMovesOn) {
   EXPECT_EQ(video->FramesUploaded(), 2u);
 }
 
+// --- Read errors and reopening -----------------------------------------------
+
 TEST_F(VideoLogic, AReadErrorReopensAtTheSameFrameWithTheSameTrack) {
   VideoFixedFunc* video = static_cast<VideoFixedFunc*>(system->CreateVideoWithSoundTrack("song.vid", 3, 1));
   auto first = library.Last();
@@ -262,6 +273,8 @@ TEST_F(VideoLogic, AReadErrorAgainWhereItWasReopenedPlaysOnToTheEnd) {
   EXPECT_FALSE(video->IsPlaying());
   EXPECT_EQ(recoveries, 0);
 }
+
+// --- Missing, damaged and refused movies -------------------------------------
 
 // A movie that does not open still gives a video, with no movie: it takes a
 // slot, plays, pauses and draws as a no-op, and reports -1 s.
@@ -369,6 +382,8 @@ TEST_F(VideoLogic, TheEleventhVideoIsRefused) {
   system->DestroyVideo(system->Slot(4));
   EXPECT_NE(Open(), nullptr);
 }
+
+// --- The hang watchdog -------------------------------------------------------
 
 constexpr uint64_t kFrameUs = 16667;  // a 60 Hz frame
 
@@ -518,6 +533,8 @@ TEST_F(VideoLogic, AFrameThatComesInTimeResetsTheWatchdog) {
   EXPECT_EQ(recoveries, 0);
 }
 
+// --- Lost sound devices ------------------------------------------------------
+
 TEST_F(VideoLogic, LosingTheOwnOutputDeviceRecoversAndQuits) {
   VideoFixedFunc* video = Open();
   video->Play();
@@ -569,6 +586,8 @@ TEST_F(VideoLogic, ADeviceAddedBeforeOrAfterStartUpChangesNothing) {
   EXPECT_EQ(recoveries, 0);
   EXPECT_FALSE(IsQuitRequested());
 }
+
+// --- Where the picture lands, and its textures -------------------------------
 
 // The picture lands on back-buffer pixels computed from the layout rectangle
 // alone: the 2D layer's matrices and viewport, whatever a screen left them at,
