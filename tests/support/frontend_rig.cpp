@@ -1,5 +1,8 @@
 #include "support/frontend_rig.h"
 
+#include <chrono>
+#include <thread>
+
 #include "app/game_rand.h"
 #include "app/input.h"
 #include "app/pad.h"
@@ -362,6 +365,17 @@ bool FrontendRig::Settle(int maxFrames) {
     Frame();
   }
   return false;
+}
+
+bool FrontendRig::RunUntil(const std::function<bool()>& done, double wallSeconds) {
+  constexpr auto kPauseBetweenFrames = std::chrono::milliseconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Frame();
+    if (!done()) std::this_thread::sleep_for(kPauseBetweenFrames);
+  }
+  return true;
 }
 
 bool FrontendRig::RunUntilScreen(const std::string& name, int maxFrames) {

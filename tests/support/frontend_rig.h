@@ -91,6 +91,12 @@ class FrontendRig {
   bool RunUntilScreen(const std::string& name, int maxFrames = 300);
   // Frames until the current screen is active.
   bool Settle(int maxFrames = 300);
+  // Frames until done() holds, for what another thread makes (a device
+  // list, a preview, a skin): bounded by the wall clock, not a count of
+  // frames, since a loaded machine may leave that thread unscheduled for
+  // seconds. Pauses a little between frames so the screen's own time does
+  // not race ahead meanwhile. False after wallSeconds.
+  bool RunUntil(const std::function<bool()>& done, double wallSeconds = 60.0);
 
   // The mouse pointer at a pixel of the client area (1280 x 720), from the
   // next frame on.

@@ -69,8 +69,7 @@ class MicrophoneScreensTest : public ::testing::Test {
     rig.Manager().GetScreenManager().GoToScreen(name);
     EXPECT_TRUE(rig.RunUntilScreen(name));
     T* screen = dynamic_cast<T*>(rig.Manager().GetScreenManager().GetCurrentScreen());
-    for (int i = 0; i < 200 && screen && !screen->IsReady(); ++i) rig.Frame();  // the refresh thread
-    EXPECT_TRUE(screen && screen->IsReady());
+    EXPECT_TRUE(screen && rig.RunUntil([screen] { return screen->IsReady(); }));  // the refresh thread
     return screen;
   }
 
