@@ -165,7 +165,7 @@ class FirstFrameGame final : public ShellClient {
   // are to play through; the title counts once it is active, which is when it
   // takes input.
   void WatchForLogoAndTitle() {
-    Frontend::FrontendManager* frontend = Frontend::GetFrontendManager();
+    Frontend::FrontendManager* frontend = game_.GetGameFrontend();
     Frontend::Screen* current = frontend ? frontend->GetScreenManager().GetCurrentScreen() : nullptr;
     if (!current) return;
     if (!logoSeen_ && current->GetName() == "QuelvinLogo") {

@@ -6,7 +6,6 @@
 #include "app/heap_stack.h"
 #include "app/pad.h"
 #include "content/content_database.h"
-#include "content/player_profile.h"
 #include "frontend/screen_scene.h"
 #include "frontend/skin_loader.h"
 #include "render/cursor.h"
@@ -20,11 +19,6 @@ namespace Frontend {
 namespace {
 
 constexpr const char* kTextFontName = "fonts/text.fnt";  // in the shared skin
-
-FrontendManager*& Instance() {
-  static FrontendManager* manager = nullptr;
-  return manager;
-}
 
 std::string CursorTextureName(bool alternate) {
   char name[64];
@@ -45,6 +39,7 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.profile = world_.profile;
   screenWorld_.content = world_.content;
   screenWorld_.services.menuVideo = this;
+  screenWorld_.services.videos = this;
   screenWorld_.services.playback = this;
   screenWorld_.services.skins = this;
   screenWorld_.services.pointer = this;
@@ -65,10 +60,7 @@ FrontendManager::FrontendManager(FrontendWorld world) : world_(std::move(world))
   screenWorld_.makeScene = MakeSkinScreenScenes(sources);
 }
 
-FrontendManager::~FrontendManager() {
-  Shutdown();
-  if (Instance() == this) Instance() = nullptr;
-}
+FrontendManager::~FrontendManager() { Shutdown(); }
 
 float FrontendManager::FrameDelta() const { return world_.frameDelta ? world_.frameDelta() : 0.0f; }
 
@@ -520,40 +512,6 @@ void FrontendManager::ShowSaveFailure(bool profileWritten, bool settingsWritten)
   // Shown from inside the save prompt's answer too: the box shows again at once.
   messageBox_->ShowOneButton(StringByKey(profileWritten ? kSettingsFailedKey : kSaveFailedKey), kSaveFailedOkId,
                              nullptr, nullptr);
-}
-
-// --- The one instance ---------------------------------------------------------
-
-FrontendManager* GetFrontendManager() { return Instance(); }
-
-FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& registrar) {
-  DestroyFrontend();
-  auto* manager = new FrontendManager(std::move(world));
-  Instance() = manager;
-  manager->Init(registrar);
-  // The first screen is a logo, which draws its video alone: the shared skin
-  // loads while the logos show.
-  manager->BeginSharedSkinLoad();
-  return manager;
-}
-
-void DestroyFrontend() {
-  delete Instance();
-  Instance() = nullptr;
-}
-
-void UnlockAcademyLesson0() { PlayerProfile::Get().SetAcademyAward(0); }
-void UnlockAcademyLesson1() { PlayerProfile::Get().SetAcademyAward(1); }
-void UnlockAcademyLesson2() { PlayerProfile::Get().SetAcademyAward(2); }
-void UnlockAcademyLesson3() { PlayerProfile::Get().SetAcademyAward(3); }
-void UnlockAcademyLesson4() { PlayerProfile::Get().SetAcademyAward(4); }
-
-void UpdateFrontend() {
-  if (FrontendManager* manager = Instance()) manager->Update();
-}
-
-void RenderFrontend() {
-  if (FrontendManager* manager = Instance()) manager->Render();
 }
 
 }  // namespace Frontend

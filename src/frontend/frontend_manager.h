@@ -4,11 +4,10 @@
 // message box and the microphone prompt; it runs the frontend's frame update
 // and render, and pauses the whole frontend while a box is up.
 //
-// The game's own is reached through GetFrontendManager between CreateFrontend
-// and DestroyFrontend, by the main loop alone: screens reach only the services
-// it lends them in their world (screen_services.h), so a test may make as
-// many managers as it likes. Its outside world is a FrontendWorld handed in
-// at creation.
+// Whoever makes one owns it: the game's start-up (src/main) or a test. There
+// is no process-wide instance: screens reach only the services it lends them
+// in their world (screen_services.h), so a test may make as many managers as
+// it likes. Its outside world is a FrontendWorld handed in at creation.
 //
 // A file load may run a whole frame from inside a frontend update (every open
 // ticks the main loop): such a nested update does nothing, and a nested
@@ -74,6 +73,9 @@ struct FrontendWorld {
   std::function<void(uint32_t mask)> blockPadButtons;
   FrontendSounds* sounds = nullptr;  // borrowed; null: silent
   MenuVideoWorld menuVideo;
+  // The screens' own movies (VideoService); null: none opens.
+  std::function<Video*(const std::string& file, uint32_t flags, uint32_t soundTrack)> openVideo;
+  std::function<void(Video*)> closeVideo;
   std::function<void()> pauseVideos;  // every open video
   std::function<void()> resumeVideos;
   std::function<void()> muteVideos;
@@ -132,6 +134,7 @@ inline constexpr double kSharedSkinSecondsPerFrame = 0.005;
 inline constexpr uint32_t kButtonsLiveUnderSilentBox = 0x1000;
 
 class FrontendManager : public MenuVideoService,
+                        public VideoService,
                         public PlaybackService,
                         public SkinService,
                         public PointerService,
@@ -202,6 +205,14 @@ class FrontendManager : public MenuVideoService,
   bool IsMenuVideoStopped() const override { return background_.IsStopped(); }
   // From the beginning, as the menus want after a song.
   void RestartMenuVideo() override;
+
+  // The screens' own movies, through the world.
+  Video* OpenVideo(const std::string& file, uint32_t flags, uint32_t soundTrack = 0) const override {
+    return world_.openVideo ? world_.openVideo(file, flags, soundTrack) : nullptr;
+  }
+  void CloseVideo(Video* video) const override {
+    if (video && world_.closeVideo) world_.closeVideo(video);
+  }
 
   // Sound events; nothing before a skin's events are loaded.
   void PlaySoundEvent(int index);
@@ -364,21 +375,5 @@ class FrontendManager : public MenuVideoService,
   bool updating_ = false;
   const Screen* lastCurrent_ = nullptr;  // the current screen screenChanged last heard of
 };
-
-// The frontend's one instance; null outside CreateFrontend .. DestroyFrontend.
-FrontendManager* GetFrontendManager();
-
-// Creates the manager, registers the screens and loads the shared skin.
-FrontendManager* CreateFrontend(FrontendWorld world, const ScreenRegistrar& registrar);
-void DestroyFrontend();
-// The profile's academy award of lesson 0 (the warm-ups) to 4; the academy's
-// last videos run these as they are left. They do not touch the lesson locks.
-void UnlockAcademyLesson0();
-void UnlockAcademyLesson1();
-void UnlockAcademyLesson2();
-void UnlockAcademyLesson3();
-void UnlockAcademyLesson4();
-void UpdateFrontend();
-void RenderFrontend();
 
 }  // namespace Frontend

@@ -10,21 +10,25 @@ namespace Frontend {
 bool OnScreenKeyboard::Open() {
   if (open_) return false;
   open_ = true;
-  GetTypedText().queue.clear();
-  GetTypedText().queueOpen = true;
+  if (typed_) {
+    typed_->queue.clear();
+    typed_->queueOpen = true;
+  }
   return true;
 }
 
 void OnScreenKeyboard::Close() {
   open_ = false;
-  GetTypedText().queueOpen = false;
-  GetTypedText().queue.clear();
+  if (!typed_) return;
+  typed_->queueOpen = false;
+  typed_->queue.clear();
 }
 
 bool OnScreenKeyboard::GetText(char* destination) {
   if (!destination) return false;
   destination[0] = '\0';
-  std::string& queue = GetTypedText().queue;
+  if (!typed_) return false;
+  std::string& queue = typed_->queue;
   const size_t length = Utf8CharacterLength(queue, 0);
   if (length == 0) return false;
   const bool fits = length < kTextBytes;
@@ -37,14 +41,9 @@ bool OnScreenKeyboard::GetText(char* destination) {
 }
 
 bool OnScreenKeyboard::HasText(bool* hasText) {
-  const bool has = !GetTypedText().queue.empty();
+  const bool has = typed_ && !typed_->queue.empty();
   if (hasText) *hasText = has;
   return has;
-}
-
-OnScreenKeyboard& GetOnScreenKeyboard() {
-  static OnScreenKeyboard keyboard;
-  return keyboard;
 }
 
 }  // namespace Frontend

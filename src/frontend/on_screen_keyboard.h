@@ -2,11 +2,15 @@
 // text-entry screen, one character per call, in the order they were typed.
 //
 // While it is open, the window's text input appends every typed character to
-// the typed queue of the shell (app/shell.h); GetText takes them out one by
-// one, so fast typing loses none. One instance, reached through GetOnScreenKeyboard. Main thread only.
+// the typed queue it was made over (the shell's, app/shell.h); GetText takes
+// them out one by one, so fast typing loses none. Whoever makes the frontend
+// makes one and lends it to the screens (ScreenServices::keyboard). Main
+// thread only.
 #pragma once
 
 #include <cstddef>
+
+struct TypedText;
 
 namespace Frontend {
 
@@ -15,6 +19,8 @@ class OnScreenKeyboard {
   // Bytes a character is handed over in, with its terminator.
   static constexpr size_t kTextBytes = 4;
 
+  // typed: borrowed, outliving the keyboard; null: nothing is ever typed.
+  explicit OnScreenKeyboard(TypedText* typed) : typed_(typed) {}
   virtual ~OnScreenKeyboard() = default;
   // False when a keyboard is open already. Typed characters are kept from
   // the opening on and forgotten at the closing.
@@ -30,9 +36,8 @@ class OnScreenKeyboard {
   bool IsOpen() const { return open_; }
 
  private:
+  TypedText* typed_;
   bool open_ = false;
 };
-
-OnScreenKeyboard& GetOnScreenKeyboard();
 
 }  // namespace Frontend

@@ -36,6 +36,7 @@ Service& Or(Service* service) {
 }  // namespace
 
 MenuVideoService& Screen::MenuVideo() const { return Or(world_.services.menuVideo); }
+const VideoService& Screen::Videos() const { return Or(world_.services.videos); }
 PlaybackService& Screen::Playback() const { return Or(world_.services.playback); }
 SkinService& Screen::Skinning() const { return Or(world_.services.skins); }
 PointerService& Screen::Pointer() const { return Or(world_.services.pointer); }

@@ -101,7 +101,7 @@ enum class ScreenState : int32_t { Active = 0, Gone = 1, Entering = 2, Exiting =
 
 class Screen {
  public:
-  using LeaveCallback = void (*)();
+  using LeaveCallback = std::function<void()>;
 
   // The usual fade in and out of a screen; a screen with a fade of its own
   // declares its own kFadeSeconds.
@@ -177,7 +177,7 @@ class Screen {
   }
   float GetFadeInDuration() const { return fadeIn_; }
   float GetFadeOutDuration() const { return fadeOut_; }
-  void SetLeaveCallback(LeaveCallback callback) { leaveCallback_ = callback; }
+  void SetLeaveCallback(LeaveCallback callback) { leaveCallback_ = std::move(callback); }
   // Null for a screen without scene.
   ScreenScene* GetScreenScene() { return scene_.get(); }
   ScreenManager* GetScreenManager() const { return world_.screens; }
@@ -186,6 +186,7 @@ class Screen {
   Pad* GetActivePad() const { return world_.activePad ? world_.activePad() : nullptr; }
   // The world's services; a service the world lacks is its do-nothing default.
   MenuVideoService& MenuVideo() const;
+  const VideoService& Videos() const;
   PlaybackService& Playback() const;
   SkinService& Skinning() const;
   PointerService& Pointer() const;
@@ -223,7 +224,7 @@ class Screen {
   float fadeIn_ = 0.0f;   // seconds
   float fadeOut_ = 0.0f;  // seconds
   float fade_ = 0.0f;     // 0 (black) .. 1 (fully shown)
-  LeaveCallback leaveCallback_ = nullptr;
+  LeaveCallback leaveCallback_;
 };
 
 // The song's road: `from` changes to the screen of that name, as ChangeScreen

@@ -8,12 +8,14 @@
 // Main thread only. Every pointer a service hands out is borrowed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 class Cursor;
 class Font;
+class Video;
 struct Skin;
 struct TypedText;
 struct GameSetup;
@@ -47,6 +49,20 @@ class MenuVideoService {
   virtual void RestartMenuVideo() {}
   // Without a frontend no video plays.
   virtual bool IsMenuVideoStopped() const { return true; }
+};
+
+// The movies a screen plays of its own (clips, song previews, the team
+// game's win), opened and given back through the game's video system. Safe
+// from the song previews' load worker. Without a frontend nothing opens.
+class VideoService {
+ public:
+  virtual ~VideoService() = default;
+  // The movie with the video system's flags, sound track 0 the first; null
+  // when it cannot be opened. It is the video system's until CloseVideo.
+  virtual Video* OpenVideo(const std::string&, uint32_t /*flags*/, uint32_t /*soundTrack*/ = 0) const {
+    return nullptr;
+  }
+  virtual void CloseVideo(Video*) const {}
 };
 
 // Songs and clips as the whole frontend sees them: whether one plays, every
@@ -181,6 +197,7 @@ class ScreenWiring {
 // frontend); null: nothing is typed.
 struct ScreenServices {
   MenuVideoService* menuVideo = nullptr;
+  VideoService* videos = nullptr;
   PlaybackService* playback = nullptr;
   SkinService* skins = nullptr;
   PointerService* pointer = nullptr;

@@ -106,6 +106,13 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   world.menuVideo.release = [](Video* video) {
     if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
   };
+  world.openVideo = [](const std::string& file, uint32_t flags, uint32_t soundTrack) -> Video* {
+    VideoSystem* videos = GetVideoSystem();
+    return videos ? videos->CreateVideoWithSoundTrack(file.c_str(), flags, soundTrack) : nullptr;
+  };
+  world.closeVideo = [](Video* video) {
+    if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
+  };
   world.pauseVideos = VideoSystem::PauseAll;
   world.resumeVideos = VideoSystem::ResumeAll;
   world.muteVideos = VideoSystem::MuteAll;
@@ -151,37 +158,27 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   // The probe ran earlier in the start-up list.
   world.controllerAbsentAtStart = IsControllerZeroAbsent();
   world.typedText = &GetTypedText();
-  world.keyboard = &Frontend::GetOnScreenKeyboard();
+  // The process's one, over the window's text input.
+  static Frontend::OnScreenKeyboard keyboard(&GetTypedText());
+  world.keyboard = &keyboard;
   return world;
 }
 
 namespace {
 
+// The frontend the profile's skin goes to (the profile's sink is a plain
+// function); the game's own while it has one.
+Frontend::FrontendManager*& SkinTarget() {
+  static Frontend::FrontendManager* frontend = nullptr;
+  return frontend;
+}
+
 // The profile's skin becomes the frontend's.
 void SelectAndLoadSkin(const std::string& skinId) {
-  if (Frontend::FrontendManager* frontend = Frontend::GetFrontendManager()) {
+  if (Frontend::FrontendManager* frontend = SkinTarget()) {
     frontend->SelectSkin(skinId);
     frontend->LoadSkin();
   }
-}
-
-// The content database, which lives until the process ends, then the frontend
-// manager with every screen and the shared skin.
-void CreateFrontend() {
-  static ContentDatabase database;
-  database.Load();
-  SetContentDatabase(&database);
-  // The profile was made before the songs were known: give it their tables.
-  PlayerProfile::Get().Reset();
-  PlayerProfile::SetSkinSink(SelectAndLoadSkin);
-  const bool showedIcon = !LoadSaveIcon::Get().IsShown();
-  if (showedIcon) LoadSaveIcon::Get().Show();
-  Frontend::CreateFrontend(FrontendWorldOfTheGame(),
-                           [](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& world,
-                              std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
-                             return Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned);
-                           });
-  if (showedIcon) LoadSaveIcon::Get().Hide();
 }
 
 // What the video system needs from the rest of the game while it waits for a
@@ -204,6 +201,34 @@ VideoHooks GameVideoHooks(platform::ShellPlatform& shell) {
 }
 
 }  // namespace
+
+// The content database lives until the process ends.
+void Game::CreateFrontend() {
+  DestroyFrontend();
+  static ContentDatabase database;
+  database.Load();
+  SetContentDatabase(&database);
+  // The profile was made before the songs were known: give it their tables.
+  PlayerProfile::Get().Reset();
+  PlayerProfile::SetSkinSink(SelectAndLoadSkin);
+  const bool showedIcon = !LoadSaveIcon::Get().IsShown();
+  if (showedIcon) LoadSaveIcon::Get().Show();
+  frontend_ = std::make_unique<Frontend::FrontendManager>(FrontendWorldOfTheGame());
+  SkinTarget() = frontend_.get();
+  frontend_->Init([](Frontend::ScreenManager& manager, const Frontend::ScreenWorld& world,
+                     std::vector<std::unique_ptr<Frontend::Screen>>& owned) {
+    return Frontend::RegisterScreens(manager, world, Frontend::GetBuiltScreenClasses(), owned);
+  });
+  // The first screen is a logo, which draws its video alone: the shared skin
+  // loads while the logos show.
+  frontend_->BeginSharedSkinLoad();
+  if (showedIcon) LoadSaveIcon::Get().Hide();
+}
+
+void Game::DestroyFrontend() {
+  SkinTarget() = nullptr;
+  frontend_.reset();
+}
 
 // The endpoint callbacks' result is not needed: without them, only a lost
 // output device goes unnoticed.
@@ -265,13 +290,13 @@ Game::Game(platform::ShellPlatform& shell) : shell_(shell) {
        [] {  // 17. "Config.lua"
          if (LoadConfigFile()) Audio::SetPitchDetectionAlgorithm(GetConfigSwitches().pitchDetectionAlgorithm);
        }},
-      {"CreateFrontend", CreateFrontend},      // 18. content database, frontend manager, shared skin
-      {"CreateFpsCounter", CreateFpsCounter},  // 19. the frame-rate counter, when draw_FPS
-      {"InitBadWords", InitBadWords},          // 20. the word list
+      {"CreateFrontend", [this] { CreateFrontend(); }},  // 18. content database, frontend manager, shared skin
+      {"CreateFpsCounter", CreateFpsCounter},            // 19. the frame-rate counter, when draw_FPS
+      {"InitBadWords", InitBadWords},                    // 20. the word list
   };
   shutDown_ = {
       {"DestroyFpsCounter", DestroyFpsCounter},
-      {"DestroyFrontend", Frontend::DestroyFrontend},
+      {"DestroyFrontend", [this] { DestroyFrontend(); }},
       {"ShutdownInput", ShutdownInput},
       {"ShutdownSaveSystem", ShutdownSaveSystem},
       {"ShutdownStrings", ShutdownStrings},
@@ -296,7 +321,10 @@ Game::Game(platform::ShellPlatform& shell) : shell_(shell) {
       {"UpdateInputs", [] { UpdateInputs(); }},
       {"EndProfileSample(input)", EndProfileSample},
       {"VideoSystem::ServiceAll", VideoSystem::ServiceAll},
-      {"UpdateFrontend", Frontend::UpdateFrontend},
+      {"UpdateFrontend",
+       [this] {
+         if (frontend_) frontend_->Update();
+       }},
       {"SoundManager::Update", [] { GetSoundManager().Update(); }},
       {"UpdateFpsCounter", [] { UpdateFpsCounter(); }},
       {"EndProfileSample(update)", EndProfileSample},
@@ -306,7 +334,10 @@ Game::Game(platform::ShellPlatform& shell) : shell_(shell) {
       {"ClearScreen", ClearScreen},
       {"SetBlendMode(1)", [] { SetBlendMode(1); }},
       {"BeginProfileSample(render)", [] { BeginProfileSample(kProfileColourRender); }},
-      {"RenderFrontend", Frontend::RenderFrontend},
+      {"RenderFrontend",
+       [this] {
+         if (frontend_) frontend_->Render();
+       }},
       {"DrawFpsCounter", DrawFpsCounter},
       {"EndProfileSample(render)", EndProfileSample},
       {"DrawEndOfFrameOverlays", DrawEndOfFrameOverlays},  // safe zone, open samples closed, profiler bars
@@ -331,11 +362,11 @@ void Game::GameUpdate() { RunSteps(update_); }
 void Game::GameRender() { RunSteps(render_); }
 
 void Game::PauseFrontend() {
-  if (Frontend::FrontendManager* frontend = Frontend::GetFrontendManager()) frontend->Pause();
+  if (frontend_) frontend_->Pause();
 }
 
 void Game::ResumeFrontend() {
-  if (Frontend::FrontendManager* frontend = Frontend::GetFrontendManager()) frontend->Resume();
+  if (frontend_) frontend_->Resume();
 }
 void Game::ReleaseVideoTextures() {
   if (VideoSystem* videos = GetVideoSystem()) videos->ReleaseDeviceObjects();

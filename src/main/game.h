@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/shell_client.h"
@@ -49,14 +50,22 @@ class Game final : public ShellClient {
   uint32_t RefreshRate() override;
   void OnAudioDeviceEvent(const platform::ShellEvent& event) override;
 
+  // The game's frontend, made by the start-up step "CreateFrontend" and gone
+  // after "DestroyFrontend"; null outside them. Borrowed.
+  Frontend::FrontendManager* GetGameFrontend() const { return frontend_.get(); }
+
  private:
   static void RunSteps(const std::vector<GameStep>& steps);
+  // The content database, then the frontend with every screen and the shared skin.
+  void CreateFrontend();
+  void DestroyFrontend();
 
   platform::ShellPlatform& shell_;
   std::vector<GameStep> startUp_;
   std::vector<GameStep> shutDown_;
   std::vector<GameStep> update_;
   std::vector<GameStep> render_;
+  std::unique_ptr<Frontend::FrontendManager> frontend_;
 };
 
 // What the frontend reaches of the rest of the game: the world the start-up

@@ -78,7 +78,8 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
       input_(std::make_unique<platform::fake::FakeInputDevices>()),
       movies_(std::make_unique<platform::fake::FakeMovieLibrary>()),
       content_(std::make_unique<ContentDatabase>()),
-      soundLog_(std::make_unique<Frontend::ManagerFrontendSounds>(GetSoundManager())) {
+      soundLog_(std::make_unique<Frontend::ManagerFrontendSounds>(GetSoundManager())),
+      keyboard_(std::make_unique<Frontend::OnScreenKeyboard>(&GetTypedText())) {
   platform::RenderDevice* drawOn = backends.device ? backends.device : device_.get();
   clearsFrames_ = backends.device != nullptr;
   SetRenderDevice(drawOn);
@@ -149,13 +150,20 @@ FrontendRig::FrontendRig(const std::string& gameFolder, std::vector<Frontend::La
   world.menuVideo.release = [](Video* video) {
     if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
   };
+  world.openVideo = [](const std::string& file, uint32_t flags, uint32_t soundTrack) -> Video* {
+    VideoSystem* videos = GetVideoSystem();
+    return videos ? videos->CreateVideoWithSoundTrack(file.c_str(), flags, soundTrack) : nullptr;
+  };
+  world.closeVideo = [](Video* video) {
+    if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
+  };
   world.pauseVideos = VideoSystem::PauseAll;
   world.resumeVideos = VideoSystem::ResumeAll;
   world.muteVideos = VideoSystem::MuteAll;
   world.content = content_.get();
   world.profile = &PlayerProfile::Get();
   world.typedText = &GetTypedText();
-  world.keyboard = &Frontend::GetOnScreenKeyboard();
+  world.keyboard = keyboard_.get();
   world.frameDelta = [this] { return frameSeconds_; };
   world.stringById = [](int id) -> std::string {
     const char* text = GetString(static_cast<uint32_t>(id));

@@ -41,6 +41,7 @@ namespace Frontend {
 class FrontendManager;
 class FrontendSounds;
 class MessageBoxW;
+class OnScreenKeyboard;
 struct SongPlay;
 }  // namespace Frontend
 
@@ -207,6 +208,7 @@ class FrontendRig {
   std::unique_ptr<platform::fake::FakeMovieLibrary> movies_;
   std::unique_ptr<ContentDatabase> content_;
   std::unique_ptr<Frontend::FrontendSounds> soundLog_;
+  std::unique_ptr<Frontend::OnScreenKeyboard> keyboard_;  // over the shell's typed text
   std::unique_ptr<Frontend::FrontendManager> manager_;
   std::shared_ptr<Frontend::SongPlay> play_;
   std::vector<std::string> trace_;

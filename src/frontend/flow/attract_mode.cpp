@@ -2,7 +2,6 @@
 
 #include "app/pad.h"
 #include "content/content_database.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/screen_manager.h"
 #include "frontend/song_play.h"
 #include "game/game_setup.h"

@@ -39,7 +39,7 @@ void GigSongSetupAction::Perform(const ScreenWorld& /*world*/, std::shared_ptr<S
 
 void TrackHighScoresAction::Perform(const ScreenWorld& /*world*/, std::shared_ptr<SongPlay>& play) {
   if (!play) return;
-  TrackGigSong(GigScoreTracker::Get(), play->game.results);
+  if (tracker_) TrackGigSong(*tracker_, play->game.results);
   // Trackers past this gig's last song lead to the breakdown too, so no chain
   // can run into a song of an earlier, longer gig.
   if (screen_) screen_->SetNextScreen(GigTrackerNext(index_, static_cast<int>(play->gigSongs.size())));
@@ -77,7 +77,7 @@ bool GigMode::CreateScreens(ScreenWiring& frontend) {
     }
     if (!screens.FindScreen(trackerName)) {
       auto tracker = std::make_unique<PerformActionScreen>(trackerName, screenWorld);
-      tracker->SetAction(std::make_unique<TrackHighScoresAction>(tracker.get(), i));
+      tracker->SetAction(std::make_unique<TrackHighScoresAction>(tracker.get(), i, world.tracker));
       tracker->SetNextScreen(GigTrackerNext(i, kGigListSize));
       ok = frontend.AdoptScreen(std::move(tracker)) && ok;
     }
@@ -88,7 +88,7 @@ bool GigMode::CreateScreens(ScreenWiring& frontend) {
 std::string GigMode::StartGig(ScreenWiring& frontend, const GigSongList& list, SongPlay& play) {
   if (list.GetCount() == 0) return "";
   if (!CreateScreens(frontend)) return "";
-  GigScoreTracker::Get().Clear();
+  if (GigScoreTracker* tracker = World().tracker) tracker->Clear();
   std::vector<GameSetup>& songs = play.gigSongs;
   songs.clear();
   for (int i = 0; i < list.GetCount() && i < kGigListSize; ++i) songs.push_back(*list.GetSong(i));

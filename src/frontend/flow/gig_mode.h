@@ -17,7 +17,7 @@
 // manager, which keeps them to shut-down; StartGig writes its list into the
 // gig's play, which the chain hands from screen to screen and its actions
 // read. Flow screens cannot make the song screen, so the registry hands in
-// its maker (SetGigModeWorld) before any gig starts.
+// its maker and the gig lists' tracker (SetGigModeWorld) before any gig starts.
 //
 // Main thread only.
 #pragma once
@@ -33,6 +33,7 @@ struct GameSetup;
 
 namespace Frontend {
 
+class GigScoreTracker;
 class GigSongList;
 struct SongPlay;
 
@@ -54,13 +55,16 @@ class GigSongSetupAction final : public PerformActionScreen::Action {
 // the breakdown after the gig's last song.
 class TrackHighScoresAction final : public PerformActionScreen::Action {
  public:
-  // screen: borrowed, the tracker screen that owns this action.
-  TrackHighScoresAction(PerformActionScreen* screen, int index) : screen_(screen), index_(index) {}
+  // screen: borrowed, the tracker screen that owns this action; tracker:
+  // borrowed, the gig lists (null: nothing is kept).
+  TrackHighScoresAction(PerformActionScreen* screen, int index, GigScoreTracker* tracker)
+      : screen_(screen), index_(index), tracker_(tracker) {}
   void Perform(const ScreenWorld& world, std::shared_ptr<SongPlay>& play) override;
 
  private:
   PerformActionScreen* screen_;
   int index_;
+  GigScoreTracker* tracker_;
 };
 
 // What gig mode cannot make itself.
@@ -70,6 +74,9 @@ struct GigModeWorld {
   std::function<std::unique_ptr<Screen>(const std::string& name, const std::string& next, const std::string& quit,
                                         const ScreenWorld& world)>
       makePlayScreen;
+  // The gig lists the trackers fill and the breakdown reads; emptied as each
+  // gig starts. Borrowed; null: nothing is kept.
+  GigScoreTracker* tracker = nullptr;
 };
 
 // Set by the registry at start-up (tests may set their own); a default world

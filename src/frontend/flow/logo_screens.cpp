@@ -20,7 +20,7 @@ LogoScreen::LogoScreen(std::string name, std::string video, std::string next, Sc
     : Screen(std::move(name), "", WithoutScene(std::move(world))),
       video_(std::move(video)),
       next_(std::move(next)),
-      clips_(clips ? std::move(clips) : ScreenClipMaker(MakeVideoSystemClip)) {
+      clips_(clips ? std::move(clips) : VideoServiceClips(GetWorld().services.videos)) {
   SetFadeDurations(0.0f, 0.0f);
 }
 

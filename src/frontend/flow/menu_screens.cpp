@@ -1,7 +1,6 @@
 #include "frontend/flow/menu_screens.h"
 
 #include "app/pad.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/sound_events.h"
 #include "render/cursor.h"
 #include "scene/component.h"

@@ -1,5 +1,6 @@
 #include "frontend/flow/preview_video_source.h"
 
+#include "frontend/screen_services.h"
 #include "render/video_system.h"
 
 namespace Frontend {
@@ -27,9 +28,8 @@ Shared& Holder() {
 }  // namespace
 
 std::unique_ptr<PreviewVideo> VideoSystemPreviewSource::Open(const std::string& path) {
-  VideoSystem* videos = GetVideoSystem();
-  if (!videos || path.empty()) return nullptr;
-  Video* video = videos->CreateVideo(path.c_str(), SongPreview::kOpenFlags);
+  if (!videos_ || path.empty()) return nullptr;
+  Video* video = videos_->OpenVideo(path, SongPreview::kOpenFlags);
   if (!video) return nullptr;
   return std::make_unique<SystemPreview>(video);
 }
@@ -40,8 +40,7 @@ void VideoSystemPreviewSource::Play(PreviewVideo* video) {
 
 void VideoSystemPreviewSource::Close(std::unique_ptr<PreviewVideo> video) {
   Video* v = VideoOf(video.get());
-  if (!v) return;
-  if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(v);
+  if (v && videos_) videos_->CloseVideo(v);
 }
 
 void VideoSystemPreviewSource::Draw(PreviewVideo* video) {
@@ -53,11 +52,11 @@ Video* VideoSystemPreviewSource::VideoOf(PreviewVideo* video) {
   return preview ? preview->video : nullptr;
 }
 
-void SharedSongPreview::Acquire() {
+void SharedSongPreview::Acquire(const VideoService* videos) {
   Shared& shared = Holder();
   if (shared.users++ > 0) return;
   if (GetSongPreview()) return;  // a test's own
-  shared.source = std::make_unique<VideoSystemPreviewSource>();
+  shared.source = std::make_unique<VideoSystemPreviewSource>(videos);
   shared.runner = MakeWorkerThreadRunner();
   SetSongPreview(std::make_unique<SongPreview>(shared.source.get(), shared.runner.get()));
   shared.made = true;

@@ -1,21 +1,22 @@
 #include "frontend/flow/screen_clip.h"
 
+#include "frontend/screen_services.h"
 #include "render/video_system.h"
 
 namespace Frontend {
 
 namespace {
 
-class VideoSystemClip final : public ScreenClip {
+class VideoServiceClip final : public ScreenClip {
  public:
-  ~VideoSystemClip() override { Close(); }
+  explicit VideoServiceClip(const VideoService* videos) : videos_(videos) {}
+  ~VideoServiceClip() override { Close(); }
 
   bool Open(const std::string& path, uint32_t flags, int soundTrack) override {
     Close();
-    VideoSystem* videos = GetVideoSystem();
-    if (!videos) return false;
+    if (!videos_) return false;
     const uint32_t track = soundTrack < 0 ? 0u : static_cast<uint32_t>(soundTrack);
-    video_ = videos->CreateVideoWithSoundTrack(path.c_str(), flags | kVideoFlagNoWait, track);
+    video_ = videos_->OpenVideo(path, flags | kVideoFlagNoWait, track);
     if (!IsOpen()) {
       Close();
       return false;
@@ -36,16 +37,19 @@ class VideoSystemClip final : public ScreenClip {
 
   void Close() override {
     if (!video_) return;
-    if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video_);
+    if (videos_) videos_->CloseVideo(video_);
     video_ = nullptr;
   }
 
  private:
-  Video* video_ = nullptr;  // owned by the video system until destroyed
+  const VideoService* videos_;  // borrowed
+  Video* video_ = nullptr;      // the video system's until closed
 };
 
 }  // namespace
 
-std::unique_ptr<ScreenClip> MakeVideoSystemClip() { return std::make_unique<VideoSystemClip>(); }
+ScreenClipMaker VideoServiceClips(const VideoService* videos) {
+  return [videos]() -> std::unique_ptr<ScreenClip> { return std::make_unique<VideoServiceClip>(videos); };
+}
 
 }  // namespace Frontend

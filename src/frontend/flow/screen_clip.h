@@ -1,6 +1,6 @@
 // ScreenClip: one video a screen plays outside a song (a logo, a lesson clip),
 // opened, drawn over a rectangle of the layout space and closed. The game's
-// clip plays through the video system; tests hand in their own.
+// clip plays through the frontend's video service; tests hand in their own.
 //
 // Optional videos never block: a clip opens with the no-wait bit, so a missing
 // file fails at once and the screen moves on (a logo) or shows nothing (a
@@ -15,6 +15,8 @@
 #include <string>
 
 namespace Frontend {
+
+class VideoService;
 
 // The open flags of every clip these screens play (no loop: they end).
 inline constexpr uint32_t kClipOpenFlags = 3;
@@ -38,7 +40,8 @@ class ScreenClip {
 
 using ScreenClipMaker = std::function<std::unique_ptr<ScreenClip>()>;
 
-// A clip through the game's video system; it opens nothing while there is none.
-std::unique_ptr<ScreenClip> MakeVideoSystemClip();
+// Clips through the video service (borrowed, outliving them); they open
+// nothing while there is none.
+ScreenClipMaker VideoServiceClips(const VideoService* videos);
 
 }  // namespace Frontend

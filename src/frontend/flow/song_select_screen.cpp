@@ -12,7 +12,7 @@
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_wheel.h"
 #include "frontend/flow/song_wheel_list.h"
-#include "frontend/frontend_manager.h"
+#include "frontend/message_box.h"
 #include "frontend/song_play.h"
 #include "frontend/sound_events.h"
 #include "scene/component.h"
@@ -71,7 +71,7 @@ SongSelectScreen::SongSelectScreen(std::string name, ScreenWorld world, SongSele
       menu_(registeredMode_),
       view_(GetName(), GetScreenScene()) {
   SetFadeDurations(kFadeSeconds, kFadeSeconds);
-  SharedSongPreview::Acquire();
+  SharedSongPreview::Acquire(GetWorld().services.videos);
   SharedList& shared = Shared();
   if (shared.users++ == 0) {
     // Without a maker the covers decode at once on the main thread.

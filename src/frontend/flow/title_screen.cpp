@@ -2,7 +2,7 @@
 
 #include "app/pad.h"
 #include "app/shell.h"
-#include "frontend/frontend_manager.h"
+#include "frontend/message_box.h"
 #include "render/renderer2d.h"
 #include "scene/component.h"
 #include "scene/scene.h"

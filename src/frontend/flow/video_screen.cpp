@@ -3,8 +3,8 @@
 #include "app/pad.h"
 #include "data/font_layout.h"
 #include "data/strings.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/message_box.h"
+#include "frontend/skin_layout.h"
 #include "frontend/sound_events.h"
 #include "render/cursor.h"
 #include "render/renderer2d.h"
@@ -60,7 +60,7 @@ VideoScreen::VideoScreen(std::string name, std::string folder, bool folderFlag, 
       folder_(std::move(folder)),
       folderFlag_(folderFlag),
       languageFile_(languageFile),
-      clips_(clips ? std::move(clips) : ScreenClipMaker(MakeVideoSystemClip)),
+      clips_(clips ? std::move(clips) : VideoServiceClips(GetWorld().services.videos)),
       menu_(kVideoPauseMenu, CursorMenuWorld(world)) {
   menu_.AddButton();  // resume
   menu_.AddButton();  // quit

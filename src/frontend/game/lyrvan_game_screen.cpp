@@ -191,7 +191,7 @@ void LyrvanGameScreen::UpdateActive(float dt) {
     // Scored on the clock of the picture this frame shows, not the last one's.
     if (video_) video_->TakeDuePicture();
     scoring_->Update();
-    FrameHitches::Get().Pass(scoring_->GetTime());
+    if (game_.hitches) game_.hitches->Pass(scoring_->GetTime());
     drawClock_.Step(scoring_->GetTime(), video_ ? video_->GetSoundTime() : -1.0, dt);
     hud_->UpdateCarets(dt);
     hud_->UpdateFlashes();
@@ -211,7 +211,7 @@ void LyrvanGameScreen::UpdateActive(float dt) {
 void LyrvanGameScreen::StartSong() {
   if (video_) video_->Play();
   scoring_->ResetTime();
-  FrameHitches::Get().Restart();
+  if (game_.hitches) game_.hitches->Restart();
   drawClock_.Reset();
   songState_ = kSongPlaying;
 }

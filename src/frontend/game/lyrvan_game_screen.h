@@ -30,6 +30,7 @@
 #include "frontend/screen.h"
 #include "game/score_sources.h"
 
+class FrameHitches;
 class GameScoring;
 class Video;
 class VideoSongClock;
@@ -89,6 +90,7 @@ struct GameScreenWorld {
   std::function<void()> unmuteMonitoring;
   std::function<void()> refreshMicrophones;  // lists and reopens the microphones
   std::function<uint32_t()> programMicros;   // the program clock; null: 0
+  FrameHitches* hitches = nullptr;           // borrowed; the stalls a test puts in (null: none)
   // The pointer in layout units; false when there is none (null: none).
   std::function<bool(float* x, float* y)> pointer;
   bool updateProfile = true;  // false: the profile is left alone

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "content/content_database.h"
+#include "content/player_profile.h"
 #include "frontend/flow/academy/academy_actions.h"
 #include "frontend/flow/academy/academy_plan.h"
 #include "frontend/flow/academy/academy_progress.h"
 #include "frontend/flow/academy/academy_screens.h"
 #include "frontend/flow/perform_action_screen.h"
 #include "frontend/flow/video_screen.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/game/lyrvan_game_screen.h"
 #include "frontend/screen_manager.h"
 
@@ -18,9 +18,15 @@ namespace Frontend {
 
 namespace {
 
-// What leaving a lesson's last clip records in the profile, by lesson (0 the warm-ups).
-constexpr Screen::LeaveCallback kLessonAwards[5] = {UnlockAcademyLesson0, UnlockAcademyLesson1, UnlockAcademyLesson2,
-                                                    UnlockAcademyLesson3, UnlockAcademyLesson4};
+constexpr int kLessonsWithAwards = 5;  // the warm-ups (0) and lessons 1 to 4
+
+// What leaving a lesson's last clip records in the world's profile: that
+// lesson's academy award (0 the warm-ups), and nothing of the lesson locks.
+Screen::LeaveCallback LessonAward(PlayerProfile* profile, int lesson) {
+  return [profile, lesson] {
+    if (profile) profile->SetAcademyAward(lesson);
+  };
+}
 
 class Registration {
  public:
@@ -49,7 +55,8 @@ void AddChain(Registration& registration, const ScreenWorld& world, const GameSc
     video->SetNextScreen(step.next);
     video->SetBackScreen(Academy::kAcademyMenuName);
     video->SetCaption(step.captionId, step.captionValue, true);
-    if (step.lessonOnLeave >= 0 && step.lessonOnLeave < 5) video->SetLeaveCallback(kLessonAwards[step.lessonOnLeave]);
+    if (step.lessonOnLeave >= 0 && step.lessonOnLeave < kLessonsWithAwards)
+      video->SetLeaveCallback(LessonAward(world.profile, step.lessonOnLeave));
     registration.Add(std::move(video));
   }
   for (size_t i = 0; i < chain.games.size(); ++i) {
@@ -67,8 +74,10 @@ void AddChain(Registration& registration, const ScreenWorld& world, const GameSc
     registration.Add(std::move(game));
   }
   for (const Academy::UnlockStep& step : chain.unlocks) {
-    auto unlock = std::make_unique<PerformActionScreen>(
-        step.name, world, std::make_unique<Academy::AcademyUnlockAction>(step.setIndex, step.clearIndex));
+    auto unlock =
+        std::make_unique<PerformActionScreen>(step.name, world,
+                                              std::make_unique<Academy::AcademyUnlockAction>(
+                                                  step.setIndex, step.clearIndex, &Academy::GetPlayerDataManager()));
     unlock->SetNextScreen(step.next);
     registration.Add(std::move(unlock));
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/clock.h"
+#include "app/frame_hitches.h"
 #include "app/game_rand.h"
 #include "audio/mic_factory.h"
 #include "audio/mic_monitor.h"
@@ -47,7 +48,6 @@
 #include "render/display_settings.h"
 #include "render/renderer2d.h"
 #include "render/video_device.h"
-#include "render/video_system.h"
 
 namespace Frontend {
 
@@ -80,17 +80,17 @@ void ConnectAttractMode(ScreenWiring* frontend, AttractModeScreen* attract) {
 std::string StringOfTable(const char* text) { return text ? text : ""; }
 
 // What a song screen reaches of the rest of the game: the scoring session,
-// the video system, the microphones, the program clock, the frontend's
-// cursor, and for its HUD the files, the string table and the particles.
-GameScreenWorld GameScreenWorldOfTheGame(PointerService* pointer) {
+// the frontend's videos and pointer, the microphones, the program clock, the
+// test hitches, and for its HUD the files, the string table and the particles.
+GameScreenWorld GameScreenWorldOfTheGame(const ScreenServices& services) {
   GameScreenWorld game;
   game.scoring = &GameScoring::Get();
-  game.openVideo = [](const std::string& file, uint32_t flags) -> Video* {
-    VideoSystem* videos = GetVideoSystem();
-    return videos ? videos->CreateVideo(file.c_str(), flags) : nullptr;
+  const VideoService* videos = services.videos;
+  game.openVideo = [videos](const std::string& file, uint32_t flags) -> Video* {
+    return videos ? videos->OpenVideo(file, flags) : nullptr;
   };
-  game.closeVideo = [](Video* video) {
-    if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
+  game.closeVideo = [videos](Video* video) {
+    if (videos) videos->CloseVideo(video);
   };
   game.startMonitoring = Audio::StartMicMonitoring;
   game.stopMonitoring = Audio::StopMicMonitoring;
@@ -100,6 +100,8 @@ GameScreenWorld GameScreenWorldOfTheGame(PointerService* pointer) {
     if (Audio::NewMicFactory* factory = Audio::GetMicFactory()) Audio::RefreshMicrophones(factory, true);
   };
   game.programMicros = [] { return GetMicroseconds(); };
+  game.hitches = &FrameHitches::Get();
+  PointerService* pointer = services.pointer;
   game.pointer = [pointer](float* x, float* y) { return pointer && pointer->GetPointer(x, y); };
   game.hud.loadTexture = [](const std::string& file) { return LoadTexture(file.c_str()); };
   game.hud.releaseTexture = [](TextureHandle* texture) { ReleaseTexture(texture); };
@@ -225,7 +227,7 @@ const ScreenClasses& GetBuiltScreenClasses() {
       {"LyrvanGameScreen",
        [](const ScreenTableEntry& entry, const ScreenWorld& world) -> std::unique_ptr<Screen> {
          auto screen = std::make_unique<LyrvanGameScreen>(entry.name, entry.script, world,
-                                                          GameScreenWorldOfTheGame(world.services.pointer));
+                                                          GameScreenWorldOfTheGame(world.services));
          screen->SetNextScreen(entry.roads.empty() ? entry.back : entry.roads.front());
          screen->SetQuitScreen(entry.back);
          return screen;
@@ -317,7 +319,7 @@ const std::vector<LateRegistrar>& GetLateRegistrars() {
       [](ScreenManager& manager, const ScreenWorld& world, std::vector<std::unique_ptr<Screen>>& owned) {
         AcademySources sources;
         sources.successScore = Academy::ReadSuccessScore;
-        sources.gameWorld = GameScreenWorldOfTheGame(world.services.pointer);
+        sources.gameWorld = GameScreenWorldOfTheGame(world.services);
         return RegisterAcademyScreens(manager, world, owned, sources);
       },
   };
@@ -347,12 +349,13 @@ void ConnectGigMode() {
   gig.makePlayScreen = [](const std::string& name, const std::string& next, const std::string& quit,
                           const ScreenWorld& world) -> std::unique_ptr<Screen> {
     auto screen =
-        std::make_unique<LyrvanGameScreen>(name, kPauseScript, world, GameScreenWorldOfTheGame(world.services.pointer));
+        std::make_unique<LyrvanGameScreen>(name, kPauseScript, world, GameScreenWorldOfTheGame(world.services));
     screen->SetNextScreen(next);
     screen->SetFailScreen(next);
     screen->SetQuitScreen(quit);
     return screen;
   };
+  gig.tracker = &GigScoreTracker::Get();
   SetGigModeWorld(std::move(gig));
 }
 }  // namespace

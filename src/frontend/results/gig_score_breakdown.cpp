@@ -5,7 +5,6 @@
 #include "app/pad.h"
 #include "content/content_database.h"
 #include "content/player_profile.h"
-#include "frontend/frontend_manager.h"
 #include "frontend/gig_score_tracker.h"
 #include "frontend/message_box.h"
 #include "frontend/song_play.h"

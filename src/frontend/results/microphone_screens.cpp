@@ -279,14 +279,12 @@ void MicrophoneVolumeScreen::OnLeave() {
 
 void MicrophoneVolumeScreen::UpdateActive(float) {
   if (!ready_) return;
-  Audio::NewMicFactory* factory = Audio::GetMicFactory();
   for (int p = 0; p < 2; ++p) {
     if (!micOn_[p]) continue;
     const float level = std::clamp(Audio::GetMicMonitorLevel(p), 0.0f, 1.0f);
     const uint32_t alpha = static_cast<uint32_t>(std::sqrt(level) * 255.0f);
     micOn_[p]->SetColor(kLevelIconWhite | (alpha & 0xFFu));
-    Audio::NewMic* mic = factory ? factory->GetMic(p) : nullptr;
-    micOn_[p]->SetVisible(mic && mic->IsOpen());
+    micOn_[p]->SetVisible(Mics().IsMicrophoneConnected(p));
   }
 }
 

@@ -113,7 +113,7 @@ TeamWinBreakDown::~TeamWinBreakDown() { ReleaseVideo(); }
 
 void TeamWinBreakDown::ReleaseVideo() {
   if (!video_) return;
-  if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video_);
+  Videos().CloseVideo(video_);
   video_ = nullptr;
 }
 
@@ -122,14 +122,12 @@ void TeamWinBreakDown::OnEnterBegin() {
   MenuVideo().SetMenuVideoEnabled(true);
   MenuVideo().SetMenuVideoPaused(true);
   ReleaseVideo();
-  if (VideoSystem* videos = GetVideoSystem()) {
-    video_ = videos->CreateVideo(kVideoFile, kWinVideoFlags);
-    if (video_ && !video_->IsOpen()) {
-      std::printf("failed to find %s\n", kVideoFile);
-      ReleaseVideo();
-    }
-    if (video_) video_->Play();
+  video_ = Videos().OpenVideo(kVideoFile, kWinVideoFlags);
+  if (video_ && !video_->IsOpen()) {
+    std::printf("failed to find %s\n", kVideoFile);
+    ReleaseVideo();
   }
+  if (video_) video_->Play();
   int totals[kTeams] = {0, 0};
   if (!links_.totals || !links_.totals(&totals[0], &totals[1])) totals[0] = totals[1] = 0;
   const GameRecord* record = Record();

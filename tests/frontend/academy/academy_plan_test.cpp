@@ -93,15 +93,14 @@ TEST(AcademyUnlockAction, SetsCompletionBytesClearsLocksAndAwardsTheLastLesson) 
       {3, 4, {5}, 8, false}, {4, 5, {7}, -1, true}, {7, 0, {}, -1, false},
   };
   for (const Case& c : cases) {
-    Academy::ResetPlayerDataManager();
     PlayerProfile::Get().Reset();
-    Academy::PlayerDataManager& progress = Academy::GetPlayerDataManager();
+    Academy::PlayerDataManager progress;
     // Locks set beforehand, so a clear shows.
     for (int k = 1; k <= 4; ++k) progress.SetByte(Academy::PlayerDataManager::LockByte(k), 1);
     Frontend::ScreenWorld world;
     world.profile = &PlayerProfile::Get();
     std::shared_ptr<Frontend::SongPlay> play;
-    Academy::AcademyUnlockAction(c.set, c.clear).Perform(world, play);
+    Academy::AcademyUnlockAction(c.set, c.clear, &progress).Perform(world, play);
     for (int b = 0; b < Academy::kProgressBytes; ++b) {
       const bool lock = b > 0 && b % 2 == 0;
       bool expected = lock ? b != c.clearedByte : false;

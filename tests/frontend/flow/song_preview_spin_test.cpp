@@ -21,6 +21,7 @@
 #include "frontend/flow/song_preview.h"
 #include "frontend/flow/song_select_setup.h"
 #include "frontend/flow/song_wheel.h"
+#include "frontend/screen_services.h"
 #include "platform/audio_output.h"
 #include "platform/movie_source.h"
 #include "platform/threads.h"
@@ -34,6 +35,18 @@ using Frontend::SongPreview;
 
 constexpr float kFrame = 1.0f / 60.0f;  // seconds
 constexpr double kSpinSeconds = 10.0;   // of real time
+
+// The game's video service: the process's video system.
+class VideoSystemService final : public Frontend::VideoService {
+ public:
+  Video* OpenVideo(const std::string& file, uint32_t flags, uint32_t soundTrack) const override {
+    VideoSystem* videos = GetVideoSystem();
+    return videos ? videos->CreateVideoWithSoundTrack(file.c_str(), flags, soundTrack) : nullptr;
+  }
+  void CloseVideo(Video* video) const override {
+    if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
+  }
+};
 
 // The real source, counting what it has open and where it runs.
 class CountingSource final : public Frontend::PreviewVideoSource {
@@ -73,7 +86,8 @@ class CountingSource final : public Frontend::PreviewVideoSource {
     std::lock_guard<std::mutex> lock(mutex_);
     threads_.insert(name);
   }
-  Frontend::VideoSystemPreviewSource inner_;
+  VideoSystemService videos_;
+  Frontend::VideoSystemPreviewSource inner_{&videos_};
   const std::thread::id main_ = std::this_thread::get_id();
   std::mutex mutex_;
   std::set<std::string> threads_;

@@ -419,17 +419,56 @@ TEST_F(FrontendManagerTest, AScreenMadeLaterIsRegisteredOnceAndKept) {
   EXPECT_EQ(log, (Log{"First pause", "Second pause", "GigModePlayGame0 pause"}));
 }
 
-TEST_F(FrontendManagerTest, TheAcademyUnlocksSetTheirOwnAwardBitOnly) {
-  void (*const unlocks[])() = {Frontend::UnlockAcademyLesson0, Frontend::UnlockAcademyLesson1,
-                               Frontend::UnlockAcademyLesson2, Frontend::UnlockAcademyLesson3,
-                               Frontend::UnlockAcademyLesson4};
-  for (int lesson = 0; lesson < 5; ++lesson) {
-    SCOPED_TRACE(lesson);
-    PlayerProfile::Get().Reset();
-    const uint32_t before = PlayerProfile::Get().GetAwardBits();
-    unlocks[lesson]();
-    EXPECT_EQ(PlayerProfile::Get().GetAwardBits() ^ before, 1u << (kAwardAcademyWarmUps + lesson));
-  }
+// Two frontends side by side share nothing a screen reaches: each screen is
+// lent its own manager's services, each manager runs and pauses only its own
+// screens, and a screen's movie opens through its own frontend's world.
+TEST_F(FrontendManagerTest, TwoFrontendsSideBySideKeepTheirOwnScreensAndServices) {
+  Log otherLog;
+  Frontend::FrontendWorld otherWorld;
+  otherWorld.frameDelta = [] { return kDt; };
+  otherWorld.localise = false;
+  otherWorld.pauseVideos = [&otherLog] { otherLog.push_back("videos paused"); };
+  otherWorld.openVideo = [&otherLog](const std::string& file, uint32_t, uint32_t) -> Video* {
+    otherLog.push_back("open " + file);
+    return nullptr;
+  };
+  FrontendManager other(otherWorld);
+  other.Init([&otherLog](Frontend::ScreenManager& screens, const Frontend::ScreenWorld& w,
+                         std::vector<std::unique_ptr<Screen>>& owned) {
+    for (const char* name : {"First", "Second"}) {
+      owned.push_back(std::make_unique<LoggingScreen>(name, w, &otherLog));
+      screens.AddScreen(owned.back().get());
+    }
+    return screens.GoToScreen("Second");
+  });
+  Screen* mine = manager->GetScreenManager().FindScreen("First");
+  Screen* theirs = other.GetScreenManager().FindScreen("First");
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(mine->GetWorld().services.menuVideo, manager.get());
+  EXPECT_EQ(theirs->GetWorld().services.menuVideo, &other);
+  EXPECT_EQ(theirs->GetWorld().services.videos, &other);
+  EXPECT_EQ(theirs->GetScreenManager(), &other.GetScreenManager());
+
+  EXPECT_EQ(Frame(), Log{"First update"});
+  other.Update();
+  EXPECT_EQ(otherLog, Log{"Second update"});
+  EXPECT_EQ(manager->GetScreenManager().GetCurrentScreen(), mine);
+  EXPECT_EQ(other.GetScreenManager().GetCurrentScreen()->GetName(), "Second");
+
+  otherLog.clear();
+  EXPECT_EQ(mine->Videos().OpenVideo("clip.vid", 0), nullptr);
+  EXPECT_EQ(theirs->Videos().OpenVideo("clip.vid", 0), nullptr);
+  EXPECT_EQ(otherLog, Log{"open clip.vid"}) << "only the other frontend's world opened it";
+
+  otherLog.clear();
+  other.GetMessageBox()->ShowOneButton("Note", 380, nullptr, nullptr);
+  other.Update();
+  EXPECT_EQ(otherLog, (Log{"videos paused", "First pause", "Second pause"}));
+  EXPECT_TRUE(other.IsPausedByBox());
+  EXPECT_EQ(Frame(), Log{"First update"}) << "this frontend runs on under the other's box";
+  EXPECT_FALSE(manager->IsPausedByBox());
+  other.GetMessageBox()->Close();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetShellState(); }
   void TearDown() override {
-    Frontend::GetOnScreenKeyboard().Close();
+    keyboard.Close();
     ResetShellState();
   }
   // What the window's text input does with one event's text.
@@ -60,14 +60,15 @@ class KeyboardTest : public ::testing::Test {
   std::pair<bool, std::string> Take() {
     char destination[Frontend::OnScreenKeyboard::kTextBytes];
     std::memset(destination, 'X', sizeof destination);
-    const bool got = Frontend::GetOnScreenKeyboard().GetText(destination);
+    const bool got = keyboard.GetText(destination);
     EXPECT_NE(std::memchr(destination, '\0', sizeof destination), nullptr) << "destination left unterminated";
     return {got, std::string(destination, strnlen(destination, sizeof destination))};
   }
+
+  Frontend::OnScreenKeyboard keyboard{&GetTypedText()};
 };
 
 TEST_F(KeyboardTest, EveryCharacterTypedArrivesInOrderOnePerCall) {
-  Frontend::OnScreenKeyboard& keyboard = Frontend::GetOnScreenKeyboard();
   ASSERT_TRUE(keyboard.Open());
   EXPECT_FALSE(keyboard.Open());  // one keyboard at a time
   Type("ab");                     // two characters within one frame
@@ -83,7 +84,6 @@ TEST_F(KeyboardTest, EveryCharacterTypedArrivesInOrderOnePerCall) {
 }
 
 TEST_F(KeyboardTest, ACharacterTooLongForTheDestinationIsDroppedAndTheResultStaysTerminated) {
-  Frontend::OnScreenKeyboard& keyboard = Frontend::GetOnScreenKeyboard();
   ASSERT_TRUE(keyboard.Open());
   Type("\xF0\x9F\x8E\xA4z");  // a four-byte character, then z
   Type("\xE2\x99\xAA");       // three bytes fit with the terminator
@@ -96,7 +96,6 @@ TEST_F(KeyboardTest, ACharacterTooLongForTheDestinationIsDroppedAndTheResultStay
 }
 
 TEST_F(KeyboardTest, TypingIsKeptOnlyWhileTheKeyboardIsOpen) {
-  Frontend::OnScreenKeyboard& keyboard = Frontend::GetOnScreenKeyboard();
   Type("early");
   ASSERT_TRUE(keyboard.Open());
   EXPECT_EQ(Take(), (std::pair<bool, std::string>{false, ""}));

@@ -23,14 +23,14 @@ void SetupGameAction::Perform(const Frontend::ScreenWorld& /*world*/, std::share
 }
 
 void AcademyUnlockAction::Perform(const Frontend::ScreenWorld& world, std::shared_ptr<Frontend::SongPlay>& /*play*/) {
-  PlayerDataManager& progress = GetPlayerDataManager();
   if (setIndex_ == 0) {
-    progress.SetByte(kWarmUpsDoneByte, 1);
+    if (progress_) progress_->SetByte(kWarmUpsDoneByte, 1);
   } else if (setIndex_ >= 1 && setIndex_ <= kLessonCount) {
-    progress.SetByte(PlayerDataManager::CompletedByte(setIndex_), 1);
+    if (progress_) progress_->SetByte(PlayerDataManager::CompletedByte(setIndex_), 1);
     if (setIndex_ == kLastLesson && world.profile) GiveAcademyHarmonyAward(*world.profile);
   }
-  if (clearIndex_ >= 1 && clearIndex_ <= kLessonCount) progress.SetByte(PlayerDataManager::LockByte(clearIndex_), 0);
+  if (progress_ && clearIndex_ >= 1 && clearIndex_ <= kLessonCount)
+    progress_->SetByte(PlayerDataManager::LockByte(clearIndex_), 0);
 }
 
 }  // namespace Academy

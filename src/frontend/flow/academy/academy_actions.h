@@ -10,13 +10,15 @@
 // the lock byte of the clear index (k = 1..4: byte 2k; others clear nothing).
 //
 // Main thread only; the unlock reads the profile from the action screen's
-// world and the progress through Academy::GetPlayerDataManager().
+// world and writes the progress it is handed.
 #pragma once
 
 #include "frontend/flow/perform_action_screen.h"
 #include "game/game_setup.h"
 
 namespace Academy {
+
+class PlayerDataManager;
 
 class SetupGameAction final : public Frontend::PerformActionScreen::Action {
  public:
@@ -31,12 +33,15 @@ class SetupGameAction final : public Frontend::PerformActionScreen::Action {
 
 class AcademyUnlockAction final : public Frontend::PerformActionScreen::Action {
  public:
-  AcademyUnlockAction(int setIndex, int clearIndex) : setIndex_(setIndex), clearIndex_(clearIndex) {}
+  // progress: borrowed, outliving the action; null: no byte is written.
+  AcademyUnlockAction(int setIndex, int clearIndex, PlayerDataManager* progress)
+      : setIndex_(setIndex), clearIndex_(clearIndex), progress_(progress) {}
   void Perform(const Frontend::ScreenWorld& world, std::shared_ptr<Frontend::SongPlay>& play) override;
 
  private:
   int setIndex_;
   int clearIndex_;
+  PlayerDataManager* progress_;
 };
 
 }  // namespace Academy

@@ -30,6 +30,7 @@ PlayerDataManager& GetPlayerDataManager() {
   return *Instance();
 }
 
-void ResetPlayerDataManager() { Instance().reset(); }
+// Cleared in place: whoever was handed the record keeps it.
+void ResetPlayerDataManager() { GetPlayerDataManager().Clear(); }
 
 }  // namespace Academy

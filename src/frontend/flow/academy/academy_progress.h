@@ -8,7 +8,8 @@
 // kept apart from it and do not feed it. PlayerDataManager's two persistence
 // hooks exist for a platform that would keep it; this one keeps nothing.
 //
-// One instance, made on first use (GetPlayerDataManager); main thread only.
+// The process's record is made on first use (GetPlayerDataManager); main
+// thread only.
 #pragma once
 
 #include <array>
@@ -41,9 +42,10 @@ class PlayerDataManager {
   std::array<uint8_t, kProgressBytes> bytes_{};
 };
 
-// The process's record, made on first use.
+// The process's record, made on first use; the registry hands it to the
+// academy's screens.
 PlayerDataManager& GetPlayerDataManager();
-// Back to a fresh run (tests).
+// Back to a fresh run (tests); the record stays the same object.
 void ResetPlayerDataManager();
 
 }  // namespace Academy
