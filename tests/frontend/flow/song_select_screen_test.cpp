@@ -509,13 +509,13 @@ TEST_F(SongSelect, TheFrontSongPreviewsAfterTheDwellAndClosesWhenTheWheelTurns) 
   ASSERT_NE(preview, nullptr);
   auto* videos = dynamic_cast<VideoSystemFixedFunc*>(GetVideoSystem());
   ASSERT_NE(videos, nullptr);
-  for (int i = 0; i < 120 && preview->GetState() != Frontend::SongPreview::State::kShowing; ++i) rig.Frame();
+  rig.RunUntil([preview] { return preview->GetState() == Frontend::SongPreview::State::kShowing; });  // its worker
   ASSERT_EQ(preview->GetState(), Frontend::SongPreview::State::kShowing);
   EXPECT_EQ(preview->GetLoadingSongId(), Current()->GetFrontSong()->id);
   EXPECT_EQ(videos->VideoCount(), 1);  // the preview alone: the menu's video is closed here
   ASSERT_TRUE(TurnTo("2"));
-  for (int i = 0; i < 120 && preview->GetLoadingSongId() != "2"; ++i) rig.Frame();
-  for (int i = 0; i < 120 && preview->GetState() != Frontend::SongPreview::State::kShowing; ++i) rig.Frame();
+  rig.RunUntil([preview] { return preview->GetLoadingSongId() == "2"; });
+  rig.RunUntil([preview] { return preview->GetState() == Frontend::SongPreview::State::kShowing; });  // its worker
   EXPECT_EQ(preview->GetLoadingSongId(), "2");
   EXPECT_LE(videos->VideoCount(), 1);
   // Leaving closes it.
