@@ -9,7 +9,8 @@
 // press, one press per update and in the order they were made, even when a
 // long frame saw several (Down twice, or Down then Enter) or saw a key go down
 // and up again. A press made while nothing takes input (a screen coming in or
-// going out) is held back for whoever takes input next (HoldBackKeyPress).
+// going out, or busy) is held back for whoever takes input next
+// (HoldBackKeyPress).
 // Controller and mouse buttons are read as states.
 #pragma once
 

@@ -149,7 +149,9 @@ void FrontendManager::Update() {
   updating_ = true;
   const float dt = FrameDelta();
   // A key pressed while no screen takes input (one leaving, one coming in)
-  // waits for the screen that takes input next; a box up takes it itself.
+  // waits for the screen that takes input next; a box up takes it itself. An
+  // active screen that is busy keeps it waiting from its own update, which
+  // alone knows whether its roll or wait ended in this frame (Screen::IsBusy).
   const bool boxTakesInput = (messageBox_ && messageBox_->IsShowing()) || (padRemoved_ && padRemoved_->IsShowing());
   Pad* pad = GetActivePad();
   if (pad && !boxTakesInput && !screens_.TakesInput()) pad->HoldBackKeyPress();

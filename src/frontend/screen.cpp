@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/pad.h"
 #include "app/seam_fault.h"
 #include "frontend/screen_manager.h"
 #include "frontend/skin_layout.h"
@@ -94,7 +95,13 @@ void Screen::Update(float dt) {
       break;
     case ScreenState::Active:
       UpdateActive(dt);
-      HandleInput();
+      if (!IsBusy()) {
+        HandleInput();
+      } else if (Pad* pad = GetActivePad()) {
+        // Held back before anything after this update (a screen's lists)
+        // reads it.
+        pad->HoldBackKeyPress();
+      }
       break;
     case ScreenState::Gone:
       break;

@@ -113,12 +113,17 @@ class Screen {
   Screen& operator=(const Screen&) = delete;
 
   // The state machine: scene, then fading and the enter or exit wait, then
-  // (active) UpdateActive and HandleInput.
+  // (active) UpdateActive and, unless the screen is busy, HandleInput.
   virtual void Update(float dt);
   // Moves the fade towards 1 (direction +1) or 0 (-1); true while it is still
   // between them. A duration of 0 jumps to the end.
   virtual bool StepFade(float dt, float duration, int direction);
   virtual void HandleInput() {}
+  // An active screen that cannot act on a key yet (something still moving in
+  // or out, a wait): asked after UpdateActive in each active frame. While it
+  // is busy HandleInput is not called and the frame's key press waits, in
+  // order, for the first frame it is not: a quick player's key is not lost.
+  virtual bool IsBusy() const { return false; }
   virtual void UpdateActive(float) {}
   virtual void Render();
   // Whether this frame's drawing fills the whole screen with opaque pixels,

@@ -99,7 +99,6 @@ void LyrvanGenericMenuScreen::Choose(int index) {
 }
 
 void LyrvanGenericMenuScreen::HandleInput() {
-  if (SkipsInput()) return;
   Pad* pad = GetActivePad();
   if (!pad) return;
   // Back first: Escape gives Back and Start in one frame, and Back wins.
@@ -177,17 +176,16 @@ PersonaliseScreen::PersonaliseScreen(std::string name, ScreenWorld world)
                               std::move(world)) {}
 
 void PersonaliseScreen::OnMenuEntered() {
-  firstFrame_ = true;
+  activeFrames_ = 0;
   glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
   SetVisible(scene, "Personalise_button03", false);
   SetVisible(scene, "Personalise_Leaderboard360_text", false);
   SetVisible(scene, "Personalise_Leaderboard360_icon", false);
 }
 
-bool PersonaliseScreen::SkipsInput() {
-  const bool skip = firstFrame_;
-  firstFrame_ = false;
-  return skip;
+void PersonaliseScreen::UpdateActive(float dt) {
+  if (activeFrames_ < 2) ++activeFrames_;
+  LyrvanGenericMenuScreen::UpdateActive(dt);
 }
 
 OptionsScreen::OptionsScreen(std::string name, ScreenWorld world)

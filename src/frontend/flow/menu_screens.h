@@ -60,8 +60,6 @@ class LyrvanGenericMenuScreen : public Screen {
   virtual void OnMenuEntered() {}
   // Whether leaving makes this menu the return screen of the song selects.
   virtual bool IsReturnScreen() const { return false; }
-  // True while the screen ignores input (the first active frame of Personalise).
-  virtual bool SkipsInput() { return false; }
 
  private:
   void Choose(int index);
@@ -112,12 +110,15 @@ class PersonaliseScreen final : public LyrvanGenericMenuScreen {
  public:
   PersonaliseScreen(std::string name, ScreenWorld world);
 
+  void UpdateActive(float dt) override;
+  // Its first active frame takes no input; a key pressed then acts in the next.
+  bool IsBusy() const override { return activeFrames_ == 1; }
+
  protected:
   void OnMenuEntered() override;
-  bool SkipsInput() override;
 
  private:
-  bool firstFrame_ = false;
+  int activeFrames_ = 0;  // since entry, counted up to 2
 };
 
 class OptionsScreen final : public LyrvanGenericMenuScreen {

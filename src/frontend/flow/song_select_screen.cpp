@@ -343,6 +343,14 @@ void SongSelectScreen::TurnWheel(float dt, Pad* pad) {
   Wheel().Step(dt, input);
 }
 
+bool SongSelectScreen::IsBusy() const {
+  // The frame a box was answered in is spent in HandleInput even then, so the
+  // skip it asks for falls on no key pressed after.
+  if (skipInput_) return false;
+  const SongSelectView view = menu_.GetView();
+  return view == SongSelectView::kRollingOut || view == SongSelectView::kRollingIn;
+}
+
 void SongSelectScreen::HandleInput() {
   // No first frame is swallowed: a press comes once, and the press that
   // chose this screen came while it was not yet taking input.
@@ -353,11 +361,6 @@ void SongSelectScreen::HandleInput() {
   Pad* pad = GetActivePad();
   if (!pad || micBoxShown_ || !MicrophonesOk()) return;
   const SongSelectView view = menu_.GetView();
-  if (view == SongSelectView::kRollingOut || view == SongSelectView::kRollingIn) {
-    // The columns move: a key pressed now acts once they are still.
-    pad->HoldBackKeyPress();
-    return;
-  }
   const Song* front = GetFrontSong();
   const bool mouseAccept = pad->IsPressed(PadButton::Accept) && pad->IsAcceptFromMouse();
 

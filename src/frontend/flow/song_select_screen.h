@@ -86,6 +86,8 @@ class SongSelectScreen : public Screen {
 
   void Update(float dt) override;
   void HandleInput() override;
+  // The columns roll in or out: a key pressed now acts once they are still.
+  bool IsBusy() const override;
   void UpdateActive(float dt) override;
   void Render() override;
   void OnEnterBegin() override;

@@ -208,10 +208,6 @@ void TeamPlayScreen::UpdateActive(float dt) {
 void TeamPlayScreen::HandleInput() {
   Pad* pad = GetActivePad();
   if (!pad) return;
-  if (roll_ != Roll::kNone) {
-    pad->HoldBackKeyPress();  // the list moves: the key acts once it is still
-    return;
-  }
   if (list_.IsActive()) {
     if (pad->IsPressed(PadButton::Back)) {
       cancelled_ = true;

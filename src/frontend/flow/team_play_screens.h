@@ -60,6 +60,8 @@ class TeamPlayScreen final : public Screen {
   void Update(float dt) override;
   void UpdateActive(float dt) override;
   void HandleInput() override;
+  // A list rolls in or out: a key pressed now acts once it is still.
+  bool IsBusy() const override { return roll_ != Roll::kNone; }
   void Render() override;
   void OnEnterBegin() override;
   void OnActive() override;

@@ -148,6 +148,7 @@ void VideoScreen::Update(float dt) {
 }
 
 void VideoScreen::UpdateActive(float) {
+  pauseMenuMoving_ = false;
   if (paused_ && !quitting_) {
     StepPauseMenu();
   } else if (!paused_ && clip_ && clip_->IsFinished()) {
@@ -215,6 +216,7 @@ void VideoScreen::StepPauseMenu() {
         menu_.RefreshHighlight();
         pauseState_ = PauseState::Active;
       }
+      pauseMenuMoving_ = true;  // this frame's key is the menu's once it is in
       break;
     case PauseState::Hiding:
       if (!scene || !scene->IsScriptRunning(kHidePauseCommand)) {
@@ -222,6 +224,7 @@ void VideoScreen::StepPauseMenu() {
         ShowPausePanel(false);
         pauseState_ = PauseState::None;
       }
+      pauseMenuMoving_ = true;  // and the clip's once the menu is gone
       break;
     case PauseState::Active: {
       Pad* pad = GetActivePad();

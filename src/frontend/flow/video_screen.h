@@ -73,6 +73,8 @@ class VideoScreen final : public Screen {
   void Update(float dt) override;
   void UpdateActive(float dt) override;
   void HandleInput() override;
+  // The pause menu comes in or goes: a key pressed now acts once it is still.
+  bool IsBusy() const override { return pauseMenuMoving_; }
   void Render() override;
   void OnEnterBegin() override;
   void OnExitBegin() override;
@@ -116,6 +118,7 @@ class VideoScreen final : public Screen {
   bool paused_ = false;
   bool quitting_ = false;
   bool hideWithoutResume_ = false;
+  bool pauseMenuMoving_ = false;  // this frame's update found the pause menu coming in or going
   bool triedOpen_ = false;
   float time_ = 0.0f;  // seconds since entry
   TextureHandle* letterbox_[2] = {nullptr, nullptr};

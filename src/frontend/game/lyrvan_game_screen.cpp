@@ -155,19 +155,20 @@ void LyrvanGameScreen::OnActive() {
   }
 }
 
+bool LyrvanGameScreen::IsBusy() const {
+  // The attract replay takes no key itself: whoever watches it reads them.
+  return !IsAttract() && (!hudReady_ || pauseMenuMoving_);
+}
+
 void LyrvanGameScreen::HandleInput() {
   if (IsAttract()) return;
   Pad* pad = GetActivePad();
-  if (!hudReady_) {
-    // The song is still being set up: a pause pressed now pauses once it runs.
-    if (pad) pad->HoldBackKeyPress();
-    return;
-  }
   if (pad && pad->IsPressed(PadButton::Start) && !paused_) Pause();
 }
 
 void LyrvanGameScreen::UpdateActive(float dt) {
   lastDt_ = dt;
+  pauseMenuMoving_ = false;
   if (!hudReady_) return;
   if (videoMissing_) {
     videoMissing_ = false;

@@ -108,6 +108,9 @@ class LyrvanGameScreen : public Screen {
   ~LyrvanGameScreen() override;
 
   void HandleInput() override;
+  // The song is still being set up, or the pause menu comes in or goes: a
+  // key pressed now acts once the song runs or the menu is still.
+  bool IsBusy() const override;
   void UpdateActive(float dt) override;
   void Render() override;
   // While the song's video fills a wide screen with its pictures.
@@ -204,6 +207,7 @@ class LyrvanGameScreen : public Screen {
   bool quitting_ = false;
   bool attractFaded_ = false;
   bool skipPauseInput_ = false;
+  bool pauseMenuMoving_ = false;  // this frame's update found the pause menu coming in or going
   bool quitToSongSelect_ = false;
   bool hudReady_ = false;
   bool videoMissing_ = false;  // the song's movie did not open: leave at the first frame

@@ -91,11 +91,6 @@ void LyrvanGameScreen::SelectItem(int item, bool sound) {
 void LyrvanGameScreen::UpdatePauseMenu() {
   if (IsAttract()) return;
   Pad* pad = GetActivePad();
-  // A key pressed while the menu comes in or goes waits for whoever takes
-  // input next.
-  auto holdBack = [pad] {
-    if (pad) pad->HoldBackKeyPress();
-  };
   if (skipPauseInput_) {
     skipPauseInput_ = false;
     return;
@@ -107,7 +102,8 @@ void LyrvanGameScreen::UpdatePauseMenu() {
         pauseState_ = kPauseInput;
       // A scene without the script would hold the menu for ever: take input.
       if (!scene || !scene->HasScript(kCommandShowPause)) pauseState_ = kPauseInput;
-      holdBack();
+      // This frame's key waits for the menu once it is in (IsBusy).
+      pauseMenuMoving_ = true;
       return;
     case kPauseHiding:
       if (!scene || !scene->HasScript(kCommandHidePause) || !scene->IsScriptRunning(kCommandHidePause)) {
@@ -115,7 +111,8 @@ void LyrvanGameScreen::UpdatePauseMenu() {
         SetPauseGroupVisible(false);
         if (selected_ == kPauseResume) Resume();
       }
-      holdBack();
+      // And for the song, or the screen it leaves to, once the menu is gone.
+      pauseMenuMoving_ = true;
       return;
     case kPauseInput:
       break;

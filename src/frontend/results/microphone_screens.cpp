@@ -156,6 +156,11 @@ bool ChooseMicrophonesScreen::PointerInput(Pad& pad) {
   return handled;
 }
 
+bool ChooseMicrophonesScreen::IsBusy() const {
+  const Pad* pad = GetActivePad();
+  return !ready_ && !Audio::IsMicRefreshDone() && !(pad && pad->IsPressed(PadButton::Back));
+}
+
 void ChooseMicrophonesScreen::HandleInput() {
   Pad* pad = GetActivePad();
   // Leaving needs no device list: Back is taken while the list is still being
@@ -173,8 +178,7 @@ void ChooseMicrophonesScreen::HandleInput() {
     }
     if (chosen_[0] == chosen_[1]) chosen_[1] = -1;
     WriteTexts();
-    ready_ = true;
-    return;
+    ready_ = true;  // and this frame's key acts on the list
   }
   for (auto& box : arrows_)
     for (glScene::Node* arrow : box) options::Show(arrow, false);
@@ -310,14 +314,15 @@ void MicrophoneVolumeScreen::StepUp(int player) {
   }
 }
 
+bool MicrophoneVolumeScreen::IsBusy() const { return !ready_ && !Audio::IsMicRefreshDone(); }
+
 void MicrophoneVolumeScreen::HandleInput() {
   if (!ready_) {
     if (!Audio::IsMicRefreshDone()) return;
     Audio::StartMicMonitoring(2);
     SetVolumeBars(0, steps_[0]);
     SetVolumeBars(1, steps_[1]);
-    ready_ = true;
-    return;
+    ready_ = true;  // and this frame's key acts on the volumes
   }
   for (int p = 0; p < 2; ++p) {
     options::Show(plus_[p], false);

@@ -53,6 +53,9 @@ class ChooseMicrophonesScreen final : public Screen {
   void OnEnterBegin() override;
   void OnLeave() override;
   void HandleInput() override;
+  // The device list is still being made: a key pressed now acts once it is
+  // there. Back leaves at once.
+  bool IsBusy() const override;
 
   bool IsReady() const { return ready_; }
   int GetFocus() const { return focus_; }
@@ -91,6 +94,8 @@ class MicrophoneVolumeScreen final : public Screen {
   void OnLeave() override;
   void UpdateActive(float dt) override;
   void HandleInput() override;
+  // The device list is still being made: a key pressed now acts once it is there.
+  bool IsBusy() const override;
 
   bool IsReady() const { return ready_; }
   int GetSelectedPlayer() const { return selected_; }

@@ -214,7 +214,6 @@ int SkinSelectScreen::PointedSlot() const {
 }
 
 void SkinSelectScreen::HandleInput() {
-  if (switch_.IsBusy()) return;
   Pad* pad = GetActivePad();
   if (!pad) return;
   const int pointed = PointedSlot();

@@ -59,6 +59,8 @@ class SkinSelectScreen final : public Screen {
   void OnLeave() override;
   void UpdateActive(float dt) override;
   void HandleInput() override;
+  // The skins change over: a key pressed now acts once the new one is in.
+  bool IsBusy() const override { return switch_.IsBusy(); }
   void Render() override;
   void CreateDeviceResources() override;
   void ReleaseDeviceResources() override;

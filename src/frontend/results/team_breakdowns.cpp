@@ -339,7 +339,6 @@ void TeamNameBreakDown::UpdateRoll(float dt) {
 }
 
 void TeamNameBreakDown::UpdateActive(float dt) {
-  frameSeconds_ = dt;
   ScreenScene* scene = GetScreenScene();
   switch (pauseState_) {
     case kNoOverlay:
@@ -366,6 +365,21 @@ void TeamNameBreakDown::UpdateActive(float dt) {
     default:
       break;
   }
+  // The wait after the singers are drawn counts the frames that keep a key
+  // for later; Start or Back opens the overlay instead.
+  acceptWaiting_ =
+      pauseState_ == kNoOverlay && !rolling_ && acceptWait_ + kTimeSlack < kAcceptDelay && !OverlayKeyPressed();
+  if (acceptWaiting_) acceptWait_ += dt;
+}
+
+bool TeamNameBreakDown::OverlayKeyPressed() const {
+  const Pad* pad = GetActivePad();
+  return pad && (pad->IsPressed(PadButton::Start) || pad->IsPressed(PadButton::Back));
+}
+
+bool TeamNameBreakDown::IsBusy() const {
+  if (pauseState_ != kNoOverlay) return pauseState_ != kOverlayShown;
+  return acceptWaiting_ || (rolling_ && !OverlayKeyPressed());
 }
 
 void TeamNameBreakDown::OpenOverlay() {
@@ -385,20 +399,10 @@ void TeamNameBreakDown::CloseOverlay() {
 void TeamNameBreakDown::HandleInput() {
   Pad* pad = GetActivePad();
   if (!pad) return;
-  const bool startOrBack = pad->IsPressed(PadButton::Start) || pad->IsPressed(PadButton::Back);
+  const bool startOrBack = OverlayKeyPressed();
   if (pauseState_ == kNoOverlay) {
     if (startOrBack) {
       OpenOverlay();
-      return;
-    }
-    // A key pressed while the names roll goes on once the singers are drawn.
-    if (rolling_) {
-      pad->HoldBackKeyPress();
-      return;
-    }
-    if (acceptWait_ + kTimeSlack < kAcceptDelay) {
-      acceptWait_ += frameSeconds_;
-      pad->HoldBackKeyPress();
       return;
     }
     // Set before leaving: the way on to the song select fades slowly and
@@ -408,10 +412,7 @@ void TeamNameBreakDown::HandleInput() {
     ScoreBreakdown::HandleInput();
     return;
   }
-  if (pauseState_ != kOverlayShown) {
-    pad->HoldBackKeyPress();  // for the menu once it is in, or the names once it is gone
-    return;
-  }
+  // The overlay is in (it is busy while it comes in or goes).
   if (pad->IsPressed(PadButton::Accept)) {
     if (pauseMenu_.GetSelectedIndex() != 0) {
       PlaySoundEvent(SoundEvent::BasicScore);

@@ -155,6 +155,10 @@ class TeamNameBreakDown final : public ScoreBreakdown {
   void OnEnterBegin() override;
   void UpdateActive(float dt) override;
   void HandleInput() override;
+  // The singers are still drawn, or it is the wait after, or the overlay
+  // comes in or goes: a key pressed now waits. Start or Back opens the
+  // overlay even while the singers are drawn.
+  bool IsBusy() const override;
   void OnActive() override;
   void OnExitBegin() override;
   // No closing sound; this screen becomes the return screen of the song selects.
@@ -188,6 +192,7 @@ class TeamNameBreakDown final : public ScoreBreakdown {
   void EndFlash();
   void OpenOverlay();
   void CloseOverlay();
+  bool OverlayKeyPressed() const;  // Start or Back
   int TeamSize(int team) const;
   int TeamSinger(int team) const;
 
@@ -202,8 +207,8 @@ class TeamNameBreakDown final : public ScoreBreakdown {
   float interval_ = kStartInterval;  // seconds
   float timer_ = 0.0f;               // seconds
   bool rolling_ = false;
-  float acceptWait_ = 0.0f;    // seconds
-  float frameSeconds_ = 0.0f;  // this frame's time, for the input wait
+  float acceptWait_ = 0.0f;     // seconds
+  bool acceptWaiting_ = false;  // this frame is part of the wait after a roll
   TeamNodes teams_[2];
 };
 

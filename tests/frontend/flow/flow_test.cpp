@@ -182,6 +182,18 @@ TEST(MenuScreens, BackFromEachMenuLeadsWhereItShould) {
   }
 }
 
+// Regression: Personalise takes no input on its first active frame, and a key
+// pressed as it came in was lost there; it now acts in the frame after.
+TEST(MenuScreens, AKeyPressedAsPersonaliseComesInActsAfterItsFirstFrame) {
+  FrontendRig rig(LYRVAN_STAGE_DIR);
+  GoTo(rig, "MainMenu");
+  GoTo(rig, "Personalise");
+  rig.TapWithinOneFrame({InputKey::Escape});
+  EXPECT_EQ(rig.CurrentScreen(), "Personalise");
+  EXPECT_EQ(Find(rig, "Personalise")->GetState(), Frontend::ScreenState::Active) << "the first frame took nothing";
+  EXPECT_TRUE(rig.RunUntilScreen("MainMenu")) << "on " << rig.CurrentScreen();
+}
+
 TEST(MenuScreens, BackFromASongSelectReturnsToTheMenuWithItsHighlightKept) {
   FrontendRig rig(LYRVAN_STAGE_DIR);
   GoTo(rig, "MainMenu");
@@ -514,6 +526,22 @@ TEST_F(VideoScreenTest, ThePauseMenuResumesOrQuitsAfterItsQuestion) {
     EXPECT_EQ(rig.CurrentScreen(), c.after);
     GoTo(rig, "TitleScreen");
   }
+}
+
+// Regression: keys pressed while the pause menu came in were lost; they act,
+// in order, once it is in.
+TEST_F(VideoScreenTest, KeysPressedWhileThePauseMenuComesInActOnceItIsIn) {
+  rig.Movies().AddFile(LanguageFile());
+  Enter();
+  rig.Press(InputKey::Escape);
+  rig.Press(InputKey::Down);
+  rig.Press(InputKey::Return);
+  ASSERT_EQ(video->GetPauseState(), Frontend::VideoScreen::PauseState::Showing);
+  EXPECT_EQ(rig.ShowingBox(), nullptr);
+  rig.Frames(15);  // "Show_Pause" runs out
+  ASSERT_NE(rig.ShowingBox(), nullptr) << "Down chose the quit item and Return asked";
+  EXPECT_EQ(rig.ShowingBox()->GetText(), rig.Manager().StringById(Frontend::kVideoQuitQuestion));
+  ASSERT_TRUE(rig.AnswerBox(0));
 }
 
 // The quit box stood over the pause panel, whose rim stuck out round it with

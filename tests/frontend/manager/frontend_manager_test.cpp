@@ -66,12 +66,23 @@ class LoggingScreen final : public Screen {
   }
   void OnPause() override { log_->push_back(GetName() + " pause"); }
   void OnResume() override { log_->push_back(GetName() + " resume"); }
-  // The presses it acts on, as "<name> takes <buttons>".
+  // The presses it acts on, as "<name> takes <buttons>"; a press of
+  // busyAfter keeps it busy for busyFrames frames after, as a menu whose
+  // columns roll in.
   void HandleInput() override {
-    if (Pad* pad = GetActivePad(); pad && pad->GetPressed() != 0)
-      log_->push_back(GetName() + " takes " + std::to_string(pad->GetPressed()));
+    Pad* pad = GetActivePad();
+    if (!pad || pad->GetPressed() == 0) return;
+    log_->push_back(GetName() + " takes " + std::to_string(pad->GetPressed()));
+    if (pad->IsPressed(busyAfter)) busyLeft = busyFrames;
   }
+  void UpdateActive(float) override {
+    if (busyLeft > 0) --busyLeft;
+  }
+  bool IsBusy() const override { return busyLeft > 0; }
   std::function<void()> nested;
+  uint32_t busyAfter = 0;
+  int busyFrames = 0;
+  int busyLeft = 0;
 
  private:
   Log* log_;
@@ -284,6 +295,74 @@ TEST_F(FrontendManagerTest, KeysPressedWhileScreensChangeGoInOrderToTheNextScree
   const int selected = manager->GetMessageBox()->GetSelectedButton();
   Frame();
   EXPECT_NE(manager->GetMessageBox()->GetSelectedButton(), selected) << "Down moved the box's choice";
+}
+
+// Regression: screens busy with a roll or a wait each kept the frame's key for
+// later themselves. A screen now only says it is busy: every key pressed
+// meanwhile, in the frame that made it busy or after, reaches it in order once
+// it is not, none twice, and the key that made it busy is not given again.
+TEST_F(FrontendManagerTest, KeysPressedWhileTheScreenIsBusyReachItInOrderOnceItIsFree) {
+  constexpr int kBusyFrames = 6;
+  auto taken = [this](int frames) {
+    Log lines;
+    for (int i = 0; i < frames; ++i)
+      for (const std::string& line : Frame())
+        if (line.find(" takes ") != std::string::npos) lines.push_back(line);
+    return lines;
+  };
+  auto takes = [](uint32_t buttons) { return "First takes " + std::to_string(buttons); };
+  Frame();
+  LoggingScreen* screen = ScreenAt(0);
+  ASSERT_EQ(screen->GetState(), Frontend::ScreenState::Active);
+  screen->busyAfter = PadButton::Accept;
+  screen->busyFrames = kBusyFrames;
+  // Return makes it busy; a Down and a Left come in the same frame (a long
+  // one), then one key a frame while it is busy.
+  devices.TapKey(InputKey::Return);
+  devices.TapKey(InputKey::Down);
+  devices.TapKey(InputKey::Left);
+  EXPECT_EQ(taken(1), Log{takes(PadButton::Accept)});
+  ASSERT_TRUE(screen->IsBusy());
+  Log during;
+  for (InputKey key : {InputKey::Up, InputKey::Right}) {
+    devices.TapKey(key);
+    const Log frame = taken(1);
+    during.insert(during.end(), frame.begin(), frame.end());
+  }
+  EXPECT_EQ(during, Log{}) << "a busy screen takes nothing";
+  EXPECT_EQ(taken(kBusyFrames + 6),
+            (Log{takes(PadButton::Down), takes(PadButton::Left), takes(PadButton::Up), takes(PadButton::Right)}));
+  EXPECT_FALSE(screen->IsBusy());
+
+  // Busy again, and a box comes up over it: the box takes the key pressed
+  // before it as the screen would have; after it, nothing is given twice.
+  devices.TapKey(InputKey::Return);
+  ASSERT_EQ(taken(1), Log{takes(PadButton::Accept)});
+  devices.TapKey(InputKey::Down);
+  Frame();
+  manager->GetMessageBox()->ShowTwoButtons("Really?", 380, 381, nullptr, nullptr);
+  const int selected = manager->GetMessageBox()->GetSelectedButton();
+  Frame();
+  EXPECT_NE(manager->GetMessageBox()->GetSelectedButton(), selected) << "Down moved the box's choice";
+  devices.TapKey(InputKey::Return);
+  Frame();
+  ASSERT_FALSE(manager->GetMessageBox()->IsShowing());
+  EXPECT_EQ(taken(kBusyFrames + 6), Log{}) << "the box's keys are not the screen's";
+
+  // A focus lost, or input suppressed, while it is busy drops what waits.
+  for (const bool suppress : {false, true}) {
+    devices.TapKey(InputKey::Return);
+    ASSERT_EQ(taken(1), Log{takes(PadButton::Accept)});
+    devices.TapKey(InputKey::Down);
+    Frame();
+    if (suppress)
+      SetInputSuppressionTimer(kDt / 2.0f);
+    else
+      devices.focused = false;
+    Frame();
+    devices.focused = true;
+    EXPECT_EQ(taken(kBusyFrames + 6), Log{}) << (suppress ? "suppressed" : "focus lost");
+  }
 }
 
 TEST_F(FrontendManagerTest, UnderABoxScreenWithoutButtonsOnlyTheLastButtonStaysLive) {

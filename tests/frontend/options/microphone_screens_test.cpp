@@ -235,6 +235,32 @@ TEST_F(MicrophoneScreensTest, AcceptStoresBothVolumesInTheProfile) {
   EXPECT_EQ(PlayerProfile::Get().GetMicVolume2(), 0);
 }
 
+// Regression: a key pressed as either screen came in, while its device list
+// was being made, was lost; it now acts once the list is there.
+TEST_F(MicrophoneScreensTest, AKeyPressedBeforeTheDeviceListIsMadeActsOnIt) {
+  PlayerProfile::Get().SetMicVolume1(7);
+  for (const char* name : {"ChooseMicrophone", "MicrophoneVolume"}) {
+    SCOPED_TRACE(name);
+    rig.Manager().GetScreenManager().GoToScreen("Options");
+    ASSERT_TRUE(rig.RunUntilScreen("Options"));
+    rig.Manager().GetScreenManager().GoToScreen(name);
+    ASSERT_TRUE(rig.RunUntilScreen(name));
+    rig.TapWithinOneFrame({InputKey::Right});
+    Frontend::Screen* screen = rig.Manager().GetScreenManager().GetCurrentScreen();
+    auto* choose = dynamic_cast<ChooseMicrophonesScreen*>(screen);
+    auto* volume = dynamic_cast<MicrophoneVolumeScreen*>(screen);
+    ASSERT_TRUE(choose || volume);
+    for (int i = 0; i < 200 && !(choose ? choose->IsReady() : volume->IsReady()); ++i) rig.Frame();
+    rig.Frames(2);
+    if (choose)
+      EXPECT_EQ(choose->GetChoice(0), 2) << "Right stepped past player 2's device";
+    else
+      EXPECT_EQ(volume->GetStep(0), 8) << "Right turned player 1 up";
+    rig.Press(InputKey::Escape);
+    ASSERT_TRUE(rig.RunUntilScreen("Options"));
+  }
+}
+
 TEST(MicrophoneVolumeStep, RoundsTheHeardVolumeToTheNearestStep) {
   const struct {
     float volume;

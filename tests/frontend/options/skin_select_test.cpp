@@ -188,6 +188,23 @@ TEST_F(SkinSelectTest, SwitchingLoadsTheNewSkinAtOnceAndSavesItInTheProfile) {
   EXPECT_TRUE(rig.RunUntilScreen("Personalise"));
 }
 
+// Regression: a key pressed while the skins changed over did nothing; it now
+// acts once the new skin is in.
+TEST_F(SkinSelectTest, AKeyPressedDuringTheSwitchActsOnceTheNewSkinIsIn) {
+  Enter("Skin");
+  auto* screen = dynamic_cast<SkinSelectScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+  ASSERT_NE(screen, nullptr);
+  rig.Press(InputKey::Right);
+  rig.Press(InputKey::Return);
+  ASSERT_TRUE(screen->GetSwitch().IsBusy());
+  rig.TapWithinOneFrame({InputKey::Left});
+  EXPECT_EQ(screen->GetGrid().GetSelected(), 1) << "nothing moves during the switch";
+  for (int i = 0; i < 200 && screen->GetSwitch().IsBusy(); ++i) rig.Frame();
+  ASSERT_EQ(LoadedSkin(), "2");
+  rig.Frames(2);
+  EXPECT_EQ(screen->GetGrid().GetSelected(), 0) << "the Left pressed during the switch";
+}
+
 TEST_F(SkinSelectTest, ASkinWithoutItsFolderCannotBeChosen) {
   SkinSelectScreen* screen = EnterWith(
       {MakeSkin("1", "frontend/skins/default", "Default"), MakeSkin("9", "frontend/skins/missing", "Missing")});
