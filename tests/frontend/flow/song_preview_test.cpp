@@ -318,6 +318,13 @@ TEST(SongPreviewThreads, RealWorkersOpenAndCloseWithoutOverlap) {
       preview.Step(dt, moving, false, &content.songs[(frame / 20) % 2]);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The wheel rests until a preview plays: a loaded machine may leave the
+    // workers unscheduled through every rest above.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (source.played.empty() && std::chrono::steady_clock::now() < deadline) {
+      preview.Step(dt, false, false, &content.songs[0]);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }  // the destructor cancels
   EXPECT_LE(source.maxOpen, 1);
   EXPECT_EQ(source.openNow, 0);
