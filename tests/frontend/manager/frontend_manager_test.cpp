@@ -174,6 +174,14 @@ class FrontendManagerTest : public ::testing::Test {
     manager->Update();
     return log;
   }
+  // The keys screens took over these frames, in order.
+  Log TakenOver(int frames) {
+    Log taken;
+    for (int i = 0; i < frames; ++i)
+      for (const std::string& line : Frame())
+        if (line.find(" takes ") != std::string::npos) taken.push_back(line);
+    return taken;
+  }
   LoggingScreen* ScreenAt(int index) {
     return static_cast<LoggingScreen*>(manager->GetScreenManager().GetScreen(index));
   }
@@ -261,13 +269,6 @@ TEST_F(FrontendManagerTest, KeysPressedWhileScreensChangeGoInOrderToTheNextScree
   auto takes = [](const char* screen, uint32_t buttons) {
     return std::string(screen) + " takes " + std::to_string(buttons);
   };
-  auto presses = [this](int frames) {
-    Log taken;
-    for (int i = 0; i < frames; ++i)
-      for (const std::string& line : Frame())
-        if (line.find(" takes ") != std::string::npos) taken.push_back(line);
-    return taken;
-  };
   Frame();
   ASSERT_EQ(manager->GetScreenManager().GetCurrentScreen()->GetState(), Frontend::ScreenState::Active);
   // Fades of four frames each way, and keys in every frame of the change.
@@ -279,11 +280,11 @@ TEST_F(FrontendManagerTest, KeysPressedWhileScreensChangeGoInOrderToTheNextScree
   Log during;
   for (InputKey key : keys) {
     devices.TapKey(key);
-    const Log frame = presses(1);
+    const Log frame = TakenOver(1);
     during.insert(during.end(), frame.begin(), frame.end());
   }
   EXPECT_EQ(during, Log{}) << "nothing is active to take them";
-  EXPECT_EQ(presses(12),
+  EXPECT_EQ(TakenOver(12),
             (Log{takes("Second", PadButton::Down), takes("Second", PadButton::Up), takes("Second", PadButton::Left),
                  takes("Second", PadButton::Right), takes("Second", PadButton::X)}));
 
@@ -303,13 +304,6 @@ TEST_F(FrontendManagerTest, KeysPressedWhileScreensChangeGoInOrderToTheNextScree
 // it is not, none twice, and the key that made it busy is not given again.
 TEST_F(FrontendManagerTest, KeysPressedWhileTheScreenIsBusyReachItInOrderOnceItIsFree) {
   constexpr int kBusyFrames = 6;
-  auto taken = [this](int frames) {
-    Log lines;
-    for (int i = 0; i < frames; ++i)
-      for (const std::string& line : Frame())
-        if (line.find(" takes ") != std::string::npos) lines.push_back(line);
-    return lines;
-  };
   auto takes = [](uint32_t buttons) { return "First takes " + std::to_string(buttons); };
   Frame();
   LoggingScreen* screen = ScreenAt(0);
@@ -321,23 +315,23 @@ TEST_F(FrontendManagerTest, KeysPressedWhileTheScreenIsBusyReachItInOrderOnceItI
   devices.TapKey(InputKey::Return);
   devices.TapKey(InputKey::Down);
   devices.TapKey(InputKey::Left);
-  EXPECT_EQ(taken(1), Log{takes(PadButton::Accept)});
+  EXPECT_EQ(TakenOver(1), Log{takes(PadButton::Accept)});
   ASSERT_TRUE(screen->IsBusy());
   Log during;
   for (InputKey key : {InputKey::Up, InputKey::Right}) {
     devices.TapKey(key);
-    const Log frame = taken(1);
+    const Log frame = TakenOver(1);
     during.insert(during.end(), frame.begin(), frame.end());
   }
   EXPECT_EQ(during, Log{}) << "a busy screen takes nothing";
-  EXPECT_EQ(taken(kBusyFrames + 6),
+  EXPECT_EQ(TakenOver(kBusyFrames + 6),
             (Log{takes(PadButton::Down), takes(PadButton::Left), takes(PadButton::Up), takes(PadButton::Right)}));
   EXPECT_FALSE(screen->IsBusy());
 
   // Busy again, and a box comes up over it: the box takes the key pressed
   // before it as the screen would have; after it, nothing is given twice.
   devices.TapKey(InputKey::Return);
-  ASSERT_EQ(taken(1), Log{takes(PadButton::Accept)});
+  ASSERT_EQ(TakenOver(1), Log{takes(PadButton::Accept)});
   devices.TapKey(InputKey::Down);
   Frame();
   manager->GetMessageBox()->ShowTwoButtons("Really?", 380, 381, nullptr, nullptr);
@@ -347,12 +341,12 @@ TEST_F(FrontendManagerTest, KeysPressedWhileTheScreenIsBusyReachItInOrderOnceItI
   devices.TapKey(InputKey::Return);
   Frame();
   ASSERT_FALSE(manager->GetMessageBox()->IsShowing());
-  EXPECT_EQ(taken(kBusyFrames + 6), Log{}) << "the box's keys are not the screen's";
+  EXPECT_EQ(TakenOver(kBusyFrames + 6), Log{}) << "the box's keys are not the screen's";
 
   // A focus lost, or input suppressed, while it is busy drops what waits.
   for (const bool suppress : {false, true}) {
     devices.TapKey(InputKey::Return);
-    ASSERT_EQ(taken(1), Log{takes(PadButton::Accept)});
+    ASSERT_EQ(TakenOver(1), Log{takes(PadButton::Accept)});
     devices.TapKey(InputKey::Down);
     Frame();
     if (suppress)
@@ -361,7 +355,7 @@ TEST_F(FrontendManagerTest, KeysPressedWhileTheScreenIsBusyReachItInOrderOnceItI
       devices.focused = false;
     Frame();
     devices.focused = true;
-    EXPECT_EQ(taken(kBusyFrames + 6), Log{}) << (suppress ? "suppressed" : "focus lost");
+    EXPECT_EQ(TakenOver(kBusyFrames + 6), Log{}) << (suppress ? "suppressed" : "focus lost");
   }
 }
 
