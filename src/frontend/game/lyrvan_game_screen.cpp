@@ -90,6 +90,8 @@ void LyrvanGameScreen::OnEnterBegin() {
 
   const GameSetup& setup = Setup();
   Screen::OnEnterBegin();
+  // Before the HUD and the video make their pictures and buffers.
+  Skinning().ParkMenuPictures();
   glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
   if (scene)
     if (auto* build = scene->FindComponentAs<glScene::Text>(kBuildNumberText)) build->SetText("");
