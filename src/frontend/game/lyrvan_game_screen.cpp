@@ -90,8 +90,6 @@ void LyrvanGameScreen::OnEnterBegin() {
 
   const GameSetup& setup = Setup();
   Screen::OnEnterBegin();
-  // Before the HUD and the video make their pictures and buffers.
-  Skinning().ParkMenuPictures();
   glScene::Scene* scene = GetScreenScene() ? GetScreenScene()->GetScene() : nullptr;
   if (scene)
     if (auto* build = scene->FindComponentAs<glScene::Text>(kBuildNumberText)) build->SetText("");
@@ -128,6 +126,8 @@ void LyrvanGameScreen::OnEnterBegin() {
   if (setup.videoFile.empty()) {
     video_ = nullptr;
   } else if (game_.openVideo) {
+    // Before the video makes its buffers: the menus' pictures it will cover.
+    Skinning().ParkMenuPictures();
     // Nobody waits at the attract replay: a missing movie must not hold the
     // idle title behind a prompt, the replay just goes back.
     const uint32_t flags = IsAttract() ? kVideoOpenFlags | kVideoFlagNoWait : kVideoOpenFlags;
