@@ -2,8 +2,8 @@
 // versus with two autoplayed players, easy against hard, on the first demo
 // song with every part, drawn by the real GL device in a shown 1280x720 window
 // and presented every frame, with FFmpeg playing the song's music video made
-// again at 1280x720 and 60 frames a second (by the demo-song tool, kept beside
-// this program after the first run). Frames are paced at 60 Hz as the game's
+// again at 1280x720 and 60 frames a second (by the demo-song tool, kept in the
+// staged game's folder after the first run). Frames are paced at 60 Hz as the game's
 // window loop paces them, and the whole song is measured, from two seconds
 // after the singing starts to its last frame:
 //  - the main thread's CPU time per frame (update, render and the swap);
@@ -412,14 +412,18 @@ bool FileExists(const std::string& path) {
 }
 
 // The song's music video at 1280x720 and 60 fps from its note track, made
-// once with the demo-song tool; "" when it could not be made.
+// once with the demo-song tool, named as the game names its data: from the
+// staged game's folder, where it is kept (the game refuses a movie outside
+// its folder); "" when it could not be made.
 std::string Clip720p(const Song& song) {
   const std::string track = std::string(LYRVAN_STAGE_DIR) + "/" + song.parts[kSongPartSolo]->GetFilename();
   std::string name = song.av->video_filename;
   name = name.substr(name.find_last_of('/') + 1);
-  const std::string folder = std::string(LYRVAN_CLIP_DIR) + "/" + name.substr(0, name.find('.'));
-  const std::string clip = folder + "/" + name;  // the song's own file name: the same colours
-  if (FileExists(clip)) return clip;
+  // The song's own file name: the same colours.
+  const std::string inGame = std::string(LYRVAN_CLIP_FOLDER) + "/" + name.substr(0, name.find('.')) + "/" + name;
+  const std::string clip = std::string(LYRVAN_STAGE_DIR) + "/" + inGame;
+  const std::string folder = clip.substr(0, clip.find_last_of('/'));
+  if (FileExists(clip)) return inGame;
   std::printf("Making the 1280x720 clip %s (once)\n", clip.c_str());
   std::fflush(stdout);
   std::error_code error;
@@ -428,7 +432,7 @@ std::string Clip720p(const Song& song) {
   const pid_t child = testing_support::SpawnProcess({LYRVAN_DEMOSONGS_TOOL, "--size", "1280x720", track, clip}, {}, {});
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
-  return FileExists(clip) ? clip : "";
+  return FileExists(clip) ? inGame : "";
 }
 
 // ---- Figures ------------------------------------------------------------------
@@ -917,6 +921,11 @@ int main(int argc, char** argv) {
   if (!filtered) return RunEachAlone(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The game's folder, as the game runs in it: a movie is looked for there.
+  if (chdir(LYRVAN_STAGE_DIR) != 0) {
+    std::printf("cannot enter %s\n", LYRVAN_STAGE_DIR);
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

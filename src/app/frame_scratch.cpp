@@ -1,5 +1,7 @@
 #include "app/frame_scratch.h"
 
+#include <cstdlib>
+
 namespace {
 
 uint8_t* g_buffers[2] = {};
@@ -9,8 +11,10 @@ uint32_t g_current = 0;
 
 void AllocateFrameScratchBuffers() {
   if (g_buffers[0] != nullptr) return;
-  g_buffers[0] = new uint8_t[kFrameScratchSize]();
-  g_buffers[1] = new uint8_t[kFrameScratchSize]();
+  // Zeroed by the system as each page is first touched: a page the 2D layer
+  // never writes costs no memory (filling them here held 1.1 MB for good).
+  g_buffers[0] = static_cast<uint8_t*>(std::calloc(1, kFrameScratchSize));
+  g_buffers[1] = static_cast<uint8_t*>(std::calloc(1, kFrameScratchSize));
   g_current = 0;
 }
 

@@ -200,7 +200,7 @@ void FrontendManager::Render() {
   ScreenScene* screenScene = current ? current->GetScreenScene() : nullptr;
   const MenuTextureParking::SkinScene skins[] = {
       {frontendSkin_.get(), loadedSkin_ ? loadedSkin_->root.c_str() : nullptr}, {sharedSkin_.get(), kSharedSkinFolder}};
-  parking_.Frame(covered, skins, screenScene ? screenScene->GetScene() : nullptr, cursorImages_);
+  parking_.Frame(covered, current, skins, screenScene ? screenScene->GetScene() : nullptr, cursorImages_);
   if (loadedSkin_) background_.Draw(FrameDelta(), covered);
   screens_.Render();
   frameSinceSharedLoad_ = true;
@@ -353,6 +353,17 @@ void FrontendManager::BeginGame() {
 std::string FrontendManager::GetSkinLayoutPath() const {
   const std::string folder = world_.content ? world_.content->GetGameSkinId() : std::string();
   return (folder.empty() ? std::string(kDefaultGameSkinFolder) : folder) + "/" + kGameSkinLayoutScript;
+}
+
+void FrontendManager::ParkMenuPictures() {
+  Screen* current = screens_.GetCurrentScreen();
+  ScreenScene* screenScene = current ? current->GetScreenScene() : nullptr;
+  const MenuTextureParking::SkinScene skins[] = {
+      {frontendSkin_.get(), loadedSkin_ ? loadedSkin_->root.c_str() : nullptr}, {sharedSkin_.get(), kSharedSkinFolder}};
+  // The background's tiles show until the video covers them.
+  std::vector<const TextureHandle*> kept(std::begin(cursorImages_), std::end(cursorImages_));
+  for (int i = 0; i < MenuBackground::kTileCount; ++i) kept.push_back(background_.GetTile(i));
+  parking_.ParkBeforeCover(current, skins, screenScene ? screenScene->GetScene() : nullptr, kept);
 }
 
 void FrontendManager::EndGame() {

@@ -11,11 +11,12 @@
 
 namespace Frontend {
 
-void MenuTextureParking::Frame(bool covered, std::span<const SkinScene> skins, const glScene::Scene* screenScene,
-                               std::span<const TextureHandle* const> kept) {
+void MenuTextureParking::Frame(bool covered, const void* screen, std::span<const SkinScene> skins,
+                               const glScene::Scene* screenScene, std::span<const TextureHandle* const> kept) {
+  if (holdingFor_ && (covered || screen != holdingFor_)) holdingFor_ = nullptr;
   if (!covered) {
     coveredFrames_ = 0;
-    UnparkSome();
+    if (!holdingFor_) UnparkSome();
     return;
   }
   if (coveredFrames_ == 0) {
@@ -24,6 +25,15 @@ void MenuTextureParking::Frame(bool covered, std::span<const SkinScene> skins, c
   }
   if (coveredFrames_ < kCoveredFramesBeforeParking && ++coveredFrames_ == kCoveredFramesBeforeParking)
     Park(skins, screenScene, kept);
+}
+
+void MenuTextureParking::ParkBeforeCover(const void* screen, std::span<const SkinScene> skins,
+                                         const glScene::Scene* screenScene,
+                                         std::span<const TextureHandle* const> kept) {
+  // No scene is numbered this high: nothing counts as drawn.
+  coveredSince_ = UINT32_MAX;
+  Park(skins, screenScene, kept);
+  holdingFor_ = screen;
 }
 
 void MenuTextureParking::Park(std::span<const SkinScene> skins, const glScene::Scene* screenScene,

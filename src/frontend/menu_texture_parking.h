@@ -14,6 +14,11 @@
 // that is drawn sooner is made when it is bound, so no picture is ever
 // missing.
 //
+// A song also parks at its start (ParkBeforeCover), before its video's
+// buffers are made: the menus' pictures that nothing shows until the video
+// covers the screen go then, so the menus and the song's video are never on
+// the device at once. They stay parked until the video covers the screen.
+//
 // Main thread only. Borrows the skin scenes; Forget must be called before a
 // skin scene it parked textures of is destroyed.
 #pragma once
@@ -50,8 +55,15 @@ class MenuTextureParking {
   // that screen's own scene (null for none); kept: textures that stay
   // whatever drew them (the pointer's images, which show the moment the mouse
   // moves).
-  void Frame(bool covered, std::span<const SkinScene> skins, const glScene::Scene* screenScene,
+  // screen: the current screen (only compared), which keeps what
+  // ParkBeforeCover parked until it covers the screen.
+  void Frame(bool covered, const void* screen, std::span<const SkinScene> skins, const glScene::Scene* screenScene,
              std::span<const TextureHandle* const> kept = {});
+  // At once, whatever was drawn before: every skin texture but those the
+  // screen's own scene and `kept` show (the background's tiles, drawn until
+  // the video covers them, and the pointer's images).
+  void ParkBeforeCover(const void* screen, std::span<const SkinScene> skins, const glScene::Scene* screenScene,
+                       std::span<const TextureHandle* const> kept);
   // Drops the parked textures of a skin scene from the list without making
   // them again: the scene is about to go, and the handles with it.
   void Forget(const glScene::Scene* skin);
@@ -70,7 +82,8 @@ class MenuTextureParking {
   };
   std::vector<ParkedTexture> parked_;  // made again from the back
   int coveredFrames_ = 0;
-  uint32_t coveredSince_ = 0;  // the first covered frame's scene number (GetSceneCount)
+  const void* holdingFor_ = nullptr;  // the screen that parked before covering, until it covers
+  uint32_t coveredSince_ = 0;         // the first covered frame's scene number (GetSceneCount)
 };
 
 }  // namespace Frontend

@@ -97,6 +97,9 @@ class SkinService {
   // A game's heap level, and the game skin's layout read afresh.
   virtual void BeginGame() {}
   virtual void EndGame() {}
+  // A song about to open its video: the menus' pictures the current screen
+  // does not show are given back until the video covers the screen.
+  virtual void ParkMenuPictures() {}
   // An empty layout without a frontend.
   virtual const SkinLayout& GetSkinLayout() const;
 };

@@ -82,9 +82,10 @@ MovieSize DecodedMovieSize(int width, int height);
 MovieSize FitMovieSize(int width, int height, int maxWidth, int maxHeight);
 // Bytes of decoded pictures a movie keeps ready, with the spare buffers it
 // keeps for reuse, at most (beyond the one picture it always may queue): six
-// of the game's own 640 x 360 pictures and their spares take 5 MB, two at
-// 1920 x 1080 in planes 6 MB.
-constexpr size_t kMaxQueuedPictureBytes = size_t{8} << 20;  // bytes
+// of the game's own 640 x 360 pictures and their spares take under 5 MB, three at
+// 1280 x 720 in planes 4.1 MB (50 ms ahead at 60 fps, where one takes the
+// decoding thread about a millisecond).
+constexpr size_t kMaxQueuedPictureBytes = size_t{5} << 20;  // bytes
 
 enum class PictureFormat {
   Rgba,    // `rgba`: RGBA8, rows top first, tightly packed

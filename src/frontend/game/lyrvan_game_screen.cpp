@@ -126,6 +126,8 @@ void LyrvanGameScreen::OnEnterBegin() {
   if (setup.videoFile.empty()) {
     video_ = nullptr;
   } else if (game_.openVideo) {
+    // Before the video makes its buffers: the menus' pictures it will cover.
+    Skinning().ParkMenuPictures();
     // Nobody waits at the attract replay: a missing movie must not hold the
     // idle title behind a prompt, the replay just goes back.
     const uint32_t flags = IsAttract() ? kVideoOpenFlags | kVideoFlagNoWait : kVideoOpenFlags;

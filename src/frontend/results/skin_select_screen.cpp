@@ -67,6 +67,9 @@ const glScene::Texture* SkinSelectScreen::GetIcon(int skin) const {
 
 void SkinSelectScreen::CreateDeviceResources() {
   ReleaseDeviceResources();
+  // Every skin's icon and banner only while they can show: kept from start-up
+  // they held 1.6 MB through every song.
+  if (!visited_) return;
   const std::vector<Skin>* skins = Skins();
   if (!skins) return;
   if (static_cast<int>(skins->size()) > kMaxSkins)
@@ -151,6 +154,8 @@ void SkinSelectScreen::BuildScreen() {
 }
 
 void SkinSelectScreen::OnEnterBegin() {
+  visited_ = true;
+  CreateDeviceResources();
   Screen::OnEnterBegin();
   PlaySoundEvent(SoundEvent::ScoreTableExpanding);
   BuildScreen();
@@ -172,6 +177,8 @@ void SkinSelectScreen::OnExitBegin() {
 
 void SkinSelectScreen::OnLeave() {
   Screen::OnLeave();
+  visited_ = false;
+  ReleaseDeviceResources();
   for (glScene::Sprite*& button : buttons_) button = nullptr;
   highlight_ = upArrow_ = downArrow_ = nullptr;
   banner_ = nullptr;

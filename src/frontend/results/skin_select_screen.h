@@ -13,8 +13,9 @@
 // A skin whose folder holds no "world.lua" cannot be chosen: the screen says
 // so on stdout and stays in the skin it has. At most kMaxSkins skins are shown.
 //
-// Main thread only. Owns the icon and banner textures (made in
-// CreateDeviceResources); the skins list is borrowed through its world.
+// Main thread only. Owns the icon and banner textures, made while the screen
+// is visited (CreateDeviceResources then) and given back when it is left;
+// the skins list is borrowed through its world.
 #pragma once
 
 #include <functional>
@@ -87,6 +88,7 @@ class SkinSelectScreen final : public Screen {
   SkinSwitch switch_;
   std::vector<std::unique_ptr<glScene::Texture>> icons_;
   std::vector<std::unique_ptr<glScene::Texture>> banners_;
+  bool visited_ = false;                           // entered and not yet left: the textures are made
   glScene::Sprite* buttons_[kSkinGridSlots] = {};  // valid during one visit
   glScene::Node* highlight_ = nullptr;
   glScene::Node* upArrow_ = nullptr;

@@ -745,4 +745,61 @@ TEST_F(InGamePictures, TheMenusPicturesAreGivenBackDuringASongAndDrawnAgainAfter
   }
 }
 
+// The song's video and the menus' pictures were on the device at once until
+// the video had covered the screen for half a second: the peak of a song's
+// memory. Now the song gives them back as it opens, before its video makes
+// its buffers, keeping the background's tiles (drawn until the video covers
+// them) and the pointer; nothing it draws meanwhile is missing, and what it
+// gave back stays given back until the video covers the screen.
+TEST_F(InGamePictures, TheMenusPicturesAreGivenBackBeforeTheSongsVideoOpens) {
+  ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("MainMenu"));
+  ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
+  rig.Frames(30);
+  rig.Device().ClearRecord();
+  rig.Frame();
+  const std::vector<SkinPicture> before = SkinPictures(rig);
+
+  ASSERT_TRUE(rig.SetUpStandardSong(GameMode::kVersus, 2));
+  rig.Record().setup.autoplay = 1;
+  rig.Movies().AddFile(rig.Record().setup.videoFile);
+  ASSERT_TRUE(rig.EnterWithSong("LyrvanGame"));
+  // The first frame of the song's screen: it has opened its video, and the
+  // video has covered the screen for a frame at most.
+  const auto entered = [&] {
+    const Frontend::Screen* current = rig.Manager().GetScreenManager().GetCurrentScreen();
+    return current && current->GetName() == "LyrvanGame";
+  };
+  for (int i = 0; i < 200 && !entered(); ++i) rig.Frame();
+  ASSERT_TRUE(entered());
+  std::vector<const TextureHandle*> tiles;
+  for (int i = 0; i < Frontend::MenuBackground::kTileCount; ++i)
+    tiles.push_back(rig.Manager().GetMenuBackground().GetTile(i));
+  size_t parkedBytes = 0;
+  std::vector<SkinPicture> parked;  // (what the pause menu shows stays)
+  for (const SkinPicture& p : before) {
+    const bool tile = std::find(tiles.begin(), tiles.end(), p.handle) != tiles.end();
+    if (tile) {
+      EXPECT_FALSE(IsTextureParked(p.handle)) << p.file << ": a tile shows until the video covers it";
+    } else if (IsTextureParked(p.handle)) {
+      parkedBytes += p.texels.size();
+      parked.push_back(p);
+      EXPECT_EQ(rig.Device().textures.count(p.id), 0u) << p.file << " is still on the device";
+    }
+  }
+  EXPECT_GT(parkedBytes, size_t{1} << 20) << parked.size() << " of the menus' pictures given back as the song opens";
+  for (int i = 0; i < 60 && !Game()->CoversScreen(); ++i) {
+    rig.Device().ClearRecord();
+    rig.Frame();
+    ExpectNoDrawFromAMissingTexture(rig, "before the video covers the screen");
+  }
+  ASSERT_TRUE(Game()->CoversScreen()) << "the song's video covers the screen";
+  for (const SkinPicture& p : parked)
+    EXPECT_TRUE(IsTextureParked(p.handle)) << p.file << " was made again before the video covered the screen";
+  rig.Frames(Frontend::MenuTextureParking::kCoveredFramesBeforeParking + 5);
+  EXPECT_TRUE(IsTextureParked(tiles[0])) << "the tiles, once the video covers them";
+  rig.Device().ClearRecord();
+  rig.Frame();
+  ExpectNoDrawFromAMissingTexture(rig, "in the song");
+}
+
 }  // namespace

@@ -224,4 +224,22 @@ TEST_F(SkinSelectTest, ASkinWithoutItsFolderCannotBeChosen) {
   EXPECT_NE(rig.Manager().GetCursor(), nullptr);
 }
 
+// Every skin's icon and banner were made at start-up and kept through every
+// song; now they are made when the screen is entered and given back when it
+// is left, and shown again on the next visit.
+TEST_F(SkinSelectTest, TheIconsAreMadeOnlyWhileTheScreenIsVisited) {
+  SkinSelectScreen* screen =
+      EnterWith({MakeSkin("1", "frontend/skins/default", "Default"), MakeSkin("2", "frontend/skins/ember", "Ember")});
+  ASSERT_NE(screen, nullptr);
+  EXPECT_NE(screen->GetIcon(0), nullptr);
+  EXPECT_NE(screen->GetIcon(1), nullptr);
+  rig.Manager().GetScreenManager().GoToScreen("Personalise");
+  ASSERT_TRUE(rig.RunUntilScreen("Personalise"));
+  EXPECT_EQ(screen->GetIcon(0), nullptr) << "kept after the screen was left";
+  EXPECT_EQ(screen->GetIcon(1), nullptr);
+  Enter(screen->GetName());
+  EXPECT_NE(screen->GetIcon(0), nullptr) << "shown again on the next visit";
+  EXPECT_EQ(VisibleButtons(), 2);
+}
+
 }  // namespace

@@ -365,7 +365,11 @@ TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
     EXPECT_EQ(width, c.wantWidth);
     EXPECT_EQ(height, c.wantHeight);
     EXPECT_GT(movie->PeakQueuedPictureBytes(), 0u);
-    EXPECT_LE(movie->PeakQueuedPictureBytes(), platform::kMaxQueuedPictureBytes);
+    // One picture is always queued, however large (a full-HD one in RGBA is
+    // larger than the bound).
+    const bool rgba = c.codec == platform::MovieVideoCodec::Lossless;
+    const size_t onePicture = static_cast<size_t>(c.wantWidth) * c.wantHeight * (rgba ? 4 : 2);
+    EXPECT_LE(movie->PeakQueuedPictureBytes(), std::max(platform::kMaxQueuedPictureBytes, onePicture));
   }
 }
 
