@@ -39,7 +39,7 @@ class GameScoring {
   static constexpr double kVideoEndedTime = 1000000.0;
   // Seconds of singing one frame can earn at most. A frame earns the song
   // time it covered, hitches of a busy machine included (the microphones keep
-  // the newest second of sound for the pitch chain); one that stalled longer
+  // several seconds of sound for the pitch chain); one that stalled longer
   // (the game froze, the window was dragged) earns no more for the freeze.
   static constexpr float kMaxSungTimePerFrame = 1.0f;
   // Capture blocks lie back to back on the song clock, the newest never ahead

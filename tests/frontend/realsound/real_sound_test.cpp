@@ -187,8 +187,11 @@ class PipedMicrophone : public platform::AudioStreamSource {
 
  private:
   static constexpr int kPipeBytes = 4096;
-  // How long the music waits for a capture that fell behind.
-  static constexpr std::chrono::milliseconds kLongestWait{1000};
+  // How long the music waits for a capture that fell behind: a machine loaded
+  // to 50 on 8 cores left SDL's capture thread unscheduled for over a second,
+  // the periods dropped were lost to the game but not to lyrvan-score, and
+  // the two totals parted by 5 %. A card on one clock loses nothing.
+  static constexpr std::chrono::milliseconds kLongestWait{10000};
   std::string path_;
   std::vector<int16_t> voice_;
   std::vector<int16_t> block_;
