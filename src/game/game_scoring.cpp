@@ -205,16 +205,19 @@ void GameScoring::ScoreBlocks(int i, unsigned blocks) {
     end = newest;
     voice.leastRoom = kNoRoomYet;
     voice.roomSince = voiceClock_;
+    voice.roomFrames = 0;
   } else if (blocks > 0) {
     // Sound lost on the way (a capture that overran in a stall) leaves the
     // blocks behind the song for good, where a capture that is only late
     // catches up again: when none of the blocks of a while came nearer the
     // song than this, the sound was lost, and the blocks move up.
     voice.leastRoom = std::min(voice.leastRoom, room);
-    if (voiceClock_ - voice.roomSince >= kVoiceCatchUpWindowSeconds) {
+    ++voice.roomFrames;
+    if (voiceClock_ - voice.roomSince >= kVoiceCatchUpWindowSeconds && voice.roomFrames >= kVoiceCatchUpFrames) {
       if (voice.leastRoom > kVoiceLateSeconds) end += voice.leastRoom;
       voice.leastRoom = kNoRoomYet;
       voice.roomSince = voiceClock_;
+      voice.roomFrames = 0;
     }
   }
   end = std::min(end, newest);
