@@ -204,8 +204,8 @@ class PipedMicrophone : public platform::AudioStreamSource {
 };
 
 // The song's movie as a thread other than the frames' reads its clock: the
-// song screen lets its movie go in the frame the song ends, and a movie that
-// goes says so here first.
+// song screen closes its movie in the frame the song ends, and a movie that
+// closes or goes says so here first.
 class MovieWatch {
  public:
   void Watch(platform::MovieSource* movie) {
@@ -241,9 +241,16 @@ class WatchedMovie : public platform::MovieSource {
   WatchedMovie& operator=(const WatchedMovie&) = delete;
 
   bool Open(const std::string& path, uint32_t soundTrack) override { return movie_->Open(path, soundTrack); }
-  void Close() override { movie_->Close(); }
+  // A movie closing lets its clock's sound go: it is forgotten first.
+  void Close() override {
+    watch_->Forget(movie_.get());
+    movie_->Close();
+  }
   bool IsOpen() const override { return movie_->IsOpen(); }
-  bool Abandon() override { return movie_->Abandon(); }
+  bool Abandon() override {
+    watch_->Forget(movie_.get());
+    return movie_->Abandon();
+  }
   uint32_t FrameCount() const override { return movie_->FrameCount(); }
   uint32_t FrameRate() const override { return movie_->FrameRate(); }
   uint32_t FrameRateDivisor() const override { return movie_->FrameRateDivisor(); }
