@@ -1,5 +1,5 @@
 // One capture device bound to a microphone index, opened as an emulated
-// full-duplex pair: a 131072-byte looping capture ring the capture thread polls,
+// full-duplex pair: a 524288-byte looping capture ring the capture thread polls,
 // and a 16384-byte looping playback ring the monitoring writes into, half a ring
 // behind the play cursor. Two exist, one per microphone index, for the life of
 // the process.
@@ -18,13 +18,12 @@ namespace Audio {
 
 class MicDevice {
  public:
-  static constexpr uint32_t kBlockCapacity = 132300;  // bytes
-  // Half a second and more of capture a loaded machine can leave the capture
-  // thread unscheduled for: a ring of 16384 bytes (0.19 s) went round once
-  // unnoticed in such a gap, and every block after it trailed the song by
-  // what was lost. 1.49 s, a whole number of playback rings, and one poll
-  // takes it all.
-  static constexpr uint32_t kCaptureRingBytes = 131072;
+  static constexpr uint32_t kBlockCapacity = 524288;  // bytes
+  // Longer than a loaded machine leaves the capture thread unscheduled: a ring
+  // of 16384 bytes (0.19 s) went round unnoticed in a gap of 0.2 to 0.8 s, and
+  // a machine loaded to 50 on 8 cores held the game's threads for up to 3.9 s.
+  // 5.94 s, a whole number of playback rings, and one poll takes it all.
+  static constexpr uint32_t kCaptureRingBytes = 524288;
   static constexpr uint32_t kPlaybackRingBytes = 16384;
   static constexpr uint32_t kReadAlign = 4096;  // the read offset starts on this grain
   static constexpr uint32_t kPlayLead = 8192;   // bytes the play cursor runs ahead of capture

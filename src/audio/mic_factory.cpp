@@ -17,6 +17,11 @@
 
 namespace Audio {
 
+static_assert(NewMicUniversal::kCapacity * 2u >= MicDevice::kBlockCapacity, "a polled block converts whole");
+static_assert(NewMicUniversal::kPeriodSamples * 1000000u / 44100u < kCapturePeriodMicros + 1000000u / 44100u &&
+                  NewMicUniversal::kPeriodSamples * 1000000u / 44100u + 1000000u / 44100u > kCapturePeriodMicros,
+              "a queued piece of a late poll is one capture period");
+
 namespace {
 
 using Guard = std::lock_guard<NamedLock>;
@@ -86,7 +91,13 @@ void NewMicUniversal::Update(float dt) {
     // A poll that found nothing new leaves the device's last block in place:
     // it is the same sound, queued once.
     const uint64_t serial = device.GetBlockSerial();
-    if (serial != deviceSerial_) queue_.Push(samples_.data(), count_);
+    if (serial != deviceSerial_) {
+      const unsigned pieces = count_ > 2 * kPeriodSamples ? (count_ + kPeriodSamples - 1) / kPeriodSamples : 1;
+      for (unsigned k = 0; k < pieces; ++k) {
+        const unsigned from = count_ * k / pieces;
+        queue_.Push(samples_.data() + from, count_ * (k + 1) / pieces - from);
+      }
+    }
     deviceSerial_ = serial;
   }
   UnlockMicDevices();

@@ -18,13 +18,19 @@ namespace Audio {
 // the queue one at a time, whole.
 class NewMicUniversal : public NewMic {
  public:
-  static constexpr uint32_t kCapacity = 132300;  // samples
+  static constexpr uint32_t kCapacity = 262144;  // samples: the whole capture ring
   static constexpr float kResyncPeriod = 60.0f;  // in the capture thread's steps
-  // Blocks waiting for the main thread: a second of sound (the capture ring
-  // holds less) in at most this many blocks (about 17 ms each). A reader that
-  // stops taking (a paused song) finds the newest second when it comes back.
-  static constexpr uint32_t kQueueSamples = 44100;
-  static constexpr uint32_t kQueueBlocks = 256;
+  // Blocks waiting for the main thread: as long as the capture ring (a frame
+  // of a loaded machine took up to 3.9 s, and a queue of a second lost the
+  // rest of its voice) in at most this many blocks (about 17 ms each). A
+  // reader that stops taking (a paused song) finds the newest 5.94 s when it
+  // comes back.
+  static constexpr uint32_t kQueueSamples = 262144;
+  static constexpr uint32_t kQueueBlocks = 1024;
+  // A poll that brings more than two capture periods' sound (the capture
+  // thread was held up) is queued in blocks of one period, each judged at its
+  // own song time: one block stood for a single pitch over all of it.
+  static constexpr uint32_t kPeriodSamples = 750;
 
   explicit NewMicUniversal(int index);
 

@@ -28,6 +28,7 @@ const char* const kDifficultySettingsFiles[3] = {"game/settings/easy.lua", "game
 constexpr int kTopThreshold = 100000;  // above any page percentage
 const std::vector<SongPage> kNoPages;
 constexpr float kNoTargetHz = 440.0f;  // what the pitch chain is told between notes
+constexpr float kQueuedSeconds = static_cast<float>(Audio::NewMicUniversal::kQueueSamples) / 44100.0f;
 
 class ProgramFrameTimer : public FrameTimer {
  public:
@@ -196,20 +197,27 @@ void GameScoring::ScoreBlocks(int i, unsigned blocks) {
   const float newest = voiceClock_ + kBlockPitchSeconds;
   float end = voice.placed ? voice.end + length : newest;
   const float room = newest - end;
-  if (room > kVoiceResyncSeconds) {
+  // Blocks that filled the microphone's queue are its newest: the oldest sound
+  // of the stall went, and the blocks lie back to back up to now, not from
+  // the blocks before them (they were judged up to a fifth of a second early).
+  const bool queueFilled = length > kQueuedSeconds - 2.0f * kBlockPitchSeconds;
+  if (room > kVoiceResyncSeconds || queueFilled) {
     end = newest;
     voice.leastRoom = kNoRoomYet;
     voice.roomSince = voiceClock_;
+    voice.roomFrames = 0;
   } else if (blocks > 0) {
     // Sound lost on the way (a capture that overran in a stall) leaves the
     // blocks behind the song for good, where a capture that is only late
     // catches up again: when none of the blocks of a while came nearer the
     // song than this, the sound was lost, and the blocks move up.
     voice.leastRoom = std::min(voice.leastRoom, room);
-    if (voiceClock_ - voice.roomSince >= kVoiceCatchUpWindowSeconds) {
+    ++voice.roomFrames;
+    if (voiceClock_ - voice.roomSince >= kVoiceCatchUpWindowSeconds && voice.roomFrames >= kVoiceCatchUpFrames) {
       if (voice.leastRoom > kVoiceLateSeconds) end += voice.leastRoom;
       voice.leastRoom = kNoRoomYet;
       voice.roomSince = voiceClock_;
+      voice.roomFrames = 0;
     }
   }
   end = std::min(end, newest);

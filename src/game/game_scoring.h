@@ -39,17 +39,23 @@ class GameScoring {
   static constexpr double kVideoEndedTime = 1000000.0;
   // Seconds of singing one frame can earn at most. A frame earns the song
   // time it covered, hitches of a busy machine included (the microphones keep
-  // the newest second of sound for the pitch chain); one that stalled longer
+  // several seconds of sound for the pitch chain); one that stalled longer
   // (the game froze, the window was dragged) earns no more for the freeze.
   static constexpr float kMaxSungTimePerFrame = 1.0f;
   // Capture blocks lie back to back on the song clock, the newest never ahead
-  // of it; when they fall this far behind it (sound was lost in a long stall,
-  // the microphone came back) the newest block is placed at the clock again.
-  static constexpr float kVoiceResyncSeconds = 0.25f;
+  // of it; when they fall this far behind it (the microphone came back) the
+  // newest block is placed at the clock again. A capture the machine held up
+  // brings its sound late, not lost: blocks trailed the song by up to 0.56 s
+  // on a machine loaded to 30 on 8 cores, and at 0.25 s they were moved up
+  // onto the wrong notes (a page sung whole scored 92 %).
+  static constexpr float kVoiceResyncSeconds = 1.0f;
   // Blocks that stayed this far behind the song for a window of song time
-  // lost sound on the way, and move up to it.
+  // and of frames lost sound on the way, and move up to it. One long frame
+  // alone is no window: a capture held up with it is late, and catches up
+  // over the frames after it.
   static constexpr float kVoiceLateSeconds = 0.03f;
   static constexpr float kVoiceCatchUpWindowSeconds = 0.5f;
+  static constexpr int kVoiceCatchUpFrames = 6;
   // A capture block is judged one capture period after its own time: its
   // pitch stands until the next block brings a new one, as a frame that took
   // it used to earn with it, so steady frames score as they always did.
@@ -141,6 +147,7 @@ class GameScoring {
     float end = 0.0f;
     float leastRoom = kNoRoomYet;  // seconds the blocks trailed the song at least, this window
     float roomSince = 0.0f;        // song time the window began
+    int roomFrames = 0;            // frames with blocks in the window
   };
   std::vector<VoiceClock> voices_;
   SongClock* video_ = nullptr;

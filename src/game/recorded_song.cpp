@@ -31,7 +31,7 @@ class SteppedFrameTimer : public FrameTimer {
 // is a whole number of pictures up to rounding is taken as that picture.
 constexpr double kPictureEpsilon = 1e-6;  // pictures
 constexpr double kCapturePassSeconds = Audio::kCapturePeriodMicros * 1e-6;
-// What a microphone keeps for a frame that comes late: its newest second.
+// What a microphone keeps for a frame that comes late: its newest 5.94 s.
 constexpr double kQueuedSeconds = static_cast<double>(Audio::NewMicUniversal::kQueueSamples) / kRecordingRate;
 
 double MusicTimeOfFrame(const std::vector<double>& times, uint64_t frame, double fps) {
@@ -52,7 +52,7 @@ class CapturePasses {
   // call up to music time `seconds`.
   void PublishUntil(double seconds, Audio::BufferMicFactory& mics, const std::vector<float>* voices, int players) {
     for (; PassTime(next_) <= seconds; ++next_) {
-      // A late frame finds only the newest second waiting, as in the game.
+      // A late frame finds only the newest sound waiting, as in the game.
       if (PassTime(next_) < seconds - kQueuedSeconds) continue;
       const int64_t begin = SampleAt(PassTime(next_ - 1));
       const int64_t end = SampleAt(PassTime(next_));

@@ -181,7 +181,7 @@ class SoundCard {
   static constexpr int kSilenceRun = kSampleRate / 20;  // 50 ms of silence end a stretch of sound
   static constexpr double kLoudHold = 1.0;              // seconds the song's sound must last
   static constexpr int kMicBacklogBytes = 2048;         // 23 ms of microphone the game may leave unread
-  static constexpr double kLongestHold = 3.0;           // seconds the music waits for an unread microphone
+  static constexpr double kLongestHold = 10.0;          // seconds the music waits for an unread microphone
   static constexpr int64_t kStarvedRun = 64;            // frames of exact zeros: the song's sound ran dry
 
   void Run() {
@@ -210,7 +210,8 @@ class SoundCard {
       // a card lets it (SDL's disk capture yields the processor once a period,
       // and on a loaded machine it can lag by a quarter of a second) holds the
       // music too: the speakers wait until it has caught up, so the voice it
-      // hears stays on the music's clock. A game that stopped reading its
+      // hears stays on the music's clock (a machine loaded to 50 on 8 cores
+      // left it unread for seconds). A game that stopped reading its
       // microphone altogether (it closed it) is not waited for long.
       if (micFd >= 0 && VoiceDue() && Backlog(micFd) > kMicBacklogBytes) {
         if (heldSince < 0) heldSince = Now();

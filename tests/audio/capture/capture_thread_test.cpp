@@ -100,22 +100,62 @@ TEST_F(CaptureTest, PollCopiesWhatArrivedAcrossTheRingsWrap) {
   EXPECT_EQ(mic.GetWriteOffset(), 4616u);
 }
 
-// A capture thread the machine leaves unscheduled for most of a second (a
-// loaded machine did so for 0.2 to 0.8 s) finds every sample since its last
-// poll, in order: the ring held a fifth of a second, went round unnoticed,
-// and the voice trailed the song by what was lost.
-TEST_F(CaptureTest, APollLateByMostOfASecondLosesNoSound) {
+// A capture thread the machine leaves unscheduled for seconds (a machine
+// loaded to 50 on 8 cores held the game's threads for up to 3.9 s) finds
+// every sample since its last poll, in order: a ring of a fifth of a second,
+// then of 1.49 s, went round unnoticed, and the voice was lost.
+TEST_F(CaptureTest, APollLateByFourSecondsLosesNoSound) {
   FakeDuplexStream* s = OpenAt(0, 0);
   MicDevice& mic = Audio::GetMicDevice(0);
   const auto first = Counting(1, 100);
   s->Deliver(first.data(), 100);
   ASSERT_TRUE(mic.Poll(0));
-  constexpr uint32_t kLate = 44100 * 8 / 10;  // samples: 0.8 s
+  constexpr uint32_t kLate = 44100 * 4;  // samples
   const auto samples = Counting(101, kLate);
   s->Deliver(samples.data(), kLate);
   ASSERT_TRUE(mic.Poll(0));
   EXPECT_EQ(ReadBlock(mic), samples);
 }
+
+// A late poll's sound reaches the main thread as blocks of about one capture
+// period, in order, so each is judged at its own song time: before, a poll
+// after a held-up capture thread was one block, one pitch for all of it. A
+// poll of up to two periods stays whole.
+TEST_F(CaptureTest, ALatePollIsHandedOnInBlocksOfACapturePeriod) {
+  FakeDuplexStream* s = OpenAt(0, 0);
+  Audio::StartMicMonitoring(1);
+  Audio::NewMic* mic = mics_.factory->GetMic(0);
+  // A poll of `samples` comes as `pieces` blocks of even length (up to one
+  // sample apart), together all of it.
+  struct Case {
+    uint32_t samples;
+    size_t pieces;
+  };
+  const Case cases[] = {{768, 1}, {1500, 1}, {1501, 3}, {44100, 59}, {44100 * 4, 236}};
+  int16_t next = 0;
+  for (const Case& c : cases) {
+    const auto samples = Counting(next, c.samples);
+    s->Deliver(samples.data(), c.samples);
+    Audio::RunCapturePass();
+    std::vector<unsigned> lengths;
+    int16_t expected = next;
+    while (mic->TakeNextBlock()) {
+      lengths.push_back(mic->GetNumSamples());
+      for (unsigned i = 0; i < mic->GetNumSamples(); ++i, ++expected)
+        ASSERT_EQ(static_cast<int16_t>(mic->GetSamples()[i] * 32768.0f), expected) << c.samples;
+    }
+    next = static_cast<int16_t>(next + c.samples);
+    ASSERT_EQ(lengths.size(), c.pieces) << c.samples;
+    unsigned heard = 0;
+    for (unsigned n : lengths) {
+      EXPECT_GE(n, c.samples / c.pieces) << c.samples;
+      EXPECT_LE(n, c.samples / c.pieces + 1) << c.samples;
+      heard += n;
+    }
+    EXPECT_EQ(heard, c.samples);
+  }
+}
+
 TEST_F(CaptureTest, ALostDeviceInUseIsReportedOtherwiseClosed) {
   struct Case {
     int mic;

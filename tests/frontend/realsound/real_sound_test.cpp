@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,8 +188,11 @@ class PipedMicrophone : public platform::AudioStreamSource {
 
  private:
   static constexpr int kPipeBytes = 4096;
-  // How long the music waits for a capture that fell behind.
-  static constexpr std::chrono::milliseconds kLongestWait{1000};
+  // How long the music waits for a capture that fell behind: a machine loaded
+  // to 50 on 8 cores left SDL's capture thread unscheduled for over a second,
+  // the periods dropped were lost to the game but not to lyrvan-score, and
+  // the two totals parted by 5 %. A card on one clock loses nothing.
+  static constexpr std::chrono::milliseconds kLongestWait{10000};
   std::string path_;
   std::vector<int16_t> voice_;
   std::vector<int16_t> block_;
@@ -197,6 +201,135 @@ class PipedMicrophone : public platform::AudioStreamSource {
   std::atomic<uint64_t> voiceStart_{~uint64_t{0}};
   std::atomic<uint64_t> heldBack_{0};
   std::atomic<int> dropped_{0};
+};
+
+// The song's movie as a thread other than the frames' reads its clock: the
+// song screen closes its movie in the frame the song ends, and a movie that
+// closes or goes says so here first.
+class MovieWatch {
+ public:
+  void Watch(platform::MovieSource* movie) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    movie_ = movie;
+  }
+  void Forget(platform::MovieSource* movie) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (movie_ == movie) movie_ = nullptr;
+  }
+  // The newest movie's clock; false once it has gone.
+  bool Clock(double* seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (movie_ == nullptr) return false;
+    *seconds = movie_->ClockSeconds();
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  platform::MovieSource* movie_ = nullptr;
+};
+
+// A movie that tells its watch when it goes; everything else is the movie's.
+class WatchedMovie : public platform::MovieSource {
+ public:
+  WatchedMovie(std::unique_ptr<platform::MovieSource> movie, MovieWatch* watch)
+      : movie_(std::move(movie)), watch_(watch) {
+    watch_->Watch(movie_.get());
+  }
+  ~WatchedMovie() override { watch_->Forget(movie_.get()); }
+  WatchedMovie(const WatchedMovie&) = delete;
+  WatchedMovie& operator=(const WatchedMovie&) = delete;
+
+  bool Open(const std::string& path, uint32_t soundTrack) override { return movie_->Open(path, soundTrack); }
+  // A movie closing lets its clock's sound go: it is forgotten first.
+  void Close() override {
+    watch_->Forget(movie_.get());
+    movie_->Close();
+  }
+  bool IsOpen() const override { return movie_->IsOpen(); }
+  bool Abandon() override {
+    watch_->Forget(movie_.get());
+    return movie_->Abandon();
+  }
+  uint32_t FrameCount() const override { return movie_->FrameCount(); }
+  uint32_t FrameRate() const override { return movie_->FrameRate(); }
+  uint32_t FrameRateDivisor() const override { return movie_->FrameRateDivisor(); }
+  uint32_t CurrentFrame() const override { return movie_->CurrentFrame(); }
+  int Width() const override { return movie_->Width(); }
+  int Height() const override { return movie_->Height(); }
+  void SetPaused(bool paused) override { movie_->SetPaused(paused); }
+  void Goto(uint32_t frame) override { movie_->Goto(frame); }
+  void SetVolume(uint32_t volume) override { movie_->SetVolume(volume); }
+  bool Wait() override { return movie_->Wait(); }
+  bool DoFrame() override { return movie_->DoFrame(); }
+  void NextFrame() override { movie_->NextFrame(); }
+  const platform::MoviePicture& Picture() const override { return movie_->Picture(); }
+  void SetDrawnSize(int width, int height) override { movie_->SetDrawnSize(width, height); }
+  size_t PeakQueuedPictureBytes() const override { return movie_->PeakQueuedPictureBytes(); }
+  bool ReadError() const override { return movie_->ReadError(); }
+  uint64_t DecoderSteps() const override { return movie_->DecoderSteps(); }
+  bool OpenFailureReported() const override { return movie_->OpenFailureReported(); }
+  double ClockSeconds() const override { return movie_->ClockSeconds(); }
+  bool ClockFollowsSound() const override { return movie_->ClockFollowsSound(); }
+
+ private:
+  std::unique_ptr<platform::MovieSource> movie_;
+  MovieWatch* watch_;
+};
+
+// The singer waits for the song: a thread of its own holds the voice back by
+// the device frames the song's sound has not played since the voice started
+// (the movie's sound ran dry and the mixer played silence for it), so a
+// starved stream cannot shift the voice against the music. Held back once a
+// frame, on the thread that makes the frames, the voice sang on through
+// frames of 1 to 1.8 s on a loaded machine while the song stood, and landed
+// up to 0.3 s early on the next notes.
+class SongFollower {
+ public:
+  SongFollower(PipedMicrophone* microphone, MovieWatch* movie, uint64_t voiceStart)
+      : microphone_(microphone), movie_(movie), voiceStart_(voiceStart), thread_([this] { Run(); }) {}
+  ~SongFollower() {
+    stop_.store(true);
+    thread_.join();
+  }
+  SongFollower(const SongFollower&) = delete;
+  SongFollower& operator=(const SongFollower&) = delete;
+
+ private:
+  static constexpr size_t kOffsetLooks = 100;  // the first 0.2 s
+  static constexpr std::chrono::milliseconds kLookPeriod{2};
+
+  void Run() {
+    std::vector<double> firstAheads;
+    double songAhead = 0.0;  // seconds the device runs ahead of the song's sound by itself
+    int64_t heldBack = 0;    // device frames the voice waits for the song
+    while (!stop_.load()) {
+      const double device = microphone_->Seconds() - static_cast<double>(voiceStart_) / kRate;
+      double played = 0.0;
+      if (!movie_->Clock(&played)) return;  // the song is over
+      const double ahead = device - played;
+      // The mixer's own offset: the median of the song's first looks (the
+      // movie's clock runs on between pulls, either way).
+      if (firstAheads.size() < kOffsetLooks) {
+        firstAheads.push_back(ahead);
+        std::vector<double> sorted = firstAheads;
+        std::sort(sorted.begin(), sorted.end());
+        songAhead = sorted[sorted.size() / 2];
+      }
+      const auto starved = static_cast<int64_t>((ahead - songAhead) * kRate) - kClockJitterFrames;
+      if (starved > heldBack) {
+        heldBack = starved;
+        microphone_->HoldBackBy(static_cast<uint64_t>(heldBack));
+      }
+      std::this_thread::sleep_for(kLookPeriod);
+    }
+  }
+
+  PipedMicrophone* microphone_;
+  MovieWatch* movie_;
+  uint64_t voiceStart_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;  // last: it starts once the rest is set
 };
 
 // Adds a source to the process-wide mixer and takes it off when this goes (so
@@ -357,10 +490,14 @@ class RealSound : public testing::Test {
     ASSERT_GE(Audio::GetCaptureDeviceCount(), 1);
     // The real movies in place of the rig's fake ones.
     // The newest movie is the song's: its clock is the song's sound as played.
+    // Never destroyed: a video system an early return leaves behind still
+    // tells it of its movies.
+    static MovieWatch* const watch = new MovieWatch;
     std::atomic<platform::MovieSource*> songMovie{nullptr};
     SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(
         [&songMovie] {
-          std::unique_ptr<platform::MovieSource> movie = platform::CreateFfmpegMovieSource(&platform::TheAudioOutput());
+          auto movie =
+              std::make_unique<WatchedMovie>(platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()), watch);
           songMovie.store(movie.get());
           return movie;
         },
@@ -381,11 +518,7 @@ class RealSound : public testing::Test {
     const auto period = std::chrono::duration<double>(1.0 / fps);
     auto next = Clock::now();
     bool voiceStarted = false;
-    uint64_t voiceStart = 0;  // device frames
-    double songAhead = 0.0;   // seconds the device runs ahead of the song's sound by itself
-    std::vector<double> firstAheads;
-    constexpr size_t kOffsetFrames = 15;
-    int64_t heldBack = 0;  // device frames the voice waits for the song
+    std::unique_ptr<SongFollower> follower;
     auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
         rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
     ASSERT_NE(screen, nullptr);
@@ -400,33 +533,20 @@ class RealSound : public testing::Test {
       lastDeviceSeconds = deviceSeconds;
       rig.SetFrameSeconds(std::min(frameSeconds, ProgramClock::kMaxFrameDelta));
       platform::MovieSource* movie = songMovie.load();
-      if (voiceStarted && movie != nullptr && screen->GetSongState() == Frontend::kSongPlaying) {
-        // The frame's music time is the song's sound as played, which stops
-        // while the movie's sound runs dry; the singer waits for it as long.
-        const double played = movie->ClockSeconds();
-        run->frameTimes.push_back(played);
-        const double ahead = deviceSeconds - static_cast<double>(voiceStart) / kRate - played;
-        // The mixer's own offset: the median of the song's first frames (the
-        // movie's clock runs on between pulls, either way).
-        if (firstAheads.size() < kOffsetFrames) {
-          firstAheads.push_back(ahead);
-          std::vector<double> sorted = firstAheads;
-          std::sort(sorted.begin(), sorted.end());
-          songAhead = sorted[sorted.size() / 2];
-        }
-        const auto starved = static_cast<int64_t>((ahead - songAhead) * kRate) - kClockJitterFrames;
-        if (starved > heldBack) {
-          heldBack = starved;
-          microphone.HoldBackBy(static_cast<uint64_t>(heldBack));
-        }
-      }
+      // The frame's music time is the song's sound as played, which stops
+      // while the movie's sound runs dry.
+      if (voiceStarted && movie != nullptr && screen->GetSongState() == Frontend::kSongPlaying)
+        run->frameTimes.push_back(movie->ClockSeconds());
       rig.Frame();
       const int state = screen->GetSongState();
+      // The song's movie goes once the song is over: the follower stops first.
+      if (state != Frontend::kSongPlaying) follower.reset();
       if (state == Frontend::kSongPlaying) {
         // The music starts with the mixer's next period: so does the singer.
         if (!voiceStarted) {
-          voiceStart = microphone.Frames();
+          const uint64_t voiceStart = microphone.Frames();
           microphone.StartVoiceAt(voiceStart);
+          follower = std::make_unique<SongFollower>(&microphone, watch, voiceStart);
         }
         voiceStarted = true;
         ++run->playingFrames;
@@ -437,6 +557,7 @@ class RealSound : public testing::Test {
         run->game = SessionScore(GameScoring::Get());
       }
     }
+    follower.reset();
     const bool ended = rig.CurrentScreen() == Frontend::kFinalScoreBreakdownName;
     run->total = rig.Record().results.player[0].GetTotal();
     run->dropped = microphone.Dropped();

@@ -33,6 +33,24 @@ using scoring_test::ScriptedPitch;
 
 constexpr float kFrame = 1.0f / 60.0f;  // seconds
 
+// A pitch chain over captured sound: a frame takes the blocks the capture
+// brought since the last one, each with the pitch sung in it.
+class CapturedPitch : public ScriptedPitch {
+ public:
+  struct Block {
+    float seconds;
+    float hz;
+  };
+  unsigned TakeBlocks() override {
+    taken.swap(pending);
+    pending.clear();
+    return static_cast<unsigned>(taken.size());
+  }
+  float GetBlockSeconds(unsigned k) const override { return k < taken.size() ? taken[k].seconds : 0.0f; }
+  void AnalyseBlock(unsigned k, float) override { hz = k < taken.size() ? taken[k].hz : 0.0f; }
+  std::vector<Block> pending, taken;
+};
+
 // Drives the one scoring session headless: the video clock and the sung
 // frequency of each player are set before every frame.
 class SessionTest : public testing::Test {
@@ -54,8 +72,13 @@ class SessionTest : public testing::Test {
     deps.settings = &settings;
     deps.trackLoader = scoring_test::MemoryTracks(tracks);
     pitches.clear();
-    deps.pitchFactory = [this](int) {
-      auto pitch = std::make_unique<ScriptedPitch>();
+    deps.pitchFactory = [this](int) -> std::unique_ptr<PitchSource> {
+      std::unique_ptr<ScriptedPitch> pitch;
+      if (capturedSound) {
+        pitch = std::make_unique<CapturedPitch>();
+      } else {
+        pitch = std::make_unique<ScriptedPitch>();
+      }
       pitches.push_back(pitch.get());
       return pitch;
     };
@@ -144,6 +167,7 @@ class SessionTest : public testing::Test {
   std::map<std::string, SongTrack> tracks;
   std::vector<ScriptedPitch*> pitches;
   std::function<float(int, float)> singer;
+  bool capturedSound = false;  // players' chains take capture blocks
 };
 
 // --- The multiplier ----------------------------------------------------------
@@ -551,6 +575,39 @@ TEST_F(SessionTest, AHitEarnsTheSongTimeItsFrameCoveredUpToAStallLimit) {
 
 // Read through the game's loader, a note whose end comes before its start
 // would count negative sung time and let a perfect singer pass the total.
+// A machine that holds up the game holds up its capture too: after a frame
+// of a second, the capture had brought its sound only up to 0.4 s before,
+// and caught up over the next frames. The sound came late, not lost, and
+// scores as on time: before, blocks that trailed the song by 0.25 s were
+// taken for lost and moved up onto the notes after them (a page sung whole
+// scored 92 %).
+TEST_F(SessionTest, ACaptureHeldUpWithAFrameBringsItsSoundLateNotLost) {
+  tracks["p1.xml"] = EvenPages(6);
+  SingTheNotes();
+  capturedSound = true;
+  // The frames of 1/60 s but one from 4.6 to 5.6 s; the capture heard up to
+  // `lag` behind the frame after it, and catches up two blocks a frame.
+  auto sing = [&](bool stall, double lag) {
+    Init(1);
+    auto& capture = *static_cast<CapturedPitch*>(pitches[0]);
+    double heard = 0.0;
+    for (int frame = 0; !session.IsFinished() && frame < 60 * 20; ++frame) {
+      const double t = frame * static_cast<double>(kFrame);
+      if (stall && t > 4.6 && t < 5.6) continue;
+      const double upTo = stall && t >= 5.6 ? std::min(t, std::max(heard + 2.0 * kFrame, t - lag)) : t;
+      for (; heard + kFrame <= upTo + 1e-9; heard += kFrame)
+        capture.pending.push_back({kFrame, singer(0, static_cast<float>(heard + 0.5 * kFrame))});
+      Step(t);
+    }
+    EXPECT_TRUE(session.IsFinished());
+    return PartsSum(0);
+  };
+  const float steady = sing(false, 0.0);
+  ASSERT_GT(steady, 0.0f);
+  EXPECT_NEAR(sing(true, 0.0), steady, 0.01f * steady);
+  EXPECT_NEAR(sing(true, 0.4), steady, 0.01f * steady);
+}
+
 TEST_F(SessionTest, ANoteEndingBeforeItStartsCannotInflateTheScore) {
   SongTrack track;
   testing::internal::CaptureStdout();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/mic_factory.h"
 #include "content/song_track.h"
 #include "game/game_scoring.h"
 #include "game/lua_score_settings.h"
@@ -207,25 +208,25 @@ TEST_F(SingerTest, TheSongClockStepsWithTheVideosPictures) {
   EXPECT_EQ(Score(0, 1, true, true).total, smooth.total);
 }
 
-TEST_F(SingerTest, ListedFramesEarnTheSongTimeTheyCoveredUpToTheStallLimit) {
+TEST_F(SingerTest, ListedFramesEarnTheSongTimeTheyCoveredUpToWhatTheMicrophoneKept) {
   ASSERT_TRUE(
       LoadSongTrackFromText("<Track><Pages><Page id=\"0\" spoken=\"0\" microphone=\"both\"><Notes>"
-                            "<Note midi_note=\"60\" special=\"0\" start=\"1.0\" end=\"4.0\">a</Note>"
+                            "<Note midi_note=\"60\" special=\"0\" start=\"1.0\" end=\"9.0\">a</Note>"
                             "</Notes></Page></Pages></Track>",
                             "hole.xml", track_));
   const RecordedPlayerResult steady = Score(0, 1, true, true);
   // Steady frames listed score as unlisted ones.
-  for (int f = 0; f < 300; ++f) frameTimes_.push_back(f / 60.0);
+  for (int f = 0; f < 600; ++f) frameTimes_.push_back(f / 60.0);
   EXPECT_NEAR(Score(0, 1, true, true).total, steady.total, 1.0f);
-  // A frame 1.5 s late inside the note earns the stall limit: the rest of the
-  // stall earns nothing.
+  // A frame late inside the note by half a second more than the microphone
+  // keeps earns what it kept: the oldest half second earns nothing.
+  const double kept = static_cast<double>(Audio::NewMicUniversal::kQueueSamples) / 44100.0;
   frameTimes_.clear();
-  for (int f = 0; f < 300; ++f)
-    if (f <= 90 || f >= 180) frameTimes_.push_back(f / 60.0);
+  for (int f = 0; f < 600; ++f)
+    if (f / 60.0 <= 1.5 || f / 60.0 >= 1.5 + kept + 0.5) frameTimes_.push_back(f / 60.0);
   const RecordedPlayerResult late = Score(0, 1, true, true);
-  const float pointsPerSecond = 1000000.0f / 3.0f;  // the note lasts three seconds
-  EXPECT_NEAR(late.total, steady.total - (1.5f - GameScoring::kMaxSungTimePerFrame) * pointsPerSecond,
-              0.01f * steady.total);
+  const float pointsPerSecond = 1000000.0f / 8.0f;  // the note lasts eight seconds
+  EXPECT_NEAR(late.total, steady.total - 0.5f * pointsPerSecond, 0.01f * steady.total);
   // Frames past the list follow at the frame rate.
   frameTimes_.resize(60);
   EXPECT_NEAR(Score(0, 1, true, true).total, steady.total, 0.01f * steady.total);
@@ -356,14 +357,16 @@ TEST_F(SingerTest, ADriftingSingerScoresAlikeAtAnyFrameRate) {
 }
 
 // A stall longer than the microphone keeps loses the oldest of its sound:
-// the blocks after it would trail the song by what was lost, for the rest of
-// the song; they move up to the song instead, and only the lost sound earns
+// the blocks it kept would follow the blocks before them, early by what was
+// lost (judged against the wrong notes), and the blocks after it trail the
+// song; they lie up to the song instead, and only the lost sound earns
 // nothing.
 TEST_F(SingerTest, SoundLostInALongStallDoesNotLeaveTheVoiceBehindTheSong) {
   const RecordedPlayerResult steady = Score(0);
   ASSERT_GT(steady.OneTimesPoints(), 0.0f);
-  // 1.2 s and 1.1 s: the microphone kept the newest second of each.
-  SetFrames([] { return 1.0 / 60.0; }, {{5.0, 1.2}, {14.0, 1.1}});
+  // 0.2 s and 0.1 s longer than the microphone keeps.
+  const double kept = static_cast<double>(Audio::NewMicUniversal::kQueueSamples) / 44100.0;
+  SetFrames([] { return 1.0 / 60.0; }, {{5.0, kept + 0.2}, {14.0, kept + 0.1}});
   const float lostPoints = 0.3f * PointsPerSecond();
   EXPECT_GT(Score(0).OneTimesPoints(), steady.OneTimesPoints() - lostPoints - 0.02f * steady.OneTimesPoints());
 }
