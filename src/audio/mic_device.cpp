@@ -27,7 +27,7 @@ static_assert(MicDevice::kCaptureRingBytes <= MicDevice::kBlockCapacity, "one po
 static_assert(MicDevice::kCaptureRingBytes % MicDevice::kPlaybackRingBytes == 0,
               "a capture offset falls on the same place of the playback ring");
 
-MicDevice::MicDevice(int index) : block_(kBlockCapacity, 0), index_(index) {}
+MicDevice::MicDevice(int index) : block_(new uint8_t[kBlockCapacity]), index_(index) {}
 
 MicDevice::~MicDevice() { Close(); }
 
@@ -121,7 +121,7 @@ bool MicDevice::Poll(int monitorCount) {
   if (n == 0) return true;
   // The monitoring writes its output where this block was captured.
   writeOffset_ = readOffset_;
-  stream_->CopyCapture(readOffset_, block_.data(), n);
+  stream_->CopyCapture(readOffset_, block_.get(), n);
   readOffset_ = (readOffset_ + n) % captureSize_;
   blockBytes_ = n;
   ++blockSerial_;
@@ -141,7 +141,7 @@ uint32_t MicDevice::Read(uint8_t* out, uint32_t maxBytes) {
   Guard lock(DeviceLock());
   if (!open_) return 0;
   const uint32_t n = std::min(blockBytes_, maxBytes);
-  std::memcpy(out, block_.data(), n);
+  std::memcpy(out, block_.get(), n);
   return n;
 }
 

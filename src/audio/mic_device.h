@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "audio/capture_devices.h"
 #include "platform/capture.h"
@@ -75,7 +74,8 @@ class MicDevice {
   uint32_t GetBlockBytes();
 
  private:
-  std::vector<uint8_t> block_;
+  std::unique_ptr<uint8_t[]>
+      block_;  // unfilled: a poll writes what it copies, so a stall's pages alone become resident
   uint32_t blockBytes_ = 0;
   uint64_t blockSerial_ = 0;
   std::unique_ptr<platform::DuplexStream> stream_;

@@ -61,10 +61,10 @@ void RefreshThreadEntry(void*) {
 
 NewMicUniversal::NewMicUniversal(int index)
     : index_(index),
-      pcm_(kCapacity, 0),
-      samples_(kCapacity, 0.0f),
+      pcm_(new int16_t[kCapacity]),
+      samples_(new float[kCapacity]),
       queue_(kQueueSamples, kQueueBlocks),
-      taken_(kQueueSamples, 0.0f) {
+      taken_(new float[kQueueSamples]) {
   // The device outlives microphones: only what it polls from now on is new.
   deviceSerial_ = GetMicDevice(index_).GetBlockSerial();
 }
@@ -85,7 +85,7 @@ void NewMicUniversal::Update(float dt) {
   LockMicDevices();
   count_ = 0;
   if (open) {
-    const uint32_t bytes = device.Read(reinterpret_cast<uint8_t*>(pcm_.data()), kCapacity * 2u);
+    const uint32_t bytes = device.Read(reinterpret_cast<uint8_t*>(pcm_.get()), kCapacity * 2u);
     count_ = bytes / 2u;
     for (unsigned i = 0; i < count_; ++i) samples_[i] = pcm_[i] * 3.0517578e-5f;
     // A poll that found nothing new leaves the device's last block in place:
@@ -95,7 +95,7 @@ void NewMicUniversal::Update(float dt) {
       const unsigned pieces = count_ > 2 * kPeriodSamples ? (count_ + kPeriodSamples - 1) / kPeriodSamples : 1;
       for (unsigned k = 0; k < pieces; ++k) {
         const unsigned from = count_ * k / pieces;
-        queue_.Push(samples_.data() + from, count_ * (k + 1) / pieces - from);
+        queue_.Push(samples_.get() + from, count_ * (k + 1) / pieces - from);
       }
     }
     deviceSerial_ = serial;
@@ -105,12 +105,12 @@ void NewMicUniversal::Update(float dt) {
 
 unsigned NewMicUniversal::GetNumSamples() { return IsInCapturePass() ? count_ : takenCount_; }
 
-const float* NewMicUniversal::GetSamples() { return IsInCapturePass() ? samples_.data() : taken_.data(); }
+const float* NewMicUniversal::GetSamples() { return IsInCapturePass() ? samples_.get() : taken_.get(); }
 
 bool NewMicUniversal::TakeNextBlock() {
   LockMicDevices();
   uint32_t count = 0;
-  const bool taken = queue_.Pop(taken_.data(), &count);
+  const bool taken = queue_.Pop(taken_.get(), &count);
   if (taken) takenCount_ = count;
   UnlockMicDevices();
   return taken;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "audio/block_queue.h"
 #include "audio/new_mic.h"
@@ -53,11 +52,13 @@ class NewMicUniversal : public NewMic {
  private:
   int index_;
   unsigned count_ = 0;  // samples of the latest block (capture side)
-  std::vector<int16_t> pcm_;
-  std::vector<float> samples_;  // capture side
-  uint64_t deviceSerial_ = 0;   // the device's block count at the last conversion
-  BlockQueue queue_;            // new blocks for the main thread, under the device lock
-  std::vector<float> taken_;    // main-thread side: the block taken last
+  // The poll's buffers are sized for the longest stall and left unfilled: a
+  // poll writes what it reads, so only a stall's pages ever become resident.
+  std::unique_ptr<int16_t[]> pcm_;
+  std::unique_ptr<float[]> samples_;  // capture side
+  uint64_t deviceSerial_ = 0;         // the device's block count at the last conversion
+  BlockQueue queue_;                  // new blocks for the main thread, under the device lock
+  std::unique_ptr<float[]> taken_;    // main-thread side: the block taken last, unfilled as pcm_
   unsigned takenCount_ = 0;
   float resyncTimer_ = 0.0f;
 };
