@@ -1,6 +1,5 @@
 #include "data/lua_state.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -13,6 +12,7 @@ extern "C" {
 
 #include "app/memory.h"
 #include "app/seam_fault.h"
+#include "platform/system.h"
 #include "platform/threads.h"
 
 namespace {
@@ -55,10 +55,7 @@ struct Chunk {
   const char* name;  // with Lua's "@" prefix
 };
 
-int64_t NowMicroseconds() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t NowMicroseconds() { return platform::GetThreadCpuMicroseconds(); }
 
 const char* const kBaseKept[] = {"assert",   "error",  "ipairs", "next",         "pairs",        "rawequal",
                                  "rawget",   "rawset", "select", "getmetatable", "setmetatable", "tonumber",

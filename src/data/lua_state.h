@@ -6,8 +6,9 @@
 //   resized in place) and the state's live bytes are capped; a request beyond
 //   the cap fails as a Lua memory error inside the script, never as an abort.
 // - Runaway stop: an instruction-count hook stops a run after an instruction
-//   budget or a wall-clock bound, whichever comes first; the allocator checks
-//   the same clock, so a library function that keeps allocating is stopped
+//   budget or a bound on the running thread's CPU time, whichever comes first
+//   (a machine busy with other work does not stop a script that would finish
+//   in time on its own); the allocator checks the same clock, so a library function that keeps allocating is stopped
 //   too. Once a run is stopped every further instruction of it raises again,
 //   so a script cannot catch the stop and carry on. The debug library is never
 //   opened, so no script can remove the hook.
@@ -70,7 +71,7 @@ constexpr uint32_t kLuaMath = 1u << 2;
 struct LuaLimits {
   size_t memoryBytes = size_t{16} << 20;  // live bytes of the whole state
   uint32_t instructions = 10000000;       // VM instructions per run
-  uint32_t milliseconds = 1000;           // wall clock per run
+  uint32_t milliseconds = 1000;           // the running thread's CPU time per run
 };
 
 class LuaState {

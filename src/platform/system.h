@@ -40,6 +40,11 @@ struct ProcessEntry {
 std::vector<ProcessEntry> ListProcesses(const std::string& procRoot = "/proc");
 int GetCurrentProcessId();
 
+// The CPU time the calling thread has used (user and system), in
+// microseconds: a bound on a thread's own work that the waits of a busy
+// machine do not spend. The steady clock's time when it cannot be read.
+int64_t GetThreadCpuMicroseconds();
+
 // Sets up the C library's heap for a game that loads in bursts, before any
 // thread starts: every block of kOwnMappingBytes or more is mapped on its own
 // and given back to the system when freed. False when the heap is not one

@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +63,14 @@ char ReadProcessState(const std::string& statPath) {
 std::string GetExecutablePath() { return ReadLink("/proc/self/exe"); }
 
 bool SetCurrentFolder(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+int64_t GetThreadCpuMicroseconds() {
+  constexpr int64_t kMicrosecondsPerSecond = 1000000;
+  constexpr int64_t kNanosecondsPerMicrosecond = 1000;
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0 && clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+  return int64_t{now.tv_sec} * kMicrosecondsPerSecond + now.tv_nsec / kNanosecondsPerMicrosecond;
+}
 
 uint32_t GetProcessorCount() {
   cpu_set_t set;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -96,7 +97,7 @@ int Try(lua_State* state) {
   return 1;
 }
 
-TEST(LuaStateTest, TheWallClockStopsLuaCodeAndLibraryCalls) {
+TEST(LuaStateTest, TheTimeBoundStopsLuaCodeAndLibraryCalls) {
   const struct {
     const char* label;
     const char* text;
@@ -116,6 +117,23 @@ TEST(LuaStateTest, TheWallClockStopsLuaCodeAndLibraryCalls) {
     EXPECT_EQ(state.LastError(), c.error);
     EXPECT_TRUE(RunText(state, "after = 1"));
   }
+}
+
+// Waits four times a short run's bound without working, as a thread a loaded
+// machine leaves unscheduled does.
+int WaitUnscheduled(lua_State*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(4 * kShortRun));
+  return 0;
+}
+
+// Regression: the bound was the wall clock, so a run that a busy machine held
+// up was stopped as a runaway (a shipped skin layout refused under load). Only
+// the thread's own work counts against it.
+TEST(LuaStateTest, ARunTheMachineHoldsUpIsNotStopped) {
+  LuaState state(kLuaBase, LuaLimits{kSmallCap, kNoInstructionLimit, kShortRun});
+  ASSERT_TRUE(state.Register("wait", WaitUnscheduled));
+  EXPECT_TRUE(RunText(state, "wait() local n = 0 for i = 1, 1000 do n = n + i end wait() done = n"));
+  EXPECT_EQ(state.LastError(), "");
 }
 
 // Reads a global the ordinary way, so the globals' metatable is consulted.
