@@ -74,7 +74,7 @@ struct FrontendWorld {
   FrontendSounds* sounds = nullptr;  // borrowed; null: silent
   MenuVideoWorld menuVideo;
   // The screens' own movies (VideoService); null: none opens.
-  std::function<Video*(const std::string& file, uint32_t flags, uint32_t soundTrack)> openVideo;
+  std::function<Video*(const std::string& file, uint32_t flags, uint32_t soundTrack, VideoDrawnArea drawn)> openVideo;
   std::function<void(Video*)> closeVideo;
   std::function<void()> pauseVideos;  // every open video
   std::function<void()> resumeVideos;
@@ -208,8 +208,9 @@ class FrontendManager : public MenuVideoService,
   void RestartMenuVideo() override;
 
   // The screens' own movies, through the world.
-  Video* OpenVideo(const std::string& file, uint32_t flags, uint32_t soundTrack = 0) const override {
-    return world_.openVideo ? world_.openVideo(file, flags, soundTrack) : nullptr;
+  Video* OpenVideo(const std::string& file, uint32_t flags, uint32_t soundTrack = 0,
+                   VideoDrawnArea drawn = {}) const override {
+    return world_.openVideo ? world_.openVideo(file, flags, soundTrack, drawn) : nullptr;
   }
   void CloseVideo(Video* video) const override {
     if (video && world_.closeVideo) world_.closeVideo(video);

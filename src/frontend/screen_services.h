@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "render/video_system.h"
+
 class Cursor;
 class Font;
 class Video;
@@ -57,9 +59,11 @@ class MenuVideoService {
 class VideoService {
  public:
   virtual ~VideoService() = default;
-  // The movie with the video system's flags, sound track 0 the first; null
-  // when it cannot be opened. It is the video system's until CloseVideo.
-  virtual Video* OpenVideo(const std::string&, uint32_t /*flags*/, uint32_t /*soundTrack*/ = 0) const {
+  // The movie with the video system's flags, sound track 0 the first, drawn
+  // at `drawn` when known; null when it cannot be opened. It is the video
+  // system's until CloseVideo.
+  virtual Video* OpenVideo(const std::string&, uint32_t /*flags*/, uint32_t /*soundTrack*/ = 0,
+                           VideoDrawnArea /*drawn*/ = {}) const {
     return nullptr;
   }
   virtual void CloseVideo(Video*) const {}

@@ -106,9 +106,9 @@ Frontend::FrontendWorld FrontendWorldOfTheGame() {
   world.menuVideo.release = [](Video* video) {
     if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);
   };
-  world.openVideo = [](const std::string& file, uint32_t flags, uint32_t soundTrack) -> Video* {
+  world.openVideo = [](const std::string& file, uint32_t flags, uint32_t soundTrack, VideoDrawnArea drawn) -> Video* {
     VideoSystem* videos = GetVideoSystem();
-    return videos ? videos->CreateVideoWithSoundTrack(file.c_str(), flags, soundTrack) : nullptr;
+    return videos ? videos->CreateVideoWithSoundTrack(file.c_str(), flags, soundTrack, drawn) : nullptr;
   };
   world.closeVideo = [](Video* video) {
     if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);

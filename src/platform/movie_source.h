@@ -180,9 +180,10 @@ class MovieSource {
   // DoFrame, Goto or Close.
   virtual const MoviePicture& Picture() const = 0;
   // The size in pixels the pictures are drawn at. Pictures decoded after it
-  // are made no larger than the largest size given since Open (their shape
-  // kept): a preview in a small frame holds small pictures, not the movie's
-  // own. Not given (or 0 x 0), they come at DecodedMovieSize.
+  // are made no larger than the largest size given since Open, or just
+  // before it for its first pictures (their shape kept): a preview in a small
+  // frame holds small pictures, not the movie's own. Close forgets it. Not
+  // given (or 0 x 0), they come at DecodedMovieSize.
   virtual void SetDrawnSize(int width, int height) {
     (void)width;
     (void)height;

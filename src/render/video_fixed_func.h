@@ -100,6 +100,8 @@ class VideoFixedFunc final : public Video {
 
   void Mute();
   void SetSoundTrack(uint32_t track) { soundTrack_ = track; }
+  // Where it will be drawn, before it opens (see VideoDrawnArea).
+  void SetDrawnArea(VideoDrawnArea drawn);
   bool IsOpen() const override;
   bool IsFinished() override;
   double GetSoundTime() override;
@@ -149,6 +151,10 @@ class VideoFixedFunc final : public Video {
   std::string name_;
   uint32_t flags_ = 0;
   uint32_t soundTrack_ = 0;
+  // The largest size in pixels it was drawn at (or will be), handed to each
+  // movie it opens before its first picture is decoded.
+  int drawnWidth_ = 0;
+  int drawnHeight_ = 0;
   int fadeStep_ = 0;
   float savedVolume_ = 0.0f;
   float volume_ = 0.0f;
@@ -235,7 +241,8 @@ class VideoSystemFixedFunc final : public VideoSystem {
   void PushPause() override;
   void PopPause() override;
   void MuteVideos() override;
-  Video* CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track) override;
+  Video* CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track,
+                                   VideoDrawnArea drawn = {}) override;
   uint32_t PauseCount() const override { return pauseCount_; }
 
   Video* Slot(int index);

@@ -36,6 +36,15 @@ void CallIf(const std::function<void()>& hook) {
   if (hook) hook();
 }
 
+// A layout size as whole pixels of the back buffer, as Draw measures it.
+float PixelWidth(float layoutWidth) {
+  const float layoutAcross = IsWideScreen() ? kLayoutWidth : kLayout43Right - kLayout43Left;
+  return std::trunc(layoutWidth * static_cast<float>(GetScreenWidth()) / layoutAcross);
+}
+float PixelHeight(float layoutHeight) {
+  return std::trunc(layoutHeight * static_cast<float>(GetScreenHeight()) / kLayoutHeight);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -89,6 +98,7 @@ bool VideoFixedFunc::OpenMovie() {
   if (path.empty()) return false;  // refused, as a movie that does not open
   std::unique_ptr<platform::MovieSource> source = system->Factory()();
   if (!source) return false;
+  if (drawnWidth_ > 0 && drawnHeight_ > 0) source->SetDrawnSize(drawnWidth_, drawnHeight_);
   // Wait only while the file is missing: a file that is there but does not open
   // will not open on the next try either.
   while (!source->Open(path, soundTrack_)) {
@@ -419,20 +429,22 @@ void VideoFixedFunc::PrepareLoopCopy() {
   auto copy = std::make_shared<LoopCopy>();
   nextCopy_ = copy;
   const std::string path = system->MoviePath(name_);  // "": refused, the copy fails
-  system->Worker().Post([copy, path, track = soundTrack_, factory = system->Factory()] {
-    std::unique_ptr<platform::MovieSource> source = factory ? factory() : nullptr;
-    if (source && (path.empty() || !source->Open(path, track))) source.reset();
-    if (source) source->DoFrame();  // the first picture, when the decoder has it
-    {
-      std::lock_guard<std::mutex> lock(copy->mutex);
-      copy->done = true;
-      if (!copy->cancelled) {
-        copy->source = std::move(source);
-        return;
-      }
-    }
-    if (source) source->Close();
-  });
+  system->Worker().Post(
+      [copy, path, track = soundTrack_, factory = system->Factory(), width = drawnWidth_, height = drawnHeight_] {
+        std::unique_ptr<platform::MovieSource> source = factory ? factory() : nullptr;
+        if (source && width > 0 && height > 0) source->SetDrawnSize(width, height);
+        if (source && (path.empty() || !source->Open(path, track))) source.reset();
+        if (source) source->DoFrame();  // the first picture, when the decoder has it
+        {
+          std::lock_guard<std::mutex> lock(copy->mutex);
+          copy->done = true;
+          if (!copy->cancelled) {
+            copy->source = std::move(source);
+            return;
+          }
+        }
+        if (source) source->Close();
+      });
 }
 
 VideoFixedFunc::LoopSwap VideoFixedFunc::SwapInLoopCopy() {
@@ -496,6 +508,11 @@ void VideoFixedFunc::TakeDuePicture() {
   pictureTaken_ = true;
 }
 
+void VideoFixedFunc::SetDrawnArea(VideoDrawnArea drawn) {
+  drawnWidth_ = std::max(drawnWidth_, static_cast<int>(PixelWidth(drawn.width)));
+  drawnHeight_ = std::max(drawnHeight_, static_cast<int>(PixelHeight(drawn.height)));
+}
+
 void VideoFixedFunc::Draw(float x, float y, float width, float height) {
   VideoLock lock(this);
   if (!source_) return;
@@ -510,6 +527,8 @@ void VideoFixedFunc::Draw(float x, float y, float width, float height) {
   const float pixelWidth = std::trunc(width * pixelsPerUnitX);
   const float pixelHeight = std::trunc(height * pixelsPerUnitY);
   // Pictures come no larger than they are drawn (a song's preview in its frame).
+  drawnWidth_ = std::max(drawnWidth_, static_cast<int>(pixelWidth));
+  drawnHeight_ = std::max(drawnHeight_, static_cast<int>(pixelHeight));
   source_->SetDrawnSize(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight));
   // A frame takes one picture: the one TakeDuePicture took, if it ran.
   if (!pictureTaken_) DecodeVideoFrame(false);
@@ -749,13 +768,15 @@ Video* VideoSystemFixedFunc::CreateVideo(const char* name, uint32_t flags) {
   return CreateVideoWithSoundTrack(name, flags, 0);
 }
 
-Video* VideoSystemFixedFunc::CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track) {
+Video* VideoSystemFixedFunc::CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track,
+                                                       VideoDrawnArea drawn) {
   if (VideoCount() >= kMaxVideos) {
     printf("too many videos: %s refused\n", platform::NameInMessage(name ? name : "").c_str());
     return nullptr;
   }
   auto video = std::make_unique<VideoFixedFunc>(this);
   video->SetSoundTrack(track);
+  video->SetDrawnArea(drawn);
   // No other thread can see the video yet, so it opens without the lock: a
   // worker reading a file must not hold up the main thread's frames. A movie
   // that does not open still gives a video (with no movie), so callers always

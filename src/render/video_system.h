@@ -78,6 +78,14 @@ class Video {
   bool flag0_ = false;  // bit 0 of the open flags
 };
 
+// The size, in the layout space, a video will be drawn at when its opener
+// knows it: its movie's first pictures are then decoded no larger (later ones
+// follow its draws). 0 x 0: not known, the first pictures come full size.
+struct VideoDrawnArea {
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
 class VideoSystem {
  public:
   virtual ~VideoSystem() = default;
@@ -104,7 +112,8 @@ class VideoSystem {
   virtual void PushPause() = 0;
   virtual void PopPause() = 0;
   virtual void MuteVideos() = 0;
-  virtual Video* CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track) = 0;
+  virtual Video* CreateVideoWithSoundTrack(const char* name, uint32_t flags, uint32_t track,
+                                           VideoDrawnArea drawn = {}) = 0;
 
   // How deep the pauses are nested now.
   virtual uint32_t PauseCount() const = 0;

@@ -29,7 +29,7 @@ Shared& Holder() {
 
 std::unique_ptr<PreviewVideo> VideoSystemPreviewSource::Open(const std::string& path) {
   if (!videos_ || path.empty()) return nullptr;
-  Video* video = videos_->OpenVideo(path, SongPreview::kOpenFlags);
+  Video* video = videos_->OpenVideo(path, SongPreview::kOpenFlags, 0, VideoDrawnArea{kVideoWidth, kVideoHeight});
   if (!video) return nullptr;
   return std::make_unique<SystemPreview>(video);
 }

@@ -23,6 +23,9 @@ class FakeMovieSource final : public MovieSource {
     fresh.current = 1;
     fresh.volume = 0;
     fresh.picture = MoviePicture{};
+    // A drawn size given before Open holds for the movie it opens.
+    fresh.drawnWidth = s_->drawnWidth;
+    fresh.drawnHeight = s_->drawnHeight;
     *s_ = fresh;
     return true;
   }

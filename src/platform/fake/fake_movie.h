@@ -42,7 +42,7 @@ struct FakeMovieState {
   std::vector<uint32_t> gotos;
   uint32_t doFrames = 0;
   uint32_t nextFrames = 0;
-  int drawnWidth = 0;  // the last SetDrawnSize
+  int drawnWidth = 0;  // the last SetDrawnSize, also one made before Open
   int drawnHeight = 0;
   MoviePicture picture;
 };

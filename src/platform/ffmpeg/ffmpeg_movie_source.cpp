@@ -227,7 +227,11 @@ class FfmpegMovieSource final : public MovieSource {
 // file itself is at fault, and leaves what it made for FailOpen to close.
 
 bool FfmpegMovieSource::Open(const std::string& path, uint32_t soundTrack) {
+  // A drawn size given before Open holds for the movie it opens.
+  const int drawnWidth = drawnWidth_.load(), drawnHeight = drawnHeight_.load();
   Close();
+  drawnWidth_ = drawnWidth;
+  drawnHeight_ = drawnHeight;
   openReported_ = false;
   messageName_ = NameInMessage(path);
   skipReported_ = false;

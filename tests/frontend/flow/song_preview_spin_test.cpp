@@ -39,9 +39,9 @@ constexpr double kSpinSeconds = 10.0;   // of real time
 // The game's video service: the process's video system.
 class VideoSystemService final : public Frontend::VideoService {
  public:
-  Video* OpenVideo(const std::string& file, uint32_t flags, uint32_t soundTrack) const override {
+  Video* OpenVideo(const std::string& file, uint32_t flags, uint32_t soundTrack, VideoDrawnArea drawn) const override {
     VideoSystem* videos = GetVideoSystem();
-    return videos ? videos->CreateVideoWithSoundTrack(file.c_str(), flags, soundTrack) : nullptr;
+    return videos ? videos->CreateVideoWithSoundTrack(file.c_str(), flags, soundTrack, drawn) : nullptr;
   }
   void CloseVideo(Video* video) const override {
     if (VideoSystem* videos = GetVideoSystem()) videos->DestroyVideo(video);

@@ -501,7 +501,7 @@ TEST_F(FrontendManagerTest, TwoFrontendsSideBySideKeepTheirOwnScreensAndServices
   otherWorld.frameDelta = [] { return kDt; };
   otherWorld.localise = false;
   otherWorld.pauseVideos = [&otherLog] { otherLog.push_back("videos paused"); };
-  otherWorld.openVideo = [&otherLog](const std::string& file, uint32_t, uint32_t) -> Video* {
+  otherWorld.openVideo = [&otherLog](const std::string& file, uint32_t, uint32_t, VideoDrawnArea) -> Video* {
     otherLog.push_back("open " + file);
     return nullptr;
   };

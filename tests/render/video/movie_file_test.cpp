@@ -375,7 +375,8 @@ TEST_F(MovieFile, LargePicturesAreDecodedAtTheDrawnSizeIntoABoundedQueue) {
 
 // A movie drawn smaller than its pictures decodes them at the drawn size, its
 // shape kept: a 720p song video in the song select's preview frame holds
-// pictures of that frame, not of the whole screen.
+// pictures of that frame, not of the whole screen; told before it opens, from
+// its first picture.
 TEST_F(MovieFile, PicturesComeAtTheSizeTheyAreDrawn) {
   NumberedMovie clip;
   clip.codec = platform::MovieVideoCodec::Compact;
@@ -411,6 +412,14 @@ TEST_F(MovieFile, PicturesComeAtTheSizeTheyAreDrawn) {
   TakeEveryPicture(movie.get(), &width, &height);
   EXPECT_EQ(width, 1280);
   EXPECT_EQ(height, 720);
+  // Told its drawn size before it opens, not one picture comes larger.
+  movie->Close();
+  movie->SetDrawnSize(427, 240);
+  ASSERT_TRUE(movie->Open(file, 0));
+  width = height = 0;
+  EXPECT_GE(TakeEveryPicture(movie.get(), &width, &height), 2);
+  EXPECT_EQ(width, 426);
+  EXPECT_EQ(height, 240);
 }
 
 // Threads of this process now.

@@ -671,6 +671,42 @@ TEST_F(VideoLogic, DrawsOnBackBufferPixelsWhateverTheMatricesAndViewport) {
   SetScreenSize(oldWidth, oldHeight);
 }
 
+// A video opened for a known rectangle (a song's preview) tells its movie the
+// pixels it will be drawn at before the movie opens, so not even its first
+// pictures are decoded at the movie's own size; the copy made to loop it is
+// told as well, and a draw larger than said raises it.
+TEST_F(VideoLogic, AVideoOpenedForARectangleTellsItsMoviesTheDrawnSizeFirst) {
+  const uint32_t oldWidth = GetScreenWidth();
+  const uint32_t oldHeight = GetScreenHeight();
+  device.Resize(1280, 720);
+  SetScreenSize(1280, 720);
+  library.defaults.frameCount = 50;
+  auto* video = static_cast<VideoFixedFunc*>(
+      system->CreateVideoWithSoundTrack("song.vid", 3 | kVideoFlagLoop, 0, VideoDrawnArea{458.0f, 273.0f}));
+  ASSERT_NE(video, nullptr);
+  auto first = library.Last();
+  EXPECT_EQ(first->drawnWidth, 343);  // 458 units at 1280/1707 pixel each, cut to whole pixels
+  EXPECT_EQ(first->drawnHeight, 204);
+  EXPECT_EQ(first->doFrames, 1u);  // the first picture was taken after it was told
+  video->Play();
+  first->current = 49;
+  video->Draw(0, 0, 600, 300);  // larger than said; the movie reaches its end
+  system->Worker().Drain();
+  video->Draw(0, 0, 600, 300);
+  system->Worker().Drain();
+  auto copy = library.Last();
+  ASSERT_NE(copy, first);
+  EXPECT_EQ(copy->drawnWidth, 449);
+  EXPECT_EQ(copy->drawnHeight, 225);
+  system->DestroyVideo(video);
+  // Said nothing, the movie hears nothing before its first draw.
+  video = Open();
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(library.Last()->drawnWidth, 0);
+  system->DestroyVideo(video);
+  SetScreenSize(oldWidth, oldHeight);
+}
+
 TEST_F(VideoLogic, TexturesAreReleasedAndRestored) {
   VideoFixedFunc* video = Open();
   ASSERT_NE(video->Texture(), 0u);
