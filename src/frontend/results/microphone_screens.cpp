@@ -1,6 +1,7 @@
 #include "frontend/results/microphone_screens.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -37,6 +38,15 @@ constexpr const char* kBarFormat = "Microphone_volBar%.2d_%s";
 constexpr const char* kPlayerSuffix[2] = {"P1", "P2"};
 constexpr uint32_t kLevelIconWhite = 0xFFFFFF00u;  // the alpha goes in the low byte
 
+// The names bound to microphones 0 and 1 ("" for none); known without the
+// device list. Player 2's is dropped when it is player 1's: the two never
+// share a device.
+std::array<std::string, 2> BoundMicrophoneNames() {
+  std::array<std::string, 2> names = {Audio::GetMicDevice(0).GetName(), Audio::GetMicDevice(1).GetName()};
+  if (names[1] == names[0]) names[1].clear();
+  return names;
+}
+
 }  // namespace
 
 int NextMicrophoneChoice(int current, int other, int count) {
@@ -65,8 +75,12 @@ ChooseMicrophonesScreen::ChooseMicrophonesScreen(std::string name, ScreenWorld w
 }
 
 std::string ChooseMicrophonesScreen::ChoiceText(int device) const {
-  if (device < 0) return TextById(kNoMicrophoneText);
-  return CutToWholeCharacters(Audio::GetCaptureDevice(device).name, kNameBytes);
+  return NameText(device >= 0 ? Audio::GetCaptureDevice(device).name : std::string());
+}
+
+std::string ChooseMicrophonesScreen::NameText(const std::string& name) const {
+  if (name.empty()) return TextById(kNoMicrophoneText);
+  return CutToWholeCharacters(name, kNameBytes);
 }
 
 void ChooseMicrophonesScreen::FindNodes() {
@@ -84,8 +98,12 @@ void ChooseMicrophonesScreen::OnEnterBegin() {
   ready_ = false;
   Audio::StartMicRefreshThread();
   FindNodes();
-  for (glScene::Text* text : texts_)
-    if (text) text->SetText("");
+  // Listing the devices takes a while (a second on some systems): until the
+  // new list is there, the boxes show the microphones as they are bound
+  // rather than nothing.
+  const std::array<std::string, 2> bound = BoundMicrophoneNames();
+  for (int box = 0; box < 2; ++box)
+    if (texts_[box]) texts_[box]->SetText(NameText(bound[box]));
   focus_ = 0;
   ShowFocus();
 }
@@ -172,11 +190,9 @@ void ChooseMicrophonesScreen::HandleInput() {
   }
   if (!ready_) {
     if (!Audio::IsMicRefreshDone()) return;
-    for (int player = 0; player < 2; ++player) {
-      const std::string bound = Audio::GetMicDevice(player).GetName();
-      chosen_[player] = bound.empty() ? -1 : Audio::FindCaptureDevice(bound);
-    }
-    if (chosen_[0] == chosen_[1]) chosen_[1] = -1;
+    const std::array<std::string, 2> bound = BoundMicrophoneNames();
+    for (int player = 0; player < 2; ++player)
+      chosen_[player] = bound[player].empty() ? -1 : Audio::FindCaptureDevice(bound[player]);
     WriteTexts();
     ready_ = true;  // and this frame's key acts on the list
   }

@@ -21,8 +21,9 @@
 // "mic1_off", "mic2_off", "Microphone_volBar%.2d_P1" / "_P2" (bars 01..10).
 //
 // Both refresh the device list on a thread of its own on entry and take no
-// input until it has finished. Main thread only; they reach the microphones
-// through the audio layer's functions.
+// input until it has finished; meanwhile the choose screen's boxes show the
+// microphones as bound (or none), then what the new list holds. Main thread
+// only; they reach the microphones through the audio layer's functions.
 #pragma once
 
 #include <string>
@@ -65,6 +66,8 @@ class ChooseMicrophonesScreen final : public Screen {
   std::string ChoiceText(int device) const;
 
  private:
+  // The text a box shows for a device's name ("" for none).
+  std::string NameText(const std::string& name) const;
   void FindNodes();
   void ShowFocus();
   void WriteTexts();

@@ -182,6 +182,16 @@ class FrontendManagerTest : public ::testing::Test {
         if (line.find(" takes ") != std::string::npos) taken.push_back(line);
     return taken;
   }
+  // Down pressed, a frame, then a box comes up: the box takes the Down, as the
+  // screen under it would have.
+  void ExpectABoxShownNextTakesADownPressedBeforeIt() {
+    devices.TapKey(InputKey::Down);
+    Frame();
+    manager->GetMessageBox()->ShowTwoButtons("Really?", 380, 381, nullptr, nullptr);
+    const int selected = manager->GetMessageBox()->GetSelectedButton();
+    Frame();
+    EXPECT_NE(manager->GetMessageBox()->GetSelectedButton(), selected) << "Down moved the box's choice";
+  }
   LoggingScreen* ScreenAt(int index) {
     return static_cast<LoggingScreen*>(manager->GetScreenManager().GetScreen(index));
   }
@@ -290,12 +300,7 @@ TEST_F(FrontendManagerTest, KeysPressedWhileScreensChangeGoInOrderToTheNextScree
 
   // A box that comes up takes what was pressed before it.
   ASSERT_TRUE(ScreenAt(1)->ChangeScreen("First"));
-  devices.TapKey(InputKey::Down);
-  Frame();
-  manager->GetMessageBox()->ShowTwoButtons("Really?", 380, 381, nullptr, nullptr);
-  const int selected = manager->GetMessageBox()->GetSelectedButton();
-  Frame();
-  EXPECT_NE(manager->GetMessageBox()->GetSelectedButton(), selected) << "Down moved the box's choice";
+  ExpectABoxShownNextTakesADownPressedBeforeIt();
 }
 
 // Regression: screens busy with a roll or a wait each kept the frame's key for
@@ -332,12 +337,7 @@ TEST_F(FrontendManagerTest, KeysPressedWhileTheScreenIsBusyReachItInOrderOnceItI
   // before it as the screen would have; after it, nothing is given twice.
   devices.TapKey(InputKey::Return);
   ASSERT_EQ(TakenOver(1), Log{takes(PadButton::Accept)});
-  devices.TapKey(InputKey::Down);
-  Frame();
-  manager->GetMessageBox()->ShowTwoButtons("Really?", 380, 381, nullptr, nullptr);
-  const int selected = manager->GetMessageBox()->GetSelectedButton();
-  Frame();
-  EXPECT_NE(manager->GetMessageBox()->GetSelectedButton(), selected) << "Down moved the box's choice";
+  ExpectABoxShownNextTakesADownPressedBeforeIt();
   devices.TapKey(InputKey::Return);
   Frame();
   ASSERT_FALSE(manager->GetMessageBox()->IsShowing());

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,10 @@
 #include "frontend/message_box.h"
 #include "frontend/results/microphone_screens.h"
 #include "frontend/sound_events.h"
+#include "platform/capture.h"
 #include "platform/fake/fake_capture.h"
 #include "scene/component.h"
+#include "support/drawn_layout.h"
 #include "support/fake_microphones.h"
 #include "support/frontend_rig.h"
 #include "support/temp_dir.h"
@@ -32,6 +37,34 @@ using testing_support::FrontendRig;
 
 // A name that only reads back when the file escapes it.
 const std::string kQuotedName = "Microphone \"Stage\" \\ 2";
+const std::string kNoMicrophone = "Нет микрофона";
+
+// The system's devices, listed only once the test lets the listing go: the
+// refresh thread waits in it as it does on a system slow to list its devices.
+class HeldListing final : public platform::CaptureBackend {
+ public:
+  explicit HeldListing(platform::CaptureBackend& system) : system_(system) {}
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    go_.notify_all();
+  }
+  std::vector<std::string> EnumerateCaptureDevices() override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    go_.wait(lock, [this] { return released_; });
+    return system_.EnumerateCaptureDevices();
+  }
+  std::unique_ptr<platform::DuplexStream> OpenDuplex(const std::string& deviceName, const platform::PcmFormat& format,
+                                                     uint32_t captureBytes, uint32_t playbackBytes) override {
+    return system_.OpenDuplex(deviceName, format, captureBytes, playbackBytes);
+  }
+
+ private:
+  platform::CaptureBackend& system_;
+  std::mutex mutex_;
+  std::condition_variable go_;
+  bool released_ = false;
+};
 
 TEST(MicrophoneChoiceSteps, NeverShareADeviceAndPassThroughNone) {
   const struct {
@@ -183,6 +216,111 @@ TEST_F(MicrophoneScreensTest, NoDeviceAtAllShowsNoneTwice) {
   EXPECT_EQ(screen->GetChoice(1), -1);
   EXPECT_EQ(Text("ChooseMic_SelectionBox_Top_text"), "Нет микрофона");
   EXPECT_EQ(Text("ChooseMic_SelectionBox_Bottom_text"), "Нет микрофона");
+}
+
+// The chooser entered while its device list is still being made: the refresh
+// thread is held in the listing until the test lets it go.
+class ChooseWhileListingTest : public MicrophoneScreensTest {
+ protected:
+  void TearDown() override {
+    // The refresh thread lists through the held backend: it must be done
+    // before that goes away.
+    if (held) held->Release();
+    EXPECT_TRUE(rig.RunUntil([] { return Audio::IsMicRefreshDone(); }));
+    Audio::SetCaptureBackend(&mics.backend);
+  }
+
+  // The listing held from now on.
+  void Hold() {
+    held = std::make_unique<HeldListing>(mics.backend);
+    Audio::SetCaptureBackend(held.get());
+  }
+
+  // Goes to the chooser from the options; what the frame that made it
+  // current drew, its scene's texts named.
+  testing_support::DrawnFrame EnterAndDrawFirstFrame() {
+    rig.Manager().GetScreenManager().GoToScreen("Options");
+    EXPECT_TRUE(rig.RunUntilScreen("Options"));
+    rig.Manager().GetScreenManager().GoToScreen("ChooseMicrophone");
+    testing_support::DrawnFrame frame;
+    for (int i = 0; i < 300 && rig.CurrentScreen() != "ChooseMicrophone"; ++i) frame = DrawFrame();
+    return frame;
+  }
+
+  testing_support::DrawnFrame DrawFrame() {
+    testing_support::DrawnFrameRecorder recorder(rig.Device());
+    rig.Frame();
+    testing_support::DrawnFrame frame = recorder.Take();
+    Frontend::ScreenScene* scene = rig.Manager().GetScreenManager().GetCurrentScreen()->GetScreenScene();
+    if (scene && scene->GetScene()) testing_support::NameSceneTexts(frame, *scene->GetScene());
+    return frame;
+  }
+
+  // The text a box's node drew; "(not drawn)" when it drew nothing.
+  static std::string DrawnBox(const testing_support::DrawnFrame& frame, const char* node) {
+    for (const testing_support::DrawnText& text : frame.texts)
+      if (text.node == node && text.Visible()) return text.text;
+    return "(not drawn)";
+  }
+
+  std::unique_ptr<HeldListing> held;
+};
+
+// Regression: the boxes were blank from the first frame until the device list
+// was made (about a second). They now show the microphones as bound, or none,
+// from the first frame, and what the new list holds once it is there.
+TEST_F(ChooseWhileListingTest, TheBoxesShowTheBoundMicrophonesUntilTheNewListIsThere) {
+  const struct {
+    const char* what;
+    bool bound;                            // the microphones bound as the factory binds them, else neither
+    std::vector<std::string> listedAfter;  // the devices the refresh finds
+    std::string top, bottom;               // drawn while the list is being made
+    std::string topAfter, bottomAfter;     // and once it is there
+  } cases[] = {
+      {"both bound, player 2's unplugged meanwhile",
+       true,
+       {"Microphone A", "Microphone C"},
+       "Microphone A",
+       kQuotedName,
+       "Microphone A",
+       kNoMicrophone},
+      {"none bound yet",
+       false,
+       {"Microphone A", kQuotedName},
+       kNoMicrophone,
+       kNoMicrophone,
+       kNoMicrophone,
+       kNoMicrophone},
+  };
+  constexpr const char* kTop = "ChooseMic_SelectionBox_Top_text";
+  constexpr const char* kBottom = "ChooseMic_SelectionBox_Bottom_text";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Plug({"Microphone A", kQuotedName, "Microphone C"});
+    if (!c.bound)
+      for (int i = 0; i < 2; ++i) Audio::GetMicDevice(i).SetUnassigned();
+    Hold();
+    const testing_support::DrawnFrame first = EnterAndDrawFirstFrame();
+    auto* screen = dynamic_cast<ChooseMicrophonesScreen*>(rig.Manager().GetScreenManager().GetCurrentScreen());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(Audio::IsMicRefreshDone()) << "the listing is held";
+    EXPECT_FALSE(screen->IsReady());
+    EXPECT_EQ(DrawnBox(first, kTop), c.top) << "the first frame";
+    EXPECT_EQ(DrawnBox(first, kBottom), c.bottom) << "the first frame";
+    rig.Frames(15);  // the fade in is over
+    const testing_support::DrawnFrame faded = DrawFrame();
+    EXPECT_EQ(DrawnBox(faded, kTop), c.top) << "still listing";
+    EXPECT_EQ(DrawnBox(faded, kBottom), c.bottom) << "still listing";
+
+    mics.backend.devices = c.listedAfter;
+    held->Release();
+    ASSERT_TRUE(rig.RunUntil([screen] { return screen->IsReady(); }));
+    const testing_support::DrawnFrame after = DrawFrame();
+    EXPECT_EQ(DrawnBox(after, kTop), c.topAfter) << "the new list";
+    EXPECT_EQ(DrawnBox(after, kBottom), c.bottomAfter) << "the new list";
+    rig.Press(InputKey::Escape);
+    ASSERT_TRUE(rig.RunUntilScreen("Options"));
+  }
 }
 
 TEST_F(MicrophoneScreensTest, VolumesAreHeardAtOnceAndBackRestoresTheSavedOnes) {
