@@ -29,7 +29,7 @@ namespace {
 
 // Rows of a picture converted for a software rasteriser at a time: a 720p
 // band is 160 KB, and a band's conversion and upload stay in the cache.
-constexpr int kConvertedBandRows = 32;
+constexpr int kConvertedBandRows = 120;
 
 VideoSystem* g_videoSystem = nullptr;
 VideoHooks g_hooks;
