@@ -28,7 +28,9 @@
 namespace {
 
 // Rows of a picture converted for a software rasteriser at a time: a 720p
-// band is 160 KB, and a band's conversion and upload stay in the cache.
+// picture goes in six bands of 600 KB in place of one whole 3.7 MB copy. Each
+// upload costs llvmpipe's threads a fixed amount, so bands are not smaller:
+// 32-row bands cost 4 ms of their time a frame.
 constexpr int kConvertedBandRows = 120;
 
 VideoSystem* g_videoSystem = nullptr;
