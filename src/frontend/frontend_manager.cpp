@@ -8,6 +8,7 @@
 #include "content/content_database.h"
 #include "frontend/screen_scene.h"
 #include "frontend/skin_loader.h"
+#include "platform/system.h"
 #include "render/cursor.h"
 #include "render/renderer2d.h"
 #include "render/screen_entity.h"
@@ -368,6 +369,9 @@ void FrontendManager::ParkMenuPictures(bool videoCovers) {
   if (!videoCovers)
     for (int i = 0; i < MenuBackground::kTileCount; ++i) kept.push_back(background_.GetTile(i));
   parking_.ParkBeforeCover(current, skins, screenScene ? screenScene->GetScene() : nullptr, kept);
+  // The small pictures freed leave holes in the heap that stayed resident
+  // through the song (about 2 MB): given back before the video makes its own.
+  platform::GiveBackFreeHeap();
 }
 
 void FrontendManager::EndGame() {
