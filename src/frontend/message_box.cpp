@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
-#include <string>
 
 #include "app/clock.h"
 #include "app/pad.h"
@@ -37,7 +35,6 @@ constexpr const char* kTextureFolder = "frontend/common/textures/sysbox/";
 struct SharedState {
   float autoCloseTimer = MessageBoxW::kAutoCloseSeconds;  // seconds; kAutoCloseSeconds when stopped
   bool overlay = true;
-  int boxesShowing = 0;  // boxes share their pictures: given back when none shows
 };
 
 SharedState& Shared() {
@@ -45,20 +42,14 @@ SharedState& Shared() {
   return state;
 }
 
-std::string BoxFile(const char* name) { return std::string(kTextureFolder) + name; }
-
-// The box's pictures, each with its file.
-constexpr const char* kBoxFiles[] = {"SysLzLN.tex", "SysLzLS1.tex", "SysMain2.tex", "SysCap.tex", "overlay.tex"};
+TextureHandle* LoadBoxTexture(const char* name) { return LoadTexture((std::string(kTextureFolder) + name).c_str()); }
 
 }  // namespace
 
 MessageBoxW::MessageBoxW(std::string name, ScreenWorld world, MessageBoxWorld box)
     : Screen(std::move(name), "", std::move(world)), box_(std::move(box)) {}
 
-MessageBoxW::~MessageBoxW() {
-  NoLongerShowing();
-  ReleaseDeviceResources();
-}
+MessageBoxW::~MessageBoxW() { ReleaseDeviceResources(); }
 
 void MessageBoxW::SetOverlayEnabled(bool on) { Shared().overlay = on; }
 bool MessageBoxW::IsOverlayEnabled() { return Shared().overlay; }
@@ -77,7 +68,6 @@ void MessageBoxW::Show(const std::string& text, int label1, int label2, int labe
   if (Cursor* cursor = GetCursor()) cursor->ForceUpdate();
   callback_ = callback;
   context_ = context;
-  if (!showing_ && Shared().boxesShowing++ == 0) UnparkPictures();
   showing_ = true;
   closing_ = false;
   const int ids[kMaxButtons] = {label1, label2, label3};
@@ -178,7 +168,7 @@ void MessageBoxW::HandleInput() {
   }
   if (closing_) {
     closing_ = false;
-    NoLongerShowing();
+    showing_ = false;
     if (callback_ && buttonCount_ >= 1) callback_(context_, buttonCount_ - 1 - selected_);
   }
 }
@@ -241,14 +231,13 @@ void MessageBoxW::Render() {
   SetDrawColour(savedColour);
 }
 
-// The pictures are on the device only while a box shows (a box shows for
-// moments, and they held 1.7 MB through every menu and song): given back when
-// made, made again as a box shows.
 void MessageBoxW::CreateDeviceResources() {
   ReleaseDeviceResources();
-  TextureHandle** pictures[] = {&button_, &glow_, &body_, &cap_, &overlay_};
-  for (size_t i = 0; i < std::size(kBoxFiles); ++i) *pictures[i] = LoadTexture(BoxFile(kBoxFiles[i]).c_str());
-  if (Shared().boxesShowing == 0) ParkPictures();
+  button_ = LoadBoxTexture("SysLzLN.tex");
+  glow_ = LoadBoxTexture("SysLzLS1.tex");
+  body_ = LoadBoxTexture("SysMain2.tex");
+  cap_ = LoadBoxTexture("SysCap.tex");
+  overlay_ = LoadBoxTexture("overlay.tex");
 }
 
 void MessageBoxW::ReleaseDeviceResources() {
@@ -256,23 +245,6 @@ void MessageBoxW::ReleaseDeviceResources() {
     ReleaseTexture(*texture);
     *texture = nullptr;
   }
-}
-
-void MessageBoxW::NoLongerShowing() {
-  if (!showing_) return;
-  showing_ = false;
-  SharedState& shared = Shared();
-  shared.boxesShowing = std::max(shared.boxesShowing - 1, 0);
-  if (shared.boxesShowing == 0) ParkPictures();
-}
-
-void MessageBoxW::ParkPictures() {
-  TextureHandle* pictures[] = {button_, glow_, body_, cap_, overlay_};
-  for (size_t i = 0; i < std::size(kBoxFiles); ++i) ParkTexture(pictures[i], BoxFile(kBoxFiles[i]));
-}
-
-void MessageBoxW::UnparkPictures() {
-  for (TextureHandle* picture : {button_, glow_, body_, cap_, overlay_}) UnparkTexture(picture);
 }
 
 }  // namespace Frontend

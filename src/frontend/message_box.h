@@ -85,10 +85,6 @@ class MessageBoxW : public Screen {
   Cursor* GetCursor() const { return box_.cursor ? box_.cursor : (box_.cursorSource ? box_.cursorSource() : nullptr); }
   void Select(int button, float pulse);
   bool PointerTest();
-  // Counts the box out of those showing; the last gives the pictures back.
-  void NoLongerShowing();
-  void ParkPictures();
-  void UnparkPictures();
 
   MessageBoxWorld box_;
   float pulse_ = 0.0f;

@@ -175,27 +175,4 @@ TEST_F(MessageBoxDrawing, TextLabelsAndCountdownAreDrawnInTheScreensTextFont) {
   for (const DrawnRect& r : rects) EXPECT_NE(r.texture, builtIn->page->texture) << "a glyph of the built-in font";
 }
 
-// The box's pictures (shared by every box) are on the device only while a box
-// shows: made again as it shows, so it draws nothing missing, and given back
-// once it has closed.
-TEST_F(MessageBoxDrawing, ItsPicturesAreOnTheDeviceOnlyWhileABoxShows) {
-  TextureHandle* body = LoadTexture("frontend/common/textures/sysbox/SysMain2.tex");  // the box's own, shared
-  ASSERT_NE(body, nullptr);
-  EXPECT_TRUE(IsTextureParked(body)) << "given back while no box shows";
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    box->ShowOneButton("Saved.", kOk, nullptr, nullptr);
-    EXPECT_FALSE(IsTextureParked(body));
-    EXPECT_FALSE(DrawBox().empty());
-    for (const auto& draw : rig.Device().draws)
-      if (!draw.yuv && draw.texture != 0)
-        EXPECT_EQ(rig.Device().textures.count(draw.texture), 1u) << "drawn from a texture the device does not hold";
-    box->Close();
-    box->HandleInput();  // the close completes
-    ASSERT_FALSE(box->IsShowing());
-    EXPECT_TRUE(IsTextureParked(body)) << "given back once the box has closed";
-  }
-  ReleaseTexture(body);
-}
-
 }  // namespace
