@@ -376,6 +376,13 @@ class TimedDevice final : public platform::RenderDevice {
     }
     device_->UpdateTexture(texture, x, y, width, height, texels);
   }
+  bool UpdateTextureByBands(platform::RenderTextureId texture, int width, int height, int bandRows,
+                            const TextureRowsFill& fill) override {
+    if (inPlace_) return RenderDevice::UpdateTextureByBands(texture, width, height, bandRows, fill);
+    CallTimer t(&Calls().uploadMicros);
+    ++Calls().uploads;
+    return device_->UpdateTextureByBands(texture, width, height, bandRows, fill);
+  }
   void DestroyTexture(platform::RenderTextureId texture) override {
     live_.erase(texture);
     device_->DestroyTexture(texture);

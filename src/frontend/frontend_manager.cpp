@@ -8,6 +8,7 @@
 #include "content/content_database.h"
 #include "frontend/screen_scene.h"
 #include "frontend/skin_loader.h"
+#include "platform/system.h"
 #include "render/cursor.h"
 #include "render/renderer2d.h"
 #include "render/screen_entity.h"
@@ -355,15 +356,22 @@ std::string FrontendManager::GetSkinLayoutPath() const {
   return (folder.empty() ? std::string(kDefaultGameSkinFolder) : folder) + "/" + kGameSkinLayoutScript;
 }
 
-void FrontendManager::ParkMenuPictures() {
+void FrontendManager::ParkMenuPictures(bool videoCovers) {
   Screen* current = screens_.GetCurrentScreen();
   ScreenScene* screenScene = current ? current->GetScreenScene() : nullptr;
   const MenuTextureParking::SkinScene skins[] = {
       {frontendSkin_.get(), loadedSkin_ ? loadedSkin_->root.c_str() : nullptr}, {sharedSkin_.get(), kSharedSkinFolder}};
-  // The background's tiles show until the video covers them.
+  // The background's tiles show until the video covers them: beside a
+  // letterboxed video for the whole song. A video that covers the screen does
+  // so from its first frame, and its buffers are made while the tiles would
+  // still be on the device (8 MB for 720p), so those go now.
   std::vector<const TextureHandle*> kept(std::begin(cursorImages_), std::end(cursorImages_));
-  for (int i = 0; i < MenuBackground::kTileCount; ++i) kept.push_back(background_.GetTile(i));
+  if (!videoCovers)
+    for (int i = 0; i < MenuBackground::kTileCount; ++i) kept.push_back(background_.GetTile(i));
   parking_.ParkBeforeCover(current, skins, screenScene ? screenScene->GetScene() : nullptr, kept);
+  // The small pictures freed leave holes in the heap that stayed resident
+  // through the song (about 2 MB): given back before the video makes its own.
+  platform::GiveBackFreeHeap();
 }
 
 void FrontendManager::EndGame() {

@@ -191,7 +191,7 @@ class FrontendManager : public MenuVideoService,
   // A game's heap level, and the game skin's layout read afresh.
   void BeginGame() override;
   void EndGame() override;
-  void ParkMenuPictures() override;
+  void ParkMenuPictures(bool videoCovers) override;
   const SkinLayout& GetSkinLayout() const override { return skinLayout_; }
   // The game skin's layout script: the catalogue's game skin folder + kGameSkinLayoutScript.
   std::string GetSkinLayoutPath() const;

@@ -102,8 +102,10 @@ class SkinService {
   virtual void BeginGame() {}
   virtual void EndGame() {}
   // A song about to open its video: the menus' pictures the current screen
-  // does not show are given back until the video covers the screen.
-  virtual void ParkMenuPictures() {}
+  // does not show are given back until the video covers the screen; the menu
+  // background's tiles too when `videoCovers` (the video will cover the whole
+  // screen from its first picture, which it has when it opens).
+  virtual void ParkMenuPictures(bool /*videoCovers*/) {}
   // An empty layout without a frontend.
   virtual const SkinLayout& GetSkinLayout() const;
 };

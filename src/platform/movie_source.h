@@ -131,6 +131,11 @@ class PictureConverter {
   // Yuv420 picture with the picture's own matrix. False for any other picture
   // or one whose planes are short.
   bool ToRgba(const MoviePicture& picture, std::vector<uint8_t>* rgba);
+  // The same for the band of `rowCount` rows from `firstRow` (even) into
+  // `rgba` (rowCount * width * 4 bytes): a picture converted a band at a time
+  // is never held whole in RGBA. A picture's bands convert to the very pixels
+  // of its whole conversion. False as ToRgba is, or for a band outside it.
+  bool ToRgbaRows(const MoviePicture& picture, int firstRow, int rowCount, uint8_t* rgba);
 
  private:
   struct Context;

@@ -16,8 +16,10 @@
 // Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -134,6 +136,26 @@ class RenderDevice {
   virtual RenderTextureId CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) = 0;
   // Replaces a rectangle of the top mip level (video frames).
   virtual void UpdateTexture(RenderTextureId texture, int x, int y, int width, int height, const uint8_t* texels) = 0;
+  // Writes rows [firstRow, firstRow + rows) of a texture's texels, rows top
+  // first, tightly packed; false when they cannot be made.
+  using TextureRowsFill = std::function<bool(int firstRow, int rows, uint8_t* texels)>;
+  // Replaces the whole top level of a width x height Rgba8 texture as
+  // UpdateTexture(texture, 0, 0, width, height) would, the texels made by `fill` a band of at most `bandRows` rows
+  // at a time into a band buffer of the device's: a picture made on the CPU
+  // each frame (video converted for a software rasteriser) is then never held
+  // whole beside the texture. False when `fill` fails (the texture may hold
+  // part of the new picture). This default gathers the bands into one buffer.
+  virtual bool UpdateTextureByBands(RenderTextureId texture, int width, int height, int bandRows,
+                                    const TextureRowsFill& fill) {
+    if (width <= 0 || height <= 0 || bandRows <= 0) return false;
+    const size_t rowBytes = static_cast<size_t>(width) * TexelBytes(TexelFormat::Rgba8);
+    std::vector<uint8_t> texels(rowBytes * height);
+    for (int row = 0; row < height; row += bandRows)
+      if (!fill(row, std::min(bandRows, height - row), texels.data() + static_cast<size_t>(row) * rowBytes))
+        return false;
+    UpdateTexture(texture, 0, 0, width, height, texels.data());
+    return true;
+  }
   // A texture currently set is unset first.
   virtual void DestroyTexture(RenderTextureId texture) = 0;
 

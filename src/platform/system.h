@@ -52,4 +52,10 @@ int64_t GetThreadCpuMicroseconds();
 constexpr size_t kOwnMappingBytes = size_t{128} << 10;
 bool ConfigureHeap();
 
+// Gives the system back the heap's free pages, the smaller blocks' included
+// (the heap gives back only what lies free at its top by itself). A few
+// milliseconds: for the moment just after a screen has freed much and before
+// it makes its own (a song that parked the menus' pictures, before its video).
+void GiveBackFreeHeap();
+
 }  // namespace platform

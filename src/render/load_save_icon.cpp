@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "app/clock.h"
@@ -49,16 +50,23 @@ void LoadSaveIcon::SetSleepHook(SleepHook hook) { sleepHook_ = hook; }
 
 bool LoadSaveIcon::IsWindowActive() const { return !windowActiveHook_ || windowActiveHook_(); }
 
-void LoadSaveIcon::Load() {
-  if (!enabled_) return;
-  if (loaded_) Release();
-  backdrop_ = LoadTexture(kBackdropFile);
-  icon_ = LoadTexture(kIconFile);
+template <typename Each>
+void LoadSaveIcon::ForEachPicture(Each each) {
+  each(backdrop_, std::string(kBackdropFile));
+  each(icon_, std::string(kIconFile));
   char name[96];
   for (int i = 0; i < kFrameCount; ++i) {
     std::snprintf(name, sizeof name, kFrameFileFormat, i + 1);
-    frames_[i] = LoadTexture(name);
+    each(frames_[i], std::string(name));
   }
+}
+
+void LoadSaveIcon::Load() {
+  if (!enabled_) return;
+  if (loaded_) Release();
+  ForEachPicture([](TextureHandle*& picture, const std::string& file) { picture = LoadTexture(file.c_str()); });
+  // Given back until shown.
+  ForEachPicture([](TextureHandle* picture, const std::string& file) { ParkTexture(picture, file); });
   frameIndex_ = 0;
   drewFrame_ = false;
   scratch_ = new uint8_t[kScratchBytes]();
@@ -84,10 +92,15 @@ void LoadSaveIcon::Release() {
 }
 
 void LoadSaveIcon::Show() {
-  if (loaded_) shown_ = true;
+  if (!loaded_ || shown_) return;
+  // Made before it shows: the file opens this makes draw no frame yet.
+  ForEachPicture([](TextureHandle* picture, const std::string&) { UnparkTexture(picture); });
+  shown_ = true;
 }
 
 void LoadSaveIcon::Hide() {
+  if (loaded_ && shown_)
+    ForEachPicture([](TextureHandle* picture, const std::string& file) { ParkTexture(picture, file); });
   shown_ = false;
   if (frameTimerHook_) frameTimerHook_();
   SetInputHoldTimer(kHideInputHold);

@@ -28,7 +28,10 @@ class LoadSaveIcon {
 
   // Loads the backdrop, the icon and the frames (when enabled) and registers
   // LoadSaveIconLoadStep as the file layer's load step. At game start-up and
-  // at the end of a display change.
+  // at the end of a display change. Their pictures are on the device only
+  // while the icon shows (Show makes them again, Hide gives them back): it
+  // shows for moments (start-up, a skin's load), and they held 1.3 MB through
+  // every menu and song.
   void Load();
   // Frees them and hides the icon. At game shut-down and the start of a display change.
   void Release();
@@ -70,6 +73,9 @@ class LoadSaveIcon {
 
  private:
   LoadSaveIcon() = default;
+  // Each picture with the file it is read from.
+  template <typename Each>
+  void ForEachPicture(Each each);
 
   bool enabled_ = true;
   bool loaded_ = false;

@@ -144,6 +144,7 @@ class VideoFixedFunc final : public Video {
   void NoteReadError();
   void UploadPicture();
   bool UploadPlanes(platform::RenderDevice* device, const platform::MoviePicture& picture);
+  bool UploadConverted(platform::RenderDevice* device, const platform::MoviePicture& picture);
   void Reopen(bool play);
   void FreeTexture();
 
@@ -180,7 +181,6 @@ class VideoFixedFunc final : public Video {
   // RGBA texture: cheaper than its three filtered samples a pixel. Both are
   // made for the first picture that needs them and let go with the movie.
   std::unique_ptr<platform::PictureConverter> converter_;
-  std::vector<uint8_t> converted_;  // RGBA8, kept from picture to picture
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   uint32_t textureFrame_ = 0;  // the frame number the texture holds

@@ -27,6 +27,12 @@
 
 namespace {
 
+// Rows of a picture converted for a software rasteriser at a time: a 720p
+// picture goes in six bands of 600 KB in place of one whole 3.7 MB copy. Each
+// upload costs llvmpipe's threads a fixed amount, so bands are not smaller:
+// 32-row bands cost 4 ms of their time a frame.
+constexpr int kConvertedBandRows = 120;
+
 VideoSystem* g_videoSystem = nullptr;
 VideoHooks g_hooks;
 
@@ -144,7 +150,6 @@ void VideoFixedFunc::Close() {
   }
   FreeTexture();
   converter_.reset();
-  std::vector<uint8_t>().swap(converted_);  // a picture's worth: not kept between movies
   dueSinceUs_ = 0;
 }
 
@@ -184,31 +189,44 @@ void VideoFixedFunc::UploadPicture() {
     return;
   }
   const bool planes = yuv && !device->Caps().softwareRasteriser;
-  const uint8_t* rgba = picture.rgba.data();
-  if (yuv && !planes) {
-    // Pictures made smaller (the movie heard its drawn size) keep no larger buffer.
-    if (converted_.capacity() > size_t{4} * picture.width * picture.height) std::vector<uint8_t>().swap(converted_);
-    if (!converter_) converter_ = std::make_unique<platform::PictureConverter>();
-    if (!converter_->ToRgba(picture, &converted_)) return;
-    rgba = converted_.data();
-  }
+  const bool converted = yuv && !planes;
   if (texture_ != 0 &&
       (textureWidth_ != picture.width || textureHeight_ != picture.height || texturePlanes_ != planes)) {
     FreeTexture();
   }
   if (planes) {
     if (!UploadPlanes(device, picture)) return;
+  } else if (converted) {
+    if (!UploadConverted(device, picture)) return;
   } else if (texture_ == 0) {
-    texture_ = device->CreateTexture(picture.width, picture.height, platform::TexelFormat::Rgba8, rgba);
+    texture_ = device->CreateTexture(picture.width, picture.height, platform::TexelFormat::Rgba8, picture.rgba.data());
     if (texture_ == 0) return;
     textureWidth_ = picture.width;
     textureHeight_ = picture.height;
   } else {
-    device->UpdateTexture(texture_, 0, 0, picture.width, picture.height, rgba);
+    device->UpdateTexture(texture_, 0, 0, picture.width, picture.height, picture.rgba.data());
   }
   pictureDirty_ = false;
   textureFrame_ = picture.frame;
   ++framesUploaded_;
+}
+
+bool VideoFixedFunc::UploadConverted(platform::RenderDevice* device, const platform::MoviePicture& picture) {
+  if (!converter_) converter_ = std::make_unique<platform::PictureConverter>();
+  if (texture_ == 0) {
+    texture_ = device->CreateTexture(picture.width, picture.height, platform::TexelFormat::Rgba8, nullptr);
+    if (texture_ == 0) return false;
+    textureWidth_ = picture.width;
+    textureHeight_ = picture.height;
+  }
+  // Converted a band at a time straight into the device's upload: a whole
+  // RGBA copy of a 720p picture would hold 3.7 MB beside the texture.
+  const bool uploaded = device->UpdateTextureByBands(
+      texture_, picture.width, picture.height, kConvertedBandRows,
+      [&](int firstRow, int rows, uint8_t* texels) { return converter_->ToRgbaRows(picture, firstRow, rows, texels); });
+  // A picture that could not be converted leaves no texture half written.
+  if (!uploaded) FreeTexture();
+  return uploaded;
 }
 
 bool VideoFixedFunc::UploadPlanes(platform::RenderDevice* device, const platform::MoviePicture& picture) {

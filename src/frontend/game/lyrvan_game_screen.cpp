@@ -127,7 +127,7 @@ void LyrvanGameScreen::OnEnterBegin() {
     video_ = nullptr;
   } else if (game_.openVideo) {
     // Before the video makes its buffers: the menus' pictures it will cover.
-    Skinning().ParkMenuPictures();
+    Skinning().ParkMenuPictures(!LetterboxShows(GetScreenWidth(), GetScreenHeight()));
     // Nobody waits at the attract replay: a missing movie must not hold the
     // idle title behind a prompt, the replay just goes back.
     const uint32_t flags = IsAttract() ? kVideoOpenFlags | kVideoFlagNoWait : kVideoOpenFlags;

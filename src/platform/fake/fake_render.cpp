@@ -147,9 +147,25 @@ RenderTextureId FakeRenderDevice::CreateTexture(int width, int height, TexelForm
   return id;
 }
 
-void FakeRenderDevice::UpdateTexture(RenderTextureId texture, int, int, int, int, const uint8_t*) {
+void FakeRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int width, int height,
+                                     const uint8_t* texels) {
   Flush();
   if (record) calls.push_back("UpdateTexture " + std::to_string(texture));
+  auto it = textures.find(texture);
+  if (it == textures.end() || !texels || x < 0 || y < 0 || width <= 0 || height <= 0) return;
+  Texture& t = it->second;
+  if (x + width > t.width || y + height > t.height) return;
+  const size_t texelBytes = TexelBytes(t.format);
+  t.texels.resize(static_cast<size_t>(t.width) * t.height * texelBytes);
+  for (int row = 0; row < height; ++row)
+    std::copy_n(texels + static_cast<size_t>(row) * width * texelBytes, static_cast<size_t>(width) * texelBytes,
+                t.texels.begin() + (static_cast<size_t>(y + row) * t.width + x) * texelBytes);
+}
+
+bool FakeRenderDevice::UpdateTextureByBands(RenderTextureId texture, int width, int height, int bandRows,
+                                            const TextureRowsFill& fill) {
+  if (record) bandUpdates.emplace_back(texture, bandRows);
+  return RenderDevice::UpdateTextureByBands(texture, width, height, bandRows, fill);
 }
 
 void FakeRenderDevice::DestroyTexture(RenderTextureId texture) {

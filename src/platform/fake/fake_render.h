@@ -47,7 +47,9 @@ class FakeRenderDevice final : public RenderDevice {
   // What arrived, in order.
   std::vector<Draw> draws;                      // one per DrawTriangles
   std::vector<std::string> calls;               // state changes and frame calls, e.g. "SetBlendMode 2"
-  std::map<RenderTextureId, Texture> textures;  // live textures
+  std::map<RenderTextureId, Texture> textures;  // live textures, their texels as last written
+  // Each UpdateTextureByBands: the texture and the rows of a band asked for.
+  std::vector<std::pair<RenderTextureId, int>> bandUpdates;
   SamplerState sampler;
   int presents = 0;
   double clearedPixels = 0.0;   // written by Clear since the record was last cleared
@@ -87,6 +89,8 @@ class FakeRenderDevice final : public RenderDevice {
   void DrawTriangles(const RenderVertex* vertices, size_t count) override;
   RenderTextureId CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) override;
   void UpdateTexture(RenderTextureId texture, int x, int y, int width, int height, const uint8_t* texels) override;
+  bool UpdateTextureByBands(RenderTextureId texture, int width, int height, int bandRows,
+                            const TextureRowsFill& fill) override;
   void DestroyTexture(RenderTextureId texture) override;
   uint32_t DrawCallsThisScene() const override { return drawCallsScene_; }
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) override;

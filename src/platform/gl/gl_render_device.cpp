@@ -850,10 +850,34 @@ void GlRenderDevice::BindPlaneUnits() {
 void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int width, int height,
                                    const uint8_t* texels) {
   if (texture == 0 || texture > textures_.size() || !textures_[texture - 1].name) return;
+  TextureSlot& slot = textures_[texture - 1];
+  BeginTextureUpdate(slot, x == 0 && y == 0 && width == slot.width && height == slot.height);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GlPixelFormat(slot.format), GL_UNSIGNED_BYTE, texels);
+  EndTextureUpdate(slot);
+}
+
+bool GlRenderDevice::UpdateTextureByBands(RenderTextureId texture, int width, int height, int bandRows,
+                                          const TextureRowsFill& fill) {
+  if (texture == 0 || texture > textures_.size() || !textures_[texture - 1].name || bandRows <= 0) return false;
+  TextureSlot& slot = textures_[texture - 1];
+  if (slot.format != TexelFormat::Rgba8 || width != slot.width || height != slot.height) return false;
+  const int band = std::min(bandRows, height);
+  const size_t rowBytes = static_cast<size_t>(width) * TexelBytes(TexelFormat::Rgba8);
+  bandTexels_.resize(rowBytes * band);
+  BeginTextureUpdate(slot, true);
+  bool filled = true;
+  for (int row = 0; row < height && filled; row += band) {
+    const int rows = std::min(band, height - row);
+    filled = fill(row, rows, bandTexels_.data());
+    if (filled) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, bandTexels_.data());
+  }
+  EndTextureUpdate(slot);
+  return filled;
+}
+
+void GlRenderDevice::BeginTextureUpdate(TextureSlot& slot, bool whole) {
   // Batched triangles are drawn with the copy they were given.
   Flush();
-  TextureSlot& slot = textures_[texture - 1];
-  const bool whole = x == 0 && y == 0 && width == slot.width && height == slot.height;
   glActiveTexture(GL_TEXTURE0);
   if (whole && (slot.spares[0] || MakeSpares(slot))) {
     // The oldest copy takes the picture and becomes the one drawn.
@@ -863,8 +887,9 @@ void GlRenderDevice::UpdateTexture(RenderTextureId texture, int x, int y, int wi
     slot.name = next;
   }
   glBindTexture(GL_TEXTURE_2D, slot.name);
-  const GLenum format = GlPixelFormat(slot.format);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, texels);
+}
+
+void GlRenderDevice::EndTextureUpdate(TextureSlot& slot) {
   // A texture that changes every frame (video) keeps only its top level:
   // rebuilding the chain each time would cost more than the upload.
   slot.wantsChain = false;

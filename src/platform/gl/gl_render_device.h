@@ -42,6 +42,8 @@ class GlRenderDevice final : public RenderDevice {
   void DrawTriangles(const RenderVertex* vertices, size_t count) override;
   RenderTextureId CreateTexture(int width, int height, TexelFormat format, const uint8_t* texels) override;
   void UpdateTexture(RenderTextureId texture, int x, int y, int width, int height, const uint8_t* texels) override;
+  bool UpdateTextureByBands(RenderTextureId texture, int width, int height, int bandRows,
+                            const TextureRowsFill& fill) override;
   void DestroyTexture(RenderTextureId texture) override;
   uint32_t DrawCallsThisScene() const override { return drawCalls_; }
   bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>* rgba) override;
@@ -152,6 +154,12 @@ class GlRenderDevice final : public RenderDevice {
   };
   // Makes the spare copies of a slot; false (and none kept) when GL refuses.
   bool MakeSpares(TextureSlot& slot);
+  // Around an update of a slot's top level: the batch drawn and, for a whole
+  // update, the oldest copy made the one drawn and bound on unit 0; then the
+  // chain dropped for good and the frame's textures bound again.
+  void BeginTextureUpdate(TextureSlot& slot, bool whole);
+  void EndTextureUpdate(TextureSlot& slot);
+  std::vector<uint8_t> bandTexels_;  // a band of a texture updated by bands, kept from frame to frame
   // Gives a texture that wants one its mip chain (it is bound on unit 0).
   void MakeChain(RenderTextureId texture);
   void BindPlaneUnits();

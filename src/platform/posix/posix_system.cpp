@@ -146,4 +146,6 @@ bool ConfigureHeap() {
   return mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingBytes)) == 1;
 }
 
+void GiveBackFreeHeap() { malloc_trim(0); }
+
 }  // namespace platform

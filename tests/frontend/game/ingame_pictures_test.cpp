@@ -748,10 +748,19 @@ TEST_F(InGamePictures, TheMenusPicturesAreGivenBackDuringASongAndDrawnAgainAfter
 // The song's video and the menus' pictures were on the device at once until
 // the video had covered the screen for half a second: the peak of a song's
 // memory. Now the song gives them back as it opens, before its video makes
-// its buffers, keeping the background's tiles (drawn until the video covers
-// them) and the pointer; nothing it draws meanwhile is missing, and what it
-// gave back stays given back until the video covers the screen.
-TEST_F(InGamePictures, TheMenusPicturesAreGivenBackBeforeTheSongsVideoOpens) {
+// its buffers: the background's tiles too when the video will cover the
+// screen from its first picture, and only when a letterbox leaves the
+// background showing beside the video are they kept; the pointer stays.
+// Nothing it draws meanwhile is missing, and what it gave back stays given
+// back until the video covers the screen.
+class MenusPicturesAsTheSongOpens : public InGamePictures, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenusPicturesAsTheSongOpens, AreGivenBackBeforeTheSongsVideoOpens) {
+  const bool letterbox = GetParam();
+  if (letterbox) {
+    rig.Device().Resize(1024, 768);
+    SetScreenSize(1024, 768);
+  }
   ASSERT_TRUE(rig.Manager().GetScreenManager().GoToScreen("MainMenu"));
   ASSERT_TRUE(rig.RunUntilScreen("MainMenu"));
   rig.Frames(30);
@@ -774,12 +783,13 @@ TEST_F(InGamePictures, TheMenusPicturesAreGivenBackBeforeTheSongsVideoOpens) {
   std::vector<const TextureHandle*> tiles;
   for (int i = 0; i < Frontend::MenuBackground::kTileCount; ++i)
     tiles.push_back(rig.Manager().GetMenuBackground().GetTile(i));
-  size_t parkedBytes = 0;
+  size_t parkedBytes = 0, tilesParked = 0;
   std::vector<SkinPicture> parked;  // (what the pause menu shows stays)
   for (const SkinPicture& p : before) {
     const bool tile = std::find(tiles.begin(), tiles.end(), p.handle) != tiles.end();
-    if (tile) {
-      EXPECT_FALSE(IsTextureParked(p.handle)) << p.file << ": a tile shows until the video covers it";
+    if (tile && IsTextureParked(p.handle)) ++tilesParked;
+    if (tile && letterbox) {
+      EXPECT_FALSE(IsTextureParked(p.handle)) << p.file << ": a tile shows beside the letterboxed video";
     } else if (IsTextureParked(p.handle)) {
       parkedBytes += p.texels.size();
       parked.push_back(p);
@@ -787,19 +797,32 @@ TEST_F(InGamePictures, TheMenusPicturesAreGivenBackBeforeTheSongsVideoOpens) {
     }
   }
   EXPECT_GT(parkedBytes, size_t{1} << 20) << parked.size() << " of the menus' pictures given back as the song opens";
+  if (!letterbox) {
+    EXPECT_EQ(tilesParked, std::count_if(before.begin(), before.end(),
+                                         [&](const SkinPicture& p) {
+                                           return std::find(tiles.begin(), tiles.end(), p.handle) != tiles.end();
+                                         }))
+        << "the tiles go before the video that covers them makes its buffers";
+    EXPECT_GT(tilesParked, 0u);
+  }
   for (int i = 0; i < 60 && !Game()->CoversScreen(); ++i) {
     rig.Device().ClearRecord();
     rig.Frame();
     ExpectNoDrawFromAMissingTexture(rig, "before the video covers the screen");
   }
-  ASSERT_TRUE(Game()->CoversScreen()) << "the song's video covers the screen";
+  EXPECT_EQ(Game()->CoversScreen(), !letterbox) << "the song's video covers the screen unless a letterbox shows";
   for (const SkinPicture& p : parked)
     EXPECT_TRUE(IsTextureParked(p.handle)) << p.file << " was made again before the video covered the screen";
   rig.Frames(Frontend::MenuTextureParking::kCoveredFramesBeforeParking + 5);
-  EXPECT_TRUE(IsTextureParked(tiles[0])) << "the tiles, once the video covers them";
+  EXPECT_EQ(IsTextureParked(tiles[0]), !letterbox) << "the tiles, while the video covers them";
   rig.Device().ClearRecord();
   rig.Frame();
   ExpectNoDrawFromAMissingTexture(rig, "in the song");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenusPicturesAsTheSongOpens, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Letterboxed") : std::string("Wide");
+                         });
 
 }  // namespace

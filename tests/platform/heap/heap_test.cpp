@@ -2,9 +2,13 @@
 // block was freed before them, so what a load frees goes back to the system.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -43,6 +47,40 @@ TEST(ProcessHeap, LargeBlocksAreMappedOnTheirOwnAfterALargerOneIsFreed) {
   void* small = std::malloc(platform::kOwnMappingBytes / 4);
   EXPECT_EQ(OwnMappings(), before);
   std::free(small);
+}
+
+// Whether the page holding an address is in memory.
+bool PageResident(const void* address) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  unsigned char state = 0;
+  if (mincore(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(address) & ~(page - 1)), page, &state) != 0)
+    return true;
+  return (state & 1) != 0;
+}
+
+// Small blocks freed under a block still held leave pages the heap keeps (it
+// gives back only what lies free at its top): asked, it gives them back, and
+// the held block keeps its contents.
+TEST(ProcessHeap, FreePagesUnderAHeldBlockGoBackWhenAsked) {
+  if (!platform::ConfigureHeap()) GTEST_SKIP() << "this heap takes no such setting (a sanitizer's)";
+  constexpr size_t kBlockBytes = 1024, kBlocks = 4096;  // 4 MB of small pictures' and records' blocks
+  std::vector<char*> blocks(kBlocks);
+  for (char*& block : blocks) {
+    block = static_cast<char*>(std::malloc(kBlockBytes));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, kBlockBytes);
+  }
+  char* held = static_cast<char*>(std::malloc(kBlockBytes));  // above them: the top cannot come down past it
+  ASSERT_NE(held, nullptr);
+  std::memset(held, 7, kBlockBytes);
+  const char* middle = blocks[kBlocks / 2];
+  for (char* block : blocks) std::free(block);
+  EXPECT_TRUE(PageResident(middle)) << "freed, and still the process's";
+  platform::GiveBackFreeHeap();
+  EXPECT_FALSE(PageResident(middle)) << "given back";
+  EXPECT_EQ(held[0], 7);
+  EXPECT_EQ(held[kBlockBytes - 1], 7);
+  std::free(held);
 }
 
 }  // namespace

@@ -92,6 +92,40 @@ TEST(PictureConverter, EachChromaSampleCoversItsBlockUpToAnOddEdge) {
   }
 }
 
+// A picture converted a band at a time (a software rasteriser's upload, which
+// never holds the whole RGBA picture) is the very picture converted whole,
+// bands of any even height and an odd last band included, one converter
+// going from band height to band height.
+TEST(PictureConverter, BandsMakeThePicturesWholeConversion) {
+  struct Case {
+    int width, height, bandRows;
+  } cases[] = {{32, 12, 4}, {32, 12, 12}, {32, 13, 4}, {13, 7, 2}, {16, 10, 6}, {854, 6, 32}};
+  PictureConverter converter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in bands of " +
+                 std::to_string(c.bandRows));
+    MoviePicture picture = Planes(c.width, c.height, {16, 90, 200, 235, 60}, 128, 128);
+    for (size_t i = 0; i < picture.planes[1].size(); ++i) picture.planes[1][i] = static_cast<uint8_t>(40 + i * 7);
+    for (size_t i = 0; i < picture.planes[2].size(); ++i) picture.planes[2][i] = static_cast<uint8_t>(220 - i * 5);
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(PictureConverter().ToRgba(picture, &whole));
+    const size_t rowBytes = static_cast<size_t>(c.width) * 4;
+    std::vector<uint8_t> banded(whole.size(), 0);
+    for (int row = 0; row < c.height; row += c.bandRows) {
+      const int rows = std::min(c.bandRows, c.height - row);
+      ASSERT_TRUE(converter.ToRgbaRows(picture, row, rows, banded.data() + row * rowBytes)) << "band at " << row;
+    }
+    EXPECT_EQ(banded, whole);
+  }
+  // A band must start on a row pair and lie inside the picture.
+  MoviePicture picture = Planes(16, 8, {100}, 128, 128);
+  std::vector<uint8_t> band(16 * 8 * 4);
+  EXPECT_FALSE(converter.ToRgbaRows(picture, 1, 2, band.data()));
+  EXPECT_FALSE(converter.ToRgbaRows(picture, 6, 4, band.data()));
+  EXPECT_FALSE(converter.ToRgbaRows(picture, 0, 0, band.data()));
+  EXPECT_TRUE(converter.ToRgbaRows(picture, 6, 2, band.data()));
+}
+
 TEST(PictureConverter, RefusesWhatItCannotConvert) {
   PictureConverter converter;
   std::vector<uint8_t> rgba;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/frame_scratch.h"
 #include "app/input.h"
@@ -70,13 +72,35 @@ TEST_F(BusyIcon, ShowBeforeLoadDoesNothingAndReleaseHides) {
   EXPECT_FALSE(icon().IsLoaded());
 }
 
-TEST_F(BusyIcon, LoadsAllItsTexturesFromTheGameData) {
+// Its pictures are read from the game's data at load, and are on the device
+// only while the icon shows: made again before it shows, given back when it
+// hides, each at its own size every time.
+TEST_F(BusyIcon, LoadsAllItsTexturesFromTheGameDataAndHoldsThemOnlyWhileShown) {
   icon().Load();
-  ASSERT_NE(icon().BackdropTexture(), nullptr);
-  ASSERT_NE(icon().IconTexture(), nullptr);
-  for (int i = 0; i < LoadSaveIcon::kFrameCount; ++i) {
-    ASSERT_NE(icon().FrameTexture(i), nullptr) << "LDSV" << i + 1;
-    EXPECT_NE(icon().FrameTexture(i)->texture, 0u);
+  std::vector<const TextureHandle*> pictures = {icon().BackdropTexture(), icon().IconTexture()};
+  for (int i = 0; i < LoadSaveIcon::kFrameCount; ++i) pictures.push_back(icon().FrameTexture(i));
+  auto onDevice = [&] {
+    size_t made = 0;
+    for (const TextureHandle* picture : pictures)
+      made += picture->texture != 0 && device_->textures.count(picture->texture) == 1;
+    return made;
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> sizes;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_NE(pictures[i], nullptr) << "picture " << i;
+    EXPECT_TRUE(IsTextureParked(pictures[i])) << "picture " << i << " is on the device before the icon shows";
+    sizes.emplace_back(pictures[i]->textureWidth, pictures[i]->textureHeight);
+    EXPECT_GT(sizes.back().first, 0u);
+  }
+  EXPECT_EQ(onDevice(), 0u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    icon().Show();
+    EXPECT_EQ(onDevice(), pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i)
+      EXPECT_EQ(std::make_pair(pictures[i]->textureWidth, pictures[i]->textureHeight), sizes[i]) << "picture " << i;
+    icon().Hide();
+    EXPECT_EQ(onDevice(), 0u);
   }
 }
 

@@ -610,6 +610,56 @@ TEST_F(GlDraw, TexturesReplacedWholeDrawTheirNewestPixels) {
   device_->DestroyTexture(minified.texture);
 }
 
+// A texture replaced by bands (a video converted on the CPU a band at a time,
+// never whole) draws each band's rows where they belong, the shorter last band
+// included; like a texture replaced whole, a quad drawn before the next
+// picture keeps the picture it was drawn with; a band that cannot be made
+// fails the replacement.
+TEST_F(GlDraw, ATextureReplacedByBandsDrawsEachBandInPlace) {
+  Open(256, 256);
+  EndScene();
+  SetOrthographic(0.0f, 256.0f, 256.0f, 0.0f, 1.0f, -1.0f);
+  constexpr int kWidth = 16, kHeight = 10, kBandRows = 4;  // bands of rows 0-3, 4-7 and 8-9
+  TextureHandle video;
+  video.texture = device_->CreateTexture(kWidth, kHeight, platform::TexelFormat::Rgba8, nullptr);
+  ASSERT_NE(video.texture, 0u);
+  const std::array<uint8_t, 3> bandColours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  std::vector<int> bandsAsked;
+  auto coloured = [&](int firstRow, int rows, uint8_t* texels) {
+    bandsAsked.push_back(firstRow);
+    const auto& c = bandColours[firstRow / kBandRows];
+    const std::vector<uint8_t> band = Solid(kWidth, rows, c[0], c[1], c[2]);
+    std::copy(band.begin(), band.end(), texels);
+    return true;
+  };
+  auto grey = [&](int, int rows, uint8_t* texels) {
+    const std::vector<uint8_t> band = Solid(kWidth, rows, 128, 128, 128);
+    std::copy(band.begin(), band.end(), texels);
+    return true;
+  };
+  BeginScene();
+  ClearScreen();
+  BindTexture(&video);
+  ASSERT_TRUE(device_->UpdateTextureByBands(video.texture, kWidth, kHeight, kBandRows, coloured));
+  EXPECT_EQ(bandsAsked, (std::vector<int>{0, 4, 8}));
+  DrawQuad(0.0f, 0.0f, 0.0f, 160.0f, 100.0f);  // ten pixels a texel
+  ASSERT_TRUE(device_->UpdateTextureByBands(video.texture, kWidth, kHeight, kBandRows, grey));
+  DrawQuad(0.0f, 128.0f, 0.0f, 160.0f, 100.0f);
+  EndScene();
+  ExpectPixel(80, 25, {255, 0, 0});  // row 2
+  ExpectPixel(80, 65, {0, 255, 0});  // row 6
+  ExpectPixel(80, 95, {0, 0, 255});  // row 9, the short last band
+  ExpectPixel(80, 128 + 25, {128, 128, 128});
+  ExpectPixel(80, 128 + 95, {128, 128, 128});
+
+  EXPECT_FALSE(device_->UpdateTextureByBands(video.texture, kWidth, kHeight, kBandRows,
+                                             [](int firstRow, int, uint8_t*) { return firstRow == 0; }));
+  EXPECT_FALSE(device_->UpdateTextureByBands(video.texture, kWidth, kHeight + 2, kBandRows, grey))
+      << "the texture's own size only";
+  BindTexture(nullptr);
+  device_->DestroyTexture(video.texture);
+}
+
 // Planes replaced whole while they are the bound picture: every frame
 // converts the newest luma and chroma, and a plain texture replaced meanwhile
 // leaves the planes bound.

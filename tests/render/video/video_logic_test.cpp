@@ -801,6 +801,10 @@ TEST_F(VideoLogic, PicturesInPlanesReachOneRgbaTextureOnASoftwareRasteriser) {
   EXPECT_FALSE(device.draws[0].yuv);
   EXPECT_EQ(device.draws[0].texture, video->Texture());
 
+  // Converted a band at a time into the upload: no whole RGBA copy is made.
+  ASSERT_FALSE(device.bandUpdates.empty());
+  EXPECT_EQ(device.bandUpdates.back().first, video->Texture());
+
   // The next picture replaces the texture's texels; none is made.
   auto updates = [this] {
     return std::count_if(device.calls.begin(), device.calls.end(),
