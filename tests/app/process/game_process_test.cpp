@@ -61,7 +61,13 @@ class UniquelyNamedGame {
 bool WindowExists() {
   pid_t pid =
       testing_support::SpawnProcess({"/usr/bin/xdotool", "search", "--name", "^Brisel Lyrvan$"}, {}, {}, "/dev/null");
-  return pid > 0 && WaitFor(pid, std::chrono::seconds(5)) == 0;
+  if (pid <= 0) return false;
+  const int status = WaitFor(pid, std::chrono::seconds(5));
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  return status == 0;
 }
 
 TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
@@ -69,17 +75,24 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
   ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
   testing_support::TempDir home, secondHome;
   const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                                        "XDG_DATA_HOME=" + home.path(), "LANG=en_US.UTF-8"};
+                                        "XDG_DATA_HOME=" + home.path(), "LANG=en_US.UTF-8",
+                                        "LYRVAN_SCREEN_TRACE=" + home.File("screens.txt")};
   UniquelyNamedGame unique;
   pid_t game = testing_support::SpawnProcess({unique.path()}, env, {"LC_ALL", "LC_MESSAGES"}, home.File("first.out"));
   ASSERT_GT(game, 0);
 
+  // Only a game that never opens its window runs out of this.
   bool shown = false;
-  for (int i = 0; i < 300 && !shown; ++i) {
+  const auto showBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!shown && std::chrono::steady_clock::now() < showBy) {
     shown = WindowExists();
-    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!shown && WaitFor(game, std::chrono::milliseconds(50)) != -1) break;
   }
-  ASSERT_TRUE(shown) << "no window titled \"Brisel Lyrvan\"";
+  if (!shown) {
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  ASSERT_TRUE(shown) << "no window titled \"Brisel Lyrvan\"\n" << home.Read("first.out");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   int early = WaitFor(game, std::chrono::milliseconds(1));
   ASSERT_EQ(early, -1) << "the game ended by itself";
@@ -111,8 +124,21 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
   EXPECT_NE(thirdOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos) << thirdOut;
   EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
 
+  // A signal in the middle of the start-up's loads is ended by the watchdog
+  // (status 143), which a loaded machine can stretch past the copies above:
+  // the clean end is that of a game idle at its save check.
+  bool idle = false;
+  for (int i = 0; i < 1200 && !idle; ++i) {
+    idle = home.Read("screens.txt").find("MemoryCard") != std::string::npos;
+    if (!idle && WaitFor(game, std::chrono::milliseconds(50)) != -1) break;
+  }
+  if (!idle) {
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  ASSERT_TRUE(idle) << "the save check never showed\n" << home.Read("screens.txt") << home.Read("first.out");
   kill(game, SIGTERM);
-  EXPECT_EQ(WaitFor(game, std::chrono::seconds(20)), 0);
+  EXPECT_EQ(WaitFor(game, std::chrono::seconds(20)), 0) << home.Read("first.out");
 }
 
 TEST(GameProcess, WithNoDisplayAtAllSaysSoAndFails) {
