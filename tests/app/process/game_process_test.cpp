@@ -22,6 +22,9 @@
 namespace {
 
 const std::string kGame = std::string(LYRVAN_STAGE_DIR) + "/lyrvan";
+// Only a hung process runs out of this: a loaded machine may take seconds
+// over a sanitizer build's start or end.
+constexpr auto kGiveUp = std::chrono::seconds(60);
 
 // Exit status, or -1 when the process did not end within the time.
 int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
@@ -83,7 +86,7 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
 
   // Only a game that never opens its window runs out of this.
   bool shown = false;
-  const auto showBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto showBy = std::chrono::steady_clock::now() + kGiveUp;
   while (!shown && std::chrono::steady_clock::now() < showBy) {
     shown = WindowExists();
     if (!shown && WaitFor(game, std::chrono::milliseconds(50)) != -1) break;
@@ -105,7 +108,7 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
                                      "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
                                     {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("second.out"));
   ASSERT_GT(second, 0);
-  EXPECT_EQ(WaitFor(second, std::chrono::seconds(20)), 1) << "a refused copy reports the failure";
+  EXPECT_EQ(WaitFor(second, kGiveUp), 1) << "a refused copy reports the failure";
   std::string secondOut = home.Read("second.out");
   EXPECT_NE(secondOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos) << secondOut;
   EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
@@ -119,7 +122,7 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
                                      "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
                                     {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("third.out"));
   ASSERT_GT(third, 0);
-  EXPECT_EQ(WaitFor(third, std::chrono::seconds(20)), 1);
+  EXPECT_EQ(WaitFor(third, kGiveUp), 1);
   const std::string thirdOut = home.Read("third.out");
   EXPECT_NE(thirdOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos) << thirdOut;
   EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
@@ -128,7 +131,8 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
   // (status 143), which a loaded machine can stretch past the copies above:
   // the clean end is that of a game idle at its save check.
   bool idle = false;
-  for (int i = 0; i < 1200 && !idle; ++i) {
+  const auto idleBy = std::chrono::steady_clock::now() + kGiveUp;
+  while (!idle && std::chrono::steady_clock::now() < idleBy) {
     idle = home.Read("screens.txt").find("MemoryCard") != std::string::npos;
     if (!idle && WaitFor(game, std::chrono::milliseconds(50)) != -1) break;
   }
@@ -138,7 +142,7 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
   }
   ASSERT_TRUE(idle) << "the save check never showed\n" << home.Read("screens.txt") << home.Read("first.out");
   kill(game, SIGTERM);
-  EXPECT_EQ(WaitFor(game, std::chrono::seconds(20)), 0) << home.Read("first.out");
+  EXPECT_EQ(WaitFor(game, kGiveUp), 0) << home.Read("first.out");
 }
 
 TEST(GameProcess, WithNoDisplayAtAllSaysSoAndFails) {
@@ -153,7 +157,7 @@ TEST(GameProcess, WithNoDisplayAtAllSaysSoAndFails) {
                                               "XDG_DATA_HOME=" + home.path(), "XDG_RUNTIME_DIR=" + home.path()},
                                              {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, home.File("out"));
   ASSERT_GT(game, 0);
-  const int status = WaitFor(game, std::chrono::seconds(20));
+  const int status = WaitFor(game, kGiveUp);
   if (status == -1) kill(game, SIGKILL);
   EXPECT_EQ(status, 1) << "runs invisibly or hides the failure";
   const std::string out = home.Read("out");
