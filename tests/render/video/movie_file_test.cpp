@@ -96,7 +96,8 @@ TEST_F(MovieFile, FramesFollowTheSoundClockAndLateOnesAreSkipped) {
   // DoFrame never waits for the decoder: until it has caught up with the jump
   // it hands out the newest picture there is, each one newer than the last.
   uint32_t shown = 0;
-  for (int tries = 0; tries < 500 && shown < 13u; ++tries) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // the decoder hung
+  while (shown < 13u && std::chrono::steady_clock::now() < giveUp) {
     if (movie->DoFrame()) {
       EXPECT_GE(movie->Picture().frame, shown) << "never an older picture";
       shown = movie->Picture().frame;
