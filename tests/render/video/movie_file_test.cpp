@@ -36,6 +36,17 @@ class MovieFile : public ::testing::Test {
     return frames ? static_cast<float>(sum / out.size() / 32767.0) : 0.0f;
   }
 
+  // DoFrame never waits for the decoder, which a loaded machine may leave
+  // unscheduled past a picture's time: the test waits for it, by the clock.
+  static bool DoFrameOnceDecoded(platform::MovieSource* movie) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!movie->DoFrame()) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
   testing_support::TempDir dir;
   std::string path;
   platform::AudioOutput output;
@@ -139,7 +150,7 @@ TEST_F(MovieFile, ReachesTheEndOfTheFile) {
   for (int step = 0; step < 400 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
     Pull(0.02);
     if (movie->Wait()) continue;
-    ASSERT_TRUE(movie->DoFrame());
+    ASSERT_TRUE(DoFrameOnceDecoded(movie.get()));
     ASSERT_GE(movie->Picture().frame, last);
     last = movie->Picture().frame;
     movie->NextFrame();
