@@ -265,12 +265,15 @@ TEST_F(MovieFile, PicturesComeInTheirFormatAndReuseAFewBuffers) {
 TEST_F(MovieFile, ADecoderSlowerThanTheClockStillDeliversPictures) {
   // A thousand frames a second and no sound track (the clock is a timer): the
   // decoder cannot keep up, so every picture it makes is already late. It must
-  // still hand over what it makes, or a playing video would look hung.
+  // still hand over what it makes, or a playing video would look hung. The
+  // decoder skips what is late while a picture waits, so a drawing thread a
+  // loaded machine leaves unscheduled sees it skip far ahead: the movie is
+  // long enough that only a decoder that hands over nothing runs out of it.
   NumberedMovie fast;
   fast.width = 640;
   fast.height = 480;
   fast.rate = 1000;
-  fast.frames = 300;
+  fast.frames = 1000;
   fast.trackLevels = {};
   ASSERT_TRUE(WriteNumberedMovie(dir.File("fast.vid"), fast));
   auto movie = platform::CreateFfmpegMovieSource(nullptr);
@@ -279,8 +282,9 @@ TEST_F(MovieFile, ADecoderSlowerThanTheClockStillDeliversPictures) {
   int taken = 0;
   int missed = 0;
   uint32_t last = 0;
-  for (int step = 0; step < 400 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hung decoder
+  while (taken < 10 && movie->CurrentFrame() < movie->FrameCount() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (movie->Wait()) continue;
     if (!movie->DoFrame()) {
       ++missed;
