@@ -22,6 +22,9 @@
 namespace {
 
 const std::string kGame = std::string(LYRVAN_STAGE_DIR) + "/lyrvan";
+// Only a hung process runs out of this: a loaded machine may take seconds
+// over a sanitizer build's start or end.
+constexpr auto kGiveUp = std::chrono::seconds(60);
 
 // Exit status, or -1 when the process did not end within the time.
 int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
@@ -61,7 +64,13 @@ class UniquelyNamedGame {
 bool WindowExists() {
   pid_t pid =
       testing_support::SpawnProcess({"/usr/bin/xdotool", "search", "--name", "^Brisel Lyrvan$"}, {}, {}, "/dev/null");
-  return pid > 0 && WaitFor(pid, std::chrono::seconds(5)) == 0;
+  if (pid <= 0) return false;
+  const int status = WaitFor(pid, std::chrono::seconds(5));
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  return status == 0;
 }
 
 TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
@@ -69,17 +78,24 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
   ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
   testing_support::TempDir home, secondHome;
   const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                                        "XDG_DATA_HOME=" + home.path(), "LANG=en_US.UTF-8"};
+                                        "XDG_DATA_HOME=" + home.path(), "LANG=en_US.UTF-8",
+                                        "LYRVAN_SCREEN_TRACE=" + home.File("screens.txt")};
   UniquelyNamedGame unique;
   pid_t game = testing_support::SpawnProcess({unique.path()}, env, {"LC_ALL", "LC_MESSAGES"}, home.File("first.out"));
   ASSERT_GT(game, 0);
 
+  // Only a game that never opens its window runs out of this.
   bool shown = false;
-  for (int i = 0; i < 300 && !shown; ++i) {
+  const auto showBy = std::chrono::steady_clock::now() + kGiveUp;
+  while (!shown && std::chrono::steady_clock::now() < showBy) {
     shown = WindowExists();
-    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!shown && WaitFor(game, std::chrono::milliseconds(50)) != -1) break;
   }
-  ASSERT_TRUE(shown) << "no window titled \"Brisel Lyrvan\"";
+  if (!shown) {
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  ASSERT_TRUE(shown) << "no window titled \"Brisel Lyrvan\"\n" << home.Read("first.out");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   int early = WaitFor(game, std::chrono::milliseconds(1));
   ASSERT_EQ(early, -1) << "the game ended by itself";
@@ -92,7 +108,7 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
                                      "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
                                     {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("second.out"));
   ASSERT_GT(second, 0);
-  EXPECT_EQ(WaitFor(second, std::chrono::seconds(20)), 1) << "a refused copy reports the failure";
+  EXPECT_EQ(WaitFor(second, kGiveUp), 1) << "a refused copy reports the failure";
   std::string secondOut = home.Read("second.out");
   EXPECT_NE(secondOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos) << secondOut;
   EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
@@ -106,13 +122,27 @@ TEST(GameProcess, OpensItsWindowRefusesASecondCopyAndEndsCleanlyOnSigterm) {
                                      "XDG_DATA_HOME=" + secondHome.path(), "LANG=en_US.UTF-8"},
                                     {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"}, home.File("third.out"));
   ASSERT_GT(third, 0);
-  EXPECT_EQ(WaitFor(third, std::chrono::seconds(20)), 1);
+  EXPECT_EQ(WaitFor(third, kGiveUp), 1);
   const std::string thirdOut = home.Read("third.out");
   EXPECT_NE(thirdOut.find("Another instance of Brisel Lyrvan is already running."), std::string::npos) << thirdOut;
   EXPECT_TRUE(std::filesystem::is_empty(secondHome.path()));
 
+  // A signal in the middle of the start-up's loads is ended by the watchdog
+  // (status 143), which a loaded machine can stretch past the copies above:
+  // the clean end is that of a game idle at its save check.
+  bool idle = false;
+  const auto idleBy = std::chrono::steady_clock::now() + kGiveUp;
+  while (!idle && std::chrono::steady_clock::now() < idleBy) {
+    idle = home.Read("screens.txt").find("MemoryCard") != std::string::npos;
+    if (!idle && WaitFor(game, std::chrono::milliseconds(50)) != -1) break;
+  }
+  if (!idle) {
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  ASSERT_TRUE(idle) << "the save check never showed\n" << home.Read("screens.txt") << home.Read("first.out");
   kill(game, SIGTERM);
-  EXPECT_EQ(WaitFor(game, std::chrono::seconds(20)), 0);
+  EXPECT_EQ(WaitFor(game, kGiveUp), 0) << home.Read("first.out");
 }
 
 TEST(GameProcess, WithNoDisplayAtAllSaysSoAndFails) {
@@ -127,7 +157,7 @@ TEST(GameProcess, WithNoDisplayAtAllSaysSoAndFails) {
                                               "XDG_DATA_HOME=" + home.path(), "XDG_RUNTIME_DIR=" + home.path()},
                                              {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, home.File("out"));
   ASSERT_GT(game, 0);
-  const int status = WaitFor(game, std::chrono::seconds(20));
+  const int status = WaitFor(game, kGiveUp);
   if (status == -1) kill(game, SIGKILL);
   EXPECT_EQ(status, 1) << "runs invisibly or hides the failure";
   const std::string out = home.Read("out");

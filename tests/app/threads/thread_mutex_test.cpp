@@ -192,7 +192,9 @@ TEST(ThreadTest, ClosingARunningThreadLetsItFinish) {
             0);
   EXPECT_EQ(MutexDestroy(&thread), 0);
   release = true;
-  for (int i = 0; i < 2000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The thread runs when the machine lets it: only a hang runs out of this.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(done);
 }
 

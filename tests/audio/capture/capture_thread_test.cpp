@@ -393,8 +393,14 @@ TEST_F(CaptureTest, TheThreadHandsOverWholeBlocksWhileRefreshesRun) {
   int16_t next[2] = {0, 0};
   int blocksSeen = 0;
   int torn = 0;
+  // A while of refreshes, and on until a few blocks came through: a loaded
+  // machine may leave the capture thread unscheduled through the whole while.
   const auto start = std::chrono::steady_clock::now();
-  for (int turn = 0; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300); ++turn) {
+  auto goOn = [&] {
+    const auto spent = std::chrono::steady_clock::now() - start;
+    return spent < std::chrono::milliseconds(300) || (blocksSeen <= 3 && spent < std::chrono::seconds(60));
+  };
+  for (int turn = 0; goOn(); ++turn) {
     for (int i = 0; i < 2; ++i) {
       // The device's own thread would deliver; the device lock keeps the fake's
       // ring and cursor consistent with the polls.

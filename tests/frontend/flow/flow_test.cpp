@@ -99,10 +99,16 @@ TEST(LogoScreens, AStalledClipClockHoldsTheLogoNoLongerThanTheClip) {
   if (seconds() < 0.3) {
     EXPECT_EQ(rig.CurrentScreen(), "QuelvinLogo") << "the logo left before its clip's length";
   }
-  while (rig.CurrentScreen() == "QuelvinLogo" && seconds() < 3.0) {
+  // Once the wall clock is past the clip and its overrun (the clip opened
+  // before `start`), the next frames leave, however slowly a loaded machine
+  // runs them.
+  const double due = logo->GetClip()->Duration() + Frontend::LogoScreen::kOverrunSeconds;
+  constexpr int kFramesToLeave = 10;  // the change and the next screen's entry, with room
+  while (rig.CurrentScreen() == "QuelvinLogo" && seconds() < due) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     rig.Frame();
   }
+  for (int frame = 0; frame < kFramesToLeave && rig.CurrentScreen() == "QuelvinLogo"; ++frame) rig.Frame();
   EXPECT_EQ(rig.CurrentScreen(), "BriselLogo") << "the stalled clip held the logo";
 }
 

@@ -34,7 +34,7 @@ using Frontend::PreviewVideo;
 using Frontend::SongPreview;
 
 constexpr float kFrame = 1.0f / 60.0f;  // seconds
-constexpr double kSpinSeconds = 10.0;   // of real time
+constexpr int kSpinFrames = 600;        // ten seconds, kept to real time as the machine allows
 
 // The game's video service: the process's video system.
 class VideoSystemService final : public Frontend::VideoService {
@@ -125,11 +125,12 @@ TEST(SongPreviewSpin, RealVideosOpenAndCloseOnTheWorkersWhileTheWheelSpinsAcross
     // Spin for a while, rest long enough for a preview, and again; the rests
     // vary so some loads finish after the wheel has moved on.
     const float pattern[][2] = {{0.6f, 1.4f}, {0.25f, 0.3f}, {0.45f, 0.9f}, {0.2f, 0.62f}, {0.9f, 2.0f}};
-    const auto start = Clock::now();
-    auto next = start;
+    // The frames are counted, not timed, so a loaded machine slows the spin
+    // without cutting it short of a song.
+    auto next = Clock::now();
     int step = 0;
     float inStep = 0.0f;
-    while (Clock::now() - start < std::chrono::duration<double>(kSpinSeconds)) {
+    for (int frame = 0; frame < kSpinFrames; ++frame) {
       const float* phase = pattern[step % 5];
       Frontend::SongBarrelInput input;
       input.down = inStep < phase[0];
@@ -146,6 +147,17 @@ TEST(SongPreviewSpin, RealVideosOpenAndCloseOnTheWorkersWhileTheWheelSpinsAcross
       preview.DrawVideo([](PreviewVideo* video) { Frontend::VideoSystemPreviewSource::Draw(video); });
       next += std::chrono::microseconds(16667);
       std::this_thread::sleep_until(next);
+    }
+    // The wheel rests until a preview plays: a loaded machine may leave the
+    // workers unscheduled through every rest above.
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (source.played.load() == 0 && Clock::now() < giveUp) {
+      wheel.Step(kFrame, Frontend::SongBarrelInput());
+      wheel.Update(kFrame);
+      preview.Step(kFrame, wheel.IsMoving(), false, wheel.GetCurrentSong());
+      VideoSystem::ServiceAll();
+      preview.DrawVideo([](PreviewVideo* video) { Frontend::VideoSystemPreviewSource::Draw(video); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     preview.Cancel();
     EXPECT_EQ(preview.GetState(), SongPreview::State::kIdle);

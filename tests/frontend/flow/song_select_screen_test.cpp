@@ -418,10 +418,7 @@ TEST_F(SongSelect, StartUpAndTheMenusBeforeSongSelectMakeNoCover) {
   EXPECT_EQ(list->GetCovers().CountRequested(), 0);
 
   Enter("SongSelectSolo");
-  for (int frame = 0; frame < 600 && wheelCovers() == 0; ++frame) {
-    rig.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
-  }
+  rig.RunUntil([&] { return wheelCovers() > 0; });  // the worker decodes meanwhile
   EXPECT_GT(wheelCovers(), 0) << "the wheel in sight asks for its covers";
 }
 
@@ -436,10 +433,7 @@ TEST_F(SongSelect, AnExitWhileTheSongSelectShowsCoversEndsCleanly) {
   // decoding when the process ends keeps its buffers on a stack the leak
   // check cannot read.
   auto pending = [list] { return list->GetCovers().CountPending(); };
-  for (int frame = 0; frame < 600 && (list->GetCovers().CountLoaded() == 0 || pending() > 0); ++frame) {
-    rig.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
-  }
+  rig.RunUntil([&] { return list->GetCovers().CountLoaded() > 0 && pending() == 0; });  // the worker decodes meanwhile
   ASSERT_GT(list->GetCovers().CountLoaded(), 0);
   ASSERT_EQ(pending(), 0);
   EXPECT_EXIT(std::exit(0), testing::ExitedWithCode(0), "");
@@ -473,10 +467,7 @@ TEST_F(SongSelect, AWheelSlotShowsThePlaceholderUntilItsCoverArrives) {
   EXPECT_GE(placeholders, 1) << "the first frame asks for the covers and shows placeholders";
   EXPECT_GT(list->GetCovers().CountRequested(), 0);
 
-  for (int frame = 0; frame < 600 && !list->GetCovers().IsLoaded(front); ++frame) {
-    rig.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
-  }
+  rig.RunUntil([&] { return list->GetCovers().IsLoaded(front); });  // the worker decodes meanwhile
   ASSERT_TRUE(list->GetCovers().IsLoaded(front));
   const TextureHandle* cover = Frontend::GetSongBarrel().GetItems()[static_cast<size_t>(front)].texture;
   ASSERT_NE(cover, nullptr);
@@ -960,10 +951,7 @@ TEST_F(SongSelectDrawn, EachPressBringsExactlyTheNextOrPreviousSongToTheFront) {
   const int first = wheel.GetSlot(wheel.GetFrontSlot()).item;
   // The cover drawn largest once the wheel has come to rest, as an item.
   auto frontDrawn = [&](int expected) {
-    for (int frame = 0; frame < 600 && !list->GetCovers().IsLoaded(expected); ++frame) {
-      rig.Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker decodes meanwhile
-    }
+    rig.RunUntil([&] { return list->GetCovers().IsLoaded(expected); });  // the worker decodes meanwhile
     for (int frame = 0; frame < 120 && wheel.IsMoving(); ++frame) rig.Frame();
     const platform::fake::FakeRenderDevice& device = DrawFrame();
     int item = -1;

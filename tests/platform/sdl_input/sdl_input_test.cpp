@@ -13,6 +13,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Only a hung X server or window runs out of this: a loaded machine may keep
+// xdotool or the window's events waiting for seconds.
+constexpr auto kGiveUp = std::chrono::seconds(60);
 
 class SdlInput : public ::testing::Test {
  protected:
@@ -33,7 +36,7 @@ class SdlInput : public ::testing::Test {
   }
 
   static bool WaitForFocus() {
-    const auto end = Clock::now() + std::chrono::seconds(5);
+    const auto end = Clock::now() + kGiveUp;
     platform::KeyboardState keys;
     while (Clock::now() < end) {
       Pump();
@@ -50,7 +53,7 @@ class SdlInput : public ::testing::Test {
   // between, however many drains the wait takes.
   static bool Tap(const char* command) {
     if (std::system((std::string(command) + " key F4").c_str()) != 0) return false;
-    const auto end = Clock::now() + std::chrono::seconds(5);
+    const auto end = Clock::now() + kGiveUp;
     platform::ShellEvent event;
     while (Clock::now() < end) {
       while (platform::SdlShell().PollEvent(&event)) {

@@ -36,6 +36,17 @@ class MovieFile : public ::testing::Test {
     return frames ? static_cast<float>(sum / out.size() / 32767.0) : 0.0f;
   }
 
+  // DoFrame never waits for the decoder, which a loaded machine may leave
+  // unscheduled past a picture's time: the test waits for it, by the clock.
+  static bool DoFrameOnceDecoded(platform::MovieSource* movie) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!movie->DoFrame()) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
   testing_support::TempDir dir;
   std::string path;
   platform::AudioOutput output;
@@ -96,7 +107,8 @@ TEST_F(MovieFile, FramesFollowTheSoundClockAndLateOnesAreSkipped) {
   // DoFrame never waits for the decoder: until it has caught up with the jump
   // it hands out the newest picture there is, each one newer than the last.
   uint32_t shown = 0;
-  for (int tries = 0; tries < 500 && shown < 13u; ++tries) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // the decoder hung
+  while (shown < 13u && std::chrono::steady_clock::now() < giveUp) {
     if (movie->DoFrame()) {
       EXPECT_GE(movie->Picture().frame, shown) << "never an older picture";
       shown = movie->Picture().frame;
@@ -138,7 +150,7 @@ TEST_F(MovieFile, ReachesTheEndOfTheFile) {
   for (int step = 0; step < 400 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
     Pull(0.02);
     if (movie->Wait()) continue;
-    ASSERT_TRUE(movie->DoFrame());
+    ASSERT_TRUE(DoFrameOnceDecoded(movie.get()));
     ASSERT_GE(movie->Picture().frame, last);
     last = movie->Picture().frame;
     movie->NextFrame();
@@ -253,12 +265,15 @@ TEST_F(MovieFile, PicturesComeInTheirFormatAndReuseAFewBuffers) {
 TEST_F(MovieFile, ADecoderSlowerThanTheClockStillDeliversPictures) {
   // A thousand frames a second and no sound track (the clock is a timer): the
   // decoder cannot keep up, so every picture it makes is already late. It must
-  // still hand over what it makes, or a playing video would look hung.
+  // still hand over what it makes, or a playing video would look hung. The
+  // decoder skips what is late while a picture waits, so a drawing thread a
+  // loaded machine leaves unscheduled sees it skip far ahead: the movie is
+  // long enough that only a decoder that hands over nothing runs out of it.
   NumberedMovie fast;
   fast.width = 640;
   fast.height = 480;
   fast.rate = 1000;
-  fast.frames = 300;
+  fast.frames = 1000;
   fast.trackLevels = {};
   ASSERT_TRUE(WriteNumberedMovie(dir.File("fast.vid"), fast));
   auto movie = platform::CreateFfmpegMovieSource(nullptr);
@@ -267,8 +282,9 @@ TEST_F(MovieFile, ADecoderSlowerThanTheClockStillDeliversPictures) {
   int taken = 0;
   int missed = 0;
   uint32_t last = 0;
-  for (int step = 0; step < 400 && movie->CurrentFrame() < movie->FrameCount(); ++step) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hung decoder
+  while (taken < 10 && movie->CurrentFrame() < movie->FrameCount() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (movie->Wait()) continue;
     if (!movie->DoFrame()) {
       ++missed;

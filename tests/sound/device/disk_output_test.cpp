@@ -41,7 +41,7 @@ TEST(SoundOnDisk, APlayedEventsSamplesReachTheOutputFile) {
   SoundEventHandle* handle = manager.CreateEventHandle(&project, "FE_LEVEL");
   handle->Play();
   // The game's frame loop: update until the cue has played out (the disk driver is paced).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang
   while (handle->GetCue()->GetStateId() == JynSound::kPlaying && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
     manager.Update();

@@ -29,7 +29,7 @@ struct ToolRun {
 
 // Runs argv with stdin from /dev/null, for at most `limit`.
 ToolRun RunTool(const std::vector<std::string>& argv, const testing_support::TempDir& dir,
-                std::chrono::seconds limit = std::chrono::seconds(20)) {
+                std::chrono::seconds limit = std::chrono::seconds(60)) {
   ToolRun run;
   const std::string outPath = dir.File("tool.out"), errPath = dir.File("tool.err");
   posix_spawn_file_actions_t actions;

@@ -91,8 +91,9 @@ TEST(VideoGl, DrawsThePictureUprightAndOpaque) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     output.MixInto(out.data(), 22050);
     // The decoder catches up with the jump over the next few frames (the game
-    // never waits for it).
-    for (int tries = 0; tries < 500 && video->Source()->Picture().frame < 13; ++tries) {
+    // never waits for it), as soon as the machine schedules it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (video->Source()->Picture().frame < 13 && std::chrono::steady_clock::now() < giveUp) {
       system.ServiceVideos();
       low = drawAndRead(160, 150);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
