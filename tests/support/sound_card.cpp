@@ -217,21 +217,27 @@ void SoundCard::FindSongStart(const int16_t* frames, int64_t first, int64_t coun
   for (int64_t i = 0; i < count; ++i) {
     const int64_t at = first + i;
     if (at < armedAt_ || voice_.empty()) continue;
+    const int16_t* frame = frames + i * kSpeakerChannels;
     int peak = 0;
-    for (int c = 0; c < kSpeakerChannels; ++c) peak = std::max(peak, std::abs(int(frames[i * kSpeakerChannels + c])));
+    for (int c = 0; c < kSpeakerChannels; ++c) peak = std::max(peak, std::abs(int(frame[c])));
     if (loudSince_ < 0 && peak > kSongStartLevel * 32767.0) {
       loudSince_ = at;
       quietRun_ = 0;
+      songFrames_ = 0;
+      starvedFrames_ = 0;
+      zeroRun_ = 0;
     }
     // Near silence for a while ends the stretch; the music's own quiet
     // moments (a wave crossing zero, a soft bar) do not.
     quietRun_ = peak > kSilenceLevel * 32767.0 ? 0 : quietRun_ + 1;
     if (loudSince_ >= 0 && quietRun_ >= kSilenceRun) loudSince_ = -1;
-    if (loudSince_ >= 0 && at - loudSince_ >= int64_t(kLoudHold * kSampleRate)) {
+    if (loudSince_ < 0) continue;
+    // The song's sound may run dry in its first second too (the movie's
+    // decoder starting on a loaded machine): the voice waits for that as well.
+    FollowTheSong(frame);
+    if (at - loudSince_ >= int64_t(kLoudHold * kSampleRate)) {
       voiceStart_ = loudSince_;
-      // The song's sound so far, up to this frame, was played.
       followFrom_ = at + 1;
-      songFrames_ = followFrom_ - voiceStart_;
       return;
     }
   }

@@ -77,7 +77,7 @@ class SoundCard {
   int64_t armedAt_ = 0;
   int64_t voiceStart_ = -1;    // the speakers' frame of song time 0
   int64_t followFrom_ = 0;     // the first frame after the start was found
-  int64_t songFrames_ = 0;     // frames of the song's sound played since then
+  int64_t songFrames_ = 0;     // frames of the song's sound played since its start
   int64_t starvedFrames_ = 0;  // frames of the song's sound run dry since then
   int64_t zeroRun_ = 0;        // speakers' frames of digital silence in a row
   int64_t loudSince_ = -1;

@@ -36,6 +36,7 @@
 #include "audio/capture_devices.h"
 #include "audio/fourier.h"
 #include "audio/mic_factory.h"
+#include "audio/mic_monitor.h"
 #include "audio/midi_info.h"
 #include "content/content_database.h"
 #include "content/song_track.h"
@@ -304,6 +305,10 @@ class RealSound : public testing::Test {
         if (voiceAt >= 0.0) run->voiceBehind.push_back(run->frameTimes.back() - voiceAt);
       }
       rig.Frame();
+      // The singer hears the song, not itself: the song screen plays the
+      // microphone back through the speakers, which would fill them while
+      // the song's sound ran dry, and the card would sing on through it.
+      Audio::SetMicMonitorVolume(0, 0.0f);
       const int state = screen->GetSongState();
       if (state == Frontend::kSongPlaying) {
         playing = true;
