@@ -67,8 +67,11 @@ void SoundCard::SingNextSong(std::vector<int16_t> voice) {
   armedAt_ = frames_.load();
   voiceStart_ = -1;
   loudSince_ = -1;
+  quietRun_ = 0;
+  heardSilence_ = false;
   songFrames_ = 0;
   starvedFrames_ = 0;
+  voiceShift_ = 0;
   zeroRun_ = 0;
 }
 
@@ -84,7 +87,12 @@ int64_t SoundCard::StarvedFrames() const {
 
 double SoundCard::VoiceSeconds() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return voiceStart_ < 0 ? -1.0 : static_cast<double>(songFrames_ + kSpeakerLead) / kSampleRate;
+  return voiceStart_ < 0 ? -1.0 : static_cast<double>(songFrames_ + kSpeakerLead + voiceShift_) / kSampleRate;
+}
+
+void SoundCard::ShiftVoice(int64_t frames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  voiceShift_ += frames;
 }
 
 void SoundCard::Run() {
@@ -151,7 +159,7 @@ void SoundCard::Run() {
         for (int64_t i = 0; i < count; ++i) {
           if (first + i < followFrom_) continue;
           FollowTheSong(speakers.data() + i * kSpeakerChannels);
-          const int64_t at = songFrames_ + kSpeakerLead;
+          const int64_t at = songFrames_ + kSpeakerLead + voiceShift_;
           if (at >= 0 && at < int64_t(voice_.size())) mic[size_t(i)] = voice_[size_t(at)];
         }
       }
@@ -187,7 +195,7 @@ int SoundCard::Backlog(int micFd) {
 
 bool SoundCard::VoiceDue() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const int64_t at = songFrames_ + kSpeakerLead;
+  const int64_t at = songFrames_ + kSpeakerLead + voiceShift_;
   return voiceStart_ >= 0 && at >= 0 && at < int64_t(voice_.size());
 }
 
@@ -200,7 +208,7 @@ void SoundCard::FollowTheSong(const int16_t* frame) {
   bool zero = true;
   for (int c = 0; c < kSpeakerChannels; ++c) zero = zero && frame[c] == 0;
   zeroRun_ = zero ? zeroRun_ + 1 : 0;
-  const bool voiceLeft = songFrames_ + kSpeakerLead < int64_t(voice_.size());
+  const bool voiceLeft = songFrames_ + kSpeakerLead + voiceShift_ < int64_t(voice_.size());
   if (zeroRun_ == kStarvedRun) {
     songFrames_ -= kStarvedRun - 1;  // the run so far was no song either
     if (voiceLeft) starvedFrames_ += kStarvedRun;
@@ -220,7 +228,10 @@ void SoundCard::FindSongStart(const int16_t* frames, int64_t first, int64_t coun
     const int16_t* frame = frames + i * kSpeakerChannels;
     int peak = 0;
     for (int c = 0; c < kSpeakerChannels; ++c) peak = std::max(peak, std::abs(int(frame[c])));
-    if (loudSince_ < 0 && peak > kSongStartLevel * 32767.0) {
+    // The song's sound starts after the lead-in's silence: a sound that
+    // plays on when the voice is armed (the song select's preview fading out
+    // on a loaded machine) is not the song's.
+    if (loudSince_ < 0 && heardSilence_ && peak > kSongStartLevel * 32767.0) {
       loudSince_ = at;
       quietRun_ = 0;
       songFrames_ = 0;
@@ -230,6 +241,7 @@ void SoundCard::FindSongStart(const int16_t* frames, int64_t first, int64_t coun
     // Near silence for a while ends the stretch; the music's own quiet
     // moments (a wave crossing zero, a soft bar) do not.
     quietRun_ = peak > kSilenceLevel * 32767.0 ? 0 : quietRun_ + 1;
+    heardSilence_ = heardSilence_ || quietRun_ >= kSilenceRun;
     if (loudSince_ >= 0 && quietRun_ >= kSilenceRun) loudSince_ = -1;
     if (loudSince_ < 0) continue;
     // The song's sound may run dry in its first second too (the movie's

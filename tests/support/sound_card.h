@@ -56,6 +56,9 @@ class SoundCard {
   // The song time of the newest voice sample the microphone was given (the
   // singer's place in the song); -1 before the song's sound started.
   double VoiceSeconds() const;
+  // Moves the singer on by `frames` of the song (back when negative), for a
+  // rig that lines the voice up with the song's clock while it is silent.
+  void ShiftVoice(int64_t frames);
 
  private:
   void Run();
@@ -78,10 +81,12 @@ class SoundCard {
   int64_t voiceStart_ = -1;    // the speakers' frame of song time 0
   int64_t followFrom_ = 0;     // the first frame after the start was found
   int64_t songFrames_ = 0;     // frames of the song's sound played since its start
+  int64_t voiceShift_ = 0;     // frames the voice was moved on by
   int64_t starvedFrames_ = 0;  // frames of the song's sound run dry since then
   int64_t zeroRun_ = 0;        // speakers' frames of digital silence in a row
   int64_t loudSince_ = -1;
   int64_t quietRun_ = 0;
+  bool heardSilence_ = false;  // the speakers fell silent since the voice was armed
 };
 
 }  // namespace testing_support

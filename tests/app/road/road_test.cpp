@@ -10,12 +10,13 @@
 // menu and back to the title, and checks from the trace that none was lost.
 //
 // The game runs at 20 frames a second (a slow machine): a perfect singer's
-// score must not hang on the frame rate. Its sound card is this test: SDL's
-// disk driver writes the speakers' sound into a pipe and reads the
-// microphone from another, and the test takes the speakers' sound at a real
-// card's pace and, for every frame it takes, gives the microphone one sample
-// of the singer. So the music and the voice run on one clock whatever the
-// load, and the singer finds the song's start in the game's own sound.
+// score must not hang on the frame rate. Its sound card is the test's
+// (support/sound_card.h): SDL's disk driver writes the speakers' sound into a
+// pipe and reads the microphone from another, and the card takes the
+// speakers' sound at a real card's pace and, for every frame it takes, gives
+// the microphone one sample of the singer. So the music and the voice run on
+// one clock whatever the load, and the singer finds the song's start in the
+// game's own sound.
 //
 // Needs Xvfb (its own display; else the display it runs under) and xdotool.
 //

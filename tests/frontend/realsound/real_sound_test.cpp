@@ -5,10 +5,10 @@
 // the pitch chain. The test is the sound card: it plays the speakers' sound
 // at a real card's pace and gives the microphone one sample of the singer for
 // every frame it plays, following the song's sound as played, so the voice
-// keeps the music's clock whatever the load. The screen's total must land near what lyrvan-score gives
-// for the same recording and track, scored at the music times the screen's
-// frames came at; and a perfect singer's total must not hang on the frame
-// rate.
+// keeps the music's clock whatever the load. The screen's total must land
+// near what lyrvan-score gives for the same recording and track, scored at
+// the music times the screen's frames came at; and a perfect singer's total
+// must not hang on the frame rate.
 //
 // The screen runs in this process over the frontend rig (the recording render
 // device, the scripted keyboard) rather than as the game's own process: the
@@ -70,6 +70,14 @@ constexpr double kMissSemitones = 3.0;
 constexpr double kEarly = 0.08;           // seconds each note is sung before its start and after its end
 constexpr double kSingerLag = 0.025;      // seconds the voice trails the music
 constexpr float kThresholdMargin = 5.0f;  // page percentage points
+// The card finds the song's start in its sound, which the song's movie fades
+// in from nothing over the screen's first frames of the song: its first frame
+// plays silent while its clock runs, and the voice came in that much late (up
+// to 40 ms at 20 frames a second, more after a slow frame). So the rig lines
+// the voice up with the song's clock once, on the frames before this song
+// time, while the voice is still silence (its first note starts at 3.9 s).
+constexpr double kLineUpBefore = 3.0;  // seconds of song
+constexpr size_t kLeastLineUpFrames = 5;
 
 bool WriteRaw(const std::string& path, const std::vector<float>& samples) {
   const std::vector<int16_t> pcm = testing_support::Pcm16(samples);
@@ -199,7 +207,8 @@ struct LiveRun {
   double dropped = 0.0;             // seconds of voice the game did not read in time
   double held = 0.0;                // seconds the card held the music for the microphone
   double dry = 0.0;                 // seconds the song's sound ran dry while the voice was due
-  std::vector<double> voiceBehind;  // seconds the microphone's voice trailed the music at each frame
+  double linedUpBy = 0.0;           // seconds the voice was moved on by before the first note
+  std::vector<double> voiceBehind;  // seconds the microphone's voice trailed the music at each frame since
   double Fps() const { return playingSeconds > 0.0 ? playingFrames / playingSeconds : 0.0; }
 };
 
@@ -283,6 +292,8 @@ class RealSound : public testing::Test {
     const auto period = std::chrono::duration<double>(1.0 / fps);
     auto next = Clock::now();
     bool playing = false;
+    bool linedUp = false;
+    std::vector<double> lineUp;  // seconds the voice trailed the song's clock before it was lined up
     auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
         rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
     ASSERT_NE(screen, nullptr);
@@ -301,8 +312,20 @@ class RealSound : public testing::Test {
       // while the movie's sound runs dry.
       if (playing && movie != nullptr && screen->GetSongState() == Frontend::kSongPlaying) {
         run->frameTimes.push_back(movie->ClockSeconds());
+        const double clock = run->frameTimes.back();
         const double voiceAt = card.VoiceSeconds();
-        if (voiceAt >= 0.0) run->voiceBehind.push_back(run->frameTimes.back() - voiceAt);
+        if (voiceAt >= 0.0 && !linedUp && clock < kLineUpBefore) {
+          lineUp.push_back(clock - voiceAt);
+        } else if (voiceAt >= 0.0 && !linedUp) {
+          linedUp = true;
+          if (lineUp.size() >= kLeastLineUpFrames) {
+            std::sort(lineUp.begin(), lineUp.end());
+            run->linedUpBy = lineUp[lineUp.size() / 2];
+            card.ShiftVoice(std::llround(run->linedUpBy * kRate));
+          }
+        } else if (voiceAt >= 0.0) {
+          run->voiceBehind.push_back(clock - voiceAt);
+        }
       }
       rig.Frame();
       // The singer hears the song, not itself: the song screen plays the
@@ -360,8 +383,10 @@ class RealSound : public testing::Test {
       std::vector<double> b = run->voiceBehind;
       std::sort(b.begin(), b.end());
       std::printf(
-          "the voice trailed the music by %.1f / %.1f / %.1f / %.1f / %.1f ms (min, 10 %%, median, 90 %%, max)\n",
-          b.front() * 1e3, b[b.size() / 10] * 1e3, b[b.size() / 2] * 1e3, b[b.size() * 9 / 10] * 1e3, b.back() * 1e3);
+          "the voice, moved on by %.1f ms, trailed the music by %.1f / %.1f / %.1f / %.1f / %.1f ms (min, 10 %%, "
+          "median, 90 %%, max)\n",
+          run->linedUpBy * 1e3, b.front() * 1e3, b[b.size() / 10] * 1e3, b[b.size() / 2] * 1e3,
+          b[b.size() * 9 / 10] * 1e3, b.back() * 1e3);
     }
     ASSERT_GT(run->tool.total, 0.0);
   }
