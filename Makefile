@@ -42,10 +42,10 @@ test: test-build
 
 # The live suites (label live): the real game walked by its keys with a singer
 # on its sound card, and songs sung on the song screen in real time. Their
-# singer keeps real time with the game's sound, which a machine loaded far past
-# its cores can still shift (the real-sound singer's thread unscheduled while
-# the song's sound runs dry), so they run on their own, on a machine that is
-# not otherwise busy.
+# singer keeps real time with the game's sound on the test's sound card; a
+# machine loaded far past its cores can still make a song screen frame of a
+# second and a half that costs part of a page, so they run on their own, on a
+# machine that is not otherwise busy.
 test-live: test-build
 	$(TEST_RUN) -L live
 

@@ -40,4 +40,11 @@ std::vector<float> Sing(const std::vector<SungNote>& notes, double seconds, cons
   return samples;
 }
 
+std::vector<int16_t> Pcm16(const std::vector<float>& samples) {
+  std::vector<int16_t> pcm(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i)
+    pcm[i] = static_cast<int16_t>(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f);
+  return pcm;
+}
+
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 // a voice that sings a list of notes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace testing_support {
@@ -38,5 +39,8 @@ struct Voice {
 // A recording of `seconds` (cut there) in which the voice sings the notes.
 std::vector<float> Sing(const std::vector<SungNote>& notes, double seconds, const Voice& voice = {},
                         int rate = kToneRate);
+
+// A recording as 16-bit samples, clipped at full scale.
+std::vector<int16_t> Pcm16(const std::vector<float>& samples);
 
 }  // namespace testing_support

@@ -10,16 +10,17 @@
 // menu and back to the title, and checks from the trace that none was lost.
 //
 // The game runs at 20 frames a second (a slow machine): a perfect singer's
-// score must not hang on the frame rate. Its sound card is this test: SDL's
-// disk driver writes the speakers' sound into a pipe and reads the
-// microphone from another, and the test takes the speakers' sound at a real
-// card's pace and, for every frame it takes, gives the microphone one sample
-// of the singer. So the music and the voice run on one clock whatever the
-// load, and the singer finds the song's start in the game's own sound.
+// score must not hang on the frame rate. Its sound card is the test's
+// (support/sound_card.h): SDL's disk driver writes the speakers' sound into a
+// pipe and reads the microphone from another, and the card takes the
+// speakers' sound at a real card's pace and, for every frame it takes, gives
+// the microphone one sample of the singer. So the music and the voice run on
+// one clock whatever the load, and the singer finds the song's start in the
+// game's own sound.
 //
 // Needs Xvfb (its own display; else the display it runs under) and xdotool.
 //
-// Sections, in order (after the constants): The singer and the sound card;
+// Sections, in order (after the constants): The singer;
 // Autoplay's total and the screen trace; A display and two microphones of the
 // road's own; The running game, its results and its save; The sung solo road;
 // The quick player's road.
@@ -27,7 +28,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +43,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,18 +57,20 @@
 #include "named_game.h"
 #include "support/child_process.h"
 #include "support/song_notes.h"
+#include "support/sound_card.h"
 #include "support/temp_dir.h"
+#include "support/tones.h"
 
 namespace {
 
+using testing_support::SoundCard;
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
 const std::string kGame = std::string(LYRVAN_STAGE_DIR) + "/lyrvan";
-constexpr int kSampleRate = 44100;  // the microphones' and the speakers' rate
-constexpr int kSpeakerChannels = 2;
-constexpr double kRoadLimit = 360.0;     // seconds for the whole road
-constexpr double kHeldFrameRate = 20.0;  // frames a second the game is held at
+constexpr int kSampleRate = SoundCard::kSampleRate;  // the microphones' and the speakers' rate
+constexpr double kRoadLimit = 360.0;                 // seconds for the whole road
+constexpr double kHeldFrameRate = 20.0;              // frames a second the game is held at
 const char kSingerName[] = "Road";
 const char kTritoneName[] = "Tritone";
 // The singer sings the song's notes exactly (each note ringing into the gaps
@@ -85,7 +86,7 @@ constexpr double kSingerEarly = 0.08;  // seconds each note rings into the gaps 
 
 double Now() { return Seconds(Clock::now().time_since_epoch()).count(); }
 
-// --- The singer and the sound card -------------------------------------------
+// --- The singer --------------------------------------------------------------
 
 // The singer's recording of the song's solo track, shifted by some semitones
 // (16-bit mono at 44100 Hz, from song time 0).
@@ -106,244 +107,8 @@ std::vector<int16_t> SingTheSong(const std::string& trackPath, double shift) {
   voice.secondHarmonic = 0.2;
   voice.fade = 0.005;
   voice.shift = shift;
-  const std::vector<float> samples = testing_support::Sing(notes, end + 1.0, voice, kSampleRate);
-  std::vector<int16_t> pcm(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i)
-    pcm[i] = static_cast<int16_t>(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f);
-  return pcm;
+  return testing_support::Pcm16(testing_support::Sing(notes, end + 1.0, voice, kSampleRate));
 }
-
-// The game's sound card. SDL's disk driver, told not to pace itself
-// (SDL_DISKAUDIODELAY=0), writes the speakers' sound into one pipe and blocks
-// when it is full, and reads the microphone from another. A thread here takes
-// the speakers' frames at 44100 a second of the steady clock, as a real card
-// plays them, and puts one microphone sample into the other pipe for every
-// frame it takes: silence, or the singer's recording once the song's sound
-// has started. So the game's music (its movie clock follows its mixer) and
-// the voice it hears keep one clock, whatever the load does to either side:
-// while the voice is sung, a game slow to read its microphone holds the music
-// until it has.
-class SoundCard {
- public:
-  SoundCard(std::string speakersPipe, std::string micPipe)
-      : speakersPath_(std::move(speakersPipe)), micPath_(std::move(micPipe)) {
-    made_ = mkfifo(speakersPath_.c_str(), 0600) == 0 && mkfifo(micPath_.c_str(), 0600) == 0;
-    // The reading end first, so the game's opening of the speakers does not wait.
-    if (made_) speakers_ = open(speakersPath_.c_str(), O_RDONLY | O_NONBLOCK);
-    if (speakers_ >= 0) {
-      // A short pipe: the game's mixer runs little ahead of what is heard.
-      fcntl(speakers_, F_SETPIPE_SZ, 4096);
-      thread_ = std::thread([this] { Run(); });
-    }
-  }
-  ~SoundCard() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (speakers_ >= 0) close(speakers_);
-  }
-  SoundCard(const SoundCard&) = delete;
-  SoundCard& operator=(const SoundCard&) = delete;
-
-  bool Ready() const { return speakers_ >= 0; }
-  const std::string& SpeakersPath() const { return speakersPath_; }
-  const std::string& MicPath() const { return micPath_; }
-
-  // The voice starts with the first sound from the speakers, from now on,
-  // that lasts a second without falling silent (the song's sound track starts
-  // at song time 0, after the silent lead-in, and does not fall silent until
-  // it ends).
-  void SingNextSong(std::vector<int16_t> voice) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    voice_ = std::move(voice);
-    armedAt_ = frames_.load();
-    voiceStart_ = -1;
-    loudSince_ = -1;
-    songFrames_ = 0;
-    zeroRun_ = 0;
-  }
-  bool SongStarted() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return voiceStart_ >= 0;
-  }
-  // Speakers' frames taken so far, microphone samples a full pipe dropped.
-  int64_t Frames() const { return frames_.load(); }
-  int64_t Dropped() const { return dropped_.load(); }
-
- private:
-  // The speakers' sound reaches this thread through SDL's 4 KB file buffer,
-  // the 4 KB pipe and the period being mixed, 1280 to 2300 frames (measured)
-  // after the game's mixer made it, whose count is the movie's clock: the
-  // voice goes out this far ahead, as a card's microphone is heard together
-  // with the music the mixer is making.
-  static constexpr int64_t kSpeakerLead = 1800;
-  static constexpr double kSongStartLevel = 0.01;       // of full scale: the song's sound has begun
-  static constexpr double kSilenceLevel = 0.001;        // of full scale: below this the speakers are silent
-  static constexpr int kSilenceRun = kSampleRate / 20;  // 50 ms of silence end a stretch of sound
-  static constexpr double kLoudHold = 1.0;              // seconds the song's sound must last
-  static constexpr int kMicBacklogBytes = 2048;         // 23 ms of microphone the game may leave unread
-  static constexpr double kLongestHold = 10.0;          // seconds the music waits for an unread microphone
-  static constexpr int64_t kStarvedRun = 64;            // frames of exact zeros: the song's sound ran dry
-
-  void Run() {
-    const auto begin = Clock::now();
-    std::vector<int16_t> speakers;
-    std::vector<int16_t> mic;
-    int micFd = -1;
-    int64_t scheduleStart = 0;  // frames the schedule has let go by
-    double heldSince = -1.0;    // when the music began to wait for the microphone
-    auto scheduleAt = begin;
-    while (!stop_) {
-      // Frames due by now at 44100 a second; a test thread held up does not
-      // make the game's music race to catch up.
-      int64_t due = scheduleStart + static_cast<int64_t>(Seconds(Clock::now() - scheduleAt).count() * kSampleRate) -
-                    frames_.load();
-      if (due > kSampleRate / 10) {
-        scheduleStart = frames_.load();
-        scheduleAt = Clock::now();
-        due = kSampleRate / 100;
-      }
-      if (due < 64) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        continue;
-      }
-      // While the voice is sung, a game that left more microphone unread than
-      // a card lets it (SDL's disk capture yields the processor once a period,
-      // and on a loaded machine it can lag by a quarter of a second) holds the
-      // music too: the speakers wait until it has caught up, so the voice it
-      // hears stays on the music's clock (a machine loaded to 50 on 8 cores
-      // left it unread for seconds). A game that stopped reading its
-      // microphone altogether (it closed it) is not waited for long.
-      if (micFd >= 0 && VoiceDue() && Backlog(micFd) > kMicBacklogBytes) {
-        if (heldSince < 0) heldSince = Now();
-        if (Now() - heldSince < kLongestHold) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          continue;
-        }
-      } else {
-        heldSince = -1.0;
-      }
-      speakers.resize(size_t(std::min<int64_t>(due, 2048)) * kSpeakerChannels);
-      const ssize_t got = read(speakers_, speakers.data(), speakers.size() * sizeof(int16_t));
-      if (got <= 0) {  // nothing yet (or no game yet)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        continue;
-      }
-      // The driver writes whole frames, and the pipe hands them on whole: its
-      // size is a multiple of a frame.
-      const int64_t count = got / int64_t(sizeof(int16_t) * kSpeakerChannels);
-      const int64_t first = frames_.load();
-      mic.assign(size_t(count), 0);
-      bool singing = false;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (voiceStart_ < 0) FindSongStart(speakers.data(), first, count);
-        singing = voiceStart_ >= 0;
-        if (singing) {
-          for (int64_t i = 0; i < count; ++i) {
-            if (first + i < followFrom_) continue;
-            FollowTheSong(speakers.data() + i * kSpeakerChannels);
-            const int64_t at = songFrames_ + kSpeakerLead;
-            if (at >= 0 && at < int64_t(voice_.size())) mic[size_t(i)] = voice_[size_t(at)];
-          }
-        }
-      }
-      frames_.store(first + count);
-      if (micFd < 0) {
-        // The game may close and reopen its microphone (it lists them afresh
-        // when a song starts): the pipe is opened again then. Until a reader
-        // is there, a writer may not block.
-        micFd = open(micPath_.c_str(), O_WRONLY | O_NONBLOCK);
-        // Room for a whole chunk on top of what the game may leave unread.
-        if (micFd >= 0) fcntl(micFd, F_SETPIPE_SZ, 65536);
-      }
-      if (micFd >= 0) {
-        // What the game has not read yet: past the music's wait above, a card
-        // overruns rather than let its microphone fall behind the music.
-        const ssize_t n =
-            Backlog(micFd) > kMicBacklogBytes ? 0 : write(micFd, mic.data(), mic.size() * sizeof(int16_t));
-        if (n < 0 && errno == EPIPE) {
-          close(micFd);
-          micFd = -1;
-        } else if (n <= 0 && singing) {
-          dropped_ += count;  // the game did not read its microphone in time
-        }
-      }
-    }
-    if (micFd >= 0) close(micFd);
-  }
-
-  // Bytes of microphone the game has not read yet.
-  static int Backlog(int micFd) {
-    int unread = 0;
-    if (ioctl(micFd, FIONREAD, &unread) != 0) unread = 0;
-    return unread;
-  }
-  // Whether the next speakers' frame goes out with the voice.
-  bool VoiceDue() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int64_t at = songFrames_ + kSpeakerLead;
-    return voiceStart_ >= 0 && at >= 0 && at < int64_t(voice_.size());
-  }
-
-  // The singer sings by the song's sound as it is played, not by the card's
-  // frames: when the movie's sound runs dry the mixer plays digital silence
-  // and the song's clock stops, and so does the voice (a voice that went on
-  // would be early for the rest of the song). The song's own sound never
-  // holds a run of exact zeros this long. Under mutex_.
-  void FollowTheSong(const int16_t* frame) {
-    bool zero = true;
-    for (int c = 0; c < kSpeakerChannels; ++c) zero = zero && frame[c] == 0;
-    zeroRun_ = zero ? zeroRun_ + 1 : 0;
-    if (zeroRun_ == kStarvedRun) {
-      songFrames_ -= kStarvedRun - 1;  // the run so far was no song either
-    } else if (zeroRun_ < kStarvedRun) {
-      ++songFrames_;
-    }
-  }
-
-  // The speakers' frames first .. first + count: notes where a stretch of
-  // sound of kLoudHold seconds starts, after the voice was armed. Under mutex_.
-  void FindSongStart(const int16_t* frames, int64_t first, int64_t count) {
-    for (int64_t i = 0; i < count; ++i) {
-      const int64_t at = first + i;
-      if (at < armedAt_ || voice_.empty()) continue;
-      int peak = 0;
-      for (int c = 0; c < kSpeakerChannels; ++c) peak = std::max(peak, std::abs(int(frames[i * kSpeakerChannels + c])));
-      if (loudSince_ < 0 && peak > kSongStartLevel * 32767.0) {
-        loudSince_ = at;
-        quietRun_ = 0;
-      }
-      // Near silence for a while ends the stretch; the music's own quiet
-      // moments (a wave crossing zero, a soft bar) do not.
-      quietRun_ = peak > kSilenceLevel * 32767.0 ? 0 : quietRun_ + 1;
-      if (loudSince_ >= 0 && quietRun_ >= kSilenceRun) loudSince_ = -1;
-      if (loudSince_ >= 0 && at - loudSince_ >= int64_t(kLoudHold * kSampleRate)) {
-        voiceStart_ = loudSince_;
-        // The song's sound so far, up to this frame, was played.
-        followFrom_ = at + 1;
-        songFrames_ = followFrom_ - voiceStart_;
-        return;
-      }
-    }
-  }
-
-  std::string speakersPath_, micPath_;
-  bool made_ = false;
-  int speakers_ = -1;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int64_t> frames_{0};
-  std::atomic<int64_t> dropped_{0};
-  mutable std::mutex mutex_;
-  std::vector<int16_t> voice_;  // under mutex_, as the rest below
-  int64_t armedAt_ = 0;
-  int64_t voiceStart_ = -1;  // the speakers' frame of song time 0
-  int64_t followFrom_ = 0;   // the first frame after the start was found
-  int64_t songFrames_ = 0;   // frames of the song's sound played since then
-  int64_t zeroRun_ = 0;      // speakers' frames of digital silence in a row
-  int64_t loudSince_ = -1;
-  int64_t quietRun_ = 0;
-};
 
 // --- Autoplay's total and the screen trace -----------------------------------
 

@@ -2,24 +2,24 @@
 // its music video decoded by FFmpeg with its sound track played through SDL's
 // disk audio driver (the music clock), and a synthetic singer's recording fed
 // through the same driver into the capture device, the microphone threads and
-// the pitch chain. The screen's total must land near what lyrvan-score gives
-// for the same recording and track, scored at the music times the screen's
-// frames came at; and a perfect singer's total must not hang on the frame
-// rate.
+// the pitch chain. The test is the sound card: it plays the speakers' sound
+// at a real card's pace and gives the microphone one sample of the singer for
+// every frame it plays, following the song's sound as played, so the voice
+// keeps the music's clock whatever the load. The screen's total must land
+// near what lyrvan-score gives for the same recording and track, scored at
+// the music times the screen's frames came at; and a perfect singer's total
+// must not hang on the frame rate.
 //
 // The screen runs in this process over the frontend rig (the recording render
 // device, the scripted keyboard) rather than as the game's own process: the
 // game takes no command line, prints no scores, and reaching a song through
 // the menus needs the song-select screens. The rig's frames are paced here, so
 // the frame rate is the test's to hold.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +36,7 @@
 #include "audio/capture_devices.h"
 #include "audio/fourier.h"
 #include "audio/mic_factory.h"
+#include "audio/mic_monitor.h"
 #include "audio/midi_info.h"
 #include "content/content_database.h"
 #include "content/song_track.h"
@@ -50,6 +50,7 @@
 #include "render/video_fixed_func.h"
 #include "support/frontend_rig.h"
 #include "support/song_notes.h"
+#include "support/sound_card.h"
 #include "support/temp_dir.h"
 #include "support/tones.h"
 
@@ -60,20 +61,26 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; 
 namespace {
 
 using testing_support::FrontendRig;
+using testing_support::SoundCard;
 using testing_support::SungNote;
 
 constexpr int kRate = testing_support::kToneRate;
+static_assert(kRate == SoundCard::kSampleRate, "the singer sings at the card's rate");
 constexpr double kMissSemitones = 3.0;
 constexpr double kEarly = 0.08;           // seconds each note is sung before its start and after its end
 constexpr double kSingerLag = 0.025;      // seconds the voice trails the music
 constexpr float kThresholdMargin = 5.0f;  // page percentage points
-// The movie's clock runs on between the mixer's pulls by up to a pull: a
-// starved stream shows only beyond that.
-constexpr int64_t kClockJitterFrames = 1024;
+// The card finds the song's start in its sound, which the song's movie fades
+// in from nothing over the screen's first frames of the song: its first frame
+// plays silent while its clock runs, and the voice came in that much late (up
+// to 40 ms at 20 frames a second, more after a slow frame). So the rig lines
+// the voice up with the song's clock once, on the frames before this song
+// time, while the voice is still silence (its first note starts at 3.9 s).
+constexpr double kLineUpBefore = 3.0;  // seconds of song
+constexpr size_t kLeastLineUpFrames = 5;
 
 bool WriteRaw(const std::string& path, const std::vector<float>& samples) {
-  std::vector<int16_t> pcm;
-  for (float s : samples) pcm.push_back(static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+  const std::vector<int16_t> pcm = testing_support::Pcm16(samples);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool written = std::fwrite(pcm.data(), 2, pcm.size(), f) == pcm.size();
@@ -110,240 +117,6 @@ std::vector<float> Singer(const SongTrack& track, size_t missEvery, double* song
   voice.fade = 0.005;
   return testing_support::Sing(notes, *songEnd + 1.0, voice, kRate);
 }
-
-// The capture side of a sound card that runs on the output's crystal. SDL's
-// disk driver paces its output and capture devices by separate sleeps, so the
-// two drift apart by a per cent or more with the machine's load (a song sung
-// into it ends up hundreds of milliseconds off its music); on real hardware
-// both sides count the same clock. So the capture device reads a named pipe
-// with no delay of its own, and this stream on the game's mixer writes into
-// that pipe, for every period the output plays, the same number of samples of
-// the singer's recording: silence until the music starts, then the recording
-// from its first sample. Its frame count is the sound device's time.
-class PipedMicrophone : public platform::AudioStreamSource {
- public:
-  PipedMicrophone(std::string pipePath, const std::vector<float>& voice) : path_(std::move(pipePath)) {
-    voice_.reserve(voice.size());
-    for (float s : voice) voice_.push_back(static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-  }
-  ~PipedMicrophone() override {
-    if (fd_ >= 0) close(fd_);
-  }
-  PipedMicrophone(const PipedMicrophone&) = delete;
-  PipedMicrophone& operator=(const PipedMicrophone&) = delete;
-
-  bool CreatePipe() const { return mkfifo(path_.c_str(), 0600) == 0; }
-  // Device frames rendered so far.
-  uint64_t Frames() const { return frames_.load(std::memory_order_acquire); }
-  double Seconds() const { return static_cast<double>(Frames()) / kRate; }
-  // Periods of the song a full pipe dropped (the capture stayed away).
-  int Dropped() const { return dropped_.load(std::memory_order_relaxed); }
-  // The recording's first sample goes out with device frame `frame`.
-  void StartVoiceAt(uint64_t frame) { voiceStart_.store(frame, std::memory_order_release); }
-  // Device frames the song's sound has not played since the voice started
-  // (the movie's sound ran dry and the mixer played silence for it): the
-  // singer waits for the song as long, so a starved stream cannot shift the
-  // voice against the music.
-  void HoldBackBy(uint64_t frames) { heldBack_.store(frames, std::memory_order_release); }
-
-  // The mixer's thread, once a period: never blocks.
-  void Render(float*, uint32_t frames) override {
-    const uint64_t first = frames_.load(std::memory_order_relaxed);
-    frames_.store(first + frames, std::memory_order_release);
-    if (fd_ < 0) {
-      // A capture device opens the pipe's other end (SDL reopens it with every
-      // microphone refresh); until then there is nobody to hear.
-      fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd_ < 0) return;
-      // A small pipe: what a paused capture leaves unread stays short.
-      fcntl(fd_, F_SETPIPE_SZ, kPipeBytes);
-    }
-    block_.assign(frames, 0);
-    const uint64_t start = voiceStart_.load(std::memory_order_acquire);
-    const uint64_t heldBack = heldBack_.load(std::memory_order_acquire);
-    for (uint32_t i = 0; i < frames; ++i) {
-      const uint64_t at = first + i;
-      if (at >= start + heldBack && at - start - heldBack < voice_.size()) block_[i] = voice_[at - start - heldBack];
-    }
-    // At most a page: the write is whole or not at all. A full pipe is a
-    // capture that fell behind (a loaded machine left SDL's capture thread
-    // unscheduled): once the song is sung the card waits for it, holding the
-    // music with it, so the voice stays on the music's clock. Only a capture
-    // that stays away (paused, or not reading) drops the period, as a real
-    // device overruns.
-    const bool singing = first + frames > start && first < start + voice_.size();
-    const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
-    ssize_t written = write(fd_, block_.data(), block_.size() * sizeof(int16_t));
-    while (singing && written < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      written = write(fd_, block_.data(), block_.size() * sizeof(int16_t));
-    }
-    if (written < 0 && errno == EPIPE) {
-      close(fd_);
-      fd_ = -1;
-    } else if (written < 0 && first >= start) {
-      dropped_.fetch_add(1, std::memory_order_relaxed);
-    }
-  }
-
- private:
-  static constexpr int kPipeBytes = 4096;
-  // How long the music waits for a capture that fell behind: a machine loaded
-  // to 50 on 8 cores left SDL's capture thread unscheduled for over a second,
-  // the periods dropped were lost to the game but not to lyrvan-score, and
-  // the two totals parted by 5 %. A card on one clock loses nothing.
-  static constexpr std::chrono::milliseconds kLongestWait{10000};
-  std::string path_;
-  std::vector<int16_t> voice_;
-  std::vector<int16_t> block_;
-  int fd_ = -1;  // the mixer thread's own
-  std::atomic<uint64_t> frames_{0};
-  std::atomic<uint64_t> voiceStart_{~uint64_t{0}};
-  std::atomic<uint64_t> heldBack_{0};
-  std::atomic<int> dropped_{0};
-};
-
-// The song's movie as a thread other than the frames' reads its clock: the
-// song screen closes its movie in the frame the song ends, and a movie that
-// closes or goes says so here first.
-class MovieWatch {
- public:
-  void Watch(platform::MovieSource* movie) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    movie_ = movie;
-  }
-  void Forget(platform::MovieSource* movie) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (movie_ == movie) movie_ = nullptr;
-  }
-  // The newest movie's clock; false once it has gone.
-  bool Clock(double* seconds) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (movie_ == nullptr) return false;
-    *seconds = movie_->ClockSeconds();
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  platform::MovieSource* movie_ = nullptr;
-};
-
-// A movie that tells its watch when it goes; everything else is the movie's.
-class WatchedMovie : public platform::MovieSource {
- public:
-  WatchedMovie(std::unique_ptr<platform::MovieSource> movie, MovieWatch* watch)
-      : movie_(std::move(movie)), watch_(watch) {
-    watch_->Watch(movie_.get());
-  }
-  ~WatchedMovie() override { watch_->Forget(movie_.get()); }
-  WatchedMovie(const WatchedMovie&) = delete;
-  WatchedMovie& operator=(const WatchedMovie&) = delete;
-
-  bool Open(const std::string& path, uint32_t soundTrack) override { return movie_->Open(path, soundTrack); }
-  // A movie closing lets its clock's sound go: it is forgotten first.
-  void Close() override {
-    watch_->Forget(movie_.get());
-    movie_->Close();
-  }
-  bool IsOpen() const override { return movie_->IsOpen(); }
-  bool Abandon() override {
-    watch_->Forget(movie_.get());
-    return movie_->Abandon();
-  }
-  uint32_t FrameCount() const override { return movie_->FrameCount(); }
-  uint32_t FrameRate() const override { return movie_->FrameRate(); }
-  uint32_t FrameRateDivisor() const override { return movie_->FrameRateDivisor(); }
-  uint32_t CurrentFrame() const override { return movie_->CurrentFrame(); }
-  int Width() const override { return movie_->Width(); }
-  int Height() const override { return movie_->Height(); }
-  void SetPaused(bool paused) override { movie_->SetPaused(paused); }
-  void Goto(uint32_t frame) override { movie_->Goto(frame); }
-  void SetVolume(uint32_t volume) override { movie_->SetVolume(volume); }
-  bool Wait() override { return movie_->Wait(); }
-  bool DoFrame() override { return movie_->DoFrame(); }
-  void NextFrame() override { movie_->NextFrame(); }
-  const platform::MoviePicture& Picture() const override { return movie_->Picture(); }
-  void SetDrawnSize(int width, int height) override { movie_->SetDrawnSize(width, height); }
-  size_t PeakQueuedPictureBytes() const override { return movie_->PeakQueuedPictureBytes(); }
-  bool ReadError() const override { return movie_->ReadError(); }
-  uint64_t DecoderSteps() const override { return movie_->DecoderSteps(); }
-  bool OpenFailureReported() const override { return movie_->OpenFailureReported(); }
-  double ClockSeconds() const override { return movie_->ClockSeconds(); }
-  bool ClockFollowsSound() const override { return movie_->ClockFollowsSound(); }
-
- private:
-  std::unique_ptr<platform::MovieSource> movie_;
-  MovieWatch* watch_;
-};
-
-// The singer waits for the song: a thread of its own holds the voice back by
-// the device frames the song's sound has not played since the voice started
-// (the movie's sound ran dry and the mixer played silence for it), so a
-// starved stream cannot shift the voice against the music. Held back once a
-// frame, on the thread that makes the frames, the voice sang on through
-// frames of 1 to 1.8 s on a loaded machine while the song stood, and landed
-// up to 0.3 s early on the next notes.
-class SongFollower {
- public:
-  SongFollower(PipedMicrophone* microphone, MovieWatch* movie, uint64_t voiceStart)
-      : microphone_(microphone), movie_(movie), voiceStart_(voiceStart), thread_([this] { Run(); }) {}
-  ~SongFollower() {
-    stop_.store(true);
-    thread_.join();
-  }
-  SongFollower(const SongFollower&) = delete;
-  SongFollower& operator=(const SongFollower&) = delete;
-
- private:
-  static constexpr size_t kOffsetLooks = 100;  // the first 0.2 s
-  static constexpr std::chrono::milliseconds kLookPeriod{2};
-
-  void Run() {
-    std::vector<double> firstAheads;
-    double songAhead = 0.0;  // seconds the device runs ahead of the song's sound by itself
-    int64_t heldBack = 0;    // device frames the voice waits for the song
-    while (!stop_.load()) {
-      const double device = microphone_->Seconds() - static_cast<double>(voiceStart_) / kRate;
-      double played = 0.0;
-      if (!movie_->Clock(&played)) return;  // the song is over
-      const double ahead = device - played;
-      // The mixer's own offset: the median of the song's first looks (the
-      // movie's clock runs on between pulls, either way).
-      if (firstAheads.size() < kOffsetLooks) {
-        firstAheads.push_back(ahead);
-        std::vector<double> sorted = firstAheads;
-        std::sort(sorted.begin(), sorted.end());
-        songAhead = sorted[sorted.size() / 2];
-      }
-      const auto starved = static_cast<int64_t>((ahead - songAhead) * kRate) - kClockJitterFrames;
-      if (starved > heldBack) {
-        heldBack = starved;
-        microphone_->HoldBackBy(static_cast<uint64_t>(heldBack));
-      }
-      std::this_thread::sleep_for(kLookPeriod);
-    }
-  }
-
-  PipedMicrophone* microphone_;
-  MovieWatch* movie_;
-  uint64_t voiceStart_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;  // last: it starts once the rest is set
-};
-
-// Adds a source to the process-wide mixer and takes it off when this goes (so
-// an early return leaves the device thread nothing freed to render).
-class MixerStream {
- public:
-  explicit MixerStream(platform::AudioStreamSource* source) : id_(platform::TheAudioOutput().AddStream(source)) {}
-  ~MixerStream() { platform::TheAudioOutput().RemoveStream(id_); }
-  MixerStream(const MixerStream&) = delete;
-  MixerStream& operator=(const MixerStream&) = delete;
-
- private:
-  platform::AudioStreamId id_;
-};
 
 // One player's score as the song screen or lyrvan-score saw it.
 struct PlayerScore {
@@ -431,7 +204,11 @@ struct LiveRun {
   double playingSeconds = 0.0;
   int longFrames = 0;  // over 1/30 s, what the game's frame timer cuts short
   float longestFrame = 0.0f;
-  int dropped = 0;  // capture periods a full pipe dropped
+  double dropped = 0.0;             // seconds of voice the game did not read in time
+  double held = 0.0;                // seconds the card held the music for the microphone
+  double dry = 0.0;                 // seconds the song's sound ran dry while the voice was due
+  double linedUpBy = 0.0;           // seconds the voice was moved on by before the first note
+  std::vector<double> voiceBehind;  // seconds the microphone's voice trailed the music at each frame since
   double Fps() const { return playingSeconds > 0.0 ? playingFrames / playingSeconds : 0.0; }
 };
 
@@ -442,7 +219,6 @@ class RealSound : public testing::Test {
     std::signal(SIGPIPE, SIG_IGN);
     testing_support::SetEnv("XDG_DATA_HOME", dir.path());
     testing_support::SetEnv("SDL_AUDIODRIVER", "disk");
-    testing_support::SetEnv("SDL_DISKAUDIOFILE", "/dev/null");
   }
 
   // The singer's recording (mono, kRate) of a track, and where its song ends.
@@ -451,13 +227,11 @@ class RealSound : public testing::Test {
   // Sings the voice on the song screen with the rig's frames held at `fps` a
   // second, then scores the same frames with lyrvan-score.
   void SingLive(const VoiceMaker& makeVoice, double fps, TestSong* test, LiveRun* run) {
-    const std::string pipePath = dir.File("microphone");
+    const std::string speakersPath = dir.File("speakers");
+    const std::string microphonePath = dir.File("microphone");
     const std::string voiceFile = dir.File("voice.raw");
-    ::unlink(pipePath.c_str());
-    testing_support::SetEnv("SDL_DISKAUDIOFILEIN", pipePath);
-    // The output device paces itself by the driver's sleeps (a run before
-    // this one left the capture's setting behind).
-    ::unsetenv("SDL_DISKAUDIODELAY");
+    ::unlink(speakersPath.c_str());
+    ::unlink(microphonePath.c_str());
 
     FrontendRig rig(LYRVAN_STAGE_DIR);
     const ContentDatabase* content = GetContentDatabase();
@@ -474,30 +248,27 @@ class RealSound : public testing::Test {
     ASSERT_TRUE(WriteRaw(voiceFile, voice));
     if (const char* keep = std::getenv("LYRVAN_KEEP_VOICE")) WriteRaw(keep, voice);
 
-    // The game's sound: the output device the movies' sound tracks play
-    // through (paced by the driver's own sleeps), then the microphones over
-    // SDL's capture, paced by the pipe alone.
-    ASSERT_EQ(platform::OpenAudioOutputDevice(), platform::AudioDeviceOpenResult::Ok);
-    PipedMicrophone microphone(pipePath, voice);
-    ASSERT_TRUE(microphone.CreatePipe());
-    auto microphoneStream = std::make_unique<MixerStream>(&microphone);
+    // The game's sound card: the speakers the movies' sound tracks play
+    // through and the microphone over SDL's capture, both on the card's one
+    // clock. It outlives the devices.
+    SoundCard card(speakersPath, microphonePath);
+    ASSERT_TRUE(card.Ready());
+    testing_support::SetEnv("SDL_DISKAUDIOFILE", speakersPath);
+    testing_support::SetEnv("SDL_DISKAUDIOFILEIN", microphonePath);
     testing_support::SetEnv("SDL_DISKAUDIODELAY", "0");
+    ASSERT_EQ(platform::OpenAudioOutputDevice(), platform::AudioDeviceOpenResult::Ok);
     GetFourier().Init();
     GetMidiInfo().Init();
     Audio::InitMicMutex();
     Audio::SetCaptureBackend(&platform::SdlCaptureBackend());
     Audio::CreateMicFactory();
     ASSERT_GE(Audio::GetCaptureDeviceCount(), 1);
-    // The real movies in place of the rig's fake ones.
-    // The newest movie is the song's: its clock is the song's sound as played.
-    // Never destroyed: a video system an early return leaves behind still
-    // tells it of its movies.
-    static MovieWatch* const watch = new MovieWatch;
+    // The real movies in place of the rig's fake ones. The newest movie is the
+    // song's: its clock is the song's sound as played.
     std::atomic<platform::MovieSource*> songMovie{nullptr};
     SetVideoSystem(std::make_unique<VideoSystemFixedFunc>(
         [&songMovie] {
-          auto movie =
-              std::make_unique<WatchedMovie>(platform::CreateFfmpegMovieSource(&platform::TheAudioOutput()), watch);
+          auto movie = platform::CreateFfmpegMovieSource(&platform::TheAudioOutput());
           songMovie.store(movie.get());
           return movie;
         },
@@ -505,20 +276,24 @@ class RealSound : public testing::Test {
     GetVideoSystem()->Init();
 
     rig.SetUpSoloSong(*song);
+    // The singer starts with the song's sound, which starts on the song screen.
+    card.SingNextSong(testing_support::Pcm16(voice));
     ASSERT_TRUE(rig.EnterWithSong(Frontend::kLyrvanGameName));
 
     // Frames held at `fps` a second of real time, each told its own length as
-    // the sound device counts it: the disk driver's output runs several per
-    // cent off the wall clock with the machine's load, and a game told wall
-    // time would time its frames by another clock than its music's. On real
-    // hardware the two clocks agree. A frame the loaded machine makes late is
-    // told at most 1/30 s, as the game's own frame timer would tell it.
-    double lastDeviceSeconds = microphone.Seconds();
+    // the sound card counts it: a game told wall time would time its frames
+    // by another clock than its music's, which the card holds while the game
+    // leaves its microphone unread. On real hardware the two clocks agree. A
+    // frame the loaded machine makes late is told at most 1/30 s, as the
+    // game's own frame timer would tell it.
+    auto cardSeconds = [&card] { return static_cast<double>(card.Frames()) / kRate; };
+    double lastCardSeconds = cardSeconds();
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration<double>(1.0 / fps);
     auto next = Clock::now();
-    bool voiceStarted = false;
-    std::unique_ptr<SongFollower> follower;
+    bool playing = false;
+    bool linedUp = false;
+    std::vector<double> lineUp;  // seconds the voice trailed the song's clock before it was lined up
     auto* screen = dynamic_cast<Frontend::LyrvanGameScreen*>(
         rig.Manager().GetScreenManager().FindScreen(Frontend::kLyrvanGameName));
     ASSERT_NE(screen, nullptr);
@@ -528,27 +303,38 @@ class RealSound : public testing::Test {
       std::this_thread::sleep_until(next);
       // A frame the machine made late does not make the next ones early.
       if (Clock::now() > next + period) next = Clock::now();
-      const double deviceSeconds = microphone.Seconds();
-      const float frameSeconds = static_cast<float>(deviceSeconds - lastDeviceSeconds);
-      lastDeviceSeconds = deviceSeconds;
+      const double nowCardSeconds = cardSeconds();
+      const float frameSeconds = static_cast<float>(nowCardSeconds - lastCardSeconds);
+      lastCardSeconds = nowCardSeconds;
       rig.SetFrameSeconds(std::min(frameSeconds, ProgramClock::kMaxFrameDelta));
       platform::MovieSource* movie = songMovie.load();
       // The frame's music time is the song's sound as played, which stops
       // while the movie's sound runs dry.
-      if (voiceStarted && movie != nullptr && screen->GetSongState() == Frontend::kSongPlaying)
+      if (playing && movie != nullptr && screen->GetSongState() == Frontend::kSongPlaying) {
         run->frameTimes.push_back(movie->ClockSeconds());
-      rig.Frame();
-      const int state = screen->GetSongState();
-      // The song's movie goes once the song is over: the follower stops first.
-      if (state != Frontend::kSongPlaying) follower.reset();
-      if (state == Frontend::kSongPlaying) {
-        // The music starts with the mixer's next period: so does the singer.
-        if (!voiceStarted) {
-          const uint64_t voiceStart = microphone.Frames();
-          microphone.StartVoiceAt(voiceStart);
-          follower = std::make_unique<SongFollower>(&microphone, watch, voiceStart);
+        const double clock = run->frameTimes.back();
+        const double voiceAt = card.VoiceSeconds();
+        if (voiceAt >= 0.0 && !linedUp && clock < kLineUpBefore) {
+          lineUp.push_back(clock - voiceAt);
+        } else if (voiceAt >= 0.0 && !linedUp) {
+          linedUp = true;
+          if (lineUp.size() >= kLeastLineUpFrames) {
+            std::sort(lineUp.begin(), lineUp.end());
+            run->linedUpBy = lineUp[lineUp.size() / 2];
+            card.ShiftVoice(std::llround(run->linedUpBy * kRate));
+          }
+        } else if (voiceAt >= 0.0) {
+          run->voiceBehind.push_back(clock - voiceAt);
         }
-        voiceStarted = true;
+      }
+      rig.Frame();
+      // The singer hears the song, not itself: the song screen plays the
+      // microphone back through the speakers, which would fill them while
+      // the song's sound ran dry, and the card would sing on through it.
+      Audio::SetMicMonitorVolume(0, 0.0f);
+      const int state = screen->GetSongState();
+      if (state == Frontend::kSongPlaying) {
+        playing = true;
         ++run->playingFrames;
         run->playingSeconds += frameSeconds;
         if (frameSeconds > ProgramClock::kMaxFrameDelta) ++run->longFrames;
@@ -557,24 +343,26 @@ class RealSound : public testing::Test {
         run->game = SessionScore(GameScoring::Get());
       }
     }
-    follower.reset();
     const bool ended = rig.CurrentScreen() == Frontend::kFinalScoreBreakdownName;
     run->total = rig.Record().results.player[0].GetTotal();
-    run->dropped = microphone.Dropped();
+    run->dropped = static_cast<double>(card.Dropped()) / kRate;
+    run->held = card.HeldSeconds();
+    run->dry = static_cast<double>(card.StarvedFrames()) / kRate;
+    const bool sung = card.SongStarted();
 
-    // The capture devices close while the pipe is still fed (their threads
-    // wait on it), then the feed stops.
+    // The capture devices close while the card still feeds them (their
+    // threads wait on the pipe), then the speakers.
     Audio::DestroyMicFactory();
     Audio::SetCaptureBackend(nullptr);
-    microphoneStream.reset();
     SetVideoSystem(nullptr);
     platform::CloseAudioOutputDevice();
     GetMidiInfo().Shutdown();
     GetFourier().Shutdown();
+    ASSERT_TRUE(sung) << "the card never heard the song's sound start";
     ASSERT_TRUE(ended) << "the song did not end";
 
     // The tool scores the frames the screen scored, at the music times the
-    // sound device gave them (so a frame the loaded machine made late is late
+    // song's movie gave them (so a frame the loaded machine made late is late
     // for both), its song clock stepping with the movie's pictures.
     const std::string framesFile = dir.File("frames.txt");
     FILE* f = std::fopen(framesFile.c_str(), "w");
@@ -587,9 +375,19 @@ class RealSound : public testing::Test {
     run->tool = ToolScore(test->trackFile, voiceFile, 1, options);
     std::printf(
         "%.0f fps: song screen %.0f, lyrvan-score %.0f (%d frames at %.1f a second, %d over 1/30 s, the longest %.0f "
-        "ms; %d capture periods dropped)\n",
+        "ms; the card held the music %.2f s for the microphone, dropped %.3f s of voice, heard the song's sound dry "
+        "%.2f s)\n",
         fps, run->total, run->tool.total, run->playingFrames, run->Fps(), run->longFrames, run->longestFrame * 1000.0,
-        run->dropped);
+        run->held, run->dropped, run->dry);
+    if (!run->voiceBehind.empty()) {
+      std::vector<double> b = run->voiceBehind;
+      std::sort(b.begin(), b.end());
+      std::printf(
+          "the voice, moved on by %.1f ms, trailed the music by %.1f / %.1f / %.1f / %.1f / %.1f ms (min, 10 %%, "
+          "median, 90 %%, max)\n",
+          run->linedUpBy * 1e3, b.front() * 1e3, b[b.size() / 10] * 1e3, b[b.size() / 2] * 1e3,
+          b[b.size() * 9 / 10] * 1e3, b.back() * 1e3);
+    }
     ASSERT_GT(run->tool.total, 0.0);
   }
 
@@ -663,6 +461,7 @@ TEST_F(RealSound, AnExactSingersTotalHoldsAtAnyFrameRateAndThroughHitches) {
     const double autoplay = AutoplayTotal(test);
     std::printf("%s: song screen %.1f %%, lyrvan-score %.1f %% of autoplay's %.0f\n", c.name,
                 100.0 * run.total / autoplay, 100.0 * run.tool.total / autoplay, autoplay);
+    PrintComparison(run.game, run.tool);
     if (atSixty == 0.0) atSixty = run.total;
     EXPECT_NEAR(run.total, run.tool.total, 0.02 * run.tool.total);
     EXPECT_NEAR(run.total, atSixty, 0.02 * atSixty);
