@@ -41,7 +41,8 @@ test: test-build
 	$(TEST_RUN) -j $(JOBS) --timeout 300 -LE live
 
 # The live suites (label live): the real game walked by its keys with a singer
-# on its sound card, and songs sung on the song screen in real time. Their
+# on its sound card, songs sung on the song screen in real time, and a movie's
+# picture kept with its sound while the decoder competes for the machine. Their
 # singer keeps real time with the game's sound on the test's sound card; a
 # machine loaded far past its cores can still make a song screen frame of a
 # second and a half that costs part of a page, so they run on their own, on a

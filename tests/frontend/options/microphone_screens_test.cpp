@@ -388,7 +388,7 @@ TEST_F(MicrophoneScreensTest, AKeyPressedBeforeTheDeviceListIsMadeActsOnIt) {
     auto* choose = dynamic_cast<ChooseMicrophonesScreen*>(screen);
     auto* volume = dynamic_cast<MicrophoneVolumeScreen*>(screen);
     ASSERT_TRUE(choose || volume);
-    for (int i = 0; i < 200 && !(choose ? choose->IsReady() : volume->IsReady()); ++i) rig.Frame();
+    ASSERT_TRUE(rig.RunUntil([&] { return choose ? choose->IsReady() : volume->IsReady(); }));  // the refresh thread
     rig.Frames(2);
     if (choose)
       EXPECT_EQ(choose->GetChoice(0), 2) << "Right stepped past player 2's device";
