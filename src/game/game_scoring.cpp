@@ -141,6 +141,7 @@ void GameScoring::Update() {
 }
 
 void GameScoring::ReadClock(float frameDelta) {
+  previousVoiceClock_ = voiceClock_;
   voiceClock_ = -1.0f;
   if (video_ != nullptr && video_->IsAvailable()) {
     const double t = video_->GetTime();
@@ -220,13 +221,22 @@ void GameScoring::ScoreBlocks(int i, unsigned blocks) {
       voice.roomFrames = 0;
     }
   }
-  end = std::min(end, newest);
+  // More sound than song time in a frame whose song ran on a while: the
+  // music's sound played what it held, then ran dry and its clock stood while
+  // the microphone heard on. The blocks of the frame's start follow the sound
+  // judged before them; the newest, heard while the clock stood, are judged
+  // where it stood. Moved back to end at the clock, the voice sung before the
+  // stall fell on song time already judged. A surplus in a short frame is
+  // sound the capture brought late, its oldest the one to go, as before.
+  const bool songStood = voice.placed && !queueFilled && end - newest > kVoiceStoodSeconds &&
+                         voiceClock_ - previousVoiceClock_ > kVoiceStoodSeconds;
+  if (!songStood) end = std::min(end, newest);
   const float judgedUntil = voice.placed ? voice.end : end - length;
   float at = end - length;
   for (unsigned k = 0; k < blocks; ++k) {
-    const float from = at;
-    const float to = at + source.GetBlockSeconds(k);
-    at = to;
+    const float from = std::min(at, newest);
+    const float to = std::min(at + source.GetBlockSeconds(k), newest);
+    at += source.GetBlockSeconds(k);
     const bool done = playerDone_[i] != 0;
     if (!done) Advance(i, from);
     const int target = done ? 0 : NoteMidiAt(scorer, 0.5f * (from + to));
@@ -237,6 +247,7 @@ void GameScoring::ScoreBlocks(int i, unsigned blocks) {
     const float judgedFrom = std::max(from, judgedUntil);
     if (!done && to > judgedFrom) ScoreSpan(i, judgedFrom, to, pitch);
   }
+  end = std::min(end, newest);
   if (blocks > 0) {
     voice.end = voice.placed ? std::max(voice.end, end) : end;
     voice.placed = true;

@@ -56,6 +56,11 @@ class GameScoring {
   static constexpr float kVoiceLateSeconds = 0.03f;
   static constexpr float kVoiceCatchUpWindowSeconds = 0.5f;
   static constexpr int kVoiceCatchUpFrames = 6;
+  // Blocks that overran the song clock by more than this in a frame whose
+  // song ran on at least as far were heard while the music's sound had run
+  // dry and its clock stood: they are judged where it stood. Steady frames
+  // overrun it by a capture period at most.
+  static constexpr float kVoiceStoodSeconds = 0.1f;
   // A capture block is judged one capture period after its own time: its
   // pitch stands until the next block brings a new one, as a frame that took
   // it used to earn with it, so steady frames score as they always did.
@@ -134,6 +139,7 @@ class GameScoring {
   // Where the capture blocks are placed: the song clock as the music's sound
   // is played, or clock_ when there is none.
   float voiceClock_ = 0.0f;
+  float previousVoiceClock_ = 0.0f;  // voiceClock_ of the frame before
   float pageLeadTime_ = kPageLeadTime;
   uint8_t finished_ = 0;
   int playerCount_ = 0;

@@ -608,6 +608,61 @@ TEST_F(SessionTest, ACaptureHeldUpWithAFrameBringsItsSoundLateNotLost) {
   EXPECT_NEAR(sing(true, 0.4), steady, 0.01f * steady);
 }
 
+// Under load the song's sound runs dry: it plays what it holds, then its
+// clock stands until the decoder feeds it again, while the microphone hears
+// on in real time and the singer, following the played sound, holds too. The
+// blocks of such a long frame are sung voice and then the held silence: placed
+// back to back up to where the clock stood, the silence took the sung song
+// time and the voice fell on time already judged (a page sung whole scored
+// 50 %).
+TEST_F(SessionTest, BlocksCapturedWhileTheSongsClockStoodAreJudgedWhereItStood) {
+  struct Case {
+    const char* name;
+    double frameStart;  // wall time of the long frame's start
+    double frameSeconds;
+    double drySeconds;  // the song's clock stood for the frame's last ones
+    double lag;         // how far the capture trailed the frame after it
+  };
+  const Case cases[] = {
+      {"1.5 s frame, 0.6 s dry, on a note", 4.6, 1.5, 0.6, 0.0},
+      {"1 s frame, 0.3 s dry, in a rest", 5.9, 1.0, 0.3, 0.0},
+      {"0.9 s hitch, 0.5 s dry, into a note", 6.5, 0.9, 0.5, 0.2},
+  };
+  tracks["p1.xml"] = EvenPages(6);
+  SingTheNotes();
+  capturedSound = true;
+  auto sing = [&](const Case* c) {
+    Init(1);
+    auto& capture = *static_cast<CapturedPitch*>(pitches[0]);
+    // The song time at wall time w: it runs with the wall but for the dry spell.
+    auto song = [&](double w) {
+      if (c == nullptr || w < c->frameStart + c->frameSeconds - c->drySeconds) return w;
+      return std::max(c->frameStart + c->frameSeconds - c->drySeconds, w - c->drySeconds);
+    };
+    double heard = 0.0;
+    for (int frame = 0; !session.IsFinished() && frame < 60 * 20; ++frame) {
+      const double w = frame * static_cast<double>(kFrame);
+      if (c != nullptr && w > c->frameStart && w < c->frameStart + c->frameSeconds) continue;
+      const bool after = c != nullptr && w >= c->frameStart + c->frameSeconds;
+      const double upTo = after ? std::min(w, std::max(heard + 2.0 * kFrame, w - c->lag)) : w;
+      for (; heard + kFrame <= upTo + 1e-9; heard += kFrame) {
+        const double from = song(heard), to = song(heard + kFrame);
+        capture.pending.push_back({kFrame, to > from ? singer(0, static_cast<float>(0.5 * (from + to))) : 0.0f});
+      }
+      Step(song(w));
+    }
+    EXPECT_TRUE(session.IsFinished());
+    return PartsSum(0);
+  };
+  const float steady = sing(nullptr);
+  ASSERT_GT(steady, 0.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(sing(&c), steady, 0.01f * steady);
+    session.End();
+  }
+}
+
 TEST_F(SessionTest, ANoteEndingBeforeItStartsCannotInflateTheScore) {
   SongTrack track;
   testing::internal::CaptureStdout();
