@@ -149,8 +149,9 @@ TEST(GameProcess, WithNoDisplayAtAllSaysSoAndFails) {
   ASSERT_TRUE(std::filesystem::exists(kGame)) << kGame;
   testing_support::TempDir home;
   // A copy under a name of its own, so a game running elsewhere on the machine
-  // does not make this one a second copy; without data it never gets past the window.
-  const std::string copy = home.File("lyrvan-no-display");
+  // (this test in another build, too) does not make this one a second copy;
+  // without data it never gets past the window.
+  const std::string copy = home.File("lyrvan-no-display-" + std::to_string(getpid()));
   std::filesystem::copy_file(kGame, copy);
   pid_t game = testing_support::SpawnProcess({copy},
                                              {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
